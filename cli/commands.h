@@ -1,0 +1,18 @@
+#pragma once
+// One function per zorvel-cli command; args excludes the program and command names.
+#include <span>
+#include <string_view>
+
+namespace zorvel::cli {
+
+using Args = std::span<const std::string_view>;
+
+int RunPassport(Args args);
+int RunSimulate(Args args);
+int RunLayout(Args args);
+int RunReport(Args args);
+int RunRead(Args args);
+
+bool IsHelp(std::string_view arg);
+
+}  // namespace zorvel::cli

@@ -1,0 +1,59 @@
+// zorvel-cli: the command-line twin of every action of the ZORVEL window.
+#include <clocale>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "base/version.h"
+#include "commands.h"
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  int (*run)(zorvel::cli::Args);
+  std::string_view summary;
+};
+
+constexpr Command kCommands[] = {
+    {"passport", zorvel::cli::RunPassport, "показать паспорт дампов (.rpk, .sai, .pkd)"},
+    {"read", zorvel::cli::RunRead, "считать регистратор через ПКД-8 и сохранить дамп"},
+    {"report", zorvel::cli::RunReport, "заполнить отчет .xlsx по дампу"},
+    {"layout", zorvel::cli::RunLayout, "расшифровать или зашифровать файл описания отчета"},
+    {"simulate", zorvel::cli::RunSimulate, "создать дамп-образец регистратора"},
+};
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out, "ZORVEL %s: обработка информации регистраторов параметров ВИТ\n\n", zorvel::kVersionText);
+  std::fprintf(out, "Использование: zorvel-cli КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n");
+  for (const Command& c : kCommands) {
+    std::fprintf(out, "  %-10.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                 static_cast<int>(c.summary.size()), c.summary.data());
+  }
+  std::fprintf(out, "\nzorvel-cli КОМАНДА --help описывает команду.\n");
+}
+
+}  // namespace
+
+namespace zorvel::cli {
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+}  // namespace zorvel::cli
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty() || zorvel::cli::IsHelp(args[0])) {
+    PrintUsage(args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version") {
+    std::printf("zorvel-cli %s\n", zorvel::kVersionText);
+    return 0;
+  }
+  for (const Command& c : kCommands) {
+    if (args[0] == c.name) return c.run(zorvel::cli::Args(args).subspan(1));
+  }
+  std::fprintf(stderr, "zorvel-cli: неизвестная команда \"%.*s\"\n\n", static_cast<int>(args[0].size()), args[0].data());
+  PrintUsage(stderr);
+  return 2;
+}

@@ -1,0 +1,61 @@
+#include "app/settings.h"
+
+#include <cstdlib>
+
+#include "base/ini_file.h"
+
+namespace zorvel {
+namespace {
+
+std::vector<std::string> SplitPorts(const std::string& text) {
+  std::vector<std::string> ports;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::string piece = text.substr(start, end - start);
+    size_t b = piece.find_first_not_of(' ');
+    size_t e = piece.find_last_not_of(' ');
+    if (b != std::string::npos) ports.push_back(piece.substr(b, e - b + 1));
+    start = end + 1;
+  }
+  return ports;
+}
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+}  // namespace
+
+std::filesystem::path SettingsPath(const std::filesystem::path& program_folder) {
+  return program_folder / kSettingsFileName;
+}
+
+Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
+  Result<IniFile> ini = IniFile::Load(SettingsPath(program_folder));
+  if (!ini) return ini.error();
+  Settings s;
+  s.view_style = ini->GetInt(kSettingsSection, kKeyViewStyle, 3);
+  s.work_folder = ini->GetString(kSettingsSection, kKeyWorkFolder, program_folder.string());
+  s.ports = SplitPorts(ini->GetString(kSettingsSection, kKeyPorts, ""));
+  s.support_mail = ini->GetString(kSettingsSection, kKeyMail, s.support_mail);
+  s.web_page = ini->GetString(kSettingsSection, kKeyWebPage, s.web_page);
+  s.reports_folder = ini->GetString(kSettingsSection, kKeyReportsFolder, TempFolder());
+  return s;
+}
+
+Result<void> SaveSettings(const std::filesystem::path& program_folder, const Settings& settings) {
+  std::filesystem::path path = SettingsPath(program_folder);
+  Result<IniFile> ini = IniFile::Load(path);
+  // An unreadable old file must not block saving the new values.
+  IniFile file = ini ? std::move(*ini) : IniFile{};
+  if (auto r = file.Set(kSettingsSection, kKeyViewStyle, std::to_string(settings.view_style)); !r) return r;
+  if (auto r = file.Set(kSettingsSection, kKeyWorkFolder, settings.work_folder); !r) {
+    return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
+  }
+  return file.Save(path);
+}
+
+}  // namespace zorvel

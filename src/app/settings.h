@@ -1,0 +1,40 @@
+#pragma once
+// The settings file "ZorvelXL.ini" of the program folder, section "Настройки".
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace zorvel {
+
+inline constexpr const char* kSettingsFileName = "ZorvelXL.ini";
+inline constexpr const char* kSettingsSection = "Настройки";
+inline constexpr const char* kKeyViewStyle = "Вид списка файлов";
+inline constexpr const char* kKeyWorkFolder = "Рабочая директория";
+inline constexpr const char* kKeyPorts = "Порт";
+inline constexpr const char* kKeyMail = "Почта поддержки";
+inline constexpr const char* kKeyWebPage = "Страница в интернете";
+inline constexpr const char* kKeyReportsFolder = "Папка отчетов";
+
+struct Settings {
+  int view_style = 3;        // 0 large icons, 1 small icons, 2 list, 3 details
+  std::string work_folder;   // UTF-8; the program folder when missing
+  // Serial devices to try instead of the system's list, separated by ";" in the file.
+  std::vector<std::string> ports;
+  std::string support_mail = "support@zorvel.invalid";
+  std::string web_page = "http://www.zorvel.invalid/Libr/biblio_po.htm";
+  std::string reports_folder;  // UTF-8; the system's temporary folder when missing
+};
+
+std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);
+
+// A missing file or missing keys give the defaults; only a file that exists and
+// cannot be read is an error.
+Result<Settings> LoadSettings(const std::filesystem::path& program_folder);
+
+// Writes the two keys the program owns ("Вид списка файлов", "Рабочая
+// директория") and keeps every other line of an existing file. Atomic.
+Result<void> SaveSettings(const std::filesystem::path& program_folder, const Settings& settings);
+
+}  // namespace zorvel

@@ -1,0 +1,59 @@
+#pragma once
+// File access shared by every subsystem. Writes are atomic: the data goes to a
+// temporary file in the target's folder, which replaces the target only once
+// every byte is on disk, so a full disk or a crash never leaves a short file or
+// destroys the previous one.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace zorvel {
+
+// Text naming a file in messages: the path in double quotes.
+std::string Quoted(const std::filesystem::path& path);
+
+// Streams a new file into place. Nothing is visible under the target's name
+// until Commit() succeeds; destroying an uncommitted writer removes its data.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter();
+
+  Result<void> Open(const std::filesystem::path& target);
+  Result<void> Write(std::string_view bytes);
+  Result<void> Commit();
+  void Discard();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+};
+
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+enum class ReadFailure { kCannotOpen, kTooLarge, kReadError };
+
+// Reads a whole regular file. A folder, a missing or unreadable file is
+// kCannotOpen; a file above max_bytes is refused before it is read.
+struct ReadError {
+  ReadFailure kind;
+  std::string message;
+};
+struct ReadOutcome {
+  bool ok = false;
+  std::string bytes;
+  ReadError error{ReadFailure::kCannotOpen, {}};
+};
+ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::uint64_t max_bytes = UINT64_MAX);
+
+// Reads up to `length` bytes from `offset`; fewer when the file is shorter.
+// A file that cannot be opened is an error, a short file is not.
+Result<std::string> ReadFileRange(const std::filesystem::path& path, std::uint64_t offset, std::size_t length);
+
+}  // namespace zorvel

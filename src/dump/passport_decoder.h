@@ -1,0 +1,30 @@
+#pragma once
+// Turning the passport bytes of each model into PassportFields entries. Pure
+// functions over the file's bytes: they return the entries they set, so the
+// browser, the CLI, the acquisition and the report share them.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/local_time.h"
+#include "dump/device_model.h"
+#include "dump/dump_format.h"
+
+namespace zorvel {
+
+struct PassportEntry {
+  int index;         // 0..16
+  std::string text;  // UTF-8
+};
+using PassportEntries = std::vector<PassportEntry>;
+
+// The model's decoder; `today` serves the ВИТ-3 century rule.
+PassportEntries DecodePassport(DeviceModel model, std::span<const std::uint8_t> file, const LocalDateTime& today);
+
+// Trailer slots of .sai and .pkd files behind the image.
+PassportEntries ReadDumpTrailer(std::span<const std::uint8_t> file, DeviceModel model);
+
+void ApplyEntries(const PassportEntries& entries, PassportFields& fields);
+
+}  // namespace zorvel

@@ -1,0 +1,41 @@
+#pragma once
+// What the report needs of a spreadsheet: open a template workbook, choose a
+// worksheet, write a value or a two-dimensional array into a range, then hand the
+// workbook to the user or close it unsaved. The report logic knows nothing else.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+
+namespace zorvel {
+
+// Empty, a text (UTF-8), a single-precision number, or an integer (flag and
+// row-number cells).
+using CellValue = std::variant<std::monostate, std::string, float, std::int32_t>;
+// Rows of columns. An array fills its range from the top-left corner; rows and
+// columns beyond the range are dropped, as the spreadsheet application does.
+using CellArray = std::vector<std::vector<CellValue>>;
+
+class WorkbookSink {
+ public:
+  virtual ~WorkbookSink() = default;
+
+  virtual Result<void> OpenTemplate(const std::filesystem::path& template_path) = 0;
+  // 1-based worksheet number.
+  virtual Result<void> SelectSheet(int number) = 0;
+  virtual void ReleaseSheet() = 0;
+  // `first` and `last` are A1 references ("E2604"); a single value fills every
+  // cell of the range.
+  virtual Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) = 0;
+  virtual Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) = 0;
+  // Hands the filled workbook to the user.
+  virtual Result<void> Finish() = 0;
+  // Closes the workbook unsaved; nothing is left behind.
+  virtual void Abort() = 0;
+};
+
+}  // namespace zorvel
