@@ -1,0 +1,52 @@
+#pragma once
+// What a field handler (scalar converter, cycle table export, operational
+// exporters) sees of a running conversion: the source dump by absolute offset,
+// the run's own copies of the window values, the worksheet in use, progress and
+// status, and the range writes. The conversion run (TVITToExcel) implements it.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "spreadsheet/workbook_sink.h"
+
+namespace zorvel {
+
+class ReportContext {
+ public:
+  virtual ~ReportContext() = default;
+
+  // Bytes of the source (laid out as an .rpk file) from `offset`; bytes beyond
+  // the end of the source read as zero, so `out` is always filled completely.
+  virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const = 0;
+  virtual std::int64_t SourceSize() const = 0;
+
+  // Copies taken when the run started.
+  virtual const std::string& RecorderVersion() const = 0;   // Edit_O_Ver, UTF-8
+  virtual const std::string& ModelDesignation() const = 0;  // entry 0 of PassportFields
+  virtual char DecimalSeparator() const = 0;
+
+  // The layout lines (UTF-8) and the index of the line being processed.
+  virtual const std::vector<std::string>& Lines() const = 0;
+  virtual int LineIndex() const = 0;
+  virtual void SetLineIndex(int index) = 0;
+
+  // Release the current worksheet and select `number` when it differs from the
+  // one in use; nothing when it is the same.
+  virtual Result<void> UseSheet(int number) = 0;
+  virtual int SheetNumber() const = 0;
+
+  // ShowProgress: status text and progress (0..100) reach the user.
+  virtual void SetStatus(std::string_view text) = 0;
+  virtual void ShowProgress(int progress) = 0;
+
+  virtual Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) = 0;
+  virtual Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) = 0;
+
+  // True once the user asked the report to stop; long loops check it.
+  virtual bool StopRequested() const = 0;
+};
+
+}  // namespace zorvel
