@@ -6,6 +6,7 @@ namespace zorvel {
 
 struct LocalDateTime {
   int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
+  int second = 0;
 };
 
 LocalDateTime Now();
