@@ -1,0 +1,50 @@
+#include "browser/ui/drive_combo.h"
+
+#include <QStyledItemDelegate>
+
+namespace zorvel {
+namespace {
+
+constexpr int kIndentRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kIndentStep = 10;
+
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shifted = option;
+    shifted.rect.adjust(index.data(kIndentRole).toInt() * kIndentStep, 0, 0, 0);
+    QStyledItemDelegate::paint(painter, shifted, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.rwidth() += index.data(kIndentRole).toInt() * kIndentStep;
+    return size;
+  }
+};
+
+}  // namespace
+
+TComboBoxEx::TComboBoxEx(QWidget* parent) : QComboBox(parent) {
+  setItemDelegate(new IndentDelegate(this));
+  setMaxVisibleItems(20);
+}
+
+void TComboBoxEx::AddItem(const QString& caption, int indent, int image) {
+  const bool has_image = image >= 0 && image < static_cast<int>(icons_.size());
+  if (has_image) {
+    addItem(icons_[static_cast<size_t>(image)], caption);
+  } else {
+    addItem(caption);
+  }
+  setItemData(count() - 1, indent, kIndentRole);
+  setItemData(count() - 1, has_image ? image : -1, kImageRole);
+}
+
+int TComboBoxEx::Indent(int index) const { return itemData(index, kIndentRole).toInt(); }
+
+int TComboBoxEx::Image(int index) const { return itemData(index, kImageRole).toInt(); }
+
+}  // namespace zorvel

@@ -1,0 +1,22 @@
+#pragma once
+// ComboBoxEx_Driver: a combo box whose items carry an indent (in steps of ten
+// pixels, as extended combo boxes count it) besides caption and picture.
+#include <QComboBox>
+
+namespace zorvel {
+
+class TComboBoxEx : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TComboBoxEx(QWidget* parent);
+
+  void AddItem(const QString& caption, int indent, int image);
+  int Indent(int index) const;
+  int Image(int index) const;
+  void SetImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
+
+ private:
+  std::vector<QIcon> icons_;
+};
+
+}  // namespace zorvel
