@@ -1,0 +1,74 @@
+#include "acquisition/port_list.h"
+
+#include <libserialport.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace zorvel {
+namespace {
+
+// Natural order: "ttyS2" < "ttyS10"; digit runs compare by value, then by length
+// so that "ttyS02" and "ttyS2" still have a fixed order.
+bool NaturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      size_t ei = i, ej = j;
+      while (ei < a.size() && digit(a[ei])) ++ei;
+      while (ej < b.size() && digit(b[ej])) ++ej;
+      size_t zi = i, zj = j;
+      while (zi + 1 < ei && a[zi] == '0') ++zi;
+      while (zj + 1 < ej && b[zj] == '0') ++zj;
+      std::string_view na(a.data() + zi, ei - zi), nb(b.data() + zj, ej - zj);
+      if (na.size() != nb.size()) return na.size() < nb.size();
+      if (na != nb) return na < nb;
+      if (ei - i != ej - j) return ei - i < ej - j;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
+}  // namespace
+
+std::vector<SystemPort> OrderPorts(std::vector<SystemPort> ports) {
+  std::stable_sort(ports.begin(), ports.end(), [](const SystemPort& a, const SystemPort& b) {
+    if (a.usb != b.usb) return a.usb;
+    return NaturalLess(a.device, b.device);
+  });
+  return ports;
+}
+
+std::vector<SystemPort> ListSystemPorts() {
+  std::vector<SystemPort> ports;
+  sp_port** list = nullptr;
+  if (sp_list_ports(&list) != SP_OK || !list) return ports;
+  for (sp_port** p = list; *p; ++p) {
+    SystemPort port;
+    if (const char* name = sp_get_port_name(*p)) port.device = name;
+    if (const char* text = sp_get_port_description(*p)) port.description = text;
+    port.usb = sp_get_port_transport(*p) == SP_TRANSPORT_USB;
+    if (!port.device.empty()) ports.push_back(std::move(port));
+  }
+  sp_free_port_list(list);
+  return OrderPorts(std::move(ports));
+}
+
+std::vector<std::string> CandidatePorts(const std::vector<std::string>& command_line,
+                                        const std::vector<std::string>& setting) {
+  if (!command_line.empty()) return command_line;
+  if (!setting.empty()) return setting;
+  std::vector<std::string> devices;
+  for (SystemPort& port : ListSystemPorts()) devices.push_back(std::move(port.device));
+  return devices;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,38 @@
+#pragma once
+// What a reading tells the window while it runs, and how it ended.
+#include <string>
+
+namespace zorvel {
+
+struct ReadingReport {
+  std::string StatusText;  // UTF-8, for the status line
+  // For the progress bar: 0..100 in the transfer and the check; during the port
+  // search it is port number × 100 / 20, which exceeds 100 from the 21st port
+  // on and then means a full bar.
+  int Progress = 0;
+  bool ImageStored = false;      // "default.tmp" holds the new image: run the finishing steps
+  bool ReleaseControls = false;  // the reading buttons go back to the user
+};
+
+enum class ReadingEnd {
+  kCompleted,           // stored, checksum correct
+  kChecksumFailed,      // stored all the same
+  kNoReader,
+  kIncompleteTransfer,  // fewer or more bytes than an image, or none
+  kCannotStore,
+  kStopped,
+};
+
+inline constexpr const char* kStatusNoReader = "ПКД-8 не подключено.";
+inline constexpr const char* kStatusLoading = "Загрузка данных из ПКД-8...";
+inline constexpr const char* kStatusLoadFailed = "Ошибка загрузки данных из ПКД-8.";
+inline constexpr const char* kStatusChecking = "Проверка контрольной суммы...";
+inline constexpr const char* kStatusCannotStore = "Невозможно создать файл. Доступ к диску запрещен.";
+inline constexpr const char* kStatusChecksumFailed = "Ошибка контрольной суммы передачи.";
+inline constexpr const char* kStatusCompleted = "Чтение данных завершено.";
+inline constexpr const char* kStatusStopped = "Чтение прервано.";
+
+// "Поиск ПКД-8 (/dev/ttyUSB0)..."
+std::string SearchStatus(const std::string& device);
+
+}  // namespace zorvel

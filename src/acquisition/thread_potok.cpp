@@ -1,0 +1,216 @@
+#include "acquisition/thread_potok.h"
+
+#include <algorithm>
+#include <string_view>
+#include <thread>
+
+#include "acquisition/posix_serial_link.h"
+#include "acquisition/transfer_checksum.h"
+#include "acquisition/working_copy.h"
+#include "base/file_io.h"
+
+namespace zorvel {
+namespace {
+
+// Bytes taken per read during the transfer: below one percent of the image,
+// so the progress never skips a value, and large enough to keep system calls few.
+constexpr std::size_t kTransferChunk = 1024;
+
+int Percent(std::size_t position, std::size_t total) {
+  return static_cast<int>(position * 100 / total);
+}
+
+}  // namespace
+
+std::string SearchStatus(const std::string& device) { return "Поиск ПКД-8 (" + device + ")..."; }
+
+ThreadPotok::ThreadPotok(ReadingOptions options, ReportFn report)
+    : options_(std::move(options)), report_fn_(std::move(report)) {}
+
+bool ThreadPotok::StopRequested() const {
+  return options_.stop && options_.stop->load(std::memory_order_relaxed);
+}
+
+bool ThreadPotok::Pause(std::chrono::milliseconds duration) const {
+  // In short slices, so that a stop does not wait for the whole delay.
+  constexpr std::chrono::milliseconds kSlice{20};
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (!StopRequested()) {
+    auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kSlice));
+  }
+  return false;
+}
+
+void ThreadPotok::Report() {
+  if (report_fn_) report_fn_(state_);
+}
+
+ReadingEnd ThreadPotok::Final(ReadingEnd end, std::string text) {
+  state_.StatusText = std::move(text);
+  state_.Progress = 0;
+  if (end != ReadingEnd::kCompleted) state_.ReleaseControls = true;
+  Report();
+  return end;
+}
+
+ReadingEnd ThreadPotok::Stopped(SerialLink* port) {
+  if (port) {
+    port->RestoreOwnSettings();
+    port->Close();
+  }
+  state_.ImageStored = false;
+  return Final(ReadingEnd::kStopped, kStatusStopped);
+}
+
+bool ThreadPotok::Probe(SerialLink& port) {
+  port.Purge();
+  std::uint8_t stale[kDrainLimit];
+  std::size_t drained = 0;
+  while (drained < kDrainLimit && !StopRequested()) {
+    std::size_t got = port.Read(std::span<std::uint8_t>(stale).subspan(drained));
+    if (got == 0) break;
+    drained += got;
+  }
+  if (StopRequested()) return false;
+  port.WriteByte(kPresenceProbe);
+  std::uint8_t reply = 0;
+  return port.Read(std::span<std::uint8_t>(&reply, 1)) == 1 && reply == kPresenceReply;
+}
+
+std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& access_hints) {
+  SerialPortOpener* opener = options_.opener;
+  PosixPortOpener system_ports;
+  if (!opener) opener = &system_ports;
+
+  for (std::size_t n = 0; n < options_.ports.size(); ++n) {
+    if (StopRequested()) break;
+    const std::string& device = options_.ports[n];
+    state_.StatusText = SearchStatus(device);
+    state_.Progress = static_cast<int>(n * 100 / 20);
+    Report();
+
+    OpenedLink opened = opener->Open(device);
+    if (!opened.link) {
+      // A port we may not open might be the reader; say so instead of leaving
+      // the user with a bare "not connected".
+      if (opened.failure == OpenFailure::kNoAccess) access_hints.push_back(opened.message);
+      continue;
+    }
+    SerialLink& port = *opened.link;
+    port.SaveOwnSettings();
+    port.ApplyLine(kReaderLine);
+    port.SetTimeouts({options_.timing.search_read, options_.timing.write});
+    if (Pause(options_.timing.settle) && Probe(port)) return std::move(opened.link);
+    port.RestoreOwnSettings();
+    port.Close();
+  }
+  stopped_ = StopRequested();
+  return nullptr;
+}
+
+std::size_t ThreadPotok::Transfer(SerialLink& port) {
+  port.Purge();
+  port.SetTimeouts({options_.timing.transfer_silence, options_.timing.write});
+  if (!Pause(options_.timing.before_request)) {
+    stopped_ = true;
+    return 0;
+  }
+  port.WriteByte(kImageRequest);
+  state_.StatusText = kStatusLoading;
+
+  const std::size_t total = image_.size();
+  std::size_t count = 0;
+  bool loading_shown = false;
+  for (;;) {
+    if (StopRequested()) {
+      stopped_ = true;
+      return count;
+    }
+    if (count == total) {
+      // Anything beyond the image makes the transfer wrong; no need to wait for
+      // the end of a stream that may never end.
+      std::uint8_t extra = 0;
+      if (port.Read(std::span<std::uint8_t>(&extra, 1)) == 0) {
+        state_.Progress = Percent(count, total);
+        Report();
+        return count;
+      }
+      return count + 1;
+    }
+    std::size_t want = std::min(kTransferChunk, total - count);
+    std::size_t got = port.Read(std::span<std::uint8_t>(image_.data() + count, want));
+    // The position of the last read decides the bar: the byte just read, or the
+    // one that did not come.
+    int percent = got ? Percent(count + got - 1, total) : Percent(count, total);
+    count += got;
+    // The first report of the transfer carries its status even when the value
+    // has not changed (the reader was found on the first port).
+    if (percent != state_.Progress || !loading_shown) {
+      state_.Progress = percent;
+      loading_shown = true;
+      Report();
+    }
+    if (got == 0) return count;
+  }
+}
+
+bool ThreadPotok::ChecksumCorrect() {
+  state_.StatusText = kStatusChecking;
+  state_.Progress = 0;
+  Report();
+  // Byte l moves the bar to l × 100 / length; summing percent by percent gives
+  // the same reports as byte by byte.
+  const std::size_t length = kChecksummedLength;
+  std::uint32_t sum = 0;
+  for (int percent = 0; percent < 100; ++percent) {
+    if (StopRequested()) {
+      stopped_ = true;
+      return false;
+    }
+    std::size_t begin = (static_cast<std::size_t>(percent) * length + 99) / 100;
+    std::size_t end = (static_cast<std::size_t>(percent + 1) * length + 99) / 100;
+    if (percent != state_.Progress) {
+      state_.Progress = percent;
+      Report();
+    }
+    for (std::size_t l = begin; l < end; ++l) sum += image_[l];
+  }
+  return sum == StoredTransferChecksum(image_);
+}
+
+ReadingEnd ThreadPotok::Execute() {
+  image_.assign(kDumpImageSize, 0);
+  state_ = {};
+  stopped_ = false;
+
+  std::vector<std::string> access_hints;
+  std::unique_ptr<SerialLink> port = FindReader(access_hints);
+  if (stopped_) return Stopped(nullptr);
+  if (!port) {
+    std::string text = kStatusNoReader;
+    for (const std::string& hint : access_hints) text += " " + hint;
+    return Final(ReadingEnd::kNoReader, text);
+  }
+
+  std::size_t count = Transfer(*port);
+  if (stopped_) return Stopped(port.get());
+  // The reader's port keeps the reader's line: it is closed without restoring.
+  port->Close();
+  if (count != image_.size()) return Final(ReadingEnd::kIncompleteTransfer, kStatusLoadFailed);
+
+  bool checksum_correct = ChecksumCorrect();
+  if (stopped_) return Stopped(nullptr);
+  if (!checksum_correct) state_.ReleaseControls = true;
+
+  std::string_view bytes(reinterpret_cast<const char*>(image_.data()), image_.size());
+  if (Result<void> stored = WriteFileAtomically(WorkingCopyPath(options_.program_folder), bytes); !stored) {
+    return Final(ReadingEnd::kCannotStore, std::string(kStatusCannotStore) + " " + stored.error().message);
+  }
+  state_.ImageStored = true;
+  return checksum_correct ? Final(ReadingEnd::kCompleted, kStatusCompleted)
+                          : Final(ReadingEnd::kChecksumFailed, kStatusChecksumFailed);
+}
+
+}  // namespace zorvel

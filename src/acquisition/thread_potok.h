@@ -1,0 +1,67 @@
+#pragma once
+// One reading from the ПКД-8 reader: find it among the serial ports, receive
+// the recorder image, verify its transfer checksum and store it as
+// "default.tmp" in the program folder. Runs synchronously on the caller's
+// thread (the window puts it on a worker) and tells everything through the
+// report callback; it ends after exactly one final report.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "acquisition/reader_protocol.h"
+#include "acquisition/reading_report.h"
+#include "acquisition/serial_link.h"
+#include "dump/dump_format.h"
+
+namespace zorvel {
+
+struct ReadingOptions {
+  std::filesystem::path program_folder;
+  std::vector<std::string> ports;       // devices to try, in order (CandidatePorts)
+  SerialPortOpener* opener = nullptr;   // null: the system's serial ports
+  ReaderTiming timing;
+  // Set from any thread (or a signal handler) to stop the reading; it is
+  // looked at between bytes and during the waits. May be null.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+class ThreadPotok {
+ public:
+  using ReportFn = std::function<void(const ReadingReport&)>;
+
+  ThreadPotok(ReadingOptions options, ReportFn report);
+
+  // The whole reading. Final reports:
+  //   kNoReader           "ПКД-8 не подключено."  (+ a hint per port that exists but may not be opened)
+  //   kIncompleteTransfer "Ошибка загрузки данных из ПКД-8."
+  //   kCannotStore        "Невозможно создать файл. Доступ к диску запрещен." (+ the file and the reason)
+  //   kChecksumFailed     "Ошибка контрольной суммы передачи."  ImageStored, ReleaseControls
+  //   kCompleted          "Чтение данных завершено."            ImageStored
+  //   kStopped            "Чтение прервано."
+  // All with Progress 0; all but kCompleted with ReleaseControls.
+  ReadingEnd Execute();
+
+  // The received image; meaningful after a complete transfer.
+  const DumpImage& ImageBuffer() const { return image_; }
+
+ private:
+  std::unique_ptr<SerialLink> FindReader(std::vector<std::string>& access_hints);
+  bool Probe(SerialLink& port);
+  std::size_t Transfer(SerialLink& port);
+  bool ChecksumCorrect();
+  bool StopRequested() const;
+  bool Pause(std::chrono::milliseconds duration) const;
+  void Report();
+  ReadingEnd Stopped(SerialLink* port);
+  ReadingEnd Final(ReadingEnd end, std::string text);
+
+  ReadingOptions options_;
+  ReportFn report_fn_;
+  DumpImage image_;
+  ReadingReport state_;
+  bool stopped_ = false;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,81 @@
+// A reading from the ПКД-8 reader as the window runs it: the button starts the
+// reading on a worker, its reports arrive through SyncReport, and a stored
+// image is turned into a proposed new dump by the finishing steps.
+#include "acquisition/port_list.h"
+#include "acquisition/ui/reading_worker.h"
+#include "acquisition/working_copy.h"
+#include "app/ui/form_main.h"
+#include "app/ui/image_control.h"
+#include "base/local_time.h"
+#include "dump/passport_decoder.h"
+#include "dump/rpk_file.h"
+#include "dump/ui/edit_look.h"
+
+namespace zorvel {
+
+void TForm_main::BitBtn_Read_PKD8Click() {
+  if (ReadingRunning()) return;
+  SetEditsReadOnly(false);
+  BitBtn_SendToXcl->setEnabled(false);
+  BitBtn_Read_PKD8->setEnabled(false);
+  for (DeviceModel model : kAllModels) ModelPicture(static_cast<int>(model))->setCursor(Qt::PointingHandCursor);
+  PassportFields = {};
+  ClearPassportPanel();
+
+  reading_.reset();  // the previous reading has ended: its button was disabled until then
+  ReadingOptions options;
+  options.program_folder = ProgramFolder;
+  options.ports = CandidatePorts({}, settings.ports);
+  options.opener = options_.serial_opener;
+  if (options_.reader_timing) options.timing = *options_.reader_timing;
+  reading_ = std::make_unique<ReadingWorker>(std::move(options));
+  connect(reading_.get(), &ReadingWorker::SyncReport, this, &TForm_main::SyncReport, Qt::QueuedConnection);
+  reading_->Start();
+}
+
+void TForm_main::SyncReport(const ReadingReport& report) {
+  SetStatusText(QString::fromStdString(report.StatusText));
+  // Positions above 100 (the later ports of the search) show a full bar.
+  ProgressBar_Main->setValue(std::clamp(report.Progress, 0, ProgressBar_Main->maximum()));
+  if (report.ImageStored) FinishReading();
+  if (report.ReleaseControls) {
+    BitBtn_DrvPKD1->setEnabled(true);
+    BitBtn_Read_PKD8->setEnabled(true);
+    ProgressBar_Main->setValue(0);
+  }
+}
+
+void TForm_main::FinishReading() {
+  const std::filesystem::path working_copy = WorkingCopyPath(ProgramFolder);
+  PassportFields[16] = FormatDateTime(Now());
+  Edit_CO_DataSchit->setText(QString::fromStdString(PassportFields[16]));
+  BitBtn_Save->setEnabled(true);
+
+  // The ВИТ-5С layout first: an image whose model is not recognised keeps
+  // what it gives, and "нет" as its model.
+  if (Result<DumpImage> image = ReadDumpImage(working_copy)) {
+    ApplyEntries(DecodePassport(DeviceModel::kV5C, *image, Now()), PassportFields);
+    ShowPassport();
+  } else {
+    SetStatusText(QString::fromStdString(image.error().message));
+  }
+  DetectModel(working_copy);
+
+  SetEditLook(Edit_CO_DataSchit, BevelKind::bkFlat);
+  Edit_FileName->setText(QString::fromStdString(ProposedDumpName(PassportFields, Now())));
+  Panel_Type->setFocus();
+}
+
+bool TForm_main::ReadingRunning() const { return reading_ && reading_->Running(); }
+
+void TForm_main::WaitForReading() {
+  if (reading_) reading_->Wait();
+}
+
+void TForm_main::StopReading() {
+  if (!reading_) return;
+  reading_->RequestStop();
+  reading_->Wait();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,38 @@
+#pragma once
+// A reading from the ПКД-8 reader on its own thread. Every report of the
+// reading reaches the window as the queued signal SyncReport, in order; the
+// reading never touches a control. Destroying the worker stops the reading
+// and waits for its thread.
+#include <QObject>
+#include <atomic>
+#include <thread>
+
+#include "acquisition/reading_report.h"
+#include "acquisition/thread_potok.h"
+
+namespace zorvel {
+
+class ReadingWorker : public QObject {
+  Q_OBJECT
+ public:
+  explicit ReadingWorker(ReadingOptions options, QObject* parent = nullptr);
+  ~ReadingWorker() override;
+
+  void Start();
+  void RequestStop() { stop_ = true; }
+  void Wait();
+  bool Running() const { return thread_.joinable() && !finished_; }
+
+ signals:
+  void SyncReport(const zorvel::ReadingReport& report);
+
+ private:
+  ReadingOptions options_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+};
+
+}  // namespace zorvel
+
+Q_DECLARE_METATYPE(zorvel::ReadingReport)
