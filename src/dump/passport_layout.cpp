@@ -1,0 +1,66 @@
+#include "dump/passport_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zorvel {
+
+CheckBlockTable CheckBlocksOf(DeviceModel model) {
+  switch (model) {
+    case DeviceModel::kV5M:
+      return {v5m::kPassportArea, v5m::kCheckBlocks, v5m::kMaxFailures};
+    case DeviceModel::kV5B:
+      return {v5b::kPassportArea, v5b::kCheckBlocks, v5b::kMaxFailures};
+    case DeviceModel::kV5C:
+      return {v5c::kPassportArea, v5c::kCheckBlocks, v5c::kMaxFailures};
+    case DeviceModel::kV3:
+      return {v3::kPassportArea, v3::kCheckBlocks, v3::kMaxFailures};
+  }
+  return {};
+}
+
+std::span<const TrailerSlot> TrailerSlotsOf(DeviceModel model) {
+  switch (model) {
+    case DeviceModel::kV5M:
+    case DeviceModel::kV5B:
+      return kTrailerV5MV5B;
+    case DeviceModel::kV5C:
+      return kTrailerV5C;
+    case DeviceModel::kV3:
+      return kTrailerV3;
+  }
+  return {};
+}
+
+bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, std::size_t length) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = offset; i < offset + length && i < file.size(); ++i) {
+    sum = static_cast<std::uint8_t>(sum + file[i]);
+  }
+  return sum == 0xFF;
+}
+
+std::uint8_t CheckByteFor(std::span<const std::uint8_t> bytes_before_check) {
+  std::uint8_t sum = 0;
+  for (std::uint8_t b : bytes_before_check) sum = static_cast<std::uint8_t>(sum + b);
+  return static_cast<std::uint8_t>(~sum);
+}
+
+void SealCheckBlocks(std::span<std::uint8_t> file, std::size_t base, std::span<const CheckBlock> blocks) {
+  std::vector<CheckBlock> order(blocks.begin(), blocks.end());
+  std::stable_sort(order.begin(), order.end(), [](const CheckBlock& a, const CheckBlock& b) {
+    return a.offset + a.length < b.offset + b.length;
+  });
+  for (const CheckBlock& block : order) {
+    if (block.length == 0) continue;
+    std::span<std::uint8_t> bytes = file.subspan(base + block.offset, block.length);
+    bytes.back() = CheckByteFor(bytes.first(bytes.size() - 1));
+  }
+}
+
+void SealCheckBlocks(std::span<std::uint8_t> file, DeviceModel model) {
+  const CheckBlockTable table = CheckBlocksOf(model);
+  SealCheckBlocks(file, table.base, table.blocks);
+}
+
+}  // namespace zorvel
