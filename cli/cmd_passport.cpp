@@ -1,12 +1,144 @@
+// zorvel-cli passport: the passport of each dump file as selecting it in the
+// file browser shows it.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "base/local_time.h"
 #include "commands.h"
+#include "dump/dump_passport.h"
+#include "json_string.h"
 
 namespace zorvel::cli {
+namespace {
 
-int RunPassport(Args) {
-  std::fprintf(stderr, "zorvel-cli passport: команда еще не реализована\n");
-  return 2;
+constexpr const char* kUsage =
+    "Использование: zorvel-cli passport [--json] ФАЙЛ...\n"
+    "\n"
+    "Показывает паспорт каждого дампа так же, как окно программы при выборе файла:\n"
+    "  .rpk        - паспорт, сохраненный в файле;\n"
+    "  .sai, .pkd  - модель регистратора определяется по контрольным суммам,\n"
+    "                паспорт расшифровывается по модели и дополняется текстами\n"
+    "                за образом памяти;\n"
+    "  иначе, или модель не определена - пустой паспорт.\n"
+    "Расширение сравнивается с учетом регистра: файл .RPK не считается дампом .rpk.\n"
+    "\n"
+    "  --json   по одной строке JSON на файл, в порядке аргументов:\n"
+    "           {\"file\": \"<путь>\", \"model\": \"<поле 0>\", \"fields\": [<17 строк>]}\n"
+    "  --help   эта справка\n"
+    "\n"
+    "Код возврата: 0 - все файлы прочитаны; 1 - какой-то файл не удалось открыть\n"
+    "(сообщение в stderr, остальные файлы все равно выводятся); 2 - ошибка в параметрах.\n";
+
+struct Group {
+  const char* caption;
+  int first, last;
+};
+constexpr Group kGroups[] = {{"Ограничитель", 1, 4}, {"Кран", 5, 11}, {"Сервисная организация", 12, 16}};
+
+// Captions of the passport edits, by entry index.
+constexpr const char* kLabels[kPassportFieldCount] = {
+    "Модель",
+    "Верс. РП",
+    "Марка прибора",
+    "Зав. №",
+    "Дата установки",
+    "Марка крана",
+    "Зав. №",
+    "Рег. №",
+    "Год изготовления крана",
+    "Группа режима нагружения (паспортная)",
+    "Изготовитель",
+    "Владелец",
+    "Наименование",
+    "Ф.И.О. оператора",
+    "Удост. №",
+    "действ. до",
+    "Дата считывания",
+};
+
+// Texts decoded from a damaged image may hold control bytes; they must not
+// reach the terminal as escape sequences.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return out;
+}
+
+void PrintPlain(std::string_view file, const PassportFields& fields, bool first) {
+  if (!first) std::printf("\n");
+  std::printf("Файл: %s\n", Printable(file).c_str());
+  std::printf("%s: %s\n", kLabels[0], fields[0].empty() ? "не определена" : Printable(fields[0]).c_str());
+  for (const Group& g : kGroups) {
+    std::printf("%s\n", g.caption);
+    for (int i = g.first; i <= g.last; ++i) {
+      auto index = static_cast<std::size_t>(i);
+      std::printf("  %s: %s\n", kLabels[index], Printable(fields[index]).c_str());
+    }
+  }
+}
+
+void PrintJson(std::string_view file, const PassportFields& fields) {
+  std::string line = "{\"file\": " + JsonString(file) + ", \"model\": " + JsonString(fields[0]) + ", \"fields\": [";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += JsonString(fields[i]);
+  }
+  line += "]}\n";
+  std::fputs(line.c_str(), stdout);
+}
+
+}  // namespace
+
+int RunPassport(Args args) {
+  bool json = false;
+  std::vector<std::string_view> files;
+  bool options_done = false;
+  for (std::string_view arg : args) {
+    if (!options_done && IsHelp(arg)) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!options_done && arg == "--json") {
+      json = true;
+    } else if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "zorvel-cli passport: неизвестный параметр \"%.*s\"\n\n%s", static_cast<int>(arg.size()),
+                   arg.data(), kUsage);
+      return 2;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "zorvel-cli passport: не указан ни один файл\n\n%s", kUsage);
+    return 2;
+  }
+
+  const LocalDateTime today = Now();
+  int exit_code = 0;
+  bool first = true;
+  for (std::string_view file : files) {
+    Result<PassportFields> fields = LoadPassportForFile(std::filesystem::path(file), today);
+    if (!fields) {
+      std::fflush(stdout);  // keep the error in its place among the files
+      std::fprintf(stderr, "zorvel-cli passport: %s\n", fields.error().message.c_str());
+      exit_code = 1;
+      continue;
+    }
+    if (json) {
+      PrintJson(file, *fields);
+    } else {
+      PrintPlain(file, *fields, first);
+      first = false;
+    }
+  }
+  std::fflush(stdout);
+  return exit_code;
 }
 
 }  // namespace zorvel::cli

@@ -86,7 +86,9 @@ TEST(DecodePassport, V5BCraneModelTranslatesBeAndPeWithinItsThirteenBytes) {
     const char* text;
   } cases[] = {
       {"\xCA\xD1-\xA0\xA8", "КС-БП"},
-      {"\xCA\xD1-45717\xA0\xA0\xA0\xA0\xA8", "КС-45717ББББП"},  // the 13th byte too; no zero: all 13
+      // No zero byte: all 13 are read, the 13th translated too, the 14th (the
+      // device serial's first byte) neither read nor translated.
+      {"\xCA\xD1-45717\xA0\xA0\xA0\xA0\xA8\xA0", "КС-45717ББББП"},
       {"\xB9\xA9", "№©"},                                       // other bytes are left alone
   };
   for (const auto& c : cases) {

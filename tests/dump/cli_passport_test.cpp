@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dump/passport_layout.h"
+#include "dump/rpk_file.h"
+#include "dump_fixture.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+std::string ShellQuoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+CliRun RunCli(const TestFolder& folder, const std::vector<std::string>& args) {
+  auto err_path = folder.path() / "stderr.txt";
+  std::string command = ShellQuoted(ZORVEL_CLI);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  command += " 2>" + ShellQuoted(err_path.string());
+  CliRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
+  int status = ::pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  test::Bytes err = test::ReadFile(err_path);
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+TEST(CliPassport, JsonLinesInArgumentOrderAndExitCodeOneForAMissingFile) {
+  TestFolder folder;
+  std::string rpk = (folder.path() / "a.rpk").string();
+  std::string missing = (folder.path() / "нет файла.sai").string();
+  PassportFields fields;
+  fields[0] = "ВИТ-5М";
+  fields[5] = "КС \"Ивановец\"\\1\t№";
+  fields[6] = std::string("7\x01", 2);
+  ASSERT_TRUE(WriteRpkFile(rpk, DumpImage(kDumpImageSize, 0), fields));
+
+  CliRun run = RunCli(folder, {"passport", "--json", rpk, missing, rpk});
+  EXPECT_EQ(run.exit_code, 1);
+  std::string line = "{\"file\": \"" + rpk + "\", \"model\": \"ВИТ-5М\", \"fields\": [\"ВИТ-5М\", \"\", \"\", \"\", \"\", " +
+                     "\"КС \\\"Ивановец\\\"\\\\1\\t№\", \"7\\u0001\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", " +
+                     "\"\", \"\"]}\n";
+  EXPECT_EQ(run.out, line + line);
+  EXPECT_NE(run.err.find("\"" + missing + "\""), std::string::npos) << run.err;
+}
+
+TEST(CliPassport, PlainOutputShowsTheModelAndLabelledFields) {
+  TestFolder folder;
+  test::Bytes dump = test::ZeroImage();
+  test::Put(dump, 18, {0x03, 0x15, 0x09});
+  SealCheckBlocks(dump, DeviceModel::kV5M);
+  test::PutRaw(dump, 270337, "\x1B[31m\xC8\xE2\xE0\xED\xEE\xE2");  // operator, with an escape sequence
+  std::string sai = (folder.path() / "b.sai").string();
+  test::WriteFile(sai, dump);
+
+  CliRun run = RunCli(folder, {"passport", sai});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const char* expected : {"Модель: ВИТ-5М\n", "Ограничитель\n", "  Марка прибора: ВИТ-5М\n",
+                               "  Дата установки: 15.03.2009\n", "  Группа режима нагружения (паспортная): A0\n",
+                               "Сервисная организация\n", "  Ф.И.О. оператора: ?[31mИванов\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\nin\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+}
+
+TEST(CliPassport, UsageErrorsAndHelp) {
+  TestFolder folder;
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+  } cases[] = {
+      {{"passport", "--help"}, 0},
+      {{"passport"}, 2},
+      {{"passport", "--json"}, 2},
+      {{"passport", "--xml", "a.rpk"}, 2},
+  };
+  for (const auto& c : cases) {
+    CliRun run = RunCli(folder, c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args.back();
+    EXPECT_NE((run.out + run.err).find("zorvel-cli passport [--json]"), std::string::npos) << c.args.back();
+  }
+}
+
+}  // namespace
+}  // namespace zorvel
