@@ -94,17 +94,20 @@ class PosixSerialLink final : public SerialLink {
     if (fd_ < 0 || buffer.empty()) return 0;
     const Clock::time_point deadline = Clock::now() + timeouts_.read;
     for (;;) {
-      ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-      if (n > 0) return static_cast<std::size_t>(n);
-      if (n == 0) return 0;  // end of file: the line is gone
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;  // EIO after a hang-up
+      // Poll first: with VMIN and VTIME 0 a read of an empty line returns 0,
+      // which must not be taken for the end of the line.
       pollfd p{fd_, POLLIN, 0};
       int r = ::poll(&p, 1, RemainingMs(deadline));
-      if (r < 0 && errno != EINTR) return 0;
+      if (r < 0) {
+        if (errno == EINTR && RemainingMs(deadline) > 0) continue;
+        return 0;
+      }
       if (r == 0) return 0;
-      if (r > 0 && !(p.revents & POLLIN)) return 0;  // POLLHUP or POLLERR alone
-      if (r < 0 && RemainingMs(deadline) == 0) return 0;
+      if (!(p.revents & POLLIN)) return 0;  // POLLHUP or POLLERR alone: the line is gone
+      ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+      if (n > 0) return static_cast<std::size_t>(n);
+      if (n == 0) return 0;  // readable yet empty: hung up
+      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;  // EIO after a hang-up
     }
   }
 

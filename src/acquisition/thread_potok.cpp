@@ -175,7 +175,7 @@ bool ThreadPotok::ChecksumCorrect() {
       state_.Progress = percent;
       Report();
     }
-    for (std::size_t l = begin; l < end; ++l) sum += image_[l];
+    sum += ByteSum(std::span<const std::uint8_t>(image_).subspan(begin, end - begin));
   }
   return sum == StoredTransferChecksum(image_);
 }

@@ -2,11 +2,13 @@
 
 namespace zorvel {
 
-std::uint32_t TransferChecksum(std::span<const std::uint8_t> image) {
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
   std::uint32_t sum = 0;
-  for (std::uint8_t byte : image.first(kChecksummedLength)) sum += byte;
+  for (std::uint8_t byte : bytes) sum += byte;
   return sum;
 }
+
+std::uint32_t TransferChecksum(std::span<const std::uint8_t> image) { return ByteSum(image.first(kChecksummedLength)); }
 
 std::uint32_t StoredTransferChecksum(std::span<const std::uint8_t> image) {
   const std::uint8_t* field = image.data() + kChecksumOffset;

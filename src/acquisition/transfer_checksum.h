@@ -11,6 +11,9 @@ namespace zorvel {
 
 inline constexpr std::size_t kChecksummedLength = kChecksumOffset;  // bytes 0..264191
 
+// Each byte taken as 0..255; a 32-bit sum cannot wrap over an image.
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes);
+
 // `image` must hold at least kChecksumOffset + 4 bytes.
 std::uint32_t TransferChecksum(std::span<const std::uint8_t> image);
 std::uint32_t StoredTransferChecksum(std::span<const std::uint8_t> image);

@@ -1,0 +1,264 @@
+// The reading protocol end to end: the real link over a pseudo-terminal against
+// the reader emulator, for every way a reading can end.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "acquisition/posix_serial_link.h"
+#include "acquisition/thread_potok.h"
+#include "acquisition/working_copy.h"
+#include "base/file_io.h"
+#include "emulated_reader.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Outcome {
+  ReadingEnd end;
+  std::vector<ReadingReport> reports;
+  const ReadingReport& last() const { return reports.back(); }
+};
+
+Outcome Read(const std::filesystem::path& folder, std::vector<std::string> ports,
+         std::function<void(const ReadingReport&)> also = {}, const std::atomic<bool>* stop = nullptr,
+         SerialPortOpener* opener = nullptr) {
+  ReadingOptions options;
+  options.program_folder = folder;
+  options.ports = std::move(ports);
+  options.timing = FastTiming();
+  options.stop = stop;
+  options.opener = opener;
+  Outcome run;
+  ThreadPotok reading(options, [&](const ReadingReport& r) {
+    run.reports.push_back(r);
+    if (also) also(r);
+  });
+  run.end = reading.Execute();
+  return run;
+}
+
+std::string Bytes(const std::vector<std::uint8_t>& image) { return std::string(image.begin(), image.end()); }
+
+std::string WorkingCopy(const TestFolder& folder) {
+  ReadOutcome file = ReadWholeFile(WorkingCopyPath(folder.path()));
+  return file.ok ? file.bytes : "(none)";
+}
+
+std::vector<int> ProgressWhile(const Outcome& run, const std::string& status) {
+  std::vector<int> values;
+  for (const ReadingReport& r : run.reports) {
+    if (r.StatusText == status) values.push_back(r.Progress);
+  }
+  return values;
+}
+
+TEST(Reading, CompleteReadingStoresTheImageWithProgressThroughEveryPhase) {
+  TestFolder folder;
+  EmulatedReader reader({});
+  Outcome run = Read(folder.path(), {reader.device()});
+
+  EXPECT_EQ(run.end, ReadingEnd::kCompleted);
+  EXPECT_EQ(run.last().StatusText, "Чтение данных завершено.");
+  EXPECT_EQ(run.last().Progress, 0);
+  EXPECT_TRUE(run.last().ImageStored);
+  EXPECT_FALSE(run.last().ReleaseControls);
+  EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
+
+  EXPECT_EQ(run.reports.front().StatusText, "Поиск ПКД-8 (" + reader.device() + ")...");
+  std::vector<int> expected_transfer, expected_check;
+  for (int p = 0; p <= 100; ++p) expected_transfer.push_back(p);
+  for (int p = 0; p <= 99; ++p) expected_check.push_back(p);
+  EXPECT_EQ(ProgressWhile(run, "Загрузка данных из ПКД-8..."), expected_transfer);
+  EXPECT_EQ(ProgressWhile(run, "Проверка контрольной суммы..."), expected_check);
+  for (std::size_t i = 0; i + 1 < run.reports.size(); ++i) {
+    EXPECT_FALSE(run.reports[i].ImageStored || run.reports[i].ReleaseControls) << "report " << i;
+  }
+}
+
+// Each way a transfer can go wrong on the line, against a folder holding the
+// image of an earlier reading.
+struct TransferFault {
+  const char* name;
+  std::function<void(EmulatorSettings&)> make;
+};
+
+class TransferFaults : public ::testing::TestWithParam<TransferFault> {};
+
+TEST_P(TransferFaults, FailedTransferKeepsThePreviousWorkingCopy) {
+  TestFolder folder;
+  ASSERT_TRUE(WriteFileAtomically(WorkingCopyPath(folder.path()), "earlier reading"));
+  EmulatorSettings settings;
+  GetParam().make(settings);
+  EmulatedReader reader(settings);
+  Outcome run = Read(folder.path(), {reader.device()});
+
+  EXPECT_EQ(run.end, ReadingEnd::kIncompleteTransfer);
+  EXPECT_EQ(run.last().StatusText, "Ошибка загрузки данных из ПКД-8.");
+  EXPECT_EQ(run.last().Progress, 0);
+  EXPECT_TRUE(run.last().ReleaseControls);
+  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_EQ(WorkingCopy(folder), "earlier reading");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, TransferFaults,
+    ::testing::Values(
+        TransferFault{"OneByteShort", [](EmulatorSettings& s) { s.transfer_length = kDumpImageSize - 1; }},
+        TransferFault{"OneByteLong", [](EmulatorSettings& s) { s.transfer_length = kDumpImageSize + 1; }},
+        TransferFault{"NothingSent", [](EmulatorSettings& s) { s.transfer_length = 0; }},
+        TransferFault{"PauseLongerThanTheSilence",
+                      [](EmulatorSettings& s) {
+                        s.pause_at = kDumpImageSize / 2;
+                        s.pause = std::chrono::milliseconds(700);
+                      }},
+        TransferFault{"HangUpMidway", [](EmulatorSettings& s) { s.hang_up_at = kDumpImageSize / 2; }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Reading, ChecksumFailureStillStoresTheImageAndGivesTheButtonsBack) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.corrupt_checksum = true;
+  EmulatedReader reader(settings);
+  Outcome run = Read(folder.path(), {reader.device()});
+
+  EXPECT_EQ(run.end, ReadingEnd::kChecksumFailed);
+  EXPECT_EQ(run.last().StatusText, "Ошибка контрольной суммы передачи.");
+  EXPECT_EQ(run.last().Progress, 0);
+  EXPECT_TRUE(run.last().ImageStored);
+  EXPECT_TRUE(run.last().ReleaseControls);
+  std::string stored = WorkingCopy(folder);
+  ASSERT_EQ(stored.size(), kDumpImageSize);
+  EXPECT_NE(stored, Bytes(SealedTestImage()));  // what arrived, altered byte included
+}
+
+TEST(Reading, NoReaderAmongThePortsTriesEachInTurn) {
+  TestFolder folder;
+  EmulatorSettings dead;
+  dead.reply.reset();
+  EmulatedReader silent(dead);
+  Outcome run = Read(folder.path(), {"/dev/zorvel-no-such-port", silent.device()});
+
+  EXPECT_EQ(run.end, ReadingEnd::kNoReader);
+  ASSERT_EQ(run.reports.size(), 3u);
+  EXPECT_EQ(run.reports[0].StatusText, "Поиск ПКД-8 (/dev/zorvel-no-such-port)...");
+  EXPECT_EQ(run.reports[0].Progress, 0);
+  EXPECT_EQ(run.reports[1].StatusText, "Поиск ПКД-8 (" + silent.device() + ")...");
+  EXPECT_EQ(run.reports[1].Progress, 5);
+  EXPECT_EQ(run.last().StatusText, "ПКД-8 не подключено.");
+  EXPECT_EQ(run.last().Progress, 0);
+  EXPECT_TRUE(run.last().ReleaseControls);
+  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopyPath(folder.path())));
+}
+
+TEST(Reading, PortAnsweringAnotherByteGetsItsLineBackAndTheSearchGoesOn) {
+  TestFolder folder;
+  EmulatorSettings other;
+  other.reply = 0x55;
+  EmulatedReader stranger(other);
+  EmulatedReader reader({});
+  speed_t own_speed = LineSpeed(stranger.device());
+  ASSERT_NE(own_speed, B115200);
+
+  Outcome run = Read(folder.path(), {stranger.device(), reader.device()});
+
+  EXPECT_EQ(run.end, ReadingEnd::kCompleted);
+  EXPECT_EQ(stranger.emulator().ProbesSeen(), 1);
+  EXPECT_EQ(stranger.emulator().RequestsSeen(), 0);
+  EXPECT_EQ(LineSpeed(stranger.device()), own_speed);
+  EXPECT_EQ(reader.emulator().RequestsSeen(), 1);
+}
+
+TEST(Reading, StaleBytesOnTheLineAreDrainedBeforeTheProbe) {
+  TestFolder folder;
+  EmulatorSettings noisy;
+  noisy.stale_bytes = 300;
+  EmulatedReader reader(noisy);
+  Outcome run = Read(folder.path(), {reader.device()});
+  EXPECT_EQ(run.end, ReadingEnd::kCompleted);
+  EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
+}
+
+TEST(Reading, WorkingCopyThatCannotBeCreatedIsReportedWithTheFile) {
+  TestFolder folder;
+  std::filesystem::path missing = folder.path() / "gone";
+  EmulatedReader reader({});
+  Outcome run = Read(missing, {reader.device()});
+
+  EXPECT_EQ(run.end, ReadingEnd::kCannotStore);
+  EXPECT_THAT(run.last().StatusText, StartsWith("Невозможно создать файл. Доступ к диску запрещен."));
+  EXPECT_THAT(run.last().StatusText, HasSubstr(Quoted(WorkingCopyPath(missing))));
+  EXPECT_EQ(run.last().Progress, 0);
+  EXPECT_TRUE(run.last().ReleaseControls);
+  EXPECT_FALSE(run.last().ImageStored);
+}
+
+// Where the user presses stop: while the port is being tried, or in the middle
+// of the image. Either way the port gets its own line back and nothing is stored.
+struct StopPoint {
+  const char* name;
+  std::function<bool(const ReadingReport&)> when;
+};
+
+class Stopping : public ::testing::TestWithParam<StopPoint> {};
+
+TEST_P(Stopping, StoppedReadingRestoresThePortAndStoresNothing) {
+  TestFolder folder;
+  EmulatedReader reader({});
+  speed_t own_speed = LineSpeed(reader.device());
+  std::atomic<bool> stop{false};
+  Outcome run = Read(
+      folder.path(), {reader.device()},
+      [&](const ReadingReport& r) {
+        if (GetParam().when(r)) stop = true;
+      },
+      &stop);
+
+  EXPECT_EQ(run.end, ReadingEnd::kStopped);
+  EXPECT_EQ(run.last().StatusText, "Чтение прервано.");
+  EXPECT_EQ(run.last().Progress, 0);
+  EXPECT_TRUE(run.last().ReleaseControls);
+  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopyPath(folder.path())));
+  EXPECT_EQ(LineSpeed(reader.device()), own_speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, Stopping,
+    ::testing::Values(StopPoint{"WhileSearching",
+                                [](const ReadingReport& r) { return r.StatusText.starts_with("Поиск"); }},
+                      StopPoint{"MidTransfer",
+                                [](const ReadingReport& r) {
+                                  return r.StatusText == "Загрузка данных из ПКД-8..." && r.Progress == 40;
+                                }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Reading, PortWithoutAccessIsNamedAfterNotConnected) {
+  TestFolder folder;
+  EmulatedReader reader({});
+  TtyControl control;
+  control.open_device = [](const std::string&, int) {
+    errno = EACCES;
+    return -1;
+  };
+  PosixPortOpener opener(control);
+  Outcome run = Read(folder.path(), {reader.device()}, {}, nullptr, &opener);
+
+  EXPECT_EQ(run.end, ReadingEnd::kNoReader);
+  EXPECT_THAT(run.last().StatusText, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(reader.device())));
+  EXPECT_TRUE(run.last().ReleaseControls);
+}
+
+}  // namespace
+}  // namespace zorvel
