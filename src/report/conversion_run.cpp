@@ -1,0 +1,146 @@
+#include "report/conversion_run.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/file_io.h"
+#include "report/field_dispatch.h"
+#include "report/layout_line.h"
+#include "report/oper_exporters.h"
+#include "report/program_folder_path.h"
+
+namespace zorvel {
+namespace {
+
+// Messages are joined into one status sentence; drop their own final stop.
+std::string_view WithoutFinalStop(std::string_view text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.remove_suffix(1);
+  return text;
+}
+
+std::string NotCreated(std::string_view what) { return std::string(WithoutFinalStop(what)) + ". Отчет не создан."; }
+
+}  // namespace
+
+TVITToExcel::TVITToExcel(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
+                         const std::atomic<bool>* stop)
+    : report_(std::move(report)), sink_(sink), progress_callback_(std::move(progress)), stop_(stop) {}
+
+void TVITToExcel::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const {
+  std::fill(out.begin(), out.end(), std::uint8_t{0});
+  const auto length = static_cast<std::int64_t>(out.size());
+  const auto size = static_cast<std::int64_t>(source_.size());
+  std::int64_t begin = std::max<std::int64_t>(offset, 0);
+  std::int64_t end = std::min<std::int64_t>(offset + length, size);
+  if (begin >= end) return;
+  std::memcpy(out.data() + (begin - offset), source_.data() + begin, static_cast<size_t>(end - begin));
+}
+
+Result<void> TVITToExcel::UseSheet(int number) {
+  if (number == sheet_number_) return Ok();
+  sink_.ReleaseSheet();
+  sheet_number_ = number;
+  return sink_.SelectSheet(number);
+}
+
+void TVITToExcel::ShowProgress(int progress) {
+  progress_ = progress;
+  if (progress_callback_) progress_callback_(status_, progress_);
+}
+
+Result<void> TVITToExcel::WriteValue(std::string_view first, std::string_view last, const CellValue& value) {
+  return sink_.WriteValue(first, last, value);
+}
+
+Result<void> TVITToExcel::WriteArray(std::string_view first, std::string_view last, const CellArray& values) {
+  return sink_.WriteArray(first, last, values);
+}
+
+bool TVITToExcel::StopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+std::string TVITToExcel::LayoutErrorStatus(int line_index, std::string_view what) const {
+  return "Ошибка в файле описания отчета " + Quoted(report_.layout_path) + ", строка " +
+         std::to_string(line_index + 1) + " (счет строк с 1): " + NotCreated(what);
+}
+
+Result<void> TVITToExcel::Abort(std::string status) {
+  status_ = std::move(status);
+  progress_ = 0;
+  sink_.Abort();
+  if (progress_callback_) progress_callback_(status_, 0);
+  return Error{status_};
+}
+
+Result<void> TVITToExcel::OpenTemplate() {
+  status_ = kStartingStatus;
+  ShowProgress(0);
+  const std::string no_line;
+  LayoutLine header(report_.layout_lines.empty() ? no_line : report_.layout_lines[0]);
+  Result<std::string_view> name = header.Text(1, "имя шаблона отчета");
+  if (!name.ok()) return Abort(LayoutErrorStatus(0, name.error().message));
+  Result<std::filesystem::path> path = ResolveInProgramFolder(report_.program_folder, *name, "шаблона отчета");
+  if (!path.ok()) return Abort(LayoutErrorStatus(0, path.error().message));
+  if (Result<void> opened = sink_.OpenTemplate(*path); !opened.ok()) {
+    return Abort(LayoutErrorStatus(0, opened.error().message));
+  }
+  return Ok();
+}
+
+Result<void> TVITToExcel::LoadSource() {
+  // Read whole at the start: a dump is small, and a file changed or removed
+  // during the run cannot disturb it.
+  ReadOutcome read = ReadWholeFile(report_.source_path, kMaxSourceBytes);
+  if (!read.ok) {
+    if (read.error.kind == ReadFailure::kCannotOpen) return Abort(std::string(kSourceMissingStatus));
+    return Abort(NotCreated(read.error.message));
+  }
+  source_.assign(read.bytes.begin(), read.bytes.end());
+  source_size_ = static_cast<std::int64_t>(source_.size());
+  return Ok();
+}
+
+Result<void> TVITToExcel::Walk() {
+  const auto count = static_cast<std::int64_t>(report_.layout_lines.size());
+  while (line_index_ < count) {
+    if (StopRequested()) return Abort(std::string(kReportStoppedText));
+    ShowProgress(static_cast<int>(std::int64_t{line_index_} * 100 / count));
+    const int remembered = line_index_;
+    Result<void> handled = HandleFieldLine(*this);
+    if (!handled.ok()) {
+      if (StopRequested()) return Abort(std::string(kReportStoppedText));
+      // A handler that fails inside its own lines (a table's field lines)
+      // leaves the line index at the line it could not read.
+      return Abort(LayoutErrorStatus(line_index_, handled.error().message));
+    }
+    if (line_index_ == remembered) ++line_index_;
+  }
+  return Ok();
+}
+
+Result<void> TVITToExcel::Execute() {
+  line_index_ = 2;
+  sheet_number_ = 0;
+  if (Result<void> opened = OpenTemplate(); !opened.ok()) return opened;
+  sheet_number_ = 1;
+  if (Result<void> selected = sink_.SelectSheet(1); !selected.ok()) {
+    return Abort(LayoutErrorStatus(0, "в шаблоне нет листа 1: " + selected.error().message));
+  }
+  if (Result<void> loaded = LoadSource(); !loaded.ok()) return loaded;
+  status_ = kLoadingStatus;
+  ShowProgress(0);
+  if (Result<void> walked = Walk(); !walked.ok()) return walked;
+
+  sheet_number_ = 1;
+  if (Result<void> selected = sink_.SelectSheet(1); !selected.ok()) {
+    return Abort(NotCreated(selected.error().message));
+  }
+  sink_.ReleaseSheet();
+  if (Result<void> finished = sink_.Finish(); !finished.ok()) {
+    return Abort(NotCreated(finished.error().message));
+  }
+  status_ = kReportDoneStatus;
+  ShowProgress(0);
+  return Ok();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,86 @@
+#pragma once
+// The conversion run (TVITToExcel): turns one dump into one report workbook.
+// It opens the template named by the layout, walks the field lines from line 2
+// on, hands each to the handler of its type keyword and finally hands the
+// workbook over. It runs synchronously; the window runs it on a worker thread
+// and marshals the progress callback, the command line calls it directly.
+//
+// Unlike the recorder tool's own program, an error that ends a run is reported:
+// the status names the layout file, the line (counted from 1, as an editor shows
+// it) and what was wrong, and the workbook is closed unsaved, so no half-filled
+// report ever reaches the user.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report_context.h"
+#include "report/report_request.h"
+#include "spreadsheet/workbook_sink.h"
+
+namespace zorvel {
+
+inline constexpr std::string_view kStartingStatus = "Запуск MS Excel...";
+inline constexpr std::string_view kLoadingStatus = "Загрузка данных из файла...";
+inline constexpr std::string_view kSourceMissingStatus = "Файл не найден.";
+inline constexpr std::string_view kReportDoneStatus = "Отчет создан.";
+
+// A dump is 271067 bytes; the bound only keeps a wrong file out of memory.
+inline constexpr std::uint64_t kMaxSourceBytes = 16u << 20;
+
+// Called for every status or progress change: status text, progress 0..100.
+using ProgressCallback = std::function<void(std::string_view status, int progress)>;
+
+class TVITToExcel final : public ReportContext {
+ public:
+  // `stop`, when given, is polled between layout lines and by long handlers.
+  TVITToExcel(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
+              const std::atomic<bool>* stop = nullptr);
+
+  // Runs the whole conversion once. Ok when the workbook was handed over
+  // ("Отчет создан."); otherwise the error is the final status text.
+  Result<void> Execute();
+  const std::string& StatusText() const { return status_; }
+
+  // ReportContext
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const override;
+  std::int64_t SourceSize() const override { return source_size_; }
+  const std::string& RecorderVersion() const override { return report_.recorder_version; }
+  const std::string& ModelDesignation() const override { return report_.model_designation; }
+  char DecimalSeparator() const override { return report_.decimal_separator; }
+  const std::vector<std::string>& Lines() const override { return report_.layout_lines; }
+  int LineIndex() const override { return line_index_; }
+  void SetLineIndex(int index) override { line_index_ = index; }
+  Result<void> UseSheet(int number) override;
+  int SheetNumber() const override { return sheet_number_; }
+  void SetStatus(std::string_view text) override { status_ = text; }
+  void ShowProgress(int progress) override;
+  Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override;
+  Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override;
+  bool StopRequested() const override;
+
+ private:
+  Result<void> OpenTemplate();
+  Result<void> LoadSource();
+  Result<void> Walk();
+  // AbortReport: the status goes to the user, the workbook is closed unsaved.
+  Result<void> Abort(std::string status);
+  // The status for an error at layout line `line_index` (0-based).
+  std::string LayoutErrorStatus(int line_index, std::string_view what) const;
+
+  PreparedReport report_;
+  WorkbookSink& sink_;
+  ProgressCallback progress_callback_;
+  const std::atomic<bool>* stop_;
+
+  std::vector<std::uint8_t> source_;
+  std::int64_t source_size_ = 0;
+  int line_index_ = 2;
+  int sheet_number_ = 0;
+  int progress_ = 0;
+  std::string status_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,26 @@
+#include "report/program_folder_path.h"
+
+#include <string>
+
+namespace zorvel {
+
+Result<std::filesystem::path> ResolveInProgramFolder(const std::filesystem::path& program_folder,
+                                                     std::string_view name, std::string_view what) {
+  std::string quoted = "\"" + std::string(name) + "\"";
+  std::string outside = "Имя файла " + std::string(what) + " " + quoted;
+  if (name.empty()) return Error{"Не указано имя файла " + std::string(what)};
+  std::string relative(name);
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  if (relative.front() == '/' || (relative.size() >= 2 && relative[1] == ':')) {
+    return Error{outside + " должно быть задано относительно папки программы"};
+  }
+  std::filesystem::path path(relative);
+  for (const auto& part : path) {
+    if (part == "..") return Error{outside + " ведет за пределы папки программы"};
+  }
+  return program_folder / path;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,67 @@
+#include "report/report_request.h"
+
+#include "base/ini_file.h"
+#include "dump/device_model.h"
+#include "dump/rpk_file.h"
+#include "report/layout_file.h"
+#include "report/program_folder_path.h"
+
+namespace zorvel {
+
+std::string_view DefaultLayoutName(std::string_view designation) {
+  std::optional<DeviceModel> model = ModelFromDesignation(designation);
+  if (!model) return kNoLayoutName;
+  switch (*model) {
+    case DeviceModel::kV5M: return "rpV5M.dll";
+    case DeviceModel::kV5B: return "rpV5B.dll";
+    case DeviceModel::kV5C: return "rpV5C.dll";
+    case DeviceModel::kV3: return "rpV3.dll";
+  }
+  return kNoLayoutName;
+}
+
+Result<std::string> ChooseLayoutName(const std::filesystem::path& program_folder, std::string_view designation,
+                                     std::string_view version) {
+  Result<IniFile> map = IniFile::Load(program_folder / kVersionMapName);
+  if (!map.ok()) return map.error();
+  std::string name = map->GetString(designation, version, kNoLayoutName);
+  if (name == kNoLayoutName) name = DefaultLayoutName(designation);
+  return name;
+}
+
+Result<PreparedReport> PrepareReport(const ReportRequest& request) {
+  PreparedReport report;
+  report.program_folder = request.program_folder;
+  report.model_designation = request.passport[0];
+  report.recorder_version = request.passport[1];
+  report.decimal_separator = request.decimal_separator;
+  report.source_path = request.work_folder / request.file_name;
+
+  DumpKind kind = KindOfFile(request.file_name);
+  if (kind == DumpKind::kSai || kind == DumpKind::kPkd) {
+    // The run reads every dump in .rpk layout, passport block included; a
+    // foreign dump gets one as a working copy with the passport as edited.
+    Result<DumpImage> image = ReadDumpImage(report.source_path);
+    if (!image.ok()) return image.error();
+    std::filesystem::path copy = request.program_folder / kWorkingCopyName;
+    if (Result<void> written = WriteRpkFile(copy, *image, request.passport); !written.ok()) return written.error();
+    report.source_path = copy;
+  }
+
+  Result<std::string> name = ChooseLayoutName(request.program_folder, request.passport[0], request.passport[1]);
+  if (!name.ok()) return name.error();
+  Result<std::filesystem::path> layout_path =
+      ResolveInProgramFolder(request.program_folder, *name, "описания отчета");
+  if (!layout_path.ok()) return Error{layout_path.error().message + " (" + std::string(kVersionMapName) + ")"};
+  report.layout_path = *layout_path;
+
+  LayoutReadOutcome layout = ReadLayoutFile(report.layout_path);
+  if (!layout.ok) {
+    if (layout.error.kind == LayoutReadFailure::kCannotOpen) return Error{std::string(kNoLayoutStatus)};
+    return Error{layout.error.message};
+  }
+  report.layout_lines = std::move(layout.lines);
+  return report;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,52 @@
+#pragma once
+// The report request: everything done before the conversion run starts. For a
+// .sai or .pkd dump a working copy in .rpk layout is written, the layout file is
+// chosen by model and recorder version and read. The prepared report holds its
+// own copies of everything the run needs, so nothing can change under the run.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "dump/dump_format.h"
+
+namespace zorvel {
+
+inline constexpr std::string_view kNoLayoutStatus = "Нет библиотеки.";
+inline constexpr std::string_view kVersionMapName = "VersionRP.ini";
+inline constexpr std::string_view kWorkingCopyName = "default.tmp";
+// The version map's "no entry" value, and the layout name when no model matches.
+inline constexpr std::string_view kNoLayoutName = "нет";
+
+struct ReportRequest {
+  std::filesystem::path program_folder;
+  std::filesystem::path work_folder;
+  std::string file_name;    // the selected dump, as in the file name edit (UTF-8)
+  PassportFields passport;  // entry 0 the model; 1..16 as the passport edits show them
+  char decimal_separator = ',';
+};
+
+struct PreparedReport {
+  std::filesystem::path program_folder;
+  std::filesystem::path source_path;  // the dump itself, or the working copy
+  std::filesystem::path layout_path;
+  std::vector<std::string> layout_lines;  // UTF-8
+  std::string model_designation;          // entry 0
+  std::string recorder_version;           // entry 1
+  char decimal_separator = ',';
+};
+
+// "rpV5M.dll" ... for the four designations; "нет" for anything else.
+std::string_view DefaultLayoutName(std::string_view designation);
+
+// The layout file name for model and version: the version map's entry, else the
+// model's default. Fails only when the version map exists but cannot be read.
+Result<std::string> ChooseLayoutName(const std::filesystem::path& program_folder, std::string_view designation,
+                                     std::string_view version);
+
+// Errors are the status text to show: "Нет библиотеки." when the layout file
+// cannot be opened, otherwise a text that names the file and what failed.
+Result<PreparedReport> PrepareReport(const ReportRequest& request);
+
+}  // namespace zorvel

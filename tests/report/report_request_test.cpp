@@ -1,0 +1,133 @@
+#include "report/report_request.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/cp1251.h"
+#include "base/file_io.h"
+#include "report/layout_file.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+class ReportRequestTest : public ::testing::Test {
+ protected:
+  ReportRequestTest() {
+    std::filesystem::create_directory(work());
+    request.program_folder = program.path();
+    request.work_folder = work();
+    request.decimal_separator = ',';
+  }
+
+  std::filesystem::path work() const { return program.path() / "work"; }
+
+  void WriteLayout(const std::string& name, const std::string& first_line) {
+    Result<std::string> stored = EncodeLayoutText(first_line + "\r\nкомментарий\r\n");
+    ASSERT_TRUE(stored.ok());
+    ASSERT_TRUE(WriteFileAtomically(program.path() / name, *stored).ok());
+  }
+
+  void WriteVersionMap(const std::string& utf8_text) {
+    ASSERT_TRUE(WriteFileAtomically(program.path() / "VersionRP.ini", Utf8ToCp1251(utf8_text).value()).ok());
+  }
+
+  void WriteDump(const std::string& name, std::size_t size, std::uint8_t fill) {
+    std::ofstream(work() / name, std::ios::binary) << std::string(size, static_cast<char>(fill));
+  }
+
+  TestFolder program;
+  ReportRequest request;
+};
+
+TEST_F(ReportRequestTest, ForeignDumpGetsAWorkingCopyWithTheEditedPassport) {
+  WriteLayout("rpV5C.dll", "ВИТ-5С\tОтчет.xlsx");
+  WriteDump("x.pkd", 100000, 0xAB);
+  request.file_name = "x.pkd";
+  request.passport[0] = "ВИТ-5С";
+  request.passport[1] = "2.1";
+  request.passport[5] = "КС-55";  // 5 characters in a 20-byte slot
+
+  Result<PreparedReport> prepared = PrepareReport(request);
+  ASSERT_TRUE(prepared.ok()) << prepared.error().message;
+  EXPECT_EQ(prepared->source_path, program.path() / "default.tmp");
+  EXPECT_EQ(prepared->layout_lines, (std::vector<std::string>{"ВИТ-5С\tОтчет.xlsx", "комментарий"}));
+  EXPECT_EQ(prepared->model_designation, "ВИТ-5С");
+  EXPECT_EQ(prepared->recorder_version, "2.1");
+  EXPECT_EQ(prepared->decimal_separator, ',');
+
+  std::string copy = ReadWholeFile(program.path() / "default.tmp").bytes;
+  ASSERT_EQ(copy.size(), 271067u);
+  EXPECT_EQ(copy.substr(0, 100000), std::string(100000, '\xAB'));
+  EXPECT_EQ(copy.substr(100000, 270337 - 100000), std::string(270337 - 100000, '\0'));
+  EXPECT_EQ(copy.substr(kPassportSlots[5].offset, 20), Utf8ToCp1251("КС-55").value() + std::string(15, '\0'));
+  EXPECT_EQ(copy.substr(kPassportSlots[0].offset, 20), Utf8ToCp1251("ВИТ-5С").value() + std::string(14, '\0'));
+}
+
+TEST_F(ReportRequestTest, OnlyExactLowerCaseForeignExtensionsAreCopied) {
+  WriteLayout("rpV5C.dll", "ВИТ-5С\tОтчет.xlsx");
+  request.passport[0] = "ВИТ-5С";
+  for (const char* name : {"X.SAI", "y.rpk", "z.Pkd"}) {
+    request.file_name = name;
+    Result<PreparedReport> prepared = PrepareReport(request);
+    ASSERT_TRUE(prepared.ok()) << name;
+    EXPECT_EQ(prepared->source_path, work() / name);
+  }
+  EXPECT_FALSE(std::filesystem::exists(program.path() / "default.tmp"));
+}
+
+TEST_F(ReportRequestTest, VersionMapChoosesTheLayout) {
+  WriteLayout("rpV5C.dll", "default\tОтчет.xlsx");
+  WriteLayout("rpV5C_20.dll", "v20\tОтчет.xlsx");
+  WriteVersionMap("[ВИТ-5С]\r\n2.0=rpV5C_20.dll\r\n3.0=нет\r\n[ВИТ-5Б]\r\n1.0=rpV5C_20.dll\r\n");
+  struct Case {
+    std::string model, version, layout;
+  };
+  const Case cases[] = {
+      {"ВИТ-5С", "2.0", "v20"},
+      {"ВИТ-5С", "2.1", "default"},
+      {"ВИТ-5С", "3.0", "default"},  // "нет" is no entry
+      {"ВИТ-5Б", "1.0", "v20"},      // a map entry serves even a model without its default file
+  };
+  for (const Case& c : cases) {
+    request.file_name = "a.rpk";
+    request.passport[0] = c.model;
+    request.passport[1] = c.version;
+    Result<PreparedReport> prepared = PrepareReport(request);
+    ASSERT_TRUE(prepared.ok()) << c.version << ": " << prepared.error().message;
+    EXPECT_EQ(prepared->layout_lines.at(0).substr(0, c.layout.size()), c.layout) << c.model << " " << c.version;
+  }
+}
+
+TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibrary) {
+  // Right after start-up: no file, no passport; the name "нет" does not exist.
+  EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки.");
+  request.passport[0] = "ВИТ-3";
+  EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки.");
+}
+
+TEST_F(ReportRequestTest, VersionMapCannotNameFilesOutsideTheProgramFolder) {
+  WriteVersionMap("[ВИТ-3]\r\n1=..\\..\\etc\\passwd\r\n2=/etc/passwd\r\n");
+  request.passport[0] = "ВИТ-3";
+  for (const char* version : {"1", "2"}) {
+    request.passport[1] = version;
+    Result<PreparedReport> prepared = PrepareReport(request);
+    ASSERT_FALSE(prepared.ok());
+    EXPECT_NE(prepared.error().message.find("папки программы"), std::string::npos) << prepared.error().message;
+    EXPECT_NE(prepared.error().message.find("VersionRP.ini"), std::string::npos);
+  }
+}
+
+TEST_F(ReportRequestTest, UnwritableWorkingCopyIsReported) {
+  WriteDump("x.sai", 10, 1);
+  request.file_name = "x.sai";
+  request.passport[0] = "ВИТ-5М";
+  std::filesystem::create_directory(program.path() / "default.tmp");  // cannot be replaced by a file
+  Result<PreparedReport> prepared = PrepareReport(request);
+  ASSERT_FALSE(prepared.ok());
+  EXPECT_NE(prepared.error().message.find("default.tmp"), std::string::npos) << prepared.error().message;
+}
+
+}  // namespace
+}  // namespace zorvel
