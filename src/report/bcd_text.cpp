@@ -1,0 +1,45 @@
+#include "report/bcd_text.h"
+
+namespace zorvel {
+namespace {
+
+void AppendHexPair(std::string& out, std::uint8_t b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out.push_back(kDigits[b >> 4]);
+  out.push_back(kDigits[b & 0x0F]);
+}
+
+void AppendJoined(std::string& out, std::uint8_t a, std::uint8_t b, std::uint8_t c, char separator) {
+  AppendHexPair(out, a);
+  out.push_back(separator);
+  AppendHexPair(out, b);
+  out.push_back(separator);
+  AppendHexPair(out, c);
+}
+
+}  // namespace
+
+std::string BcdDateText(std::span<const std::uint8_t, 3> bytes) {
+  std::string out;
+  out.reserve(8);
+  AppendJoined(out, bytes[0], bytes[1], bytes[2], '.');
+  return out;
+}
+
+std::string BcdTimeText(std::span<const std::uint8_t, 3> bytes) {
+  std::string out;
+  out.reserve(8);
+  AppendJoined(out, bytes[2], bytes[1], bytes[0], ':');
+  return out;
+}
+
+std::string BcdDateTimeText(std::span<const std::uint8_t, 6> bytes) {
+  std::string out;
+  out.reserve(17);
+  AppendJoined(out, bytes[0], bytes[1], bytes[2], '.');
+  out.push_back(' ');
+  AppendJoined(out, bytes[5], bytes[4], bytes[3], ':');
+  return out;
+}
+
+}  // namespace zorvel
