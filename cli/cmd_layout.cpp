@@ -1,12 +1,76 @@
+// zorvel-cli layout: the layout files of the report, scrambled on disk, as
+// plain text and back.
 #include <cstdio>
+#include <string>
 
+#include "base/cp1251.h"
+#include "base/file_io.h"
 #include "commands.h"
+#include "report/layout_file.h"
+#include "report/layout_scramble.h"
 
 namespace zorvel::cli {
+namespace {
 
-int RunLayout(Args) {
-  std::fprintf(stderr, "zorvel-cli layout: команда еще не реализована\n");
+constexpr const char* kUsage =
+    "Использование:\n"
+    "  zorvel-cli layout decode ФАЙЛ\n"
+    "  zorvel-cli layout encode ТЕКСТ -o ФАЙЛ\n"
+    "\n"
+    "Файлы описания отчета (rpV5M.dll, rpV5B.dll, rpV5C.dll, rpV3.dll и названные в\n"
+    "VersionRP.ini) хранятся зашифрованными, в кодировке Windows-1251.\n"
+    "  decode   выводит текст файла в stdout в UTF-8, с переводами строк как в файле;\n"
+    "  encode   шифрует текстовый файл в UTF-8 и записывает его в ФАЙЛ. Нулевой\n"
+    "           символ и символы вне Windows-1251 не допускаются: ошибка называет\n"
+    "           строку и позицию (счет с 1).\n"
+    "\n"
+    "Код возврата: 0 - готово; 1 - файл не прочитан или не записан, текст не шифруется;\n"
+    "2 - ошибка в параметрах.\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "zorvel-cli layout: %s\n", message.c_str());
+  return 1;
+}
+
+int Decode(const std::string& path) {
+  ReadOutcome read = ReadWholeFile(path, kLayoutFileMaxBytes);
+  if (!read.ok) return Fail(read.error.message);
+  std::string text = Cp1251ToUtf8(DecodeLayoutBytes(read.bytes));
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    return Fail("не удалось вывести текст");
+  }
+  return 0;
+}
+
+int Encode(const std::string& text_path, const std::string& out_path) {
+  ReadOutcome read = ReadWholeFile(text_path, kLayoutFileMaxBytes);
+  if (!read.ok) return Fail(read.error.message);
+  Result<std::string> stored = EncodeLayoutText(read.bytes);
+  if (!stored.ok()) return Fail(Quoted(text_path) + ": " + stored.error().message);
+  if (Result<void> written = WriteFileAtomically(out_path, *stored); !written.ok()) {
+    return Fail(written.error().message);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunLayout(Args args) {
+  if (!args.empty() && IsHelp(args[0])) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "decode") return Decode(std::string(args[1]));
+  if (args.size() == 4 && args[0] == "encode") {
+    if (args[2] == "-o") return Encode(std::string(args[1]), std::string(args[3]));
+    if (args[1] == "-o") return Encode(std::string(args[3]), std::string(args[2]));
+  }
+  return Usage();
 }
 
 }  // namespace zorvel::cli
