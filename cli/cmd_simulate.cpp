@@ -1,12 +1,114 @@
+// zorvel-cli simulate: a realistic dump of a recorder model, for trying the
+// program out without a crane at hand.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "base/file_io.h"
 #include "commands.h"
+#include "dump/device_model.h"
+#include "dump/dump_format.h"
+#include "simulator/simulator.h"
 
 namespace zorvel::cli {
+namespace {
 
-int RunSimulate(Args) {
-  std::fprintf(stderr, "zorvel-cli simulate: команда еще не реализована\n");
+constexpr const char* kUsage =
+    "Использование: zorvel-cli simulate --model V5M|V5B|V5C|V3 [--seed N]\n"
+    "                                   [--kind rpk|sai|pkd] (-o ФАЙЛ | --out-dir ПАПКА)\n"
+    "\n"
+    "Создает полный дамп регистратора выбранной модели: паспорт с верными\n"
+    "контрольными суммами, журналы с правдоподобными записями (среди них\n"
+    "несколько испорченных), контрольную сумму передачи.\n"
+    "\n"
+    "  --model     V5M (ВИТ-5М), V5B (ВИТ-5Б), V5C (ВИТ-5С) или V3 (ВИТ-3)\n"
+    "  --seed N    число 0..18446744073709551615 (по умолчанию 1); одно и то же\n"
+    "              число дает один и тот же дамп байт в байт\n"
+    "  --kind      rpk - файл программы с паспортом, sai или pkd - образ с текстами\n"
+    "              за ним; по умолчанию - по расширению файла -o, иначе rpk\n"
+    "  -o ФАЙЛ     куда записать дамп\n"
+    "  --out-dir ПАПКА  записать в папку под именем, которое дал бы инженер:\n"
+    "              марка крана, № зав. номер, дата и время считывания\n"
+    "\n"
+    "Путь записанного файла выводится в stdout.\n"
+    "Код возврата: 0 - дамп записан; 1 - файл не удалось записать; 2 - ошибка в параметрах.\n";
+
+std::optional<DeviceModel> ParseModel(std::string_view text) {
+  if (text == "V5M") return DeviceModel::kV5M;
+  if (text == "V5B") return DeviceModel::kV5B;
+  if (text == "V5C") return DeviceModel::kV5C;
+  if (text == "V3") return DeviceModel::kV3;
+  return std::nullopt;
+}
+
+std::optional<DumpKind> ParseKind(std::string_view text) {
+  if (text == "rpk") return DumpKind::kRpk;
+  if (text == "sai") return DumpKind::kSai;
+  if (text == "pkd") return DumpKind::kPkd;
+  return std::nullopt;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "zorvel-cli simulate: %s\n\n%s", message.c_str(), kUsage);
   return 2;
+}
+
+}  // namespace
+
+int RunSimulate(Args args) {
+  std::optional<DeviceModel> model;
+  std::optional<DumpKind> kind;
+  std::uint64_t seed = 1;
+  std::string out_file, out_dir;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (IsHelp(arg)) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg != "--model" && arg != "--seed" && arg != "--kind" && arg != "-o" && arg != "--out-dir") {
+      return UsageError("неизвестный параметр \"" + std::string(arg) + "\"");
+    }
+    if (i + 1 == args.size()) return UsageError("после " + std::string(arg) + " нужно значение");
+    const std::string_view value = args[++i];
+    if (arg == "--model") {
+      model = ParseModel(value);
+      if (!model) return UsageError("неизвестная модель \"" + std::string(value) + "\" (V5M, V5B, V5C, V3)");
+    } else if (arg == "--kind") {
+      kind = ParseKind(value);
+      if (!kind) return UsageError("неизвестный вид файла \"" + std::string(value) + "\" (rpk, sai, pkd)");
+    } else if (arg == "--seed") {
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (ec != std::errc{} || end != value.data() + value.size()) {
+        return UsageError("--seed ожидает целое число без знака, а не \"" + std::string(value) + "\"");
+      }
+    } else if (arg == "-o") {
+      out_file = value;
+    } else {
+      out_dir = value;
+    }
+  }
+  if (!model) return UsageError("не указана модель (--model)");
+  if (out_file.empty() == out_dir.empty()) return UsageError("укажите либо -o ФАЙЛ, либо --out-dir ПАПКА");
+  if (!kind) {
+    const DumpKind by_name = out_file.empty() ? DumpKind::kRpk : KindOfFile(out_file);
+    kind = by_name == DumpKind::kOther ? DumpKind::kRpk : by_name;
+  }
+
+  const SimulatedDump dump = Simulate(*model, seed, *kind);
+  const std::filesystem::path target =
+      out_file.empty() ? std::filesystem::path(out_dir) / dump.file_name
+                       : std::filesystem::path(out_file);
+  if (Result<void> written = WriteFileAtomically(target, dump.file_bytes); !written) {
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", written.error().message.c_str());
+    return 1;
+  }
+  std::printf("%s\n", target.string().c_str());
+  return 0;
 }
 
 }  // namespace zorvel::cli

@@ -1,0 +1,113 @@
+#include "simulator/counters.h"
+
+#include <bit>
+#include <string_view>
+
+#include "dump/dump_format.h"
+#include "dump/text_slot.h"
+#include "simulator/counter_fields.h"
+#include "simulator/sim_clock.h"
+
+namespace zorvel::sim {
+
+std::span<const CounterField> CounterFieldsOf(DeviceModel model) {
+  switch (model) {
+    case DeviceModel::kV5M:
+      return kV5MCounters;
+    case DeviceModel::kV5B:
+      return kV5BCounters;
+    case DeviceModel::kV5C:
+      return kV5CCounters;
+    case DeviceModel::kV3:
+      break;
+  }
+  return kV3Counters;
+}
+
+namespace {
+
+const CounterField& Field(std::span<const CounterField> fields, std::string_view keyword) {
+  for (const CounterField& f : fields) {
+    if (f.keyword == keyword) return f;
+  }
+  return fields.front();  // every table holds every keyword
+}
+
+// A counter kept twice: the second copy is updated after the first, so a
+// reading may find it one behind.
+void PutTwice(Bytes b, const CounterField& f, std::int64_t value, Prng& rng) {
+  const std::int64_t second = rng.Chance(300) ? value - 1 : value;
+  auto put = f.width == 2 ? PutU16 : PutU32;
+  put(b, f.offset, value);
+  put(b, f.second_offset, second);
+}
+
+std::string_view FirmwareText(DeviceModel model) {
+  switch (model) {
+    case DeviceModel::kV5M:
+      return "ВИТ-5М ПО 2.14";
+    case DeviceModel::kV5B:
+      return "ВИТ-5Б ПО 1.07";
+    case DeviceModel::kV5C:
+      return "ВИТ-5С ПО 3.3";
+    case DeviceModel::kV3:
+      break;
+  }
+  return "ВИТ-3 ПО 1.0";
+}
+
+}  // namespace
+
+void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
+  const std::span<const CounterField> fields = CounterFieldsOf(facts.model);
+  const Moment service_days = (ToMoment(facts.reading) - ToMoment(facts.installed)) / kDay;
+  PutTwice(b, Field(fields, "Int"), service_days * rng.Range(40, 120), rng);
+  PutTwice(b, Field(fields, "Time"), service_days * rng.Range(200, 500), rng);  // minutes
+  PutTwice(b, Field(fields, "UShortInt"), rng.Range(5, 3000), rng);
+  PutU16(b, Field(fields, "ShortInt").offset, -rng.Range(0, 350));
+
+  const CounterField& max_load = Field(fields, "Float");
+  const std::int64_t max_load_ct = facts.capacity_ct * rng.Range(100, 130) / 100;
+  if (facts.model == DeviceModel::kV3) {
+    // Unsigned 40-bit fixed point with 16 fractional bits.
+    const std::int64_t fixed = max_load_ct * 65536 / 100;
+    for (std::size_t i = 0; i < 5; ++i) b[max_load.offset + i] = static_cast<std::uint8_t>(fixed >> (8 * i));
+  } else {
+    PutU32(b, max_load.offset, std::bit_cast<std::uint32_t>(static_cast<float>(max_load_ct) / 100.0f));
+  }
+
+  const CounterField& date = Field(fields, "Data");
+  const LocalDateTime checked = FromMoment(ToMoment(facts.reading) - rng.Range(10, 300) * kDay);
+  switch (facts.model) {
+    case DeviceModel::kV5M:
+      b[date.offset] = Bcd(checked.month);
+      b[date.offset + 1] = Bcd(checked.day);
+      b[date.offset + 2] = Bcd(checked.year % 100);
+      b[date.offset + 3] = Bcd(checked.year / 100);
+      break;
+    case DeviceModel::kV5B:
+    case DeviceModel::kV5C:
+      b[date.offset] = Bcd(checked.day);
+      b[date.offset + 1] = Bcd(checked.month);
+      b[date.offset + 2] = Bcd(checked.year % 100);
+      break;
+    case DeviceModel::kV3: {
+      // The last switch-on: the morning of the reading day.
+      b[date.offset] = Bcd(rng.Int(0, 59));
+      b[date.offset + 1] = Bcd(rng.Int(7, facts.reading.hour));
+      b[date.offset + 2] = Bcd(facts.reading.day);
+      b[date.offset + 3] = Bcd(facts.reading.month);
+      b[date.offset + 4] = Bcd(facts.reading.year % 100);
+      break;
+    }
+  }
+
+  const CounterField& firmware = Field(fields, "Char");
+  WriteTextSlot(b, {firmware.offset, firmware.width}, FirmwareText(facts.model));
+  const CounterField& board = Field(fields, "Hex");
+  for (std::size_t i = 0; i < board.width; ++i) b[board.offset + i] = rng.Byte();
+  const CounterField& calibration = Field(fields, "UChar");
+  for (std::size_t i = 0; i < calibration.width; ++i) b[calibration.offset + i] = static_cast<std::uint8_t>(rng.Int(80, 120));
+}
+
+}  // namespace zorvel::sim

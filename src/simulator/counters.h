@@ -1,0 +1,11 @@
+#pragma once
+// Fills the counter fields of counter_fields.h with values that fit the dump.
+#include "simulator/image_bytes.h"
+#include "simulator/prng.h"
+#include "simulator/recorder_facts.h"
+
+namespace zorvel::sim {
+
+void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes image);
+
+}  // namespace zorvel::sim

@@ -1,0 +1,109 @@
+// ВИТ-5С: the operational log in storage order, the overload ring and the КДС
+// ring, each ring with three copies of its pointer.
+#include "dump/dump_format.h"
+#include "report/oper_log_layout.h"
+#include "simulator/crane_motion.h"
+#include "simulator/log_writing.h"
+#include "simulator/recorder_logs.h"
+
+namespace zorvel::sim {
+namespace {
+
+using oper_layout::RecordRegion;
+
+std::size_t SlotOffset(const RecordRegion& r, std::size_t slot) {
+  return static_cast<std::size_t>(r.offset) + slot * static_cast<std::size_t>(r.record_size);
+}
+std::size_t Size(const RecordRegion& r) { return static_cast<std::size_t>(r.record_size); }
+std::size_t Count(const RecordRegion& r) { return static_cast<std::size_t>(r.count); }
+
+void WriteOperLog(const RecorderFacts& facts, Prng& rng, Bytes b) {
+  const RecordRegion& log = oper_layout::kV5cOperLog;
+  const auto n = static_cast<std::size_t>(rng.Range(1500, static_cast<std::int64_t>(Count(log))));
+  const auto times = WorkTimes(rng, ToMoment(facts.reading), n, 30, 10 * kMinute);
+  Damage damage(rng);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t at = SlotOffset(log, k);
+    const Lift lift = DrawLift(rng, facts.capacity_ct, rng.Chance(15));
+    PutBcdDate(b, at, times[k]);
+    PutBcdTime(b, at + 3, times[k]);
+    PutU16(b, at + 6, lift.load_ct);
+    PutU16(b, at + 8, lift.rated_ct);
+    PutU16(b, at + 10, lift.radius_cm);
+    // Firmware 33 keeps the boom angle in whole degrees, the others in 0.1 degree.
+    PutU16(b, at + 12, facts.version == 33 ? (lift.angle_dd + 5) / 10 : lift.angle_dd);
+    PutU16(b, at + 14, lift.percent * 100 + rng.Int(0, 99));  // 0.01 %
+    PutU16(b, at + 16, lift.boom_cm / 10);                    // 0.1 m
+    PutU16(b, at + 18, lift.wind_dms);
+    PutU8(b, at + 20, (lift.percent > 100 ? 0x01 : 0) | (lift.percent > 90 ? 0x02 : 0) | 0x80);
+    PutU8(b, at + 21, rng.Int(1, 4));             // working mode
+    PutU8(b, at + 22, rng.Int(0, 255));           // sensor code
+    PutU8(b, at + 23, rng.Int(230, 250));         // supply voltage, 0.1 V
+    PutU8(b, at + 24, rng.Int(1, 3));             // outrigger configuration
+    for (std::size_t f = 25; f <= 29; ++f) PutU8(b, at + f, rng.Chance(700) ? 0 : (1 << rng.Int(0, 7)));
+    PutU8(b, at + 30, rng.Int(0, 12));            // operation code
+    SealLast(b, at, Size(log));
+    damage.Maybe(b, at, Size(log));
+  }
+  damage.AtLeastOnce(b, SlotOffset(log, n / 3), Size(log));
+}
+
+// The recorder writes the three copies one after the other; a reading may
+// catch it between them. Each case still leaves the right value chosen.
+void PutPointerCopies(Prng& rng, Bytes b, std::int64_t at, std::int64_t pointer, std::int64_t stale) {
+  std::int64_t copies[3] = {pointer, pointer, pointer};
+  const int the_case = rng.Int(0, 9);
+  if (the_case == 0) copies[0] = stale;  // second and third agree
+  if (the_case == 1) copies[2] = stale;  // first agrees with the second
+  for (std::size_t i = 0; i < 3; ++i) PutU16(b, static_cast<std::size_t>(at) + 2 * i, copies[i]);
+}
+
+// A ring of 10-byte records whose pointer counts from the second memory area.
+template <class Fill>
+void WriteRing(const RecorderFacts& facts, Prng& rng, Bytes b, const RecordRegion& ring_region,
+               std::int64_t pointer_copies, std::size_t written, Moment min_gap, Moment max_gap, Fill fill) {
+  const RingFill ring{written, Count(ring_region)};
+  const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), min_gap, max_gap);
+  Damage damage(rng);
+  for (std::size_t k = 0; k < ring.Visible(); ++k) {
+    const std::size_t at = SlotOffset(ring_region, ring.SlotOf(k));
+    fill(at, times[k]);
+    SealLast(b, at, Size(ring_region));
+    damage.Maybe(b, at, Size(ring_region));
+  }
+  damage.AtLeastOnce(b, SlotOffset(ring_region, ring.SlotOf(ring.Visible() - 1)), Size(ring_region));
+  auto pointer_of = [&](std::size_t slot) {
+    return static_cast<std::int64_t>(SlotOffset(ring_region, slot)) - oper_layout::kV5cSecondArea;
+  };
+  PutPointerCopies(rng, b, pointer_copies, pointer_of(ring.NextSlot()),
+                   pointer_of((ring.NextSlot() + ring.slots - 1) % ring.slots));
+}
+
+}  // namespace
+
+void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes b) {
+  Prng oper = rng.Fork("oper"), overloads = rng.Fork("overloads"), kds = rng.Fork("kds");
+  WriteOperLog(facts, oper, b);
+
+  WriteRing(facts, overloads, b, oper_layout::kV5cOverloadRing, oper_layout::kV5cOverloadPointerCopies,
+            static_cast<std::size_t>(overloads.Range(20, 5200)), 2 * kHour, 30 * kHour,
+            [&](std::size_t at, Moment when) {
+              const Lift lift = DrawLift(overloads, facts.capacity_ct, true);
+              PutU16(b, at, lift.load_ct);
+              PutU16(b, at + 2, lift.radius_cm);
+              PutU8(b, at + 4, lift.percent);
+              PutBcdDate(b, at + 5, when);
+              PutU8(b, at + 8, overloads.Int(1, 4));  // working mode
+            });
+
+  WriteRing(facts, kds, b, oper_layout::kV5cKdsRing, oper_layout::kV5cKdsPointerCopies,
+            static_cast<std::size_t>(kds.Range(10, 400)), 6 * kHour, 80 * kHour,
+            [&](std::size_t at, Moment when) {
+              PutU16(b, at, kds.Chance(200) ? -kds.Int(1, 99) : kds.Int(1, 250));  // event code
+              PutU8(b, at + 2, kds.Int(0, 1));                                      // switched on / off
+              PutBcdDate(b, at + 3, when);
+              PutBcdTime(b, at + 6, when);
+            });
+}
+
+}  // namespace zorvel::sim

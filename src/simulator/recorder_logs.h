@@ -1,0 +1,28 @@
+#pragma once
+// The logs each model keeps beside its passport, filled with plausible records
+// that end shortly before the reading, a few of them damaged.
+#include "simulator/image_bytes.h"
+#include "simulator/prng.h"
+#include "simulator/recorder_facts.h"
+
+namespace zorvel::sim {
+
+void WriteLogsV5M(const RecorderFacts& facts, Prng& rng, Bytes image);
+void WriteLogsV5B(const RecorderFacts& facts, Prng& rng, Bytes image);
+void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes image);
+void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes image);
+
+inline void WriteLogs(const RecorderFacts& facts, Prng& rng, Bytes image) {
+  switch (facts.model) {
+    case DeviceModel::kV5M:
+      return WriteLogsV5M(facts, rng, image);
+    case DeviceModel::kV5B:
+      return WriteLogsV5B(facts, rng, image);
+    case DeviceModel::kV5C:
+      return WriteLogsV5C(facts, rng, image);
+    case DeviceModel::kV3:
+      return WriteLogsV3(facts, rng, image);
+  }
+}
+
+}  // namespace zorvel::sim
