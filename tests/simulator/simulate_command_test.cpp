@@ -1,0 +1,111 @@
+// zorvel-cli simulate, and the bundled samples it made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "dump/dump_format.h"
+#include "dump/dump_passport.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunCli;
+
+const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
+
+TEST(SimulateCommand, KindFollowsTheOutputNameUnlessGiven) {
+  TestFolder folder;
+  const std::string pkd = (folder.path() / "a.pkd").string();
+  ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", "V5C", "--seed", "9", "-o", pkd}).exit_code, 0);
+  EXPECT_GT(fs::file_size(pkd), kDumpImageSize);
+  EXPECT_NE(fs::file_size(pkd), kRpkFileSize);
+  Result<PassportFields> shown = LoadPassportForFile(pkd, Now());
+  ASSERT_TRUE(shown.ok());
+  EXPECT_EQ((*shown)[0], "ВИТ-5С");
+
+  const std::string forced = (folder.path() / "b.sai").string();
+  ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", "V3", "--kind", "rpk", "-o", forced}).exit_code, 0);
+  EXPECT_EQ(fs::file_size(forced), kRpkFileSize);
+}
+
+TEST(SimulateCommand, OutDirUsesTheEngineersNameAndPrintsIt) {
+  TestFolder folder;
+  const test::CliRun run =
+      RunCli(folder.path(), {"simulate", "--model", "V5B", "--seed", "3", "--kind", "sai", "--out-dir", folder.path()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const fs::path written = run.out.substr(0, run.out.find('\n'));
+  EXPECT_TRUE(fs::is_regular_file(written));
+  EXPECT_EQ(written.extension(), ".sai");
+  EXPECT_NE(written.filename().string().find(" №"), std::string::npos);
+}
+
+TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
+  TestFolder folder;
+  const std::string out = (folder.path() / "x.rpk").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"simulate", "-o", out},                                           // no model
+      {"simulate", "--model", "V6", "-o", out},                          // unknown model
+      {"simulate", "--model", "V5M", "--seed", "12x", "-o", out},        // not a number
+      {"simulate", "--model", "V5M", "--seed", "-1", "-o", out},         // negative
+      {"simulate", "--model", "V5M", "--kind", "RPK", "-o", out},        // kinds are lower case
+      {"simulate", "--model", "V5M"},                                    // nowhere to write
+      {"simulate", "--model", "V5M", "-o", out, "--out-dir", "."},       // two places
+      {"simulate", "--model", "V5M", "-o"},                              // missing value
+      {"simulate", "--model", "V5M", "--colour", "red", "-o", out},      // unknown option
+  };
+  for (const auto& args : cases) {
+    const test::CliRun run = RunCli(folder.path(), args);
+    EXPECT_EQ(run.exit_code, 2) << args.back();
+    EXPECT_NE(run.err.find("Использование"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(SimulateCommand, AFileThatCannotBeWrittenIsNamedInTheError) {
+  TestFolder folder;
+  const fs::path target = folder.path() / "no such folder" / "x.rpk";
+  const test::CliRun run = RunCli(folder.path(), {"simulate", "--model", "V5M", "-o", target.string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("x.rpk\""), std::string::npos) << run.err;
+}
+
+// tools/samples/samples.txt lists model, kind and seed of every bundled sample.
+// Regenerating them must give the committed files byte for byte: the same
+// seed gives the same dump with any compiler and library.
+TEST(BundledSamples, RegenerateByteForByte) {
+  std::ifstream list(fs::path(ZORVEL_SOURCE_DIR) / "tools" / "samples" / "samples.txt");
+  ASSERT_TRUE(list) << "tools/samples/samples.txt";
+  TestFolder folder;
+  std::set<std::string> made;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string model, kind, seed;
+    ASSERT_TRUE(fields >> model >> kind >> seed) << line;
+    const test::CliRun run = RunCli(folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed,
+                                                    "--out-dir", folder.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
+    made.insert(fs::path(run.out.substr(0, run.out.find('\n'))).filename().string());
+  }
+  ASSERT_GE(made.size(), 6u);
+
+  std::set<std::string> committed;
+  for (const fs::directory_entry& e : fs::directory_iterator(kSamples)) {
+    if (KindOfFile(e.path().filename().string()) != DumpKind::kOther) committed.insert(e.path().filename().string());
+  }
+  EXPECT_EQ(made, committed);
+  for (const std::string& name : made) {
+    EXPECT_TRUE(test::ReadText(folder.path() / name) == test::ReadText(kSamples / name)) << name << " differs";
+  }
+}
+
+}  // namespace
+}  // namespace zorvel
