@@ -1,12 +1,248 @@
-#include <cstdio>
+// zorvel-cli read: a reading from the ПКД-8 reader, as the window's reading
+// button runs it, and optionally the saving of the new dump.
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "acquisition/finish_reading.h"
+#include "acquisition/port_list.h"
+#include "acquisition/thread_potok.h"
+#include "acquisition/working_copy.h"
+#include "app/settings.h"
+#include "base/file_io.h"
 #include "commands.h"
+#include "dump/rpk_file.h"
 
 namespace zorvel::cli {
+namespace {
 
-int RunRead(Args) {
-  std::fprintf(stderr, "zorvel-cli read: команда еще не реализована\n");
-  return 2;
+constexpr const char* kUsage =
+    "Использование: zorvel-cli read [--port УСТРОЙСТВО]... [--program-folder ПАПКА] [-o ФАЙЛ]\n"
+    "       zorvel-cli read --list-ports\n"
+    "\n"
+    "Ищет считыватель ПКД-8 на последовательных портах, считывает образ памяти\n"
+    "регистратора, проверяет контрольную сумму передачи и сохраняет образ в файл\n"
+    "\"default.tmp\" папки программы.\n"
+    "\n"
+    "Порты опрашиваются по порядку: заданные --port (параметр можно повторять),\n"
+    "иначе перечисленные через \";\" в настройке \"Порт\" файла ZorvelXL.ini,\n"
+    "иначе все последовательные порты системы (сначала USB).\n"
+    "\n"
+    "  --program-folder ПАПКА  папка программы (по умолчанию папка zorvel-cli)\n"
+    "  -o ФАЙЛ                 затем, как после чтения в окне программы, записать в паспорт\n"
+    "                          дату считывания, расшифровать его, определить модель и\n"
+    "                          сохранить дамп .rpk в ФАЙЛ (\".rpk\" добавляется, если его нет);\n"
+    "                          если ФАЙЛ - папка, дамп сохраняется в ней под предлагаемым\n"
+    "                          именем: марка крана, \" №\", заводской номер, дата и время\n"
+    "  --list-ports            показать последовательные порты системы в порядке опроса\n"
+    "  --help                  эта справка\n"
+    "\n"
+    "Сообщения о ходе чтения выводятся строками в stdout, полоса хода чтения - в stderr,\n"
+    "если это терминал. Ctrl+C прерывает чтение; файлы при этом не меняются.\n"
+    "\n"
+    "Код возврата: 0 - образ сохранен, контрольная сумма верна (и дамп сохранен, если -o);\n"
+    "2 - ошибка в параметрах; 3 - ПКД-8 не найден; 4 - ошибка загрузки данных;\n"
+    "5 - не удалось записать файл; 6 - ошибка контрольной суммы (образ все равно\n"
+    "сохранен, с -o и дамп); 130 - чтение прервано.\n";
+
+enum ExitCode {
+  kExitOk = 0,
+  kExitUsage = 2,
+  kExitNoReader = 3,
+  kExitIncomplete = 4,
+  kExitFileError = 5,
+  kExitChecksum = 6,
+  kExitStopped = 130,
+};
+
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
+
+void OnInterrupt(int) { g_stop.store(true); }
+
+// Ctrl+C asks the reading to stop; a second one ends the program outright.
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::filesystem::path DefaultProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+// Status texts as lines on stdout, the bar on stderr redrawn in place.
+class Console {
+ public:
+  Console() : bar_(::isatty(STDERR_FILENO) == 1) {}
+  ~Console() { ClearBar(); }
+
+  void Show(const ReadingReport& report) {
+    if (report.StatusText != status_) {
+      ClearBar();
+      status_ = report.StatusText;
+      std::printf("%s\n", status_.c_str());
+      std::fflush(stdout);
+    }
+    bool measured = status_ == kStatusLoading || status_ == kStatusChecking;
+    if (bar_ && measured) DrawBar(std::clamp(report.Progress, 0, 100));
+  }
+
+  void ClearBar() {
+    if (!drawn_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    drawn_ = false;
+  }
+
+ private:
+  void DrawBar(int percent) {
+    constexpr int kWidth = 40;
+    int filled = percent * kWidth / 100;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+    std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), percent);
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+
+  bool bar_;
+  bool drawn_ = false;
+  std::string status_;
+};
+
+int ListPorts() {
+  std::vector<SystemPort> ports = ListSystemPorts();
+  if (ports.empty()) std::fprintf(stderr, "Последовательные порты не найдены.\n");
+  for (const SystemPort& p : ports) {
+    std::printf("%s\t%s%s\n", p.device.c_str(), p.description.c_str(), p.usb ? " (USB)" : "");
+  }
+  return kExitOk;
+}
+
+// The characters the saving refuses in a file name, each in double quotes.
+std::string ForbiddenCharacters(const std::string& name) {
+  std::string found;
+  for (char c : std::string_view("\\/:*?<>\"|")) {
+    if (name.find(c) == std::string::npos) continue;
+    if (!found.empty()) found += ", ";
+    found += std::string("\"") + c + "\"";
+  }
+  return found;
+}
+
+// The finishing steps and the saving, on the image just stored.
+int SaveDump(const std::filesystem::path& program_folder, const std::filesystem::path& output) {
+  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(program_folder));
+  if (!image) {
+    std::fprintf(stderr, "zorvel-cli read: %s\n", image.error().message.c_str());
+    return kExitFileError;
+  }
+  FinishedReading done = FinishReadingOf(*image);
+
+  std::error_code ec;
+  bool into_folder = std::filesystem::is_directory(output, ec);
+  std::filesystem::path folder = into_folder ? output : output.parent_path();
+  std::string name = into_folder ? done.proposed_name : output.filename().string();
+  if (std::string bad = ForbiddenCharacters(name); !bad.empty()) {
+    std::fprintf(stderr,
+                 "zorvel-cli read: имя файла \"%s\" содержит недопустимые символы: %s. Образ сохранен в %s; "
+                 "укажите имя файла в -o.\n",
+                 name.c_str(), bad.c_str(), Quoted(WorkingCopyPath(program_folder)).c_str());
+    return kExitFileError;
+  }
+  std::filesystem::path target = folder / WithRpkExtension(name);
+  if (Result<void> written = WriteRpkFile(target, *image, done.fields); !written) {
+    std::fprintf(stderr, "zorvel-cli read: %s\n", written.error().message.c_str());
+    return kExitFileError;
+  }
+  std::printf("Модель: %s\n", done.fields[0].c_str());
+  std::printf("Дамп сохранен: %s\n", target.string().c_str());
+  return kExitOk;
+}
+
+int ExitCodeOf(ReadingEnd end) {
+  switch (end) {
+    case ReadingEnd::kCompleted: return kExitOk;
+    case ReadingEnd::kChecksumFailed: return kExitChecksum;
+    case ReadingEnd::kNoReader: return kExitNoReader;
+    case ReadingEnd::kIncompleteTransfer: return kExitIncomplete;
+    case ReadingEnd::kCannotStore: return kExitFileError;
+    case ReadingEnd::kStopped: return kExitStopped;
+  }
+  return kExitFileError;
+}
+
+}  // namespace
+
+int RunRead(Args args) {
+  std::vector<std::string> ports;
+  std::filesystem::path program_folder = DefaultProgramFolder();
+  std::filesystem::path output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (IsHelp(a)) {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    if (a == "--list-ports") return ListPorts();
+    bool takes_value = a == "--port" || a == "--program-folder" || a == "-o";
+    if (!takes_value) {
+      std::fprintf(stderr, "zorvel-cli read: неизвестный параметр \"%.*s\"\n\n%s", static_cast<int>(a.size()), a.data(),
+                   kUsage);
+      return kExitUsage;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      std::fprintf(stderr, "zorvel-cli read: нет значения параметра %.*s\n", static_cast<int>(a.size()), a.data());
+      return kExitUsage;
+    }
+    std::string value(args[++i]);
+    if (a == "--port") ports.push_back(value);
+    else if (a == "--program-folder") program_folder = value;
+    else output = value;
+  }
+
+  std::vector<std::string> setting;
+  if (ports.empty()) {
+    Result<Settings> settings = LoadSettings(program_folder);
+    if (settings) setting = settings->ports;
+    else std::fprintf(stderr, "zorvel-cli read: %s; порты ищутся в системе\n", settings.error().message.c_str());
+  }
+  ReadingOptions options;
+  options.program_folder = program_folder;
+  options.ports = CandidatePorts(ports, setting);
+  options.stop = &g_stop;
+  if (options.ports.empty()) {
+    std::fprintf(stderr, "zorvel-cli read: последовательные порты не найдены; устройство можно указать в --port\n");
+  }
+
+  CatchInterrupts();
+  ReadingEnd end;
+  {
+    Console console;
+    ThreadPotok reading(options, [&](const ReadingReport& r) { console.Show(r); });
+    end = reading.Execute();
+  }
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+
+  int code = ExitCodeOf(end);
+  bool stored = end == ReadingEnd::kCompleted || end == ReadingEnd::kChecksumFailed;
+  if (stored && !output.empty()) {
+    int saved = SaveDump(program_folder, output);
+    if (saved != kExitOk) return saved;
+  }
+  return code;
 }
 
 }  // namespace zorvel::cli

@@ -1,0 +1,144 @@
+// zorvel-cli read as a user runs it, against the reader emulator. These run
+// the program with the protocol's real waits (about a second a reading).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acquisition/working_copy.h"
+#include "base/cp1251.h"
+#include "base/file_io.h"
+#include "dump/passport_layout.h"
+#include "dump/text_slot.h"
+#include "emulated_reader.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "test_folder.h"
+
+extern char** environ;
+
+namespace zorvel {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+class Cli {
+ public:
+  Cli(const TestFolder& folder, std::vector<std::string> args) : out_(folder.path() / "stdout"), err_(folder.path() / "stderr") {
+    args.insert(args.begin(), {ZORVEL_CLI, "read"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(posix_spawn(&pid_, ZORVEL_CLI, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  void Interrupt() const { ::kill(pid_, SIGINT); }
+  int ExitCode() const {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Out() const { return ReadWholeFile(out_).bytes; }
+  std::string Err() const { return ReadWholeFile(err_).bytes; }
+
+ private:
+  std::filesystem::path out_, err_;
+  pid_t pid_ = -1;
+};
+
+// A reading with a ВИТ-5С passport area the model detection does not accept.
+std::vector<std::uint8_t> ImageOfCrane() {
+  std::vector<std::uint8_t> image(kDumpImageSize, 0);
+  std::string model = Utf8ToCp1251Lossy("КС-45717");
+  std::copy(model.begin(), model.end(), image.begin() + static_cast<std::ptrdiff_t>(v5c::kCraneModel.offset));
+  image[v5c::kCraneSerial] = 77;
+  SealTransferChecksum(image);
+  return image;
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+  return files;
+}
+
+TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.image = ImageOfCrane();
+  EmulatedReader reader(settings);
+  std::ofstream(folder.path() / "ZorvelXL.ini", std::ios::binary)
+      << Utf8ToCp1251Lossy("[Настройки]\r\nПорт=/dev/zorvel-no-such-port; " + reader.device() + "\r\n");
+  std::filesystem::create_directory(folder.path() / "dumps");
+
+  Cli cli(folder, {"--program-folder", folder.path().string(), "-o", (folder.path() / "dumps").string()});
+  ASSERT_EQ(cli.ExitCode(), 0) << cli.Err();
+
+  EXPECT_THAT(cli.Out(), HasSubstr("Поиск ПКД-8 (" + reader.device() + ")...\n"));
+  EXPECT_THAT(cli.Out(), HasSubstr("Чтение данных завершено.\n"));
+  EXPECT_EQ(ReadWholeFile(WorkingCopyPath(folder.path())).bytes, std::string(settings.image.begin(), settings.image.end()));
+  std::vector<std::filesystem::path> saved = FilesIn(folder.path() / "dumps");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_THAT(saved[0].filename().string(), StartsWith("КС-45717 №77 "));
+  EXPECT_THAT(saved[0].filename().string(), EndsWith(".rpk"));
+  std::string rpk = ReadWholeFile(saved[0]).bytes;
+  ASSERT_EQ(rpk.size(), kRpkFileSize);
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(rpk.data()), rpk.size());
+  EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[0]), "нет");
+  EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[5]), "КС-45717");
+  EXPECT_THAT(ReadTextSlot(bytes, kPassportSlots[16]), MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
+}
+
+TEST(CliRead, ChecksumFailureSavesTheDumpAllTheSameAndExitsWithItsCode) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.corrupt_checksum = true;
+  EmulatedReader reader(settings);
+  Cli cli(folder, {"--port", reader.device(), "--program-folder", folder.path().string(), "-o",
+                   (folder.path() / "new dump").string()});
+  EXPECT_EQ(cli.ExitCode(), 6) << cli.Err();
+  EXPECT_THAT(cli.Out(), HasSubstr("Ошибка контрольной суммы передачи.\n"));
+  EXPECT_EQ(ReadWholeFile(folder.path() / "new dump.rpk").bytes.size(), kRpkFileSize);
+}
+
+TEST(CliRead, NoReaderExitsWithItsCode) {
+  TestFolder folder;
+  Cli cli(folder, {"--port", "/dev/zorvel-no-such-port", "--program-folder", folder.path().string()});
+  EXPECT_EQ(cli.ExitCode(), 3);
+  EXPECT_THAT(cli.Out(), EndsWith("ПКД-8 не подключено.\n"));
+}
+
+TEST(CliRead, InterruptStopsTheReadingAndLeavesTheFilesAlone) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.pace = true;  // the image would take half a minute
+  EmulatedReader reader(settings);
+  speed_t own_speed = LineSpeed(reader.device());
+  Cli cli(folder, {"--port", reader.device(), "--program-folder", folder.path().string()});
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (reader.emulator().BytesStreamed() == 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  cli.Interrupt();
+  EXPECT_EQ(cli.ExitCode(), 130) << cli.Err();
+  EXPECT_THAT(cli.Out(), EndsWith("Чтение прервано.\n"));
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopyPath(folder.path())));
+  EXPECT_EQ(LineSpeed(reader.device()), own_speed);
+}
+
+}  // namespace
+}  // namespace zorvel
