@@ -79,7 +79,7 @@ bool ThreadPotok::Probe(SerialLink& port) {
   return port.Read(std::span<std::uint8_t>(&reply, 1)) == 1 && reply == kPresenceReply;
 }
 
-std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& access_hints) {
+std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& port_hints) {
   SerialPortOpener* opener = options_.opener;
   PosixPortOpener system_ports;
   if (!opener) opener = &system_ports;
@@ -93,9 +93,11 @@ std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& ac
 
     OpenedLink opened = opener->Open(device);
     if (!opened.link) {
-      // A port we may not open might be the reader; say so instead of leaving
-      // the user with a bare "not connected".
-      if (opened.failure == OpenFailure::kNoAccess) access_hints.push_back(opened.message);
+      // A port we may not open, or that another program holds, might be the
+      // reader; say so instead of leaving the user with a bare "not connected".
+      if (opened.failure == OpenFailure::kNoAccess || opened.failure == OpenFailure::kBusy) {
+        port_hints.push_back(opened.message);
+      }
       continue;
     }
     SerialLink& port = *opened.link;
@@ -185,12 +187,12 @@ ReadingEnd ThreadPotok::Execute() {
   state_ = {};
   stopped_ = false;
 
-  std::vector<std::string> access_hints;
-  std::unique_ptr<SerialLink> port = FindReader(access_hints);
+  std::vector<std::string> port_hints;
+  std::unique_ptr<SerialLink> port = FindReader(port_hints);
   if (stopped_) return Stopped(nullptr);
   if (!port) {
     std::string text = kStatusNoReader;
-    for (const std::string& hint : access_hints) text += " " + hint;
+    for (const std::string& hint : port_hints) text += " " + hint;
     return Final(ReadingEnd::kNoReader, text);
   }
 

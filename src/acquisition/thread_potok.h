@@ -34,7 +34,8 @@ class ThreadPotok {
   ThreadPotok(ReadingOptions options, ReportFn report);
 
   // The whole reading. Final reports:
-  //   kNoReader           "ПКД-8 не подключено."  (+ a hint per port that exists but may not be opened)
+  //   kNoReader           "ПКД-8 не подключено."  (+ a hint per port that exists but could not
+  //                       be opened: no access, or held by another program)
   //   kIncompleteTransfer "Ошибка загрузки данных из ПКД-8."
   //   kCannotStore        "Невозможно создать файл. Доступ к диску запрещен." (+ the file and the reason)
   //   kChecksumFailed     "Ошибка контрольной суммы передачи."  ImageStored, ReleaseControls
@@ -47,7 +48,7 @@ class ThreadPotok {
   const DumpImage& ImageBuffer() const { return image_; }
 
  private:
-  std::unique_ptr<SerialLink> FindReader(std::vector<std::string>& access_hints);
+  std::unique_ptr<SerialLink> FindReader(std::vector<std::string>& port_hints);
   bool Probe(SerialLink& port);
   std::size_t Transfer(SerialLink& port);
   bool ChecksumCorrect();

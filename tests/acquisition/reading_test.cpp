@@ -1,6 +1,8 @@
 // The reading protocol end to end: the real link over a pseudo-terminal against
 // the reader emulator, for every way a reading can end.
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -20,7 +22,6 @@
 namespace zorvel {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -244,19 +245,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(Reading, PortWithoutAccessIsNamedAfterNotConnected) {
+TEST(Reading, PortsThatCouldNotBeOpenedAreNamedAfterNotConnected) {
   TestFolder folder;
-  EmulatedReader reader({});
+  EmulatedReader denied({});
+  EmulatedReader held({});
+  int holder = ::open(held.device().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   TtyControl control;
-  control.open_device = [](const std::string&, int) {
+  control.open_device = [&](const std::string& path, int flags) {
+    if (path != denied.device()) return ::open(path.c_str(), flags);
     errno = EACCES;
     return -1;
   };
   PosixPortOpener opener(control);
-  Outcome run = Read(folder.path(), {reader.device()}, {}, nullptr, &opener);
+  Outcome run = Read(folder.path(), {denied.device(), held.device()}, {}, nullptr, &opener);
+  ::close(holder);
 
   EXPECT_EQ(run.end, ReadingEnd::kNoReader);
-  EXPECT_THAT(run.last().StatusText, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(reader.device())));
+  EXPECT_THAT(run.last().StatusText, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(denied.device())));
+  EXPECT_THAT(run.last().StatusText, HasSubstr("Порт " + Quoted(held.device()) + " занят другой программой"));
   EXPECT_TRUE(run.last().ReleaseControls);
 }
 

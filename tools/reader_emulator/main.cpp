@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
     else if (a == "--fault") {
       if (!ApplyFault(v, settings)) return fail("неизвестный режим", v);
     } else if (!ParseNumber(v, n)) return fail("не число", v);
-    else if (a == "--reply-byte" && n <= 0xFF) settings.reply = static_cast<std::uint8_t>(n);
+    else if (a == "--reply-byte") {
+      if (n > 0xFF) return fail("не байт", v);
+      settings.reply = static_cast<std::uint8_t>(n);
+    }
     else if (a == "--stale") settings.stale_bytes = n;
     else if (a == "--length") settings.transfer_length = n;
     else if (a == "--pause-at") settings.pause_at = n;

@@ -1,14 +1,12 @@
 // A reading from the ПКД-8 reader as the window runs it: the button starts the
 // reading on a worker, its reports arrive through SyncReport, and a stored
 // image is turned into a proposed new dump by the finishing steps.
+#include "acquisition/finish_reading.h"
 #include "acquisition/port_list.h"
 #include "acquisition/ui/reading_worker.h"
-#include "acquisition/working_copy.h"
 #include "app/ui/form_main.h"
 #include "app/ui/image_control.h"
 #include "base/local_time.h"
-#include "dump/passport_decoder.h"
-#include "dump/rpk_file.h"
 #include "dump/ui/edit_look.h"
 
 namespace zorvel {
@@ -46,23 +44,23 @@ void TForm_main::SyncReport(const ReadingReport& report) {
 }
 
 void TForm_main::FinishReading() {
-  const std::filesystem::path working_copy = WorkingCopyPath(ProgramFolder);
-  PassportFields[16] = FormatDateTime(Now());
-  Edit_CO_DataSchit->setText(QString::fromStdString(PassportFields[16]));
+  // The core does the steps (date of reading, ВИТ-5С decoding, model
+  // detection, proposed name); the window shows their outcome.
+  Result<FinishedReading> finished = FinishStoredReading(ProgramFolder);
   BitBtn_Save->setEnabled(true);
-
-  // The ВИТ-5С layout first: an image whose model is not recognised keeps
-  // what it gives, and "нет" as its model.
-  if (Result<DumpImage> image = ReadDumpImage(working_copy)) {
-    ApplyEntries(DecodePassport(DeviceModel::kV5C, *image, Now()), PassportFields);
-    ShowPassport();
-  } else {
-    SetStatusText(QString::fromStdString(image.error().message));
+  if (!finished) {
+    // Saving will say the same; the reading date is still stamped.
+    PassportFields[16] = FormatDateTime(Now());
+    Edit_CO_DataSchit->setText(QString::fromStdString(PassportFields[16]));
+    SetStatusText(QString::fromStdString(finished.error().message));
+    return;
   }
-  DetectModel(working_copy);
-
+  PassportFields = finished->fields;
+  Edit_CO_DataSchit->setText(QString::fromStdString(PassportFields[16]));
+  if (finished->model) HighlightModelPicture(ModelPicture(static_cast<int>(*finished->model)));
+  ShowPassport();
   SetEditLook(Edit_CO_DataSchit, BevelKind::bkFlat);
-  Edit_FileName->setText(QString::fromStdString(ProposedDumpName(PassportFields, Now())));
+  Edit_FileName->setText(QString::fromStdString(finished->proposed_name));
   Panel_Type->setFocus();
 }
 
