@@ -14,13 +14,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string ColumnName(std::int32_t column) {
-  std::string name;
-  while (column > 0) {
-    int rest = (column - 1) % 26;
-    name.insert(name.begin(), static_cast<char>('A' + rest));
+void AppendColumnName(std::string& out, std::int32_t column) {
+  char letters[8];
+  int count = 0;
+  while (column > 0 && count < 8) {
+    letters[count++] = static_cast<char>('A' + (column - 1) % 26);
     column = (column - 1) / 26;
   }
+  while (count > 0) out += letters[--count];
+}
+
+std::string ColumnName(std::int32_t column) {
+  std::string name;
+  AppendColumnName(name, column);
   return name;
 }
 

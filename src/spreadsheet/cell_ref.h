@@ -42,6 +42,7 @@ struct CellRange {
 
 // "A".."XFD" for 1..16384.
 std::string ColumnName(std::int32_t column);
+void AppendColumnName(std::string& out, std::int32_t column);
 // "E2604".
 std::string FormatCellRef(const CellRef& cell);
 // "E5:H10", or "E5" for a single cell.

@@ -1,0 +1,535 @@
+#include "spreadsheet/xlsx_sheet_rewriter.h"
+
+#include <charconv>
+#include <map>
+#include <vector>
+
+#include "spreadsheet/xlsx_formula_shift.h"
+#include "spreadsheet/xlsx_xml_scan.h"
+
+namespace zorvel {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool ParseInt(std::string_view text, std::int64_t& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool IsTrue(std::string_view value) { return value == "1" || value == "true"; }
+
+// One <c> element of the template.
+struct CellMarkup {
+  XmlTag tag;  // its start (or empty) tag
+  std::size_t end = 0;
+  CellRef ref;
+  bool has_ref_attribute = false;
+  std::string_view style;
+  bool has_formula = false;
+  std::size_t formula_begin = 0, formula_end = 0;
+  std::string_view formula_type, formula_group, formula_range, formula_text;
+};
+
+struct SharedFormula {
+  CellRef origin;
+  std::string text;
+};
+
+class Rewriter {
+ public:
+  Rewriter(std::string_view xml, SheetWrites& writes) : xml_(xml), writes_(writes), cells_(writes.Settle()) {}
+
+  Result<SheetRewrite> Run() {
+    if (auto r = Survey(); !r) return r.error();
+    result_.xml.reserve(xml_.size() + cells_.size() * 40 + 1024);
+    if (auto r = Emit(); !r) return r.error();
+    return std::move(result_);
+  }
+
+ private:
+  Error Broken(std::size_t at, std::string_view why) const {
+    return Error{"ошибка разметки листа у байта " + std::to_string(at) + ": " + std::string(why)};
+  }
+
+  // --- reading the template ---
+
+  Result<std::int32_t> RowNumber(const XmlTag& tag, std::int32_t previous) const {
+    bool found = false;
+    std::string_view text = tag.Attribute("r", &found);
+    std::int64_t row = previous + 1;
+    if (found && !ParseInt(text, row)) return Broken(tag.begin, "неверный номер строки");
+    if (row < 1 || row > kMaxSheetRow) return Broken(tag.begin, "номер строки за пределами листа");
+    if (row <= previous) return Broken(tag.begin, "строки листа не по порядку");
+    return static_cast<std::int32_t>(row);
+  }
+
+  Result<void> ReadCell(XmlScanner& scanner, const XmlTag& tag, std::int32_t row, std::int32_t& previous_column,
+                        CellMarkup& cell) const {
+    cell = CellMarkup{};
+    cell.tag = tag;
+    cell.end = tag.end;
+    std::string_view ref_text = tag.Attribute("r", &cell.has_ref_attribute);
+    if (cell.has_ref_attribute) {
+      auto ref = ParseCellRef(ref_text);
+      if (!ref) return Broken(tag.begin, "неверная ссылка ячейки \"" + std::string(ref_text) + "\"");
+      if (ref->row != row) return Broken(tag.begin, "ячейка " + std::string(ref_text) + " не в своей строке");
+      cell.ref = *ref;
+    } else {
+      if (previous_column >= kMaxSheetColumn) return Broken(tag.begin, "столбец за пределами листа");
+      cell.ref = {row, previous_column + 1};
+    }
+    if (cell.ref.column <= previous_column) return Broken(tag.begin, "ячейки строки не по порядку");
+    previous_column = cell.ref.column;
+    cell.style = tag.Attribute("s");
+    if (tag.kind == XmlTag::Kind::kEmpty) return Ok();
+
+    XmlTag inner;
+    for (;;) {
+      auto more = scanner.Next(inner);
+      if (!more) return more.error();
+      if (!*more) return Broken(tag.begin, "ячейка не закрыта");
+      if (inner.kind == XmlTag::Kind::kOther) continue;
+      if (inner.kind == XmlTag::Kind::kEnd) {
+        if (inner.name != tag.name) return Broken(inner.begin, "закрывающий тег не того элемента");
+        cell.end = inner.end;
+        return Ok();
+      }
+      if (inner.LocalName() == "f") {
+        cell.has_formula = true;
+        cell.formula_begin = inner.begin;
+        cell.formula_type = inner.Attribute("t");
+        cell.formula_group = inner.Attribute("si");
+        cell.formula_range = inner.Attribute("ref");
+        std::size_t text_begin = inner.end;
+        if (auto r = scanner.SkipElement(inner); !r) return r;
+        cell.formula_end = inner.end;
+        if (inner.kind == XmlTag::Kind::kStart) {
+          std::size_t text_end = xml_.rfind('<', inner.end - 1);
+          cell.formula_text = xml_.substr(text_begin, text_end - text_begin);
+        }
+        continue;
+      }
+      if (auto r = scanner.SkipElement(inner); !r) return r;
+    }
+  }
+
+  // First pass: the namespace prefix, column styles, the cells' extent and the
+  // shared formulas whose carrier cell is overwritten.
+  Result<void> Survey() {
+    XmlScanner scanner(xml_);
+    XmlTag tag;
+    bool root_seen = false;
+    for (;;) {
+      auto more = scanner.Next(tag);
+      if (!more) return more.error();
+      if (!*more) break;
+      if (tag.kind == XmlTag::Kind::kOther || tag.kind == XmlTag::Kind::kEnd) continue;
+      if (!root_seen) {
+        root_seen = true;
+        std::size_t colon = tag.name.find(':');
+        if (colon != std::string_view::npos) prefix_ = std::string(tag.name.substr(0, colon + 1));
+        continue;
+      }
+      std::string_view local = tag.LocalName();
+      if (local == "col") {
+        ReadColumnStyle(tag);
+      } else if (local == "sheetData") {
+        has_sheet_data_ = true;
+        if (tag.kind == XmlTag::Kind::kStart) {
+          if (auto r = SurveyRows(scanner); !r) return r;
+        }
+        break;
+      }
+    }
+    if (!has_sheet_data_) return Broken(0, "нет данных листа (sheetData)");
+    ComputeDimension();
+    return Ok();
+  }
+
+  void ReadColumnStyle(const XmlTag& tag) {
+    std::int64_t min = 0, max = 0;
+    std::string_view style = tag.Attribute("style");
+    if (style.empty() || style == "0") return;
+    if (!ParseInt(tag.Attribute("min"), min) || !ParseInt(tag.Attribute("max"), max)) return;
+    if (min < 1 || max < min) return;
+    if (column_styles_.empty()) column_styles_.resize(kMaxSheetColumn + 1);
+    for (std::int64_t c = min; c <= std::min<std::int64_t>(max, kMaxSheetColumn); ++c) {
+      column_styles_[static_cast<std::size_t>(c)] = style;
+    }
+  }
+
+  Result<void> SurveyRows(XmlScanner& scanner) {
+    XmlTag tag;
+    std::int32_t previous_row = 0;
+    for (;;) {
+      auto more = scanner.Next(tag);
+      if (!more) return more.error();
+      if (!*more) return Broken(scanner.position(), "данные листа не закрыты");
+      if (tag.kind == XmlTag::Kind::kOther) continue;
+      if (tag.kind == XmlTag::Kind::kEnd) {
+        if (tag.LocalName() != "sheetData") return Broken(tag.begin, "закрывающий тег не того элемента");
+        return Ok();
+      }
+      if (tag.LocalName() != "row") {
+        if (auto r = scanner.SkipElement(tag); !r) return r;
+        continue;
+      }
+      auto row = RowNumber(tag, previous_row);
+      if (!row) return row.error();
+      previous_row = *row;
+      if (tag.kind == XmlTag::Kind::kEmpty) continue;
+      std::int32_t previous_column = 0;
+      XmlTag inner;
+      for (;;) {
+        auto next = scanner.Next(inner);
+        if (!next) return next.error();
+        if (!*next) return Broken(tag.begin, "строка не закрыта");
+        if (inner.kind == XmlTag::Kind::kOther) continue;
+        if (inner.kind == XmlTag::Kind::kEnd) {
+          if (inner.name != tag.name) return Broken(inner.begin, "закрывающий тег не того элемента");
+          break;
+        }
+        if (inner.LocalName() != "c") {
+          if (auto r = scanner.SkipElement(inner); !r) return r;
+          continue;
+        }
+        CellMarkup cell;
+        if (auto r = ReadCell(scanner, inner, *row, previous_column, cell); !r) return r;
+        Extend(cell.ref);
+        if (!cell.has_formula || !writes_.Contains(cell.ref)) continue;
+        result_.overwrote_formula = true;
+        if (cell.formula_type == "shared" && !cell.formula_text.empty()) {
+          orphans_[std::string(cell.formula_group)] = {cell.ref, UnescapeXml(cell.formula_text)};
+        }
+      }
+    }
+  }
+
+  void Extend(const CellRef& cell) {
+    if (!has_extent_) {
+      extent_ = {cell, cell};
+      has_extent_ = true;
+      return;
+    }
+    extent_.first.row = std::min(extent_.first.row, cell.row);
+    extent_.first.column = std::min(extent_.first.column, cell.column);
+    extent_.last.row = std::max(extent_.last.row, cell.row);
+    extent_.last.column = std::max(extent_.last.column, cell.column);
+  }
+
+  void ComputeDimension() {
+    for (const PendingCell& cell : cells_) {
+      if (cell.kind != CellKind::kEmpty) Extend(cell.ref());
+    }
+  }
+
+  // --- writing the new part ---
+
+  void Copy(std::size_t from, std::size_t to) { result_.xml.append(xml_.substr(from, to - from)); }
+
+  void AppendRef(std::int32_t row, std::int32_t column) {
+    std::string& out = result_.xml;
+    AppendColumnName(out, column);
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, row);
+    out.append(digits, end);
+  }
+
+  std::string_view NewCellStyle(std::int32_t column, std::string_view row_style) const {
+    if (!row_style.empty()) return row_style;
+    if (!column_styles_.empty()) return column_styles_[static_cast<std::size_t>(column)];
+    return {};
+  }
+
+  void EmitWritten(const PendingCell& cell, std::string_view style) {
+    if (style == "0") style = {};
+    if (cell.kind == CellKind::kEmpty && style.empty()) return;  // a cleared cell without a format is no cell
+    std::string& out = result_.xml;
+    out += '<';
+    out += prefix_;
+    out += "c r=\"";
+    AppendRef(cell.row, cell.column);
+    out += '"';
+    if (!style.empty()) {
+      out += " s=\"";
+      out += style;
+      out += '"';
+    }
+    std::string_view text = writes_.Text(cell);
+    switch (cell.kind) {
+      case CellKind::kEmpty:
+        out += "/>";
+        return;
+      case CellKind::kNumber:
+      case CellKind::kError:
+        out += cell.kind == CellKind::kError ? " t=\"e\"><" : "><";
+        out += prefix_;
+        out += "v>";
+        out += text;
+        out += "</";
+        out += prefix_;
+        out += "v>";
+        break;
+      case CellKind::kString:
+        out += " t=\"inlineStr\"><";
+        out += prefix_;
+        out += "is><";
+        out += prefix_;
+        out += NeedsSpacePreserve(text) ? "t xml:space=\"preserve\">" : "t>";
+        out += text;
+        out += "</";
+        out += prefix_;
+        out += "t></";
+        out += prefix_;
+        out += "is>";
+        break;
+    }
+    out += "</";
+    out += prefix_;
+    out += "c>";
+  }
+
+  // New cells of `row` up to `last_column`.
+  void EmitNewCells(std::int32_t row, std::int32_t last_column, std::string_view row_style) {
+    while (next_ < cells_.size() && cells_[next_].row == row && cells_[next_].column <= last_column) {
+      EmitWritten(cells_[next_], NewCellStyle(cells_[next_].column, row_style));
+      ++next_;
+    }
+  }
+
+  // Rows of written cells that the template does not have, up to `last_row`.
+  void EmitNewRows(std::int32_t last_row) {
+    std::string& out = result_.xml;
+    while (next_ < cells_.size() && cells_[next_].row <= last_row) {
+      std::int32_t row = cells_[next_].row;
+      std::size_t mark = out.size();
+      out += '<';
+      out += prefix_;
+      out += "row r=\"";
+      char digits[12];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, row);
+      out.append(digits, end);
+      out += "\">";
+      std::size_t cells_mark = out.size();
+      EmitNewCells(row, kMaxSheetColumn, {});
+      if (out.size() == cells_mark) {
+        out.resize(mark);  // only cleared cells: no row
+        continue;
+      }
+      out += "</";
+      out += prefix_;
+      out += "row>";
+    }
+  }
+
+  // A template row's start tag with its number made explicit and, when cells
+  // are added, without the span hint that would no longer hold.
+  void EmitRowStart(const XmlTag& tag, std::int32_t row, bool has_ref, bool adds_cells) {
+    std::string& out = result_.xml;
+    if (has_ref && !adds_cells) {
+      Copy(tag.begin, tag.end);
+      return;
+    }
+    out += '<';
+    out += tag.name;
+    if (!has_ref) {
+      out += " r=\"";
+      out += std::to_string(row);
+      out += '"';
+    }
+    if (adds_cells) {
+      bool found = false;
+      std::string_view spans = tag.Attribute("spans", &found);
+      if (found) {
+        // Cut ` spans="..."` out of the raw attribute text.
+        std::size_t value_begin = static_cast<std::size_t>(spans.data() - xml_.data());
+        std::size_t name_begin = xml_.rfind("spans", value_begin);
+        std::size_t cut_begin = name_begin;
+        while (cut_begin > tag.begin && IsSpace(xml_[cut_begin - 1])) --cut_begin;
+        std::size_t attributes_begin = static_cast<std::size_t>(tag.attributes.data() - xml_.data());
+        Copy(attributes_begin, cut_begin);
+        Copy(value_begin + spans.size() + 1, attributes_begin + tag.attributes.size());
+      } else {
+        out += tag.attributes;
+      }
+      out += '>';
+      return;
+    }
+    out += tag.attributes;
+    out += tag.kind == XmlTag::Kind::kEmpty ? "/>" : ">";
+  }
+
+  void EmitTemplateCell(const CellMarkup& cell) {
+    std::string& out = result_.xml;
+    std::size_t from = cell.tag.begin;
+    if (!cell.has_ref_attribute) {
+      std::size_t after_name = cell.tag.begin + 1 + cell.tag.name.size();
+      Copy(from, after_name);
+      out += " r=\"";
+      AppendRef(cell.ref.row, cell.ref.column);
+      out += '"';
+      from = after_name;
+    }
+    auto orphan = cell.has_formula && cell.formula_type == "shared" && cell.formula_text.empty()
+                      ? orphans_.find(std::string(cell.formula_group))
+                      : orphans_.end();
+    if (orphan == orphans_.end()) {
+      Copy(from, cell.end);
+      return;
+    }
+    Copy(from, cell.formula_begin);
+    auto moved = ShiftFormula(orphan->second.text, cell.ref.row - orphan->second.origin.row,
+                              cell.ref.column - orphan->second.origin.column);
+    if (moved) {
+      out += '<';
+      out += prefix_;
+      out += "f>";
+      AppendXmlText(out, *moved);
+      out += "</";
+      out += prefix_;
+      out += "f>";
+    } else {
+      ++result_.formulas_kept_as_values;
+    }
+    Copy(cell.formula_end, cell.end);
+  }
+
+  Result<void> EmitRows(XmlScanner& scanner, std::size_t& copied) {
+    XmlTag tag;
+    std::int32_t previous_row = 0;
+    for (;;) {
+      auto more = scanner.Next(tag);
+      if (!more) return more.error();
+      if (!*more) return Broken(scanner.position(), "данные листа не закрыты");
+      if (tag.kind == XmlTag::Kind::kOther) continue;
+      if (tag.kind == XmlTag::Kind::kEnd) {  // </sheetData>
+        Copy(copied, tag.begin);
+        EmitNewRows(kMaxSheetRow);
+        Copy(tag.begin, tag.end);
+        copied = tag.end;
+        return Ok();
+      }
+      if (tag.LocalName() != "row") {
+        if (auto r = scanner.SkipElement(tag); !r) return r;
+        continue;
+      }
+      auto row_number = RowNumber(tag, previous_row);
+      if (!row_number) return row_number.error();
+      std::int32_t row = previous_row = *row_number;
+      Copy(copied, tag.begin);
+      EmitNewRows(row - 1);
+      bool has_ref = false;
+      tag.Attribute("r", &has_ref);
+      bool adds_cells = next_ < cells_.size() && cells_[next_].row == row;
+      std::string_view row_style = IsTrue(tag.Attribute("customFormat")) ? tag.Attribute("s") : std::string_view();
+      EmitRowStart(tag, row, has_ref, adds_cells);
+      copied = tag.end;
+      if (tag.kind == XmlTag::Kind::kEmpty) {
+        if (adds_cells) {
+          EmitNewCells(row, kMaxSheetColumn, row_style);
+          result_.xml += "</";
+          result_.xml += tag.name;
+          result_.xml += '>';
+        }
+        continue;
+      }
+      std::int32_t previous_column = 0;
+      XmlTag inner;
+      for (;;) {
+        auto next = scanner.Next(inner);
+        if (!next) return next.error();
+        if (!*next) return Broken(tag.begin, "строка не закрыта");
+        if (inner.kind == XmlTag::Kind::kOther) continue;
+        if (inner.kind == XmlTag::Kind::kEnd) {  // </row>
+          Copy(copied, inner.begin);
+          EmitNewCells(row, kMaxSheetColumn, row_style);
+          Copy(inner.begin, inner.end);
+          copied = inner.end;
+          break;
+        }
+        if (inner.LocalName() != "c") {
+          // Row extensions follow the cells.
+          Copy(copied, inner.begin);
+          EmitNewCells(row, kMaxSheetColumn, row_style);
+          std::size_t begin = inner.begin;
+          if (auto r = scanner.SkipElement(inner); !r) return r;
+          Copy(begin, inner.end);
+          copied = inner.end;
+          continue;
+        }
+        CellMarkup cell;
+        if (auto r = ReadCell(scanner, inner, row, previous_column, cell); !r) return r;
+        Copy(copied, cell.tag.begin);
+        EmitNewCells(row, cell.ref.column - 1, row_style);
+        if (next_ < cells_.size() && cells_[next_].row == row && cells_[next_].column == cell.ref.column) {
+          EmitWritten(cells_[next_], cell.style);
+          ++next_;
+        } else {
+          EmitTemplateCell(cell);
+        }
+        copied = cell.end;
+      }
+    }
+  }
+
+  Result<void> Emit() {
+    XmlScanner scanner(xml_);
+    XmlTag tag;
+    std::size_t copied = 0;
+    for (;;) {
+      auto more = scanner.Next(tag);
+      if (!more) return more.error();
+      if (!*more) break;
+      if (tag.kind != XmlTag::Kind::kStart && tag.kind != XmlTag::Kind::kEmpty) continue;
+      std::string_view local = tag.LocalName();
+      if (local == "dimension" && has_extent_) {
+        bool found = false;
+        std::string_view ref = tag.Attribute("ref", &found);
+        if (!found) continue;
+        std::size_t value_begin = static_cast<std::size_t>(ref.data() - xml_.data());
+        Copy(copied, value_begin);
+        result_.xml += FormatRange(extent_);
+        copied = value_begin + ref.size();
+      } else if (local == "sheetData") {
+        Copy(copied, tag.begin);
+        copied = tag.end;
+        if (tag.kind == XmlTag::Kind::kEmpty) {
+          result_.xml += '<';
+          result_.xml += tag.name;
+          result_.xml += '>';
+          EmitNewRows(kMaxSheetRow);
+          result_.xml += "</";
+          result_.xml += tag.name;
+          result_.xml += '>';
+        } else {
+          Copy(tag.begin, tag.end);
+          if (auto r = EmitRows(scanner, copied); !r) return r;
+        }
+        break;
+      }
+    }
+    Copy(copied, xml_.size());
+    return Ok();
+  }
+
+  std::string_view xml_;
+  SheetWrites& writes_;
+  const std::vector<PendingCell>& cells_;
+  std::size_t next_ = 0;
+  std::string prefix_;
+  std::vector<std::string_view> column_styles_;  // by column number, when the sheet styles columns
+  std::map<std::string, SharedFormula> orphans_;  // shared formulas by group, carrier overwritten
+  bool has_sheet_data_ = false;
+  bool has_extent_ = false;
+  CellRange extent_;
+  SheetRewrite result_;
+};
+
+}  // namespace
+
+Result<SheetRewrite> RewriteSheet(std::string_view template_xml, SheetWrites& writes) {
+  return Rewriter(template_xml, writes).Run();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,84 @@
+#include "spreadsheet/xlsx_sheet_writes.h"
+
+#include <algorithm>
+
+namespace zorvel {
+namespace {
+
+bool Before(const PendingCell& a, const PendingCell& b) {
+  return a.row != b.row ? a.row < b.row : a.column < b.column;
+}
+
+}  // namespace
+
+Result<PendingCell> SheetWrites::Store(std::int32_t row, std::int32_t column, const CellValue& value) {
+  std::size_t offset = pool_.size();
+  CellKind kind = AppendCellValue(pool_, value);
+  if (pool_.size() > max_text_bytes_) {
+    pool_.resize(offset);
+    return Error{"Слишком много данных для одного листа (больше " + std::to_string(max_text_bytes_ >> 20) + " МБ)"};
+  }
+  return PendingCell{row, static_cast<std::uint16_t>(column), kind, static_cast<std::uint32_t>(offset),
+                     static_cast<std::uint32_t>(pool_.size() - offset)};
+}
+
+Result<void> SheetWrites::Fill(const CellRange& range, const CellValue& value) {
+  // One text serves the whole range.
+  auto stored = Store(range.first.row, range.first.column, value);
+  if (!stored) return stored.error();
+  cells_.reserve(cells_.size() + static_cast<size_t>(range.CellCount()));
+  for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {
+    for (std::int32_t column = range.first.column; column <= range.last.column; ++column) {
+      PendingCell cell = *stored;
+      cell.row = row;
+      cell.column = static_cast<std::uint16_t>(column);
+      cells_.push_back(cell);
+    }
+  }
+  settled_ = false;
+  return Ok();
+}
+
+Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& values) {
+  cells_.reserve(cells_.size() + static_cast<size_t>(range.CellCount()));
+  // A dozen bytes a cell is typical (numbers and short texts); growing by
+  // doubling would copy the pool several times over.
+  pool_.reserve(std::min<std::uint64_t>(pool_.size() + static_cast<std::uint64_t>(range.CellCount()) * 12,
+                                        max_text_bytes_));
+  for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {
+    const auto& source = values[static_cast<size_t>(row - range.first.row)];
+    for (std::int32_t column = range.first.column; column <= range.last.column; ++column) {
+      auto stored = Store(row, column, source[static_cast<size_t>(column - range.first.column)]);
+      if (!stored) return stored.error();
+      cells_.push_back(*stored);
+    }
+  }
+  settled_ = false;
+  return Ok();
+}
+
+const std::vector<PendingCell>& SheetWrites::Settle() {
+  if (settled_) return cells_;
+  settled_ = true;
+  // Arrays arrive row by row, so the usual case is already in order.
+  bool strictly_ordered = std::adjacent_find(cells_.begin(), cells_.end(), [](const auto& a, const auto& b) {
+                            return !Before(a, b);
+                          }) == cells_.end();
+  if (strictly_ordered) return cells_;
+  std::stable_sort(cells_.begin(), cells_.end(), Before);
+  // Of equal cells the stable sort keeps write order: keep the last of each run.
+  size_t kept = 0;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (i + 1 < cells_.size() && !Before(cells_[i], cells_[i + 1])) continue;
+    cells_[kept++] = cells_[i];
+  }
+  cells_.resize(kept);
+  return cells_;
+}
+
+bool SheetWrites::Contains(const CellRef& cell) const {
+  PendingCell probe{cell.row, static_cast<std::uint16_t>(cell.column), CellKind::kEmpty, 0, 0};
+  return std::binary_search(cells_.begin(), cells_.end(), probe, Before);
+}
+
+}  // namespace zorvel

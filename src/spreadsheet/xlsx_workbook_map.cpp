@@ -1,0 +1,84 @@
+#include "spreadsheet/xlsx_workbook_map.h"
+
+#include <map>
+
+#include "spreadsheet/xlsx_xml_part.h"
+
+namespace zorvel {
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+struct Relationship {
+  std::string type;
+  std::string part;
+};
+
+// Relationships of `source_part` by id; external targets are not parts.
+Result<std::map<std::string, Relationship>> ReadRelationships(ZipPackage& package, std::string_view source_part) {
+  std::string rels_part = RelationshipsPartOf(source_part);
+  pugi::xml_document document;
+  if (auto r = LoadXmlPart(package, rels_part, document); !r) return r.error();
+  std::map<std::string, Relationship> relationships;
+  pugi::xml_node root = document.document_element();
+  for (pugi::xml_node node : root.children()) {
+    if (node.type() != pugi::node_element || LocalName(node.name()) != "Relationship") continue;
+    if (std::string_view(node.attribute("TargetMode").value()) == "External") continue;
+    auto part = ResolveTarget(source_part, node.attribute("Target").value());
+    if (!part) return Error{"Шаблон " + Quoted(package.path()) + ": часть \"" + rels_part + "\": " + part.error().message};
+    relationships[node.attribute("Id").value()] = {node.attribute("Type").value(), std::move(*part)};
+  }
+  return relationships;
+}
+
+// The sheet's relationship id: the attribute "id" in the relationships namespace,
+// whatever prefix the file gives it.
+std::string SheetRelationshipId(pugi::xml_node sheet) {
+  for (pugi::xml_attribute attribute : sheet.attributes()) {
+    std::string_view name = attribute.name();
+    if (name.find(':') != std::string_view::npos && LocalName(attribute.name()) == "id") return attribute.value();
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
+  auto broken = [&](std::string_view why) { return Error{"Шаблон " + Quoted(package.path()) + ": " + std::string(why)}; };
+
+  auto package_relationships = ReadRelationships(package, "");
+  if (!package_relationships) return package_relationships.error();
+  WorkbookMap map;
+  for (const auto& [id, relationship] : *package_relationships) {
+    if (EndsWith(relationship.type, "/officeDocument")) map.workbook_part = relationship.part;
+  }
+  if (map.workbook_part.empty()) return broken("не найдена часть книги (workbook)");
+
+  auto relationships = ReadRelationships(package, map.workbook_part);
+  if (!relationships) return relationships.error();
+  for (const auto& [id, relationship] : *relationships) {
+    if (EndsWith(relationship.type, "/calcChain") && package.Has(relationship.part)) {
+      map.calc_chain_part = relationship.part;
+    }
+  }
+
+  pugi::xml_document workbook;
+  if (auto r = LoadXmlPart(package, map.workbook_part, workbook); !r) return r.error();
+  pugi::xml_node sheets = FirstChildNamed(workbook.document_element(), "sheets");
+  for (pugi::xml_node sheet : sheets.children()) {
+    if (sheet.type() != pugi::node_element || LocalName(sheet.name()) != "sheet") continue;
+    auto found = relationships->find(SheetRelationshipId(sheet));
+    if (found == relationships->end()) {
+      return broken("лист \"" + std::string(sheet.attribute("name").value()) + "\" не связан с частью книги");
+    }
+    if (!EndsWith(found->second.type, "/worksheet")) continue;
+    if (!package.Has(found->second.part)) return broken("нет части листа \"" + found->second.part + "\"");
+    map.worksheets.push_back({found->second.part, sheet.attribute("name").value(), sheet.attribute("sheetId").value()});
+  }
+  if (map.worksheets.empty()) return broken("в книге нет листов");
+  return map;
+}
+
+}  // namespace zorvel

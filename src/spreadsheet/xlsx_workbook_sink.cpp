@@ -1,0 +1,127 @@
+#include "spreadsheet/xlsx_workbook_sink.h"
+
+#include "base/file_io.h"
+#include "spreadsheet/xlsx_package_edits.h"
+#include "spreadsheet/xlsx_sheet_rewriter.h"
+
+namespace zorvel {
+
+XlsxWorkbookSink::XlsxWorkbookSink(std::filesystem::path output_path, XlsxLimits limits)
+    : output_path_(std::move(output_path)), limits_(limits), budget_(limits.max_written_cells) {}
+
+XlsxWorkbookSink::~XlsxWorkbookSink() = default;
+
+void XlsxWorkbookSink::Close() {
+  package_.reset();
+  map_ = {};
+  writes_.clear();
+  budget_.Reset();
+  current_sheet_ = 0;
+}
+
+Result<void> XlsxWorkbookSink::OpenTemplate(const std::filesystem::path& template_path) {
+  if (package_) return Error{"Книга уже открыта"};
+  std::error_code ec;
+  if (std::filesystem::equivalent(template_path, output_path_, ec)) {
+    return Error{"Отчет нельзя записать поверх шаблона " + Quoted(template_path)};
+  }
+  auto package = ZipPackage::Open(template_path, limits_.max_template_unpacked_bytes);
+  if (!package) return package.error();
+  auto map = ReadWorkbookMap(**package);
+  if (!map) return map.error();
+  package_ = std::move(*package);
+  map_ = std::move(*map);
+  formulas_kept_as_values_ = 0;
+  return Ok();
+}
+
+Result<void> XlsxWorkbookSink::SelectSheet(int number) {
+  if (!package_) return Error{"Книга не открыта"};
+  if (number < 1 || number > static_cast<int>(map_.worksheets.size())) {
+    return Error{"В шаблоне " + Quoted(package_->path()) + " нет листа " + std::to_string(number) + " (листов " +
+                 std::to_string(map_.worksheets.size()) + ")"};
+  }
+  current_sheet_ = number;
+  return Ok();
+}
+
+void XlsxWorkbookSink::ReleaseSheet() { current_sheet_ = 0; }
+
+Result<SheetWrites*> XlsxWorkbookSink::SheetForWrite(std::string_view first, std::string_view last,
+                                                     CellRange& range) {
+  if (!package_) return Error{"Книга не открыта"};
+  if (current_sheet_ == 0) return Error{"Лист книги не выбран"};
+  auto parsed = ParseRange(first, last);
+  if (!parsed) return parsed.error();
+  range = *parsed;
+  auto [it, inserted] = writes_.try_emplace(current_sheet_, limits_.max_written_bytes_per_sheet);
+  return &it->second;
+}
+
+Result<void> XlsxWorkbookSink::WriteValue(std::string_view first, std::string_view last, const CellValue& value) {
+  CellRange range;
+  auto sheet = SheetForWrite(first, last, range);
+  if (!sheet) return sheet.error();
+  if (auto r = budget_.Take(range); !r) return r;
+  return (*sheet)->Fill(range, value);
+}
+
+Result<void> XlsxWorkbookSink::WriteArray(std::string_view first, std::string_view last, const CellArray& values) {
+  CellRange range;
+  auto sheet = SheetForWrite(first, last, range);
+  if (!sheet) return sheet.error();
+  if (auto r = CheckArrayCovers(range, values); !r) return r;
+  if (auto r = budget_.Take(range); !r) return r;
+  return (*sheet)->FillArray(range, values);
+}
+
+Result<void> XlsxWorkbookSink::Build() {
+  bool overwrote_formula = false;
+  std::map<std::string, const SheetWrites*> written_by_sheet_id;
+  for (auto& [number, writes] : writes_) {
+    const WorksheetPart& sheet = map_.worksheets[static_cast<size_t>(number - 1)];
+    auto xml = package_->Read(sheet.part);
+    if (!xml) return xml.error();
+    auto rewrite = RewriteSheet(*xml, writes);
+    if (!rewrite) {
+      return Error{"Шаблон " + Quoted(package_->path()) + ": лист \"" + sheet.name + "\" поврежден (" +
+                   rewrite.error().message + ")"};
+    }
+    overwrote_formula = overwrote_formula || rewrite->overwrote_formula;
+    formulas_kept_as_values_ += rewrite->formulas_kept_as_values;
+    written_by_sheet_id[sheet.sheet_id] = &writes;
+    if (auto r = package_->Put(sheet.part, std::move(rewrite->xml)); !r) return r;
+  }
+  if (writes_.empty()) return Ok();
+  if (!map_.calc_chain_part.empty()) {
+    bool drop = overwrote_formula;
+    if (!drop) {
+      auto names = CalcChainNamesWrittenCells(*package_, map_.calc_chain_part, written_by_sheet_id);
+      if (!names) return names.error();
+      drop = *names;
+    }
+    if (drop) {
+      if (auto r = DropCalcChain(*package_, map_); !r) return r;
+    }
+  }
+  return RequestRecalculationOnLoad(*package_, map_);
+}
+
+Result<void> XlsxWorkbookSink::Finish() {
+  if (!package_) return Error{"Книга не открыта"};
+  auto built = Build();
+  if (!built) {
+    Close();
+    return built;
+  }
+  AtomicFileWriter writer;
+  Result<void> written = writer.Open(output_path_);
+  if (written) written = package_->WriteTo(writer);
+  if (written) written = writer.Commit();
+  Close();
+  return written;
+}
+
+void XlsxWorkbookSink::Abort() { Close(); }
+
+}  // namespace zorvel

@@ -1,0 +1,194 @@
+#include "spreadsheet/xlsx_zip.h"
+
+#include <zip.h>
+
+#include <algorithm>
+
+namespace zorvel {
+namespace {
+
+std::string Megabytes(std::uint64_t bytes) {
+  if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " МБ";
+  return std::to_string(bytes >> 10) + " КБ";
+}
+
+}  // namespace
+
+bool IsSafeEntryName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;  // "C:..."
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+ZipPackage::~ZipPackage() {
+  if (archive_ != nullptr) zip_discard(archive_);
+  if (source_ != nullptr) zip_source_free(source_);
+}
+
+Error ZipPackage::Fail(std::string_view what) const {
+  return Error{"Шаблон " + Quoted(path_) + ": " + std::string(what)};
+}
+
+Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path& path,
+                                                     std::uint64_t max_unpacked_bytes) {
+  std::unique_ptr<ZipPackage> package(new ZipPackage());
+  package->path_ = path;
+  package->max_unpacked_bytes_ = max_unpacked_bytes;
+
+  ReadOutcome file = ReadWholeFile(path, max_unpacked_bytes);
+  if (!file.ok) return Error{"Не удалось открыть шаблон: " + file.error.message};
+  package->original_ = std::make_unique<std::string>(std::move(file.bytes));
+
+  zip_error_t error;
+  zip_error_init(&error);
+  package->source_ = zip_source_buffer_create(package->original_->data(), package->original_->size(), 0, &error);
+  if (package->source_ == nullptr) {
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return package->Fail(text);
+  }
+  // The source outlives the archive: after closing, it holds the new archive.
+  zip_source_keep(package->source_);
+  package->archive_ = zip_open_from_source(package->source_, ZIP_CHECKCONS, &error);
+  if (package->archive_ == nullptr) {
+    zip_source_free(package->source_);  // the reference zip_open_from_source did not take
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return package->Fail("это не книга .xlsx (" + text + ")");
+  }
+  zip_error_fini(&error);
+
+  zip_int64_t count = zip_get_num_entries(package->archive_, 0);
+  std::uint64_t declared = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(package->archive_, index, ZIP_FL_ENC_RAW);
+    if (name == nullptr || !IsSafeEntryName(name)) {
+      return package->Fail("недопустимое имя части \"" + std::string(name ? name : "") + "\"");
+    }
+    zip_stat_t stat;
+    if (zip_stat_index(package->archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+      return package->Fail("не удалось прочитать оглавление архива");
+    }
+    if (stat.size > max_unpacked_bytes - declared) {
+      return package->Fail("распакованные части больше " + Megabytes(max_unpacked_bytes) + ", шаблон отвергнут");
+    }
+    declared += stat.size;
+  }
+  return package;
+}
+
+std::int64_t ZipPackage::Locate(std::string_view part) const {
+  return zip_name_locate(archive_, std::string(part).c_str(), ZIP_FL_NOCASE);
+}
+
+bool ZipPackage::Has(std::string_view part) const { return Locate(part) >= 0; }
+
+Result<std::string> ZipPackage::Read(std::string_view part) {
+  std::int64_t index = Locate(part);
+  if (index < 0) return Fail("нет части \"" + std::string(part) + "\"");
+  zip_stat_t stat;
+  std::uint64_t declared = 0;
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+    declared = stat.size;
+  }
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  if (file == nullptr) {
+    return Fail("не удалось прочитать часть \"" + std::string(part) + "\" (" + zip_strerror(archive_) + ")");
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(std::min(declared, max_unpacked_bytes_ - unpacked_bytes_)));
+  char buffer[1 << 16];
+  for (;;) {
+    zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0) {
+      std::string text = zip_file_strerror(file);
+      zip_fclose(file);
+      return Fail("часть \"" + std::string(part) + "\" повреждена (" + text + ")");
+    }
+    if (n == 0) break;
+    auto got = static_cast<std::uint64_t>(n);
+    if (got > max_unpacked_bytes_ - unpacked_bytes_) {
+      zip_fclose(file);
+      return Fail("распакованные части больше " + Megabytes(max_unpacked_bytes_) + ", шаблон отвергнут");
+    }
+    unpacked_bytes_ += got;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  zip_fclose(file);
+  return bytes;
+}
+
+Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
+  std::string name(part);
+  std::int64_t index = Locate(part);
+  if (index >= 0) {
+    // Keep the spelling the archive uses. The entry is deleted and added anew:
+    // libzip keeps an unchanged method's old level on a replaced entry.
+    if (const char* existing = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW)) {
+      name = existing;
+    }
+    if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
+      return Fail("не удалось заменить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+    }
+  }
+  added_.push_back(std::move(bytes));
+  const std::string& kept = added_.back();
+  zip_source_t* source = zip_source_buffer(archive_, kept.data(), kept.size(), 0);
+  if (source == nullptr) return Fail("не удалось добавить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+  zip_int64_t added = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+  if (added < 0) {
+    zip_source_free(source);
+    return Fail("не удалось добавить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+  }
+  if (zip_set_file_compression(archive_, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, kRewrittenPartLevel) != 0) {
+    return Fail("не удалось сжать часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+  }
+  return Ok();
+}
+
+Result<void> ZipPackage::Remove(std::string_view part) {
+  std::int64_t index = Locate(part);
+  if (index < 0) return Ok();
+  if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
+    return Fail("не удалось удалить часть \"" + std::string(part) + "\" (" + zip_strerror(archive_) + ")");
+  }
+  return Ok();
+}
+
+Result<void> ZipPackage::WriteTo(AtomicFileWriter& writer) {
+  if (archive_ == nullptr) return Fail("архив уже закрыт");
+  if (zip_close(archive_) != 0) {
+    std::string text = zip_strerror(archive_);
+    zip_discard(archive_);
+    archive_ = nullptr;
+    return Fail("не удалось собрать книгу (" + text + ")");
+  }
+  archive_ = nullptr;
+  added_.clear();
+  if (zip_source_open(source_) != 0) return Fail("не удалось прочитать собранную книгу");
+  char buffer[1 << 16];
+  for (;;) {
+    zip_int64_t n = zip_source_read(source_, buffer, sizeof buffer);
+    if (n < 0) {
+      zip_source_close(source_);
+      return Fail("не удалось прочитать собранную книгу");
+    }
+    if (n == 0) break;
+    if (auto r = writer.Write(std::string_view(buffer, static_cast<size_t>(n))); !r) {
+      zip_source_close(source_);
+      return r;
+    }
+  }
+  zip_source_close(source_);
+  return Ok();
+}
+
+}  // namespace zorvel

@@ -1,0 +1,68 @@
+#pragma once
+// The template workbook as a zip archive held in memory: its parts are read with
+// a bound on what they may decompress to, rewritten parts replace the old ones,
+// and the finished archive streams out to a file. Parts nobody rewrites are
+// copied through byte for byte, never decompressed.
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/file_io.h"
+#include "base/result.h"
+
+struct zip;
+struct zip_source;
+
+namespace zorvel {
+
+// Deflate level for rewritten parts: level 9, libzip's default for added data,
+// costs a second on a large sheet for a few per cent of size.
+inline constexpr int kRewrittenPartLevel = 1;
+
+class ZipPackage {
+ public:
+  ZipPackage(const ZipPackage&) = delete;
+  ZipPackage& operator=(const ZipPackage&) = delete;
+  ~ZipPackage();
+
+  // Refuses an archive with an entry name that leaves the archive (absolute, a
+  // drive, a ".." component) and one whose entries declare more than
+  // `max_unpacked_bytes` in total. Errors name `path`.
+  static Result<std::unique_ptr<ZipPackage>> Open(const std::filesystem::path& path, std::uint64_t max_unpacked_bytes);
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Part names compare without letter case, as the package format says.
+  bool Has(std::string_view part) const;
+  // Decompresses a part, counting the bytes against the archive's bound whatever
+  // its entry declares.
+  Result<std::string> Read(std::string_view part);
+  // Replaces (or adds) a part; its bytes are kept until the archive is written.
+  Result<void> Put(std::string_view part, std::string bytes);
+  Result<void> Remove(std::string_view part);
+
+  // Writes the whole archive through `writer` (opened by the caller) and closes
+  // the package; nothing else may be called afterwards.
+  Result<void> WriteTo(AtomicFileWriter& writer);
+
+ private:
+  ZipPackage() = default;
+  Error Fail(std::string_view what) const;
+  std::int64_t Locate(std::string_view part) const;
+
+  std::filesystem::path path_;
+  std::uint64_t max_unpacked_bytes_ = 0;
+  std::uint64_t unpacked_bytes_ = 0;
+  std::unique_ptr<std::string> original_;
+  zip_source* source_ = nullptr;
+  zip* archive_ = nullptr;
+  std::list<std::string> added_;
+};
+
+// True for an entry name that stays inside the archive when extracted.
+bool IsSafeEntryName(std::string_view name);
+
+}  // namespace zorvel

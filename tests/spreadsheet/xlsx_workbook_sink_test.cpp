@@ -1,0 +1,446 @@
+// The .xlsx backend, checked from outside: templates are made by libxlsxwriter
+// or part by part, filled through the sink, and read back with openpyxl and
+// libzip/pugixml.
+#include "spreadsheet/xlsx_workbook_sink.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <pugixml.hpp>
+
+#include "spreadsheet/cell_ref.h"
+#include "test_folder.h"
+#include "xlsx_test_support.h"
+
+namespace zorvel {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+using xlsx_test::MinimalWorkbook;
+using xlsx_test::ReadCheckedZip;
+using xlsx_test::ReadWithOpenpyxl;
+using xlsx_test::SheetPart;
+using xlsx_test::WriteZip;
+
+// Tabs: worksheet, chart sheet, worksheet, worksheet; so worksheet 2 is the
+// third tab.
+void MakeReportTemplate(const std::filesystem::path& path) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_format* bold = workbook_add_format(book);
+  format_set_bold(bold);
+  lxw_format* thousandths = workbook_add_format(book);
+  format_set_num_format(thousandths, "0.000");
+  lxw_format* dates = workbook_add_format(book);
+  format_set_num_format(dates, "dd.mm.yyyy");
+
+  lxw_worksheet* passport = workbook_add_worksheet(book, "Паспорт");
+  worksheet_merge_range(passport, 0, 0, 0, 3, "Паспорт ограничителя", bold);
+  worksheet_set_column(passport, 1, 1, 30, nullptr);
+  worksheet_freeze_panes(passport, 1, 0);
+  worksheet_set_header(passport, "&CОтчет");
+  worksheet_write_blank(passport, 2, 1, thousandths);
+  worksheet_write_string(passport, 3, 1, "старое", bold);
+  worksheet_write_formula(passport, 9, 1, "=SUM(B3:B5)", nullptr);
+  workbook_define_name(book, "Total", "=Паспорт!$B$10");
+
+  lxw_chart* chart = workbook_add_chart(book, LXW_CHART_COLUMN);
+  chart_add_series(chart, nullptr, "=Паспорт!$B$3:$B$5");
+  lxw_chartsheet* chart_sheet = workbook_add_chartsheet(book, "Диаграмма");
+  chartsheet_set_chart(chart_sheet, chart);
+
+  lxw_worksheet* log = workbook_add_worksheet(book, "Журнал");
+  worksheet_write_string(log, 3, 0, "Дата", bold);
+  worksheet_write_string(log, 3, 1, "Нагрузка", bold);
+  worksheet_write_string(log, 3, 2, "Счетчик", bold);
+  worksheet_set_column(log, 2, 2, 14, dates);
+  worksheet_set_row(log, 5, 20, thousandths);
+  worksheet_freeze_panes(log, 4, 0);
+
+  lxw_worksheet* other = workbook_add_worksheet(book, "Прочее");
+  worksheet_write_string(other, 0, 0, "не трогать", nullptr);
+  worksheet_write_number(other, 1, 0, 42, nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+// Rows and cells strictly ascending, each cell inside the dimension; returns the
+// dimension.
+std::string ExpectOrderedSheet(const std::string& xml) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_buffer(xml.data(), xml.size()));
+  pugi::xml_node root = document.document_element();
+  std::string dimension = root.child("dimension").attribute("ref").value();
+  auto extent = ParseRangeText(dimension);
+  CellRef previous{0, 0};
+  for (pugi::xml_node row : root.child("sheetData").children("row")) {
+    for (pugi::xml_node cell : row.children("c")) {
+      auto ref = ParseCellRef(cell.attribute("r").value());
+      EXPECT_TRUE(ref) << cell.attribute("r").value();
+      if (!ref) continue;
+      EXPECT_EQ(std::to_string(ref->row), row.attribute("r").value());
+      EXPECT_LT(previous, *ref) << FormatCellRef(*ref) << " after " << FormatCellRef(previous);
+      if (extent) {
+        EXPECT_TRUE(extent->Contains(*ref)) << FormatCellRef(*ref) << " outside " << dimension;
+      }
+      previous = *ref;
+    }
+  }
+  return dimension;
+}
+
+// The lines of a template readout that speak of none of the written cells.
+std::set<std::string> Untouched(const std::set<std::string>& lines, const std::vector<std::string>& written) {
+  std::set<std::string> kept;
+  for (const std::string& line : lines) {
+    bool touched = false;
+    for (const std::string& cell : written) touched = touched || line.find(cell + " ") != std::string::npos;
+    if (!touched) kept.insert(line);
+  }
+  return kept;
+}
+
+TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
+  TestFolder folder;
+  auto template_path = folder.path() / "template.xlsx";
+  auto report_path = folder.path() / "report.xlsx";
+  MakeReportTemplate(template_path);
+
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.WriteValue("B3", "B3", 0.1f));
+  ASSERT_TRUE(sink.WriteValue("B4", "B4", std::string("новое")));
+  ASSERT_TRUE(sink.WriteValue("B5", "B5", std::int32_t{7}));
+  ASSERT_TRUE(sink.WriteValue("D4", "C3", std::string("x")));
+  ASSERT_TRUE(sink.WriteValue("A12", "A12", std::string("  ведущие пробелы")));
+  ASSERT_TRUE(sink.WriteValue("A13", "A13", std::string("a<b&c>\x01\r\n_x0041_")));
+  ASSERT_TRUE(sink.WriteValue("A14", "A14", std::numeric_limits<float>::quiet_NaN()));
+  sink.ReleaseSheet();
+  ASSERT_TRUE(sink.SelectSheet(2));
+  ASSERT_TRUE(sink.WriteArray("A5", "C6",
+                              CellArray{{std::string("01.02.2024"), 1.5f, std::int32_t{3}, std::string("cut")},
+                                        {std::string("x"), 2.5f, CellValue{}, std::string("cut")},
+                                        {std::string("cut"), 0.0f, 0.0f, 0.0f}}));
+  sink.ReleaseSheet();
+  ASSERT_TRUE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.WriteValue("C3", "C3", std::string("y")));  // the later write wins
+  ASSERT_TRUE(sink.Finish());
+
+  auto before = ReadCheckedZip(template_path);
+  auto after = ReadCheckedZip(report_path);
+  // Parts nobody wrote to are the template's, byte for byte.
+  for (const char* part : {"xl/worksheets/sheet3.xml", "xl/chartsheets/sheet1.xml", "xl/charts/chart1.xml",
+                           "xl/styles.xml", "xl/sharedStrings.xml", "docProps/app.xml"}) {
+    ASSERT_TRUE(before.count(part)) << part;
+    EXPECT_EQ(after[part], before[part]) << part;
+  }
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(ExpectOrderedSheet(after["xl/worksheets/sheet1.xml"]), "A1:D14");
+  ExpectOrderedSheet(after["xl/worksheets/sheet2.xml"]);
+  EXPECT_THAT(after["xl/workbook.xml"], HasSubstr("fullCalcOnLoad=\"1\""));
+
+  auto books = ReadWithOpenpyxl({template_path, report_path});
+  const std::set<std::string>& template_lines = books[0];
+  const std::set<std::string>& lines = books[1];
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines, IsSupersetOf(Untouched(template_lines, {"Паспорт!B3", "Паспорт!B4", "Паспорт!B5", "Паспорт!C3",
+                                                              "Паспорт!C4", "Паспорт!D3", "Паспорт!D4"})));
+  xlsx_test::ExpectLines(lines,
+                         {
+                         "sheets Паспорт|Журнал|Прочее",
+                         "cell Паспорт!B3 n 0.10000000149011612",
+                         "style Паспорт!B3 0.000|False",
+                         "cell Паспорт!B4 s новое",
+                         "style Паспорт!B4 General|True",
+                         "cell Паспорт!B5 n 7",
+                         "cell Паспорт!C3 s y",
+                         "cell Паспорт!D3 s x",
+                         "cell Паспорт!C4 s x",
+                         "cell Паспорт!D4 s x",
+                         "cell Паспорт!B10 f =SUM(B3:B5)",
+                         "cell Паспорт!A12 s   ведущие пробелы",
+                         // openpyxl shows the _xHHHH_ escapes as they stand
+                         "cell Паспорт!A13 s a<b&c>_x0001__x000D_\\n_x005F_x0041_",
+                         "cell Паспорт!A14 e #NUM!",
+                         "merged Паспорт A1:D1",
+                         "freeze Паспорт A2",
+                         "header Паспорт Отчет",
+                         "name Total Паспорт!$B$10",
+                         "cell Журнал!A5 s 01.02.2024",
+                         "cell Журнал!B5 n 1.5",
+                         "cell Журнал!C5 d 1900-01-03 00:00:00",
+                         "style Журнал!C5 dd.mm.yyyy|False",  // a new cell takes its column's format
+                         "cell Журнал!A6 s x",
+                         "style Журнал!B6 0.000|False",  // ... or its formatted row's
+                         "style Журнал!C6 0.000|False",
+                         "cell Прочее!A1 s не трогать",
+                         "cell Прочее!A2 n 42",
+                         },
+                         {"cell Журнал!D5", "cell Журнал!D6", "cell Журнал!A7", "cell Журнал!C6"}, "report");
+}
+
+// One worksheet per trap of the format; all filled in one run and read back
+// once.
+TEST(XlsxWorkbookSink, HandlesTheFormatsTraps) {
+  struct Case {
+    std::string name;  // what the worksheet shows
+    std::string part;
+    std::vector<std::pair<std::string, CellValue>> writes;
+    std::vector<std::string> expected;  // openpyxl lines (sheet "Sn" filled in)
+    std::vector<std::string> absent;    // substrings no line may hold
+  };
+  const std::string prefixed =
+      R"(<?xml version="1.0" encoding="UTF-8"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<x:dimension ref="A1"/><x:sheetData><x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)";
+  const std::vector<Case> cases = {
+      {"written cells interleave with the template's rows and cells",
+       SheetPart(R"(<row r="2"><c r="B2"><v>1</v></c><c r="D2"><v>2</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)"),
+       {{"A2", 10}, {"C2", 11}, {"E2", 12}, {"A3", 13}, {"A7", 14}, {"B5", 15}},
+       {"cell S1!A2 n 10", "cell S1!B2 n 1", "cell S1!C2 n 11", "cell S1!D2 n 2", "cell S1!E2 n 12",
+        "cell S1!A3 n 13", "cell S1!B5 n 15", "cell S1!A7 n 14"},
+       {}},
+      {"row attributes survive, an empty row element gets cells, spans go",
+       SheetPart(R"(<row r="3" spans="1:1" ht="30" customHeight="1"/><row r="4" spans="1:1"><c r="A4" s="1"><v>1</v></c></row>)"),
+       {{"B3", std::string("h")}, {"D4", 5}},
+       {"height S2 3 30.0", "cell S2!B3 s h", "cell S2!A4 n 1", "style S2!A4 General|True", "cell S2!D4 n 5"},
+       {}},
+      {"rows and cells without references keep their places",
+       SheetPart(R"(<row><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>)"),
+       {{"B2", 9}, {"A1", 5}},
+       {"cell S3!A1 n 5", "cell S3!B1 n 2", "cell S3!A2 n 3", "cell S3!B2 n 9"},
+       {}},
+      {"an overwritten formula goes, others stay",
+       SheetPart(R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*2</f><v>4</v></c><c r="C1"><f>B1+1</f><v>5</v></c></row>)"),
+       {{"B1", 100}},
+       {"cell S4!B1 n 100", "cell S4!C1 f =B1+1"},
+       {}},
+      {"cells sharing an overwritten formula get their own",
+       SheetPart(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2</f><v>2</v></c>)"
+                 R"(<c r="C1"><f t="shared" ref="C1:C3" si="1">$A$1+A1</f><v>2</v></c></row>)"
+                 R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/><v>4</v></c><c r="C2"><f t="shared" si="1"/><v>3</v></c></row>)"
+                 R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f t="shared" si="0"/><v>6</v></c><c r="C3"><f t="shared" si="1"/><v>4</v></c></row>)"),
+       {{"B1", std::string("заменено")}, {"C2", 0}},
+       {"cell S5!B1 s заменено", "cell S5!B2 f =A2*2", "cell S5!B3 f =A3*2", "cell S5!C1 f =$A$1+A1",
+        "cell S5!C2 n 0", "cell S5!C3 f =$A$1+A3"},
+       {}},
+      {"clearing keeps a cell's format and drops its value and type",
+       SheetPart(R"(<row r="1"><c r="A1" s="2"><v>1.5</v></c><c r="B1" t="inlineStr"><is><t>old</t></is></c><c r="C1"><v>3</v></c></row>)"),
+       {{"A1", CellValue{}}, {"B1", CellValue{}}, {"C1", std::string()}},
+       {"style S6!A1 0.000|False"},
+       {"cell S6!A1", "cell S6!B1", "cell S6!C1"}},
+      {"a namespace prefix is kept on new markup", prefixed, {{"B2", std::string("п")}},
+       {"cell S7!A1 n 1", "cell S7!B2 s п"},
+       {}},
+      {"column formats, a full cell, float precision",
+       SheetPart("", R"(<dimension ref="A1"/><cols><col min="3" max="3" width="12" style="2" customWidth="1"/></cols>)"),
+       {{"C5", 1}, {"A1", std::string(40000, 'w')}, {"A2", 3.4028235e38f}, {"A3", -0.0f}},
+       {"style S8!C5 0.000|False", "cell S8!C5 n 1", "cell S8!A1 s " + std::string(kMaxCellCharacters, 'w'),
+        "cell S8!A2 n 3.4028234663852886e+38", "cell S8!A3 n 0"},
+       {}},
+  };
+
+  TestFolder folder;
+  auto template_path = folder.path() / "traps.xlsx";
+  auto report_path = folder.path() / "report.xlsx";
+  std::vector<std::string> parts;
+  for (const Case& c : cases) parts.push_back(c.part);
+  WriteZip(template_path, MinimalWorkbook(parts, R"(<c r="B1" i="4"/><c r="C1"/>)"));
+
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_TRUE(sink.SelectSheet(static_cast<int>(i + 1)));
+    for (const auto& [cell, value] : cases[i].writes) {
+      auto r = sink.WriteValue(cell, cell, value);
+      ASSERT_TRUE(r) << cases[i].name << ": " << r.error().message;
+    }
+    sink.ReleaseSheet();
+  }
+  auto finished = sink.Finish();
+  ASSERT_TRUE(finished) << finished.error().message;
+  EXPECT_EQ(sink.formulas_kept_as_values(), 0);
+
+  auto after = ReadCheckedZip(report_path);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    if (i != 6) ExpectOrderedSheet(after["xl/worksheets/sheet" + std::to_string(i + 1) + ".xml"]);
+  }
+  EXPECT_THAT(after["xl/worksheets/sheet7.xml"], HasSubstr(R"(<x:dimension ref="A1:B2"/>)"));
+  EXPECT_THAT(after["xl/worksheets/sheet8.xml"], HasSubstr(R"(<dimension ref="A1:C5"/>)"));
+  EXPECT_THAT(after["xl/worksheets/sheet5.xml"], Not(HasSubstr(R"(<c r="B2"><f t="shared")")));
+  EXPECT_THAT(after["xl/worksheets/sheet6.xml"], Not(HasSubstr(R"(r="C1")")));
+  // The chain named the overwritten formula: it goes, with its type and link.
+  EXPECT_FALSE(after.count("xl/calcChain.xml"));
+  EXPECT_THAT(after["[Content_Types].xml"], Not(HasSubstr("calcChain")));
+  EXPECT_THAT(after["xl/_rels/workbook.xml.rels"], Not(HasSubstr("calcChain")));
+
+  std::set<std::string> lines = ReadWithOpenpyxl({report_path})[0];
+  ASSERT_FALSE(lines.empty());
+  for (const Case& c : cases) xlsx_test::ExpectLines(lines, c.expected, c.absent, c.name);
+}
+
+TEST(XlsxWorkbookSink, KeepsACalcChainThatNamesNoWrittenCell) {
+  TestFolder folder;
+  auto template_path = folder.path() / "t.xlsx";
+  auto report_path = folder.path() / "r.xlsx";
+  WriteZip(template_path,
+           MinimalWorkbook({SheetPart(R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*2</f><v>4</v></c></row>)")},
+                           R"(<c r="B1" i="1"/>)"));
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.WriteValue("A1", "A1", 5));
+  ASSERT_TRUE(sink.Finish());
+  auto after = ReadCheckedZip(report_path);
+  EXPECT_TRUE(after.count("xl/calcChain.xml"));
+  EXPECT_THAT(after["[Content_Types].xml"], HasSubstr("calcChain"));
+}
+
+// Sets both declared uncompressed sizes of `entry` (local header and central
+// directory) in a zip file.
+void PatchDeclaredSize(const std::filesystem::path& path, const std::string& entry, std::uint32_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  auto patch = [&](const std::string& signature, size_t name_offset, size_t size_offset) {
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+      if (bytes.compare(at + name_offset, entry.size(), entry) != 0) continue;
+      for (int i = 0; i < 4; ++i) bytes[at + size_offset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+      return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(patch(std::string("PK\x03\x04", 4), 30, 22));
+  ASSERT_TRUE(patch(std::string("PK\x01\x02", 4), 46, 24));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
+  TestFolder folder;
+  auto make = [&](const std::string& name, xlsx_test::Parts parts) {
+    auto path = folder.path() / name;
+    WriteZip(path, parts);
+    return path;
+  };
+  auto with = [](xlsx_test::Parts parts, const std::string& name, const std::string& bytes) {
+    for (auto& part : parts) {
+      if (part.first == name) {
+        part.second = bytes;
+        return parts;
+      }
+    }
+    parts.emplace_back(name, bytes);
+    return parts;
+  };
+  const auto good = MinimalWorkbook({SheetPart(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")});
+
+  auto bomb = make("bomb.xlsx", with(good, "xl/media/padding.bin", std::string(1 << 20, '\0')));
+  auto declared = make("declared.xlsx", good);
+  PatchDeclaredSize(declared, "xl/styles.xml", 0xFFFFFF00u);
+  auto not_zip = folder.path() / "text.xlsx";
+  std::ofstream(not_zip) << "это не архив";
+
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"entry climbing out", make("dots.xlsx", with(good, "../evil.xml", "<a/>")), "\"../evil.xml\""},
+      {"absolute entry", make("absolute.xlsx", with(good, "/etc/evil.xml", "<a/>")), "\"/etc/evil.xml\""},
+      {"relationship climbing out",
+       make("target.xlsx", with(good, "_rels/.rels",
+                                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="../../etc/workbook.xml"/>)"
+                                R"(</Relationships>)")),
+       "за пределы книги"},
+      {"more unpacked than allowed", bomb, "больше 512 КБ"},
+      {"declared size beyond the bound", declared, "шаблон отвергнут"},
+      {"not a zip", not_zip, "не книга .xlsx"},
+      {"broken workbook part", make("xml.xlsx", with(good, "xl/workbook.xml", "<workbook><sheets>")),
+       "\"xl/workbook.xml\" повреждена"},
+      {"no workbook part", make("empty.xlsx", {{"_rels/.rels", "<Relationships/>"}}), "не найдена часть книги"},
+      {"missing file", folder.path() / "absent.xlsx", "absent.xlsx"},
+  };
+  for (const Case& c : cases) {
+    XlsxLimits limits;
+    limits.max_template_unpacked_bytes = 512 << 10;
+    XlsxWorkbookSink sink(folder.path() / "out.xlsx", limits);
+    auto opened = sink.OpenTemplate(c.path);
+    ASSERT_FALSE(opened) << c.name;
+    EXPECT_THAT(opened.error().message, HasSubstr(c.path.filename().string())) << c.name;
+    EXPECT_THAT(opened.error().message, HasSubstr(c.reason)) << c.name;
+    EXPECT_FALSE(sink.SelectSheet(1)) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.xlsx"));
+}
+
+TEST(XlsxWorkbookSink, BrokenSheetFailsFinishAndLeavesTheOldReport) {
+  const char* broken_sheets[] = {
+      R"(<row r="1"><c r="A1"><v>1</v></row>)",                               // mismatched end tag
+      R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="1"></row>)",          // rows out of order
+      R"(<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>1</v></c></row>)",     // cells out of order
+      R"(<row r="1"><c r="A1"><v>1</v></c>)",                                 // cut short
+  };
+  for (const char* sheet_data : broken_sheets) {
+    TestFolder folder;
+    auto template_path = folder.path() / "t.xlsx";
+    auto report_path = folder.path() / "r.xlsx";
+    WriteZip(template_path, MinimalWorkbook({SheetPart(sheet_data)}));
+    std::ofstream(report_path) << "old report";
+    XlsxWorkbookSink sink(report_path);
+    ASSERT_TRUE(sink.OpenTemplate(template_path)) << sheet_data;
+    ASSERT_TRUE(sink.SelectSheet(1));
+    ASSERT_TRUE(sink.WriteValue("C3", "C3", 1));
+    auto finished = sink.Finish();
+    ASSERT_FALSE(finished) << sheet_data;
+    EXPECT_THAT(finished.error().message, HasSubstr("t.xlsx")) << sheet_data;
+    EXPECT_THAT(finished.error().message, HasSubstr("\"S1\"")) << sheet_data;
+    std::ifstream in(report_path);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "old report");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "temporary file left";
+  }
+}
+
+TEST(XlsxWorkbookSink, RefusesWhatTheWorkbookWouldAndAbortWritesNothing) {
+  TestFolder folder;
+  auto template_path = folder.path() / "t.xlsx";
+  auto report_path = folder.path() / "r.xlsx";
+  WriteZip(template_path, MinimalWorkbook({SheetPart(""), SheetPart("")}));
+
+  XlsxWorkbookSink over_template(template_path);
+  auto refused = over_template.OpenTemplate(template_path);
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().message, HasSubstr("поверх шаблона"));
+
+  XlsxLimits limits;
+  limits.max_written_cells = 1000;
+  XlsxWorkbookSink sink(report_path, limits);
+  EXPECT_FALSE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  EXPECT_FALSE(sink.WriteValue("A1", "A1", 1));  // no sheet selected
+  EXPECT_FALSE(sink.SelectSheet(0));
+  auto third = sink.SelectSheet(3);
+  ASSERT_FALSE(third);
+  EXPECT_THAT(third.error().message, HasSubstr("нет листа 3"));
+  ASSERT_TRUE(sink.SelectSheet(2));
+  EXPECT_FALSE(sink.WriteValue("A1", "XFD1048576", 1));
+  EXPECT_FALSE(sink.WriteArray("A1", "B2", CellArray{{1, 2}}));
+  EXPECT_FALSE(sink.WriteValue("A0", "A1", 1));
+  ASSERT_TRUE(sink.WriteValue("A1", "J10", std::string("x")));
+  sink.Abort();
+  EXPECT_FALSE(sink.Finish());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+  // The sink can be used again after an abort.
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.Finish());
+  EXPECT_TRUE(std::filesystem::exists(report_path));
+}
+
+}  // namespace
+}  // namespace zorvel
