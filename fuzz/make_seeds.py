@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Seed corpus of one fuzz target, made from the sample dumps, the layout
+sources, the shipped templates and a few hand-made cases of each input kind."""
+import argparse
+import io
+import os
+import pathlib
+import subprocess
+import tempfile
+import zipfile
+
+# Start of the passport areas (ВИТ-5М/ВИТ-5Б, ВИТ-5С, ВИТ-3) and the trailer.
+AREAS = (0, 232320, 264000, 270336)
+# Separates the parts of a packed workbook seed; see fuzz_workbook.cpp.
+PART_MARK = b"\n--part:"
+
+
+def write(folder, name, data):
+    (folder / name).write_bytes(data)
+
+
+def samples(args):
+    return sorted(p for p in pathlib.Path(args.samples).iterdir() if p.is_file())
+
+
+def passport(args, out):
+    for i, path in enumerate(samples(args)):
+        data = path.read_bytes()
+        write(out, f"sample{i}", data)
+        for area in AREAS:
+            write(out, f"sample{i}-at{area}", data[area:area + 800])
+    write(out, "empty", b"")
+
+
+def settings(args, out):
+    cases = {
+        "plain": "[Настройки]\r\nВид списка файлов=3\r\nРабочая директория=/home/eng/dumps\r\n"
+                 "Порт=/dev/ttyUSB0; /dev/ttyS1\r\n",
+        "comments": "; comment\n[Другое]\nключ = значение\n\n[Настройки]\nВид списка файлов = 1\n",
+        "bare": "Вид списка файлов=2\n[Настройки\n=\n[]\n",
+    }
+    for name, text in cases.items():
+        write(out, name, text.encode("cp1251"))
+    version_map = pathlib.Path(args.layouts).parent / "VersionRP.ini.txt"
+    if version_map.exists():
+        write(out, "versionmap", version_map.read_text(encoding="utf-8").encode("cp1251"))
+
+
+def simulated_dump(args, model, folder):
+    path = pathlib.Path(folder) / f"{model}.rpk"
+    subprocess.run([args.cli, "simulate", "--model", model, "--seed", "7", "--kind", "rpk", "-o", str(path)],
+                   check=True, stdout=subprocess.DEVNULL)
+    return path.read_bytes()
+
+
+def layout(args, out):
+    # Input: the layout text (cp1251), a zero byte, the dump.
+    by_layout = {"rpV5M": "V5M", "rpV5B": "V5B", "rpV5C": "V5C", "rpV5C_33": "V5C", "rpV3": "V3"}
+    with tempfile.TemporaryDirectory() as tmp:
+        for path in sorted(pathlib.Path(args.layouts).glob("*.txt")):
+            text = path.read_text(encoding="utf-8").encode("cp1251")
+            model = by_layout.get(path.stem)
+            dump = simulated_dump(args, model, tmp) if model else b""
+            write(out, path.stem, text + b"\0" + dump)
+            # Short layouts over a short dump run fast and mutate well.
+            lines = text.split(b"\r\n") if b"\r\n" in text else text.split(b"\n")
+            write(out, path.stem + "-head", b"\n".join(lines[:6]) + b"\0" + dump[:4096])
+    write(out, "empty", b"")
+
+
+def workbook(args, out):
+    # First byte even: the rest is the archive itself; odd: parts to pack.
+    templates = sorted(pathlib.Path(args.program).glob("*.xlsx")) if pathlib.Path(args.program).exists() else []
+    archives = [p.read_bytes() for p in templates]
+    if not archives:
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w") as z:
+            z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types/>')
+            z.writestr("xl/workbook.xml", '<workbook><sheets><sheet name="S1" sheetId="1" r:id="rId1"/></sheets>'
+                       '</workbook>')
+        archives.append(buf.getvalue())
+    for i, data in enumerate(archives):
+        write(out, f"raw{i}", b"\0" + data)
+        packed = bytearray(b"\1")
+        with zipfile.ZipFile(io.BytesIO(data)) as z:
+            for info in z.infolist():
+                packed += PART_MARK + info.filename.encode() + b"\n" + z.read(info)
+        write(out, f"parts{i}", bytes(packed))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("target")
+    parser.add_argument("out")
+    parser.add_argument("--samples")
+    parser.add_argument("--program")
+    parser.add_argument("--layouts")
+    parser.add_argument("--cli")
+    args = parser.parse_args()
+    out = pathlib.Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    {"passport": passport, "settings": settings, "layout": layout, "workbook": workbook}[args.target](args, out)
+
+
+if __name__ == "__main__":
+    main()
