@@ -83,6 +83,14 @@ int IniFile::GetInt(std::string_view section, std::string_view key, int fallback
 }
 
 Result<void> IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  // A line break would end the line early and make the rest of the text a line
+  // of its own: the value would come back cut, and could even set other keys.
+  for (std::string_view text : {section, key, value}) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+      return Error{"Ключ \"" + std::string(key) + "\": перевод строки в тексте \"" + std::string(text) +
+                   "\" не может храниться в INI-файле"};
+    }
+  }
   Result<std::string> key_bytes = Utf8ToCp1251(key);
   if (!key_bytes) return Error{"Ключ \"" + std::string(key) + "\": " + key_bytes.error().message};
   Result<std::string> value_bytes = Utf8ToCp1251(value);

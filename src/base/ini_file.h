@@ -28,7 +28,8 @@ class IniFile {
   // The integer, or fallback when the key is missing or is no whole number.
   int GetInt(std::string_view section, std::string_view key, int fallback) const;
 
-  // Texts are UTF-8; a text the code page cannot hold fails here, not at Save.
+  // Texts are UTF-8; a text the code page cannot hold or with a line break in it
+  // fails here, not at Save.
   Result<void> Set(std::string_view section, std::string_view key, std::string_view value);
 
   std::string Serialize() const;  // cp1251, CR LF line breaks
