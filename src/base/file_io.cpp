@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,7 +23,7 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 void AtomicFileWriter::Discard() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    ::close(fd_);  // an unnamed file vanishes with its last descriptor
     fd_ = -1;
   }
   if (!temp_.empty()) {
@@ -36,10 +37,23 @@ Result<void> AtomicFileWriter::Open(const std::filesystem::path& target) {
   target_ = target;
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
+  // The new data goes into a file without a name: a process killed while
+  // writing leaves nothing behind in the folder. File systems without unnamed
+  // files get a hidden temporary name instead.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
+  if (fd >= 0) {
+    fd_ = fd;
+    return Ok();
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return Error{"Не удалось создать файл " + Quoted(target) + ": " + SystemError(errno)};
+  }
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     return Error{"Не удалось создать файл " + Quoted(target) + ": " + SystemError(errno)};
   }
@@ -47,8 +61,6 @@ Result<void> AtomicFileWriter::Open(const std::filesystem::path& target) {
   temp_ = name.data();
   // mkstemp makes the file 0600; a saved dump or report should get the usual
   // permissions, as if it had been created directly.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
   ::fchmod(fd_, 0666 & ~mask);
   return Ok();
 }
@@ -68,21 +80,52 @@ Result<void> AtomicFileWriter::Write(std::string_view bytes) {
   return Ok();
 }
 
+// Gives the unnamed file a temporary name beside the target, so that rename
+// can put it in place in one step.
+bool AtomicFileWriter::NameUnnamedFile() {
+  std::filesystem::path folder = target_.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string fd_link = "/proc/self/fd/" + std::to_string(fd_);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::filesystem::path name =
+        folder / ("." + target_.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                  std::to_string((stamp + attempt) % 1000000007ULL));
+    if (::linkat(AT_FDCWD, fd_link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+      temp_ = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 Result<void> AtomicFileWriter::Commit() {
   if (fd_ < 0) return Error{"Файл " + Quoted(target_) + " не открыт для записи"};
-  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-    int err = errno;
-    fd_ = -1;
+  int err = ::fsync(fd_) != 0 ? errno : 0;
+  if (err == 0 && temp_.empty() && !NameUnnamedFile()) err = errno;
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err != 0) {
     Discard();
     return Error{"Не удалось записать файл " + Quoted(target_) + ": " + SystemError(err)};
   }
-  fd_ = -1;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    int err = errno;
+    err = errno;
     Discard();
     return Error{"Не удалось заменить файл " + Quoted(target_) + ": " + SystemError(err)};
   }
   temp_.clear();
+  // The new name itself must reach the disk, or a power cut could bring the old
+  // file back after the user was told the new one was saved.
+  std::filesystem::path folder = target_.parent_path();
+  if (folder.empty()) folder = ".";
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return Ok();
 }
 

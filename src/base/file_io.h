@@ -16,7 +16,9 @@ namespace zorvel {
 std::string Quoted(const std::filesystem::path& path);
 
 // Streams a new file into place. Nothing is visible under the target's name
-// until Commit() succeeds; destroying an uncommitted writer removes its data.
+// until Commit() succeeds; destroying an uncommitted writer removes its data,
+// and so does a process killed while writing (the data lives in an unnamed
+// file until Commit, where the file system allows it).
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -30,6 +32,8 @@ class AtomicFileWriter {
   void Discard();
 
  private:
+  bool NameUnnamedFile();
+
   std::filesystem::path target_;
   std::filesystem::path temp_;
   int fd_ = -1;
