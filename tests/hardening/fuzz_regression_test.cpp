@@ -1,0 +1,87 @@
+// Every input the fuzz targets ever failed on, replayed through the same checks
+// (tests/data/fuzz/<target>/). Under the sanitizer build a bad read here is a
+// failure, not luck.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "layout_input.h"
+#include "passport_input.h"
+#include "settings_input.h"
+#include "workbook_input.h"
+#include "app/settings.h"
+#include "base/file_io.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+std::vector<std::filesystem::path> Findings(const std::string& target) {
+  std::vector<std::filesystem::path> files;
+  const std::filesystem::path folder = std::filesystem::path(ZORVEL_SOURCE_DIR) / "tests/data/fuzz" / target;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) files.push_back(entry.path());
+  return files;
+}
+
+std::string Bytes(const std::filesystem::path& path) {
+  ReadOutcome read = ReadWholeFile(path);
+  EXPECT_TRUE(read.ok) << read.error.message;
+  return read.bytes;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST(FuzzFindings, PassportInputsDecode) {
+  for (const auto& path : Findings("passport")) {
+    SCOPED_TRACE(path.filename().string());
+    fuzz::ExercisePassport(AsBytes(Bytes(path)));
+  }
+}
+
+TEST(FuzzFindings, SettingsInputsSurviveSaving) {
+  for (const auto& path : Findings("settings")) {
+    TestFolder folder;
+    EXPECT_EQ(fuzz::ExerciseSettings(Bytes(path), folder.path()), "") << path.filename();
+  }
+}
+
+TEST(FuzzFindings, LayoutInputsEndWithAStatus) {
+  for (const auto& path : Findings("layout")) {
+    TestFolder folder;
+    EXPECT_EQ(fuzz::ExerciseLayout(AsBytes(Bytes(path)), folder.path()), "") << path.filename();
+  }
+}
+
+TEST(FuzzFindings, WorkbookInputsAreRefusedOrWritten) {
+  for (const auto& path : Findings("workbook")) {
+    TestFolder folder;
+    EXPECT_EQ(fuzz::ExerciseWorkbook(AsBytes(Bytes(path)), folder.path()), "") << path.filename();
+  }
+}
+
+// The fuzzer's first settings finding: a work folder with a line break in it was
+// written as two lines, so the rest of the text became a line of its own and
+// could set any key. Such a text is refused now and the file stays as it was.
+TEST(FuzzFindings, LineBreakInASettingIsRefusedAndTheFileKept) {
+  TestFolder folder;
+  ASSERT_TRUE(WriteFileAtomically(SettingsPath(folder.path()), "[Настройки]\r\nВид списка файлов=1\r\n"));
+  for (const char* injected : {"/home/x\r[Настройки]\r\nВид списка файлов=0", "/home/x\nВид списка файлов=2"}) {
+    Settings settings;
+    settings.view_style = 3;
+    settings.work_folder = injected;
+    Result<void> saved = SaveSettings(folder.path(), settings);
+    ASSERT_FALSE(saved.ok()) << injected;
+    EXPECT_NE(saved.error().message.find(kKeyWorkFolder), std::string::npos) << saved.error().message;
+    Result<Settings> loaded = LoadSettings(folder.path());
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded->view_style, 1);
+  }
+}
+
+}  // namespace
+}  // namespace zorvel
