@@ -1,0 +1,37 @@
+"""Prints the cells of a filled report, as openpyxl reads them, for the report
+command's tests: one line per non-empty cell,
+
+<sheet number>\t<reference>\t<type>\t<value>
+
+type "s" for text, "n" for a number (floats as repr, exact), and so on; tabs,
+line breaks and backslashes in texts are escaped. Arguments: the workbook, then
+windows "sheet:first_row:last_row" to print.
+"""
+import sys
+import warnings
+
+import openpyxl
+
+warnings.simplefilter("ignore")
+
+
+def text(value):
+    if isinstance(value, float):
+        return repr(value)
+    return str(value).replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t")
+
+
+def main(path, windows):
+    book = openpyxl.load_workbook(path, read_only=True)
+    for window in windows:
+        sheet, first, last = (int(part) for part in window.split(":"))
+        worksheet = book.worksheets[sheet - 1]
+        for row in worksheet.iter_rows(min_row=first, max_row=last):
+            for cell in row:
+                if cell.value is None:
+                    continue
+                print(f"{sheet}\t{cell.coordinate}\t{cell.data_type}\t{text(cell.value)}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2:])

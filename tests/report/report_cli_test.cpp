@@ -1,0 +1,336 @@
+// zorvel-cli report and layout end to end: simulated dumps of every model are
+// reported into the installed templates, and the .xlsx is read back with
+// openpyxl, an independent reader. Its cells must be exactly those the same
+// run leaves in the recording sink (whose rules the unit tests pin down), and
+// the passport and counters must be those the simulator put into the dump.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "base/file_io.h"
+#include "dump/dump_passport.h"
+#include "report/conversion_run.h"
+#include "report/layout_file.h"
+#include "report/report_request.h"
+#include "simulator/counter_fields.h"
+#include "simulator/simulator.h"
+#include "spreadsheet/recording_sink.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+std::string ShellQuoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+CliRun RunCommand(const TestFolder& folder, const std::string& program, const std::vector<std::string>& args) {
+  auto err_path = folder.path() / "stderr.txt";
+  std::string command = ShellQuoted(program);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  command += " 2>" + ShellQuoted(err_path.string());
+  CliRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
+  int status = ::pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = ReadWholeFile(err_path).bytes;
+  return run;
+}
+
+CliRun RunCli(const TestFolder& folder, const std::vector<std::string>& args) {
+  return RunCommand(folder, ZORVEL_CLI, args);
+}
+
+struct XlsxCell {
+  std::string type;
+  std::string value;
+};
+using XlsxCells = std::map<std::pair<int, std::string>, XlsxCell>;
+
+std::string Unescaped(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    char c = s[++i];
+    out.push_back(c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c);
+  }
+  return out;
+}
+
+// The cells openpyxl reads in the windows "sheet:first_row:last_row".
+XlsxCells ReadReport(const TestFolder& folder, const std::filesystem::path& xlsx,
+                     const std::vector<std::string>& windows) {
+  std::vector<std::string> args = {std::string(ZORVEL_SOURCE_DIR) + "/tests/report/report_cells.py", xlsx.string()};
+  args.insert(args.end(), windows.begin(), windows.end());
+  CliRun run = RunCommand(folder, "/usr/bin/python3", args);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  XlsxCells cells;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> parts;
+    std::istringstream fields(line);
+    for (std::string part; std::getline(fields, part, '\t');) parts.push_back(part);
+    if (parts.size() == 3) parts.emplace_back();
+    if (parts.size() != 4) continue;
+    cells[{std::stoi(parts[0]), parts[1]}] = {parts[2], Unescaped(parts[3])};
+  }
+  return cells;
+}
+
+// The same report, run in-process against the recording sink.
+std::unique_ptr<RecordingWorkbookSink> RecordReport(const std::filesystem::path& dump, char separator) {
+  auto sink = std::make_unique<RecordingWorkbookSink>();
+  ReportRequest request;
+  request.program_folder = ZORVEL_PROGRAM_DIR;
+  request.work_folder = dump.parent_path();
+  request.file_name = dump.filename().string();
+  request.passport = LoadPassportForFile(dump, Now()).value();
+  request.decimal_separator = separator;
+  Result<PreparedReport> prepared = PrepareReport(request);
+  EXPECT_TRUE(prepared.ok()) << prepared.error().message;
+  if (!prepared.ok()) return sink;
+  TVITToExcel run(std::move(*prepared), *sink, nullptr);
+  EXPECT_TRUE(run.Execute().ok()) << run.StatusText();
+  return sink;
+}
+
+// Every cell the recording run left in rows first..last of `sheet` is in the
+// .xlsx with the same type and value; empty values leave no cell.
+void ExpectSameCells(const RecordingWorkbookSink& sink, const XlsxCells& xlsx, int sheet, int first, int last,
+                     const std::string& context) {
+  int mismatches = 0;
+  for (const auto& [ref, value] : sink.Cells(sheet)) {
+    if (ref.row < first || ref.row > last) continue;
+    std::string a1 = FormatCellRef(ref);
+    auto found = xlsx.find({sheet, a1});
+    std::string got = found == xlsx.end() ? "(none)" : found->second.type + " " + found->second.value;
+    std::string want;
+    bool same = std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::monostate>) {
+            want = "(none)";
+            return found == xlsx.end();
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            want = v.empty() ? "(none)" : "s " + v;
+            if (v.empty()) return found == xlsx.end() || found->second.value.empty();
+            return found != xlsx.end() && found->second.type == "s" && found->second.value == v;
+          } else if constexpr (std::is_same_v<T, float>) {
+            want = "n " + std::to_string(v);
+            return found != xlsx.end() && found->second.type == "n" &&
+                   std::strtod(found->second.value.c_str(), nullptr) == static_cast<double>(v);
+          } else {
+            want = "n " + std::to_string(v);
+            return found != xlsx.end() && found->second.type == "n" && found->second.value == std::to_string(v);
+          }
+        },
+        value);
+    if (!same && ++mismatches <= 10) ADD_FAILURE() << context << " sheet " << sheet << " " << a1 << ": want " << want
+                                                   << ", got " << got;
+  }
+  EXPECT_EQ(mismatches, 0) << context;
+}
+
+std::string Text(const XlsxCells& cells, int sheet, const std::string& a1) {
+  auto found = cells.find({sheet, a1});
+  return found == cells.end() ? std::string() : found->second.value;
+}
+
+const sim::CounterField& Counter(DeviceModel model, std::string_view heading) {
+  for (const sim::CounterField& field : sim::CounterFieldsOf(model)) {
+    if (field.heading == heading) return field;
+  }
+  throw std::runtime_error("no counter " + std::string(heading));
+}
+
+std::int32_t Int32At(const DumpImage& image, std::size_t offset) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | image[offset + static_cast<size_t>(i)];
+  return static_cast<std::int32_t>(v);
+}
+
+struct ModelCase {
+  DeviceModel model;
+  std::uint64_t seed;
+  std::vector<std::string> windows;  // of the .xlsx to compare with the recording
+};
+
+// A seed whose recorder version is (or is not) the given one.
+std::uint64_t SeedWithVersion(DeviceModel model, const std::string& version, bool equal) {
+  for (std::uint64_t seed = 1; seed < 200; ++seed) {
+    if ((Simulate(model, seed, DumpKind::kRpk).passport[1] == version) == equal) return seed;
+  }
+  ADD_FAILURE() << "no seed";
+  return 1;
+}
+
+TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
+  const ModelCase cases[] = {
+      {DeviceModel::kV5M, 11, {"1:1:40", "2:1:40", "3:1:40", "4:1:40"}},
+      {DeviceModel::kV5B, 12, {"1:1:40", "2:1:12", "3:1:60", "4:1:12"}},
+      {DeviceModel::kV5C, SeedWithVersion(DeviceModel::kV5C, "33", true), {"1:1:40", "2:1:12", "3:1:12", "4:1:12"}},
+      {DeviceModel::kV5C, SeedWithVersion(DeviceModel::kV5C, "33", false), {"1:1:40", "4:1:12"}},
+      {DeviceModel::kV3, 14, {"1:1:40", "2:1:12"}},
+  };
+  for (const ModelCase& c : cases) {
+    TestFolder folder;
+    SimulatedDump dump = Simulate(c.model, c.seed, DumpKind::kRpk);
+    std::string context = std::string(Designation(c.model)) + " seed " + std::to_string(c.seed);
+    auto dump_path = folder.path() / dump.file_name;
+    ASSERT_TRUE(WriteFileAtomically(dump_path, dump.file_bytes).ok());
+    auto xlsx = folder.path() / "отчет.xlsx";
+
+    CliRun run = RunCli(folder, {"report", dump_path.string(), "-o", xlsx.string(), "--program-folder",
+                                 ZORVEL_PROGRAM_DIR, "--decimal-separator", ","});
+    ASSERT_EQ(run.exit_code, 0) << context << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find("Отчет создан.\n"), std::string::npos) << run.out;
+
+    XlsxCells cells = ReadReport(folder, xlsx, c.windows);
+    std::unique_ptr<RecordingWorkbookSink> recorded = RecordReport(dump_path, ',');
+    for (const std::string& window : c.windows) {
+      int sheet = 0, first = 0, last = 0;
+      ASSERT_EQ(std::sscanf(window.c_str(), "%d:%d:%d", &sheet, &first, &last), 3);
+      ExpectSameCells(*recorded, cells, sheet, first, last, context);
+    }
+
+    // The passport as the engineer saved it, long texts cut to the 49 bytes a
+    // "Char" field reads.
+    for (size_t entry = 0; entry < kPassportFieldCount; ++entry) {
+      std::string expected = Cp1251ToUtf8(Utf8ToCp1251Lossy(dump.passport[entry]).substr(0, 49));
+      EXPECT_EQ(Text(cells, 1, "B" + std::to_string(4 + entry)), expected) << context << " entry " << entry;
+    }
+    // Counters where the simulator keeps them: the greater copy, as text.
+    const sim::CounterField& cycles = Counter(c.model, "Циклов нагружения всего");
+    std::int32_t count = std::max(Int32At(dump.image, cycles.offset), Int32At(dump.image, cycles.second_offset));
+    EXPECT_EQ((cells[{1, "B23"}].type), "s") << context;
+    EXPECT_EQ(Text(cells, 1, "B23"), std::to_string(count)) << context;
+    const sim::CounterField& program = Counter(c.model, "Программа");
+    std::string program_text(reinterpret_cast<const char*>(&dump.image[program.offset]), program.width);
+    EXPECT_EQ(Text(cells, 1, "B29"), Cp1251ToUtf8(program_text.c_str())) << context;
+    EXPECT_EQ((cells[{1, "B26"}].type), "n") << context << ": a scaled ShortInt is a number";
+    if (c.model == DeviceModel::kV5C) {
+      // Version 33 has a layout of its own in the version map, with its template.
+      std::string heading = dump.passport[1] == "33" ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
+      EXPECT_EQ(Text(cells, 4, "E6"), heading) << context;
+    }
+  }
+}
+
+TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopy) {
+  TestFolder folder;
+  auto program = folder.path() / "program";
+  std::filesystem::create_directory(program);
+  for (const auto& entry : std::filesystem::directory_iterator(ZORVEL_PROGRAM_DIR)) {
+    if (entry.path().extension() != ".xlsx" || entry.path().filename().string().find("5С") != std::string::npos) {
+      if (entry.path().filename() != "zorvel-cli") std::filesystem::copy(entry.path(), program / entry.path().filename());
+    }
+  }
+  SimulatedDump dump = Simulate(DeviceModel::kV5C, 21, DumpKind::kSai);
+  ASSERT_TRUE(WriteFileAtomically(folder.path() / "x.sai", dump.file_bytes).ok());
+  CliRun run = RunCli(folder, {"report", (folder.path() / "x.sai").string(), "-o", (folder.path() / "x.xlsx").string(),
+                               "--program-folder", program.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::string copy = ReadWholeFile(program / "default.tmp").bytes;
+  ASSERT_EQ(copy.size(), kRpkFileSize);
+  EXPECT_EQ(copy.substr(0, kDumpImageSize), dump.file_bytes.substr(0, kDumpImageSize));
+  XlsxCells cells = ReadReport(folder, folder.path() / "x.xlsx", {"1:4:5"});
+  EXPECT_EQ(Text(cells, 1, "B4"), "ВИТ-5С");
+  EXPECT_EQ(Text(cells, 1, "B5"), dump.passport[1]);
+}
+
+TEST(ReportCli, FailuresExitNonZeroWithTheStatusAndWriteNothing) {
+  TestFolder folder;
+  SimulatedDump dump = Simulate(DeviceModel::kV3, 5, DumpKind::kRpk);
+  std::string dump_path = (folder.path() / "d.rpk").string();
+  ASSERT_TRUE(WriteFileAtomically(dump_path, dump.file_bytes).ok());
+  std::string out = (folder.path() / "r.xlsx").string();
+
+  CliRun no_layout = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", folder.path().string()});
+  EXPECT_EQ(no_layout.exit_code, 1);
+  EXPECT_NE(no_layout.err.find("Нет библиотеки."), std::string::npos) << no_layout.err;
+  EXPECT_NE(no_layout.err.find("rpV3.dll"), std::string::npos) << no_layout.err;
+
+  // A layout whose field line lacks its cells: the status names file and line.
+  Result<std::string> layout = EncodeLayoutText("ВИТ-3\tОтчет ВИТ-3.xlsx\nкомментарий\nполе\t1\t0\tInt\t4\n");
+  ASSERT_TRUE(layout.ok());
+  auto program = folder.path() / "program";
+  std::filesystem::create_directory(program);
+  std::filesystem::copy(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "Отчет ВИТ-3.xlsx", program);
+  ASSERT_TRUE(WriteFileAtomically(program / "rpV3.dll", *layout).ok());
+  CliRun bad_line = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", program.string()});
+  EXPECT_EQ(bad_line.exit_code, 1);
+  EXPECT_NE(bad_line.err.find("rpV3.dll\", строка 3 (счет строк с 1): нет столбца 7"), std::string::npos)
+      << bad_line.err;
+
+  CliRun missing = RunCli(folder, {"report", (folder.path() / "нет.rpk").string(), "-o", out, "--program-folder",
+                                   ZORVEL_PROGRAM_DIR});
+  EXPECT_EQ(missing.exit_code, 1);
+
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(RunCli(folder, {"report", dump_path}).exit_code, 2);
+  EXPECT_EQ(RunCli(folder, {"report", dump_path, "-o", out, "--decimal-separator", ",,"}).exit_code, 2);
+}
+
+TEST(ReportCli, BatchReportsEveryDumpAndGoesOnPastFailures) {
+  TestFolder folder;
+  auto dumps = folder.path() / "dumps";
+  std::filesystem::create_directory(dumps);
+  ASSERT_TRUE(WriteFileAtomically(dumps / "a.rpk", Simulate(DeviceModel::kV5B, 1, DumpKind::kRpk).file_bytes).ok());
+  ASSERT_TRUE(WriteFileAtomically(dumps / "a.pkd", Simulate(DeviceModel::kV3, 2, DumpKind::kPkd).file_bytes).ok());
+  ASSERT_TRUE(WriteFileAtomically(dumps / "b.sai", std::string(1000, '\x55')).ok());  // no model recognised
+  ASSERT_TRUE(WriteFileAtomically(dumps / "notes.txt", "x").ok());
+  auto program = folder.path() / "program";
+  std::filesystem::copy(ZORVEL_PROGRAM_DIR, program);  // the working copy goes here
+
+  CliRun run = RunCli(folder, {"report", "--batch", dumps.string(), "--out-dir", (folder.path() / "out").string(),
+                               "--program-folder", program.string()});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("a.pkd: Отчет создан."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("a.rpk: Отчет создан."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("b.sai: Нет библиотеки."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Отчетов создано: 2 из 3"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "a.rpk.xlsx"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "a.pkd.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "b.xlsx"));
+}
+
+TEST(LayoutCli, InstalledLayoutsDecodeToTheirSourcesAndEncodingRefusesWhatCannotBeStored) {
+  TestFolder folder;
+  for (const char* name : {"rpV5M", "rpV5B", "rpV5C", "rpV5C_33", "rpV3"}) {
+    CliRun decoded = RunCli(folder, {"layout", "decode", std::string(ZORVEL_PROGRAM_DIR) + "/" + name + ".dll"});
+    EXPECT_EQ(decoded.exit_code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, ReadWholeFile(std::string(ZORVEL_SOURCE_DIR) + "/data/layouts/" + name + ".txt").bytes)
+        << name;
+  }
+  ASSERT_TRUE(WriteFileAtomically(folder.path() / "bad.txt", "строка\r\nеще ✓\r\n").ok());
+  CliRun refused = RunCli(folder, {"layout", "encode", (folder.path() / "bad.txt").string(), "-o",
+                                   (folder.path() / "bad.dll").string()});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("строка 2, позиция 5"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "bad.dll"));
+}
+
+}  // namespace
+}  // namespace zorvel
