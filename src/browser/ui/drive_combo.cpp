@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kIndentRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kPathRole = Qt::UserRole + 3;
 constexpr int kIndentStep = 10;
 
 class IndentDelegate : public QStyledItemDelegate {
@@ -32,7 +33,7 @@ TComboBoxEx::TComboBoxEx(QWidget* parent) : QComboBox(parent) {
   setMaxVisibleItems(20);
 }
 
-void TComboBoxEx::AddItem(const QString& caption, int indent, int image) {
+void TComboBoxEx::AddItem(const QString& caption, int indent, int image, const std::string& path) {
   const bool has_image = image >= 0 && image < static_cast<int>(icons_.size());
   if (has_image) {
     addItem(icons_[static_cast<size_t>(image)], caption);
@@ -41,10 +42,17 @@ void TComboBoxEx::AddItem(const QString& caption, int indent, int image) {
   }
   setItemData(count() - 1, indent, kIndentRole);
   setItemData(count() - 1, has_image ? image : -1, kImageRole);
+  setItemData(count() - 1, QString::fromStdString(path), kPathRole);
 }
 
 int TComboBoxEx::Indent(int index) const { return itemData(index, kIndentRole).toInt(); }
 
 int TComboBoxEx::Image(int index) const { return itemData(index, kImageRole).toInt(); }
+
+}  // namespace zorvel
+
+namespace zorvel {
+
+std::string TComboBoxEx::Path(int index) const { return itemData(index, kPathRole).toString().toStdString(); }
 
 }  // namespace zorvel

@@ -2,6 +2,9 @@
 // ComboBoxEx_Driver: a combo box whose items carry an indent (in steps of ten
 // pixels, as extended combo boxes count it) besides caption and picture.
 #include <QComboBox>
+#include <QIcon>
+#include <string>
+#include <vector>
 
 namespace zorvel {
 
@@ -10,9 +13,11 @@ class TComboBoxEx : public QComboBox {
  public:
   explicit TComboBoxEx(QWidget* parent);
 
-  void AddItem(const QString& caption, int indent, int image);
+  // `path` is where selecting the item leads.
+  void AddItem(const QString& caption, int indent, int image, const std::string& path);
   int Indent(int index) const;
   int Image(int index) const;
+  std::string Path(int index) const;
   void SetImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
 
  private:

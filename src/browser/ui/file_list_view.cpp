@@ -114,6 +114,8 @@ void TFileListView::SetItems(std::vector<FileListItem> items) {
 
 int TFileListView::Count() const { return model_->rowCount(); }
 
+const std::vector<FileListItem>& TFileListView::Items() const { return model_->Items(); }
+
 const FileListItem& TFileListView::Item(int row) const { return model_->Items().at(static_cast<size_t>(row)); }
 
 int TFileListView::Selected() const {

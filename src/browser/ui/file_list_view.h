@@ -36,6 +36,7 @@ class TFileListView : public QWidget {
   // Replaces every item. No selection events: the list starts unselected.
   void SetItems(std::vector<FileListItem> items);
   int Count() const;
+  const std::vector<FileListItem>& Items() const;
   const FileListItem& Item(int row) const;
 
   int Selected() const;  // -1 when nothing is selected

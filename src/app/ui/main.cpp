@@ -1,0 +1,46 @@
+// Process start: the application object, the main window, then the splash,
+// and the message loop until the main window closes.
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <exception>
+
+#include "app/ui/form_intro.h"
+#include "app/ui/form_main.h"
+
+namespace {
+
+// An error that reaches the event loop is shown, not fatal: the user sees what
+// failed and the program goes on.
+class TApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(error.what()));
+    } catch (...) {
+      QMessageBox::critical(activeWindow(), applicationName(), QString());
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8("Обработка информации РП ВИТ-5М"));
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QFont font = QApplication::font();
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+
+  zorvel::TForm_main form_main;
+  zorvel::TForm_intro form_intro(&form_main);
+  form_main.Form_intro = &form_intro;
+  form_main.show();
+  return QApplication::exec();
+}

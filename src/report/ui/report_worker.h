@@ -1,0 +1,56 @@
+#pragma once
+// A report run (TVITToExcel into an .xlsx workbook) on its own thread. Its
+// progress reaches the window coalesced: however many reports the run makes,
+// at most one ProgressChanged waits in the event queue, and the window takes
+// the latest state when it gets to it. Ended comes once, after the last
+// progress. Destroying the worker waits for the run.
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "base/result.h"
+#include "report/report_request.h"
+
+namespace zorvel {
+
+struct ReportProgress {
+  QString status;
+  int progress = 0;
+};
+
+class ReportWorker : public QObject {
+  Q_OBJECT
+ public:
+  ReportWorker(PreparedReport report, std::filesystem::path output, QObject* parent = nullptr);
+  ~ReportWorker() override;
+
+  void Start();
+  void Wait();
+  bool Running() const;
+
+  const std::filesystem::path& Output() const { return output_; }
+  // The latest status and progress; marks them as taken.
+  ReportProgress TakeProgress();
+  // After Ended: ok when the workbook was written, else the final status.
+  const Result<void>& Outcome() const { return outcome_; }
+
+ signals:
+  void ProgressChanged();
+  void Ended();
+
+ private:
+  void Run();
+
+  PreparedReport report_;
+  std::filesystem::path output_;
+  mutable std::mutex mutex_;
+  ReportProgress latest_;
+  bool progress_pending_ = false;
+  bool finished_ = false;
+  Result<void> outcome_;
+  std::thread thread_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,71 @@
+// A report requested from the window: the workbook lands in the reports folder
+// and is opened; a request that has no layout file says so.
+#include <xlsxwriter.h>
+
+#include "report/layout_file.h"
+#include "simulator/simulator.h"
+#include "window_fixture.h"
+
+namespace zorvel {
+namespace {
+
+class ReportTest : public WindowTest {
+ protected:
+  // The default ВИТ-5Б layout: a template and field lines the run passes over.
+  void InstallLayout() {
+    const std::string text =
+        "Отчет ВИТ-5Б\tШаблон.xlsx\n"
+        "Проверка окна\n"
+        "Заметка\t0\t0\tNote\n"
+        "Заметка\t0\t0\tNote\n";
+    Result<std::string> stored = EncodeLayoutText(text);
+    ASSERT_TRUE(stored) << stored.error().message;
+    WriteBytes(program() / "rpV5B.dll", *stored);
+    lxw_workbook* workbook = workbook_new((program() / "Шаблон.xlsx").c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_string(sheet, 0, 0, "Паспорт", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+  }
+  TestFolder reports_;
+};
+
+TEST_F(ReportTest, RightAfterStartUpThereIsNoLayoutFile) {
+  InstallLayout();
+  TForm_main& w = Open();
+  w.BitBtn_SendToXcl->click();
+  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Нет библиотеки."));
+  EXPECT_FALSE(w.ReportRunning());
+  EXPECT_TRUE(w.LayoutLines.empty());
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
+}
+
+TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
+  InstallLayout();
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
+  WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
+  TForm_main& w = Open();
+  Select("Кран.rpk");
+
+  // A second report of the same dump does not overwrite the first.
+  for (const char* expected : {"Кран.xlsx", "Кран (2).xlsx"}) {
+    SCOPED_TRACE(expected);
+    const size_t opened = desktop_.opened.size();
+    w.BitBtn_SendToXcl->click();
+    ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened || !w.ReportRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened; }, 2000))
+        << w.Label_Status->text().toStdString();
+    EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Отчет создан."));
+    const std::filesystem::path report = reports_.path() / expected;
+    ASSERT_TRUE(std::filesystem::exists(report));
+    EXPECT_EQ(ReadBytes(report).substr(0, 2), "PK");
+    ASSERT_FALSE(desktop_.opened.empty());
+    EXPECT_EQ(desktop_.opened.back(), QUrl::fromLocalFile(Q(report.string())));
+    EXPECT_EQ(w.ProgressBar_Main->value(), 0);
+    EXPECT_EQ(w.LayoutLines.size(), 4u);
+    // The window mode is the user's, not the report's.
+    EXPECT_TRUE(w.BrowsingMode());
+  }
+}
+
+}  // namespace
+}  // namespace zorvel

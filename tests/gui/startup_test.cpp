@@ -1,0 +1,178 @@
+// Start-up, settings, splash and closing of the main window.
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "app/ui/form_intro.h"
+#include "app/ui/image_control.h"
+#include "base/version.h"
+#include "window_fixture.h"
+
+namespace zorvel {
+namespace {
+
+TEST_F(WindowTest, AfterConstructionThePanelIsEmptyReadOnlyAndInBrowsingMode) {
+  WriteSettings({});
+  TForm_main& w = Open();
+
+  EXPECT_EQ(w.windowTitle(), QString("ZORVL v %1.%2 - ").arg(kVersionMajor).arg(kVersionMinor) +
+                                 QString::fromUtf8("Анализ регистратора параметров ВИТ-5"));
+  EXPECT_EQ(w.size(), QSize(784, 469));
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+  for (QLineEdit* edit : w.AllEdits()) {
+    EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+    EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
+  }
+  for (const std::string& field : w.PassportFields) EXPECT_TRUE(field.empty());
+  EXPECT_TRUE(w.LayoutLines.empty());
+  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Выбрать файл"));
+  EXPECT_EQ(w.ProgressBar_Main->value(), 0);
+  EXPECT_EQ(w.ProgressBar_Main->maximum(), 100);
+  // Plain pictures: ВИТ-5М 6, ВИТ-5Б 4, ВИТ-5С 2, ВИТ-3 0.
+  EXPECT_EQ(w.Image_V5M->ImageIndex(), 6);
+  EXPECT_EQ(w.Image_V5B->ImageIndex(), 4);
+  EXPECT_EQ(w.Image_V5C->ImageIndex(), 2);
+  EXPECT_EQ(w.Image_V3->ImageIndex(), 0);
+
+  EXPECT_TRUE(w.BrowsingMode());
+  EXPECT_TRUE(w.BitBtn_Read_PKD8->isEnabled());
+  EXPECT_TRUE(w.BitBtn_DrvPKD1->isEnabled());
+  EXPECT_FALSE(w.BitBtn_Save->isEnabled());
+}
+
+TEST_F(WindowTest, PassportEditsCarryTheirTagsLimitsAndNames) {
+  struct Expected {
+    const char* name;
+    int tag;
+    int max_length;
+  };
+  const Expected table[] = {
+      {"Edit_O_Ver", 1, 10},      {"Edit_O_Marka", 2, 14},        {"Edit_O_ZN", 3, 7},    {"Edit_O_Date", 4, 10},
+      {"Edit_K_Marka", 5, 19},    {"Edit_K_ZN", 6, 19},           {"Edit_K_RN", 7, 19},   {"Edit_K_God", 8, 4},
+      {"Edit_K_A", 9, 2},         {"Edit_K_Izg", 10, 149},        {"Edit_K_Vlad", 11, 149}, {"Edit_CO_Org", 12, 149},
+      {"Edit_CO_FIO", 13, 49},    {"Edit_CO_NUd", 14, 19},        {"Edit_CO_DateUd", 15, 10},
+      {"Edit_CO_DataSchit", 16, 16},
+  };
+  TForm_main& w = Open();
+  for (const Expected& e : table) {
+    auto* edit = w.findChild<QLineEdit*>(e.name);
+    ASSERT_NE(edit, nullptr) << e.name;
+    EXPECT_EQ(edit, w.PassportEdit(e.tag)) << e.name;
+    EXPECT_EQ(edit->property("Tag").toInt(), e.tag) << e.name;
+    EXPECT_EQ(edit->maxLength(), e.max_length) << e.name;
+  }
+  for (const char* name : {"ComboBoxEx_Driver", "ListView_FileList", "BitBtn_DrvPKD1", "BitBtn_SendToXcl",
+                           "BitBtn_Read_PKD8", "BitBtn_Save", "Edit_FileName", "Panel_Type", "Image_V5M",
+                           "Image_V5B", "Image_V5C", "Image_V3", "Image_Post", "Image_Internet", "Label_Status",
+                           "ProgressBar_Main", "BitBtn_vsIcon", "BitBtn_vsList", "BitBtn_vsReport"}) {
+    EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+  }
+  EXPECT_EQ(w.BitBtn_DrvPKD1->text(), QString::fromUtf8(" Драйвер"));
+  EXPECT_EQ(w.BitBtn_SendToXcl->text(), QString::fromUtf8("Создать отчет"));
+  EXPECT_EQ(w.BitBtn_Read_PKD8->text(), QString::fromUtf8("ПКД-8"));
+  EXPECT_EQ(w.BitBtn_Save->text(), QString::fromUtf8("Сохранить"));
+}
+
+TEST_F(WindowTest, FirstStartWithoutSettingsUsesDefaultsAndWritesThemAtClose) {
+  TForm_main& w = Open();
+  EXPECT_EQ(w.ListView_FileList->ViewStyle(), vsReport);
+  EXPECT_EQ(w.ProgramFolder, program());
+  EXPECT_EQ(w.WorkFolder, NormaliseFolderPath(program().string()));
+
+  w.close();
+  EXPECT_EQ(StoredSetting(kKeyViewStyle), "3");
+  EXPECT_EQ(StoredSetting(kKeyWorkFolder), NormaliseFolderPath(program().string()));
+  EXPECT_FALSE(w.BrowsingMode());
+}
+
+TEST_F(WindowTest, StoredViewStyleIsAppliedByItsRuleAndWrittenBack) {
+  struct Case {
+    const char* stored;
+    int shown;
+    const char* written;
+  };
+  // 1 (small icons) and unknown values keep the design's details view.
+  for (const Case& c : {Case{"0", vsIcon, "0"}, Case{"1", vsReport, "3"}, Case{"2", vsList, "2"},
+                        Case{"3", vsReport, "3"}, Case{"17", vsReport, "3"}}) {
+    WriteSettings({{kKeyViewStyle, c.stored}});
+    TForm_main& w = Open();
+    EXPECT_EQ(w.ListView_FileList->ViewStyle(), c.shown) << c.stored;
+    EXPECT_EQ(w.WorkFolder, WorkFolderNormalised());
+    w.close();
+    EXPECT_EQ(StoredSetting(kKeyViewStyle), c.written) << c.stored;
+  }
+}
+
+TEST_F(WindowTest, ViewStyleButtonsChooseTheStyleThatClosingStores) {
+  WriteSettings({});
+  TForm_main& w = Open();
+  w.BitBtn_vsList->click();
+  EXPECT_EQ(w.ListView_FileList->ViewStyle(), vsList);
+  w.BitBtn_vsIcon->click();
+  EXPECT_EQ(w.ListView_FileList->ViewStyle(), vsIcon);
+  w.close();
+  EXPECT_EQ(StoredSetting(kKeyViewStyle), "0");
+}
+
+TEST_F(WindowTest, VanishedWorkingFolderFallsBackToTheSystemRootWhichIsSaved) {
+  WriteSettings({{kKeyWorkFolder, (work() / "gone").string()}});
+  TForm_main& w = Open();
+  EXPECT_EQ(w.WorkFolder, kSystemVolumeRoot);
+  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Выбрать файл"));
+  w.close();
+  EXPECT_EQ(StoredSetting(kKeyWorkFolder), kSystemVolumeRoot);
+}
+
+TEST_F(WindowTest, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
+  // A folder in the settings file's place can be neither read nor replaced.
+  std::filesystem::create_directory(SettingsPath(program()));
+  TForm_main& w = Open();
+  EXPECT_TRUE(w.Label_Status->text().contains("ZorvelXL.ini"));
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.isVisible());
+  ASSERT_EQ(desktop_.errors.size(), 1u);
+  EXPECT_TRUE(desktop_.errors[0].contains("ZorvelXL.ini")) << desktop_.errors[0].toStdString();
+}
+
+TEST_F(WindowTest, LinksAndDriverInstallerGoToTheDesktop) {
+  WriteSettings({{kKeyMail, "service@example.invalid"}});
+  TForm_main& w = Open();
+  w.Image_PostClick();
+  w.Image_InternetClick();
+  ASSERT_EQ(desktop_.opened.size(), 2u);
+  EXPECT_EQ(desktop_.opened[0], QUrl("mailto:service@example.invalid"));
+  EXPECT_EQ(desktop_.opened[1], QUrl("http://www.zorvel.invalid/Libr/biblio_po.htm"));
+
+  desktop_.confirm_answer = false;
+  w.BitBtn_DrvPKD1->click();
+  ASSERT_EQ(desktop_.warnings.size(), 1u);
+  EXPECT_EQ(desktop_.warnings[0], QString::fromUtf8("Внимание!|ПКД-8 должно быть отключено от компьютера!"));
+  EXPECT_TRUE(desktop_.started.empty());
+  EXPECT_EQ(desktop_.opened.size(), 2u);
+
+  // OK: the installer below the program folder, which is not the executable's.
+  desktop_.confirm_answer = true;
+  w.BitBtn_DrvPKD1->click();
+  ASSERT_EQ(desktop_.opened.size(), 3u);
+  EXPECT_EQ(desktop_.opened[2], QUrl::fromLocalFile(Q((program() / "Driver/Driver_Setup.exe").string())));
+}
+
+TEST(SplashTest, ShowsTheVersionRunsItsBarAndClosesByItself) {
+  TForm_intro intro(nullptr);
+  EXPECT_EQ(intro.size(), QSize(387, 267));
+  EXPECT_TRUE(intro.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(intro.Label_Version->text(), QString::fromUtf8("Версия: %1.%2").arg(kVersionMajor).arg(kVersionMinor));
+  EXPECT_EQ(intro.Label1->text(), QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"));
+
+  // A safety net: a splash that never closes would hang the test otherwise.
+  QTimer::singleShot(5000, &intro, [&intro] { intro.done(-1); });
+  EXPECT_EQ(intro.exec(), QDialog::Accepted);
+  EXPECT_EQ(intro.ProgressBar1->value(), 100);
+  EXPECT_FALSE(intro.isVisible());
+}
+
+}  // namespace
+}  // namespace zorvel
