@@ -1,11 +1,12 @@
 """Prints the cells of a filled report, as openpyxl reads them, for the report
 command's tests: one line per non-empty cell,
 
-<sheet number>\t<reference>\t<type>\t<value>
+<workbook number>\t<sheet number>\t<reference>\t<type>\t<value>
 
 type "s" for text, "n" for a number (floats as repr, exact), and so on; tabs,
-line breaks and backslashes in texts are escaped. Arguments: the workbook, then
-windows "sheet:first_row:last_row" to print.
+line breaks and backslashes in texts are escaped. Arguments: for each workbook
+"@" and its path, then the windows "sheet:first_row:last_row" to print; one
+interpreter start serves them all. Workbooks are numbered from 0.
 """
 import sys
 import warnings
@@ -21,17 +22,22 @@ def text(value):
     return str(value).replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t")
 
 
-def main(path, windows):
-    book = openpyxl.load_workbook(path, read_only=True)
-    for window in windows:
-        sheet, first, last = (int(part) for part in window.split(":"))
+def main(arguments):
+    number = -1
+    book = None
+    for argument in arguments:
+        if argument.startswith("@"):
+            number += 1
+            book = openpyxl.load_workbook(argument[1:], read_only=True)
+            continue
+        sheet, first, last = (int(part) for part in argument.split(":"))
         worksheet = book.worksheets[sheet - 1]
         for row in worksheet.iter_rows(min_row=first, max_row=last):
             for cell in row:
                 if cell.value is None:
                     continue
-                print(f"{sheet}\t{cell.coordinate}\t{cell.data_type}\t{text(cell.value)}")
+                print(f"{number}\t{sheet}\t{cell.coordinate}\t{cell.data_type}\t{text(cell.value)}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2:])
+    main(sys.argv[1:])

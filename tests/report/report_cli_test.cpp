@@ -79,24 +79,36 @@ std::string Unescaped(const std::string& s) {
   return out;
 }
 
-// The cells openpyxl reads in the windows "sheet:first_row:last_row".
-XlsxCells ReadReport(const TestFolder& folder, const std::filesystem::path& xlsx,
-                     const std::vector<std::string>& windows) {
-  std::vector<std::string> args = {std::string(ZORVEL_SOURCE_DIR) + "/tests/report/report_cells.py", xlsx.string()};
-  args.insert(args.end(), windows.begin(), windows.end());
+struct Readout {
+  std::filesystem::path xlsx;
+  std::vector<std::string> windows;  // "sheet:first_row:last_row"
+};
+
+// The cells openpyxl reads in each workbook's windows, one interpreter for all.
+std::vector<XlsxCells> ReadReports(const TestFolder& folder, const std::vector<Readout>& readouts) {
+  std::vector<std::string> args = {std::string(ZORVEL_SOURCE_DIR) + "/tests/report/report_cells.py"};
+  for (const Readout& r : readouts) {
+    args.push_back("@" + r.xlsx.string());
+    args.insert(args.end(), r.windows.begin(), r.windows.end());
+  }
   CliRun run = RunCommand(folder, "/usr/bin/python3", args);
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  XlsxCells cells;
+  std::vector<XlsxCells> books(readouts.size());
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
     std::vector<std::string> parts;
     std::istringstream fields(line);
     for (std::string part; std::getline(fields, part, '\t');) parts.push_back(part);
-    if (parts.size() == 3) parts.emplace_back();
-    if (parts.size() != 4) continue;
-    cells[{std::stoi(parts[0]), parts[1]}] = {parts[2], Unescaped(parts[3])};
+    if (parts.size() == 4) parts.emplace_back();
+    if (parts.size() != 5) continue;
+    books.at(std::stoul(parts[0]))[{std::stoi(parts[1]), parts[2]}] = {parts[3], Unescaped(parts[4])};
   }
-  return cells;
+  return books;
+}
+
+XlsxCells ReadReport(const TestFolder& folder, const std::filesystem::path& xlsx,
+                     const std::vector<std::string>& windows) {
+  return ReadReports(folder, {{xlsx, windows}}).front();
 }
 
 // The same report, run in-process against the recording sink.
@@ -194,21 +206,29 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
       {DeviceModel::kV5C, SeedWithVersion(DeviceModel::kV5C, "33", false), {"1:1:40", "4:1:12"}},
       {DeviceModel::kV3, 14, {"1:1:40", "2:1:12"}},
   };
-  for (const ModelCase& c : cases) {
-    TestFolder folder;
-    SimulatedDump dump = Simulate(c.model, c.seed, DumpKind::kRpk);
-    std::string context = std::string(Designation(c.model)) + " seed " + std::to_string(c.seed);
-    auto dump_path = folder.path() / dump.file_name;
-    ASSERT_TRUE(WriteFileAtomically(dump_path, dump.file_bytes).ok());
-    auto xlsx = folder.path() / "отчет.xlsx";
-
-    CliRun run = RunCli(folder, {"report", dump_path.string(), "-o", xlsx.string(), "--program-folder",
-                                 ZORVEL_PROGRAM_DIR, "--decimal-separator", ","});
-    ASSERT_EQ(run.exit_code, 0) << context << "\n" << run.out << run.err;
+  TestFolder folder;
+  std::vector<SimulatedDump> dumps;
+  std::vector<std::filesystem::path> dump_paths;
+  std::vector<Readout> readouts;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const ModelCase& c = cases[i];
+    dumps.push_back(Simulate(c.model, c.seed, DumpKind::kRpk));
+    dump_paths.push_back(folder.path() / (std::to_string(i) + " " + dumps.back().file_name));
+    ASSERT_TRUE(WriteFileAtomically(dump_paths.back(), dumps.back().file_bytes).ok());
+    readouts.push_back({folder.path() / ("отчет " + std::to_string(i) + ".xlsx"), c.windows});
+    CliRun run = RunCli(folder, {"report", dump_paths.back().string(), "-o", readouts.back().xlsx.string(),
+                                 "--program-folder", ZORVEL_PROGRAM_DIR, "--decimal-separator", ","});
+    ASSERT_EQ(run.exit_code, 0) << dump_paths.back() << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("Отчет создан.\n"), std::string::npos) << run.out;
+  }
+  std::vector<XlsxCells> books = ReadReports(folder, readouts);
 
-    XlsxCells cells = ReadReport(folder, xlsx, c.windows);
-    std::unique_ptr<RecordingWorkbookSink> recorded = RecordReport(dump_path, ',');
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const ModelCase& c = cases[i];
+    const SimulatedDump& dump = dumps[i];
+    XlsxCells& cells = books[i];
+    std::string context = std::string(Designation(c.model)) + " seed " + std::to_string(c.seed);
+    std::unique_ptr<RecordingWorkbookSink> recorded = RecordReport(dump_paths[i], ',');
     for (const std::string& window : c.windows) {
       int sheet = 0, first = 0, last = 0;
       ASSERT_EQ(std::sscanf(window.c_str(), "%d:%d:%d", &sheet, &first, &last), 3);
