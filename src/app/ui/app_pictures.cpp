@@ -65,32 +65,32 @@ QPixmap DrawSplashPicture() {
   for (int x = 0; x < 387; x += 24) p.drawLine(x, 0, x, 220);
   for (int y = 4; y < 220; y += 24) p.drawLine(0, y, 387, y);
 
-  DrawCrane(p, QPointF(70, 212), 150, QColor(0xf2, 0xb1, 0x34), 1.6);
+  DrawCrane(p, QPointF(56, 214), 130, QColor(0xf2, 0xb1, 0x34), 1.6);
 
   // A load curve with its limit, the thing the recorder keeps.
   p.setPen(QPen(QColor(0xff, 0x5a, 0x4a, 200), 1.2, Qt::DashLine));
-  p.drawLine(QPointF(170, 150), QPointF(372, 150));
+  p.drawLine(QPointF(196, 150), QPointF(372, 150));
   QPainterPath load;
-  load.moveTo(170, 205);
+  load.moveTo(196, 205);
   const double ys[] = {190, 170, 182, 160, 176, 156, 168, 186, 172, 200};
-  for (int i = 0; i < 10; ++i) load.lineTo(190 + i * 19.0, ys[i]);
+  for (int i = 0; i < 10; ++i) load.lineTo(212 + i * 17.0, ys[i]);
   p.setPen(QPen(QColor(0x7f, 0xe0, 0x8a), 2));
   p.drawPath(load);
 
   QFont title = p.font();
-  title.setPixelSize(40);
+  title.setPixelSize(34);
   title.setBold(true);
-  title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
   p.setFont(title);
   p.setPen(Qt::white);
-  p.drawText(QRectF(160, 28, 220, 50), Qt::AlignLeft | Qt::AlignVCenter, "ZORVEL");
+  p.drawText(QRectF(186, 20, 196, 44), Qt::AlignLeft | Qt::AlignVCenter, "ZORVEL");
   QFont sub = p.font();
-  sub.setPixelSize(12);
+  sub.setPixelSize(11);
   sub.setBold(false);
   sub.setLetterSpacing(QFont::AbsoluteSpacing, 0);
   p.setFont(sub);
   p.setPen(QColor(0xc8, 0xdc, 0xf0));
-  p.drawText(QRectF(162, 78, 220, 36), Qt::AlignLeft | Qt::TextWordWrap,
+  p.drawText(QRectF(188, 66, 196, 36), Qt::AlignLeft | Qt::TextWordWrap,
              QString::fromUtf8("Регистраторы параметров\nограничителей нагрузки кранов"));
 
   // Dark band under the white texts of the splash window.

@@ -2,11 +2,11 @@
 // The window is not resizable, so the areas have fixed places; inside the
 // passport panel layouts keep labels and edits apart whatever the font.
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "acquisition/ui/reader_picture.h"
 #include "app/ui/app_pictures.h"
@@ -56,13 +56,12 @@ const EditDesign kEdits[] = {
     {&TForm_main::Edit_CO_DataSchit, "Edit_CO_DataSchit", "Дата считывания", 16},
 };
 
-// Where each edit stands in its group: row, column pair (0 or 1) and how many
-// grid columns the edit spans.
-struct Place {
-  int tag;
-  int row;
-  int pair;
-  int span;
+// One line of a group: one or two labelled edits. A first label of
+// `kLabelColumn` width keeps the edits of a group in one column; a label that
+// is too long for it (the load group) takes its own width.
+struct Row {
+  int first;
+  int second = 0;  // 0: the line holds one edit
 };
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QIcon& icon) {
@@ -74,10 +73,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 QGroupBox* MakeGroup(QWidget* parent, const char* caption) {
   auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
-  auto* grid = new QGridLayout(group);
-  grid->setContentsMargins(6, 2, 6, 4);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(3);
+  auto* rows = new QVBoxLayout(group);
+  rows->setContentsMargins(6, 2, 6, 4);
+  rows->setSpacing(3);
   return group;
 }
 
@@ -174,26 +172,40 @@ void TForm_main::BuildPassportArea(QWidget* area) {
   column->setContentsMargins(4, 2, 4, 2);
   column->setSpacing(4);
 
-  auto add_group = [&](const char* caption, std::initializer_list<Place> places) {
+  // The first labels share one width, the widest of them.
+  int label_column = 0;
+  for (int tag : {1, 3, 5, 7, 10, 11, 12, 13, 14, 16}) {
+    label_column = std::max(label_column, area->fontMetrics().horizontalAdvance(QString::fromUtf8(kEdits[tag].label)));
+  }
+  label_column += 4;
+
+  auto add_group = [&](const char* caption, std::initializer_list<Row> rows) {
     QGroupBox* group = MakeGroup(area, caption);
-    auto* grid = static_cast<QGridLayout*>(group->layout());
-    for (const Place& place : places) {
-      auto* label = new QLabel(QString::fromUtf8(kEdits[place.tag].label), group);
-      QLineEdit* edit = PassportEdit(place.tag);
-      label->setBuddy(edit);
-      edit->setParent(group);
-      const int column_base = place.pair * 2;
-      grid->addWidget(label, place.row, column_base, Qt::AlignLeft | Qt::AlignVCenter);
-      grid->addWidget(edit, place.row, column_base + 1, 1, place.span, Qt::AlignLeft | Qt::AlignVCenter);
-      if (edit->maximumWidth() == QWIDGETSIZE_MAX) edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* lines = static_cast<QVBoxLayout*>(group->layout());
+    for (const Row& row : rows) {
+      auto* line = new QHBoxLayout;
+      line->setSpacing(6);
+      bool stretches = false;
+      for (int tag : {row.first, row.second}) {
+        if (tag == 0) continue;
+        auto* label = new QLabel(QString::fromUtf8(kEdits[tag].label), group);
+        QLineEdit* edit = PassportEdit(tag);
+        label->setBuddy(edit);
+        edit->setParent(group);
+        if (tag == row.first && label->sizeHint().width() <= label_column) label->setFixedWidth(label_column);
+        const bool fixed = edit->maximumWidth() != QWIDGETSIZE_MAX;
+        line->addWidget(label);
+        line->addWidget(edit, fixed ? 0 : 1);
+        stretches = stretches || !fixed;
+      }
+      if (!stretches) line->addStretch(1);
+      lines->addLayout(line);
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     column->addWidget(group);
   };
-  add_group("Ограничитель", {{1, 0, 0, 1}, {2, 0, 1, 1}, {3, 1, 0, 1}, {4, 1, 1, 1}});
-  add_group("Кран", {{5, 0, 0, 1}, {6, 0, 1, 1}, {7, 1, 0, 1}, {8, 1, 1, 1}, {9, 2, 0, 3}, {10, 3, 0, 3}, {11, 4, 0, 3}});
-  add_group("Сервисная организация", {{12, 0, 0, 3}, {13, 1, 0, 3}, {14, 2, 0, 1}, {15, 2, 1, 1}, {16, 3, 0, 3}});
+  add_group("Ограничитель", {{1, 2}, {3, 4}});
+  add_group("Кран", {{5, 6}, {7, 8}, {9}, {10}, {11}});
+  add_group("Сервисная организация", {{12}, {13}, {14, 15}, {16}});
 
   QGroupBox* name_group = MakeGroup(area, "Имя файла");
   Edit_FileName->setParent(name_group);

@@ -2,9 +2,9 @@
 // and the message loop until the main window closes.
 #include <QApplication>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <exception>
 
+#include "app/ui/app_look.h"
 #include "app/ui/form_intro.h"
 #include "app/ui/form_main.h"
 
@@ -33,10 +33,7 @@ class TApplication : public QApplication {
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8("Обработка информации РП ВИТ-5М"));
-  QApplication::setStyle(QStyleFactory::create("Fusion"));
-  QFont font = QApplication::font();
-  font.setPixelSize(11);
-  QApplication::setFont(font);
+  zorvel::SetUpApplicationLook();
 
   zorvel::TForm_main form_main;
   zorvel::TForm_intro form_intro(&form_main);

@@ -49,6 +49,7 @@ TFileListView::TFileListView(QWidget* parent)
   report_view_->setUniformRowHeights(true);
   report_view_->setAllColumnsShowFocus(true);
   report_view_->setIconSize(QSize(16, 16));
+  report_view_->setTextElideMode(Qt::ElideMiddle);
   QHeaderView* header = report_view_->header();
   header->setStretchLastSection(false);
   header->setSectionsMovable(false);
@@ -162,10 +163,16 @@ void TFileListView::OnSelectionChanged(const QItemSelection& selected, const QIt
 void TFileListView::FitNameColumn() {
   const QFontMetrics metrics(report_view_->font());
   int widest = 0;
-  for (const FileListItem& item : model_->Items()) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item.caption)));
-  // Picture, its gap and the cell margins.
-  const int width = std::clamp(widest + 16 + 16, kNameColumnMin, kNameColumnMax);
-  report_view_->header()->resizeSection(0, width);
+  for (const FileListItem& item : model_->Items()) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item.caption)));
+  }
+  // Picture, its gap and the cell margins. Wider than the list, the columns
+  // scroll sideways: the names are what the engineer reads.
+  report_view_->header()->resizeSection(0, std::clamp(widest + 16 + 16, kNameColumnMin, kNameColumnMax));
+  // The date column is as wide as the design's unless the font needs more to
+  // show a whole date.
+  const int date = metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 12;
+  report_view_->header()->resizeSection(1, std::max(kDateColumnWidth, date));
 }
 
 }  // namespace zorvel

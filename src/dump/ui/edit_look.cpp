@@ -32,6 +32,8 @@ void SetEditTextUncut(QLineEdit* edit, const QString& text) {
   }
   edit->setMaxLength(std::max(design.toInt(), static_cast<int>(text.size())));
   edit->setText(text);
+  // A text wider than its edit shows its beginning.
+  edit->setCursorPosition(0);
 }
 
 }  // namespace zorvel

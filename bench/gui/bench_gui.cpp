@@ -1,0 +1,106 @@
+// A move into a working folder of 10,000 dumps, as the window makes it: the
+// drive selector and the file list rebuilt, the list sorted, the window laid
+// out and painted. Goal: well under a second in every view style.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ui/app_look.h"
+#include "app/ui/form_main.h"
+#include "browser/ui/file_list_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDumpCount = 10000;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zorvel-bench-gui-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// An engineer's folder: crane, serial number and date in the names, the three
+// kinds mixed, a few subfolders and other files.
+void FillWithDumps(const fs::path& folder) {
+  const char* models[] = {"КС-45717", "KC-3577", "МКГ-25", "liebherr", "Кран"};
+  const char* kinds[] = {".rpk", ".sai", ".pkd"};
+  for (int i = 0; i < kDumpCount; ++i) {
+    char name[128];
+    std::snprintf(name, sizeof name, "%s №%05d %02d.%02d.2023 %02d-%02d%s", models[i % 5], (i * 7919) % 100000,
+                  1 + i % 28, 1 + i % 12, i % 24, i % 60, kinds[i % 3]);
+    std::ofstream(folder / name) << "x";
+  }
+  for (int i = 0; i < 20; ++i) fs::create_directory(folder / ("Объект " + std::to_string(i)));
+}
+
+struct Setup {
+  TempFolder program;
+  TempFolder dumps;
+  std::unique_ptr<zorvel::TForm_main> window;
+
+  Setup() {
+    FillWithDumps(dumps.path());
+    fs::current_path(program.path());
+    zorvel::MainWindowOptions options;
+    options.show_splash = false;
+    window = std::make_unique<zorvel::TForm_main>(options);
+    window->show();
+    QCoreApplication::processEvents();
+  }
+};
+
+Setup& Shared() {
+  static Setup setup;
+  return setup;
+}
+
+void BM_MoveIntoFolderOf10000Dumps(benchmark::State& state) {
+  Setup& setup = Shared();
+  zorvel::TForm_main& window = *setup.window;
+  window.ListView_FileList->SetViewStyle(static_cast<int>(state.range(0)));
+  const std::string folder = setup.dumps.path().string();
+  for (auto _ : state) {
+    window.WorkFolder = folder;
+    window.FillDriveList(window.WorkFolder);
+    // Lay out and paint what the user sees.
+    window.repaint();
+    QCoreApplication::processEvents();
+  }
+  if (window.ListView_FileList->Count() != kDumpCount + 21) state.SkipWithError("listing incomplete");
+  state.counters["entries"] = window.ListView_FileList->Count();
+}
+BENCHMARK(BM_MoveIntoFolderOf10000Dumps)
+    ->ArgName("view_style")
+    ->Arg(zorvel::vsReport)
+    ->Arg(zorvel::vsList)
+    ->Arg(zorvel::vsIcon)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  zorvel::SetUpApplicationLook();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
