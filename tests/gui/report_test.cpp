@@ -2,6 +2,7 @@
 // and is opened; a request that has no layout file says so.
 #include <xlsxwriter.h>
 
+#include "dump/rpk_file.h"
 #include "report/layout_file.h"
 #include "simulator/simulator.h"
 #include "window_fixture.h"
@@ -65,6 +66,32 @@ TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
     // The window mode is the user's, not the report's.
     EXPECT_TRUE(w.BrowsingMode());
   }
+}
+
+TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
+  // The installed program folder: version map, layout files, templates.
+  const std::filesystem::path installed = ZORVEL_PROGRAM_DIR;
+  if (!std::filesystem::exists(installed / "VersionRP.ini")) GTEST_SKIP() << "no installed data in " << installed;
+  for (const auto& entry : std::filesystem::directory_iterator(installed)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") std::filesystem::copy(entry.path(), program());
+  }
+  const std::string sample = "КБ-403 №00011474 17.12.2021 08-33.sai";
+  std::filesystem::copy(std::filesystem::path(ZORVEL_SOURCE_DIR) / "samples" / sample, work() / sample);
+  WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
+  TForm_main& w = Open();
+  Select(sample);
+  ASSERT_FALSE(w.PassportFields[0].empty());
+
+  w.BitBtn_SendToXcl->click();
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << w.Label_Status->text().toStdString();
+  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Отчет создан."));
+  EXPECT_TRUE(std::filesystem::exists(reports_.path() / "КБ-403 №00011474 17.12.2021 08-33.xlsx"));
+  // The working copy carries the model and the passport as the edits show it.
+  PassportFields copied{};
+  ASSERT_TRUE(ReadPassportBlock(program() / "default.tmp", copied, 0, 16));
+  EXPECT_EQ(copied[0], w.PassportFields[0]);
+  for (int tag = 1; tag <= 16; ++tag) EXPECT_EQ(copied[static_cast<size_t>(tag)], w.PassportEdit(tag)->text().toStdString());
 }
 
 }  // namespace
