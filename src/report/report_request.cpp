@@ -1,5 +1,6 @@
 #include "report/report_request.h"
 
+#include "acquisition/working_copy.h"
 #include "base/ini_file.h"
 #include "dump/device_model.h"
 #include "dump/rpk_file.h"
@@ -43,7 +44,7 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
     // foreign dump gets one as a working copy with the passport as edited.
     Result<DumpImage> image = ReadDumpImage(report.source_path);
     if (!image.ok()) return image.error();
-    std::filesystem::path copy = request.program_folder / kWorkingCopyName;
+    std::filesystem::path copy = WorkingCopyPath(request.program_folder);
     if (Result<void> written = WriteRpkFile(copy, *image, request.passport); !written.ok()) return written.error();
     report.source_path = copy;
   }

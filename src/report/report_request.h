@@ -3,6 +3,7 @@
 // .sai or .pkd dump a working copy in .rpk layout is written, the layout file is
 // chosen by model and recorder version and read. The prepared report holds its
 // own copies of everything the run needs, so nothing can change under the run.
+// The working copy is the reading's "default.tmp" (acquisition/working_copy.h).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,7 +16,6 @@ namespace zorvel {
 
 inline constexpr std::string_view kNoLayoutStatus = "Нет библиотеки.";
 inline constexpr std::string_view kVersionMapName = "VersionRP.ini";
-inline constexpr std::string_view kWorkingCopyName = "default.tmp";
 // The version map's "no entry" value, and the layout name when no model matches.
 inline constexpr std::string_view kNoLayoutName = "нет";
 
