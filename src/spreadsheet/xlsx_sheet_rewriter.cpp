@@ -119,29 +119,43 @@ class Rewriter {
   Result<void> Survey() {
     XmlScanner scanner(xml_);
     XmlTag tag;
+    // The whole part must be well formed: what is not rewritten is copied, and
+    // a broken template would give a broken report.
+    std::vector<std::string_view> open;
     bool root_seen = false;
     for (;;) {
       auto more = scanner.Next(tag);
       if (!more) return more.error();
       if (!*more) break;
-      if (tag.kind == XmlTag::Kind::kOther || tag.kind == XmlTag::Kind::kEnd) continue;
+      if (tag.kind == XmlTag::Kind::kOther) continue;
+      if (tag.kind == XmlTag::Kind::kEnd) {
+        if (open.empty() || open.back() != tag.name) return Broken(tag.begin, "закрывающий тег не того элемента");
+        open.pop_back();
+        continue;
+      }
       if (!root_seen) {
         root_seen = true;
         std::size_t colon = tag.name.find(':');
         if (colon != std::string_view::npos) prefix_ = std::string(tag.name.substr(0, colon + 1));
-        continue;
+      } else if (open.empty()) {
+        return Broken(tag.begin, "второй корневой элемент");
       }
       std::string_view local = tag.LocalName();
       if (local == "col") {
         ReadColumnStyle(tag);
-      } else if (local == "sheetData") {
+      } else if (local == "dimension" && open.size() == 1) {
+        dimension_at_ = tag.begin;
+      } else if (local == "sheetData" && open.size() == 1 && !has_sheet_data_) {
         has_sheet_data_ = true;
+        sheet_data_at_ = tag.begin;
         if (tag.kind == XmlTag::Kind::kStart) {
-          if (auto r = SurveyRows(scanner); !r) return r;
+          if (auto r = SurveyRows(scanner, tag.name); !r) return r;
         }
-        break;
+        continue;
       }
+      if (tag.kind == XmlTag::Kind::kStart) open.push_back(tag.name);
     }
+    if (!open.empty()) return Broken(xml_.size(), "элемент <" + std::string(open.back()) + "> не закрыт");
     if (!has_sheet_data_) return Broken(0, "нет данных листа (sheetData)");
     ComputeDimension();
     return Ok();
@@ -159,7 +173,7 @@ class Rewriter {
     }
   }
 
-  Result<void> SurveyRows(XmlScanner& scanner) {
+  Result<void> SurveyRows(XmlScanner& scanner, std::string_view sheet_data_name) {
     XmlTag tag;
     std::int32_t previous_row = 0;
     for (;;) {
@@ -168,7 +182,7 @@ class Rewriter {
       if (!*more) return Broken(scanner.position(), "данные листа не закрыты");
       if (tag.kind == XmlTag::Kind::kOther) continue;
       if (tag.kind == XmlTag::Kind::kEnd) {
-        if (tag.LocalName() != "sheetData") return Broken(tag.begin, "закрывающий тег не того элемента");
+        if (tag.name != sheet_data_name) return Broken(tag.begin, "закрывающий тег не того элемента");
         return Ok();
       }
       if (tag.LocalName() != "row") {
@@ -482,8 +496,7 @@ class Rewriter {
       if (!more) return more.error();
       if (!*more) break;
       if (tag.kind != XmlTag::Kind::kStart && tag.kind != XmlTag::Kind::kEmpty) continue;
-      std::string_view local = tag.LocalName();
-      if (local == "dimension" && has_extent_) {
+      if (tag.begin == dimension_at_ && has_extent_) {
         bool found = false;
         std::string_view ref = tag.Attribute("ref", &found);
         if (!found) continue;
@@ -491,7 +504,7 @@ class Rewriter {
         Copy(copied, value_begin);
         result_.xml += FormatRange(extent_);
         copied = value_begin + ref.size();
-      } else if (local == "sheetData") {
+      } else if (tag.begin == sheet_data_at_) {
         Copy(copied, tag.begin);
         copied = tag.end;
         if (tag.kind == XmlTag::Kind::kEmpty) {
@@ -521,6 +534,8 @@ class Rewriter {
   std::vector<std::string_view> column_styles_;  // by column number, when the sheet styles columns
   std::map<std::string, SharedFormula> orphans_;  // shared formulas by group, carrier overwritten
   bool has_sheet_data_ = false;
+  std::size_t sheet_data_at_ = 0;  // offsets of the worksheet's own elements
+  std::size_t dimension_at_ = std::string_view::npos;
   bool has_extent_ = false;
   CellRange extent_;
   SheetRewrite result_;

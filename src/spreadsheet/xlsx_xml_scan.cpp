@@ -1,11 +1,19 @@
 #include "spreadsheet/xlsx_xml_scan.h"
 
 #include <charconv>
+#include <vector>
 
 namespace zorvel {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// XML names, the ASCII part strictly; other characters are left to the reader.
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 void AppendUtf8(std::string& out, unsigned long code) {
   if (code < 0x80) {
@@ -88,30 +96,47 @@ Result<bool> XmlScanner::Next(XmlTag& tag) {
   bool end_tag = pos < xml_.size() && xml_[pos] == '/';
   if (end_tag) ++pos;
   size_t name_begin = pos;
-  while (pos < xml_.size() && !IsSpace(xml_[pos]) && xml_[pos] != '>' && xml_[pos] != '/' && xml_[pos] != '<') ++pos;
-  if (pos == name_begin) return Broken(open, "тег без имени");
+  if (pos >= xml_.size() || !IsNameStart(xml_[pos])) return Broken(open, "неверное имя тега");
+  while (pos < xml_.size() && IsNameChar(xml_[pos])) ++pos;
   tag.name = xml_.substr(name_begin, pos - name_begin);
   size_t attributes_begin = pos;
-  // '>' may stand inside an attribute value; quotes decide.
-  char quote = 0;
-  while (pos < xml_.size()) {
-    char c = xml_[pos];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      break;
-    } else if (c == '<') {
-      return Broken(open, "незакрытый тег");
-    }
-    ++pos;
+  if (end_tag) {
+    while (pos < xml_.size() && IsSpace(xml_[pos])) ++pos;
+    if (pos >= xml_.size() || xml_[pos] != '>') return Broken(open, "неверный закрывающий тег");
+    tag.kind = XmlTag::Kind::kEnd;
+    tag.end = pos + 1;
+    pos_ = tag.end;
+    return true;
   }
-  if (pos >= xml_.size()) return Broken(open, "незакрытый тег");
-  bool self_closing = pos > attributes_begin && xml_[pos - 1] == '/';
-  size_t attributes_end = self_closing ? pos - 1 : pos;
-  tag.attributes = xml_.substr(attributes_begin, attributes_end - attributes_begin);
-  tag.kind = end_tag ? XmlTag::Kind::kEnd : self_closing ? XmlTag::Kind::kEmpty : XmlTag::Kind::kStart;
+  // Attributes: whitespace, a name, "=", a quoted value without '<'.
+  for (;;) {
+    size_t spaces = pos;
+    while (pos < xml_.size() && IsSpace(xml_[pos])) ++pos;
+    if (pos >= xml_.size()) return Broken(open, "незакрытый тег");
+    if (xml_[pos] == '>') break;
+    if (xml_[pos] == '/') {
+      if (pos + 1 >= xml_.size() || xml_[pos + 1] != '>') return Broken(pos, "неверный тег");
+      break;
+    }
+    if (pos == spaces) return Broken(pos, "атрибуты не разделены пробелом");
+    if (!IsNameStart(xml_[pos])) return Broken(pos, "неверное имя атрибута");
+    while (pos < xml_.size() && IsNameChar(xml_[pos])) ++pos;
+    while (pos < xml_.size() && IsSpace(xml_[pos])) ++pos;
+    if (pos >= xml_.size() || xml_[pos] != '=') return Broken(pos, "атрибут без значения");
+    ++pos;
+    while (pos < xml_.size() && IsSpace(xml_[pos])) ++pos;
+    if (pos >= xml_.size() || (xml_[pos] != '"' && xml_[pos] != '\'')) return Broken(pos, "значение атрибута без кавычек");
+    size_t value_end = xml_.find(xml_[pos], pos + 1);
+    if (value_end == std::string_view::npos) return Broken(pos, "незакрытое значение атрибута");
+    if (xml_.substr(pos + 1, value_end - pos - 1).find('<') != std::string_view::npos) {
+      return Broken(pos, "символ < в значении атрибута");
+    }
+    pos = value_end + 1;
+  }
+  bool self_closing = xml_[pos] == '/';
+  tag.attributes = xml_.substr(attributes_begin, pos - attributes_begin);
+  tag.kind = self_closing ? XmlTag::Kind::kEmpty : XmlTag::Kind::kStart;
+  if (self_closing) ++pos;
   tag.end = pos + 1;
   pos_ = tag.end;
   return true;
@@ -120,17 +145,16 @@ Result<bool> XmlScanner::Next(XmlTag& tag) {
 Result<void> XmlScanner::SkipElement(XmlTag& tag) {
   if (tag.kind != XmlTag::Kind::kStart) return Ok();
   size_t begin = tag.begin;
-  std::string_view name = tag.name;
-  int depth = 1;
+  std::vector<std::string_view> open{tag.name};
   XmlTag inner;
-  while (depth > 0) {
+  while (!open.empty()) {
     auto more = Next(inner);
     if (!more) return more.error();
-    if (!*more) return Broken(begin, "элемент <" + std::string(name) + "> не закрыт");
-    if (inner.kind == XmlTag::Kind::kStart) ++depth;
+    if (!*more) return Broken(begin, "элемент <" + std::string(tag.name) + "> не закрыт");
+    if (inner.kind == XmlTag::Kind::kStart) open.push_back(inner.name);
     if (inner.kind == XmlTag::Kind::kEnd) {
-      --depth;
-      if (depth == 0 && inner.name != name) return Broken(inner.begin, "закрывающий тег не того элемента");
+      if (inner.name != open.back()) return Broken(inner.begin, "закрывающий тег не того элемента");
+      open.pop_back();
     }
   }
   tag.kind = XmlTag::Kind::kStart;

@@ -379,17 +379,20 @@ TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
 }
 
 TEST(XlsxWorkbookSink, BrokenSheetFailsFinishAndLeavesTheOldReport) {
-  const char* broken_sheets[] = {
-      R"(<row r="1"><c r="A1"><v>1</v></row>)",                               // mismatched end tag
-      R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="1"></row>)",          // rows out of order
-      R"(<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>1</v></c></row>)",     // cells out of order
-      R"(<row r="1"><c r="A1"><v>1</v></c>)",                                 // cut short
+  const std::string broken_sheets[] = {
+      SheetPart(R"(<row r="1"><c r="A1"><v>1</v></row>)"),                            // mismatched end tag
+      SheetPart(R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="1"></row>)"),       // rows out of order
+      SheetPart(R"(<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>1</v></c></row>)"),  // cells out of order
+      SheetPart(R"(<row r="1"><c r="A1"><v>1</v></c>)"),                              // cut short
+      SheetPart("", R"(<cols><col min="1" max="2"></cols>)"),                         // broken before the data
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/>)",
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",  // no cell data
   };
-  for (const char* sheet_data : broken_sheets) {
+  for (const std::string& sheet_data : broken_sheets) {
     TestFolder folder;
     auto template_path = folder.path() / "t.xlsx";
     auto report_path = folder.path() / "r.xlsx";
-    WriteZip(template_path, MinimalWorkbook({SheetPart(sheet_data)}));
+    WriteZip(template_path, MinimalWorkbook({sheet_data}));
     std::ofstream(report_path) << "old report";
     XlsxWorkbookSink sink(report_path);
     ASSERT_TRUE(sink.OpenTemplate(template_path)) << sheet_data;
