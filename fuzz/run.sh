@@ -40,7 +40,7 @@ artifacts="$build/artifacts/$target"
 mkdir -p "$corpus" "$artifacts"
 rm -rf "$seeds" && mkdir -p "$seeds"
 python3 "$root/fuzz/make_seeds.py" "$target" "$seeds" --samples "$root/samples" \
-  --program "$build/program" --layouts "$root/data/layouts" --cli "$build/cli/zorvel-cli"
+  --program "$build/program" --layouts "$root/data/layouts" --cli "$build/program/zorvel-cli"
 
 options=(-jobs=1 -workers=1 -max_total_time="$2" -print_final_stats=1 -timeout=20 -rss_limit_mb=2048
          -artifact_prefix="$artifacts/")
@@ -52,6 +52,9 @@ case "$target" in
   settings) options+=(-max_len=4096) ;;
 esac
 
+# ASan's default quarantine and fill cost more than the code under test on
+# report-sized inputs; leaks and bad accesses are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-max_malloc_fill_size=0:quarantine_size_mb=16}"
 # The targets write files: keep them off the disk.
 [[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
 cd "$artifacts"

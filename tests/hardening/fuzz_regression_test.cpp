@@ -13,6 +13,7 @@
 #include "workbook_input.h"
 #include "app/settings.h"
 #include "base/file_io.h"
+#include "base/ini_file.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -69,7 +70,9 @@ TEST(FuzzFindings, WorkbookInputsAreRefusedOrWritten) {
 // could set any key. Such a text is refused now and the file stays as it was.
 TEST(FuzzFindings, LineBreakInASettingIsRefusedAndTheFileKept) {
   TestFolder folder;
-  ASSERT_TRUE(WriteFileAtomically(SettingsPath(folder.path()), "[Настройки]\r\nВид списка файлов=1\r\n"));
+  IniFile old;
+  ASSERT_TRUE(old.Set(kSettingsSection, kKeyViewStyle, "1"));
+  ASSERT_TRUE(old.Save(SettingsPath(folder.path())));
   for (const char* injected : {"/home/x\r[Настройки]\r\nВид списка файлов=0", "/home/x\nВид списка файлов=2"}) {
     Settings settings;
     settings.view_style = 3;

@@ -160,8 +160,9 @@ const Saver kSavers[] = {
     {"AcquisitionWorkingCopy", "default.tmp", nullptr,
      [](const auto& folder, const auto&, int v) { return ReadWithEmulator(folder, v); },
      [](const auto& file) {
-       return FileIs(file, std::string(ImageOfVersion(0).begin(), ImageOfVersion(0).end())) ||
-              FileIs(file, std::string(ImageOfVersion(1).begin(), ImageOfVersion(1).end()));
+       const DumpImage first = ImageOfVersion(0), second = ImageOfVersion(1);
+       return FileIs(file, std::string(first.begin(), first.end())) ||
+              FileIs(file, std::string(second.begin(), second.end()));
      }},
 };
 
