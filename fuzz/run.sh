@@ -24,6 +24,10 @@ if [[ ! " ${targets[*]} " == *" $target "* ]]; then
   exit 2
 fi
 
+if ! command -v clang++-14 >/dev/null ||
+   ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  ZORVEL_FUZZ_DEPS=1 bash "$root/scripts/install-deps.sh"
+fi
 if [[ ! -f "$build/build.ninja" ]]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORVEL_FUZZ=ON -DZORVEL_GUI=OFF -DZORVEL_TESTS=OFF -DZORVEL_BENCH=OFF >/dev/null

@@ -16,6 +16,10 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth
 )
+# Fuzzing only (fuzz/run.sh asks for it): clang with libFuzzer and its sanitizer runtimes.
+if [ "${ZORVEL_FUZZ_DEPS:-0}" = 1 ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 if [ "${ZORVEL_SKIP_APT:-0}" != 1 ]; then
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
