@@ -4,6 +4,7 @@
 
 #include "dump/rpk_file.h"
 #include "report/layout_file.h"
+#include "report/ui/report_worker.h"
 #include "simulator/simulator.h"
 #include "window_fixture.h"
 
@@ -13,12 +14,11 @@ namespace {
 class ReportTest : public WindowTest {
  protected:
   // The default ВИТ-5Б layout: a template and field lines the run passes over.
-  void InstallLayout() {
-    const std::string text =
+  void InstallLayout(int note_lines = 2) {
+    std::string text =
         "Отчет ВИТ-5Б\tШаблон.xlsx\n"
-        "Проверка окна\n"
-        "Заметка\t0\t0\tNote\n"
-        "Заметка\t0\t0\tNote\n";
+        "Проверка окна\n";
+    for (int i = 0; i < note_lines; ++i) text += "Заметка\t0\t0\tNote\n";
     Result<std::string> stored = EncodeLayoutText(text);
     ASSERT_TRUE(stored) << stored.error().message;
     WriteBytes(program() / "rpV5B.dll", *stored);
@@ -66,6 +66,52 @@ TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
     // The window mode is the user's, not the report's.
     EXPECT_TRUE(w.BrowsingMode());
   }
+}
+
+TEST_F(ReportTest, SecondRequestIsRefusedAndClosingWaitsForTheRun) {
+  InstallLayout(20000);
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
+  WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
+  TForm_main& w = Open();
+  Select("Кран.rpk");
+  w.BitBtn_SendToXcl->click();
+  ASSERT_TRUE(w.ReportRunning());
+  w.BitBtn_SendToXcl->click();
+  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
+
+  // Closing lets the run finish and still hands the workbook over.
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.ReportRunning());
+  EXPECT_TRUE(std::filesystem::exists(reports_.path() / "Кран.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(reports_.path() / "Кран (2).xlsx"));
+  ASSERT_EQ(desktop_.opened.size(), 1u);
+  EXPECT_EQ(desktop_.opened[0], QUrl::fromLocalFile(Q((reports_.path() / "Кран.xlsx").string())));
+}
+
+TEST_F(ReportTest, ProgressOfALongRunReachesTheWindowCoalesced) {
+  // 10,000 lines make 10,000 progress reports; a window busy meanwhile gets
+  // one event, and then the latest state.
+  InstallLayout(10000);
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
+  ReportRequest request;
+  request.program_folder = program();
+  request.work_folder = work();
+  request.file_name = "Кран.rpk";
+  request.passport[0] = "ВИТ-5Б";
+  Result<PreparedReport> prepared = PrepareReport(request);
+  ASSERT_TRUE(prepared) << prepared.error().message;
+
+  ReportWorker worker(std::move(*prepared), reports_.path() / "Кран.xlsx");
+  std::atomic<int> posted{0};
+  QObject::connect(&worker, &ReportWorker::ProgressChanged, [&posted] { ++posted; });
+  worker.Start();
+  worker.Wait();
+  EXPECT_EQ(posted.load(), 1);
+  const ReportProgress last = worker.TakeProgress();
+  EXPECT_EQ(last.status, QString::fromUtf8("Отчет создан."));
+  EXPECT_EQ(last.progress, 0);
+  EXPECT_TRUE(worker.Outcome());
+  EXPECT_TRUE(std::filesystem::exists(reports_.path() / "Кран.xlsx"));
 }
 
 TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
