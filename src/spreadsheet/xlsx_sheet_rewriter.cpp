@@ -36,16 +36,26 @@ struct SharedFormula {
   std::string text;
 };
 
-class Rewriter {
+}  // namespace
+
+class SheetRewriter::Rewriter {
  public:
   Rewriter(std::string_view xml, SheetWrites& writes) : xml_(xml), writes_(writes), cells_(writes.Settle()) {}
 
-  Result<SheetRewrite> Run() {
-    if (auto r = Survey(); !r) return r.error();
-    result_.xml.reserve(xml_.size() + cells_.size() * 40 + 1024);
-    if (auto r = Emit(); !r) return r.error();
-    return std::move(result_);
+  // First pass: the namespace prefix, column styles, the cells' extent and the
+  // shared formulas whose carrier cell is overwritten; refuses broken markup.
+  Result<void> Survey();
+
+  // Second pass: the new part.
+  Result<std::string> Emit() {
+    next_ = 0;
+    out_.clear();
+    out_.reserve(xml_.size() + cells_.size() * 40 + 1024);
+    if (auto r = EmitPart(); !r) return r.error();
+    return std::move(out_);
   }
+
+  bool overwrote_formula() const { return overwrote_formula_; }
 
  private:
   Error Broken(std::size_t at, std::string_view why) const {
@@ -114,9 +124,7 @@ class Rewriter {
     }
   }
 
-  // First pass: the namespace prefix, column styles, the cells' extent and the
-  // shared formulas whose carrier cell is overwritten.
-  Result<void> Survey() {
+  Result<void> SurveyPart() {
     XmlScanner scanner(xml_);
     XmlTag tag;
     // The whole part must be well formed: what is not rewritten is copied, and
@@ -212,7 +220,7 @@ class Rewriter {
         if (auto r = ReadCell(scanner, inner, *row, previous_column, cell); !r) return r;
         Extend(cell.ref);
         if (!cell.has_formula || !writes_.Contains(cell.ref)) continue;
-        result_.overwrote_formula = true;
+        overwrote_formula_ = true;
         if (cell.formula_type == "shared" && !cell.formula_text.empty()) {
           orphans_[std::string(cell.formula_group)] = {cell.ref, UnescapeXml(cell.formula_text)};
         }
@@ -240,10 +248,10 @@ class Rewriter {
 
   // --- writing the new part ---
 
-  void Copy(std::size_t from, std::size_t to) { result_.xml.append(xml_.substr(from, to - from)); }
+  void Copy(std::size_t from, std::size_t to) { out_.append(xml_.substr(from, to - from)); }
 
   void AppendRef(std::int32_t row, std::int32_t column) {
-    std::string& out = result_.xml;
+    std::string& out = out_;
     AppendColumnName(out, column);
     char digits[12];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, row);
@@ -259,7 +267,7 @@ class Rewriter {
   void EmitWritten(const PendingCell& cell, std::string_view style) {
     if (style == "0") style = {};
     if (cell.kind == CellKind::kEmpty && style.empty()) return;  // a cleared cell without a format is no cell
-    std::string& out = result_.xml;
+    std::string& out = out_;
     out += '<';
     out += prefix_;
     out += "c r=\"";
@@ -314,7 +322,7 @@ class Rewriter {
 
   // Rows of written cells that the template does not have, up to `last_row`.
   void EmitNewRows(std::int32_t last_row) {
-    std::string& out = result_.xml;
+    std::string& out = out_;
     while (next_ < cells_.size() && cells_[next_].row <= last_row) {
       std::int32_t row = cells_[next_].row;
       std::size_t mark = out.size();
@@ -340,7 +348,7 @@ class Rewriter {
   // A template row's start tag with its number made explicit and, when cells
   // are added, without the span hint that would no longer hold.
   void EmitRowStart(const XmlTag& tag, std::int32_t row, bool has_ref, bool adds_cells) {
-    std::string& out = result_.xml;
+    std::string& out = out_;
     if (has_ref && !adds_cells) {
       Copy(tag.begin, tag.end);
       return;
@@ -375,7 +383,7 @@ class Rewriter {
   }
 
   void EmitTemplateCell(const CellMarkup& cell) {
-    std::string& out = result_.xml;
+    std::string& out = out_;
     std::size_t from = cell.tag.begin;
     if (!cell.has_ref_attribute) {
       std::size_t after_name = cell.tag.begin + 1 + cell.tag.name.size();
@@ -403,9 +411,7 @@ class Rewriter {
       out += "</";
       out += prefix_;
       out += "f>";
-    } else {
-      ++result_.formulas_kept_as_values;
-    }
+    }  // else the cell keeps its last value: better than a formula gone wrong
     Copy(cell.formula_end, cell.end);
   }
 
@@ -442,9 +448,9 @@ class Rewriter {
       if (tag.kind == XmlTag::Kind::kEmpty) {
         if (adds_cells) {
           EmitNewCells(row, kMaxSheetColumn, row_style);
-          result_.xml += "</";
-          result_.xml += tag.name;
-          result_.xml += '>';
+          out_ += "</";
+          out_ += tag.name;
+          out_ += '>';
         }
         continue;
       }
@@ -487,7 +493,7 @@ class Rewriter {
     }
   }
 
-  Result<void> Emit() {
+  Result<void> EmitPart() {
     XmlScanner scanner(xml_);
     XmlTag tag;
     std::size_t copied = 0;
@@ -502,19 +508,19 @@ class Rewriter {
         if (!found) continue;
         std::size_t value_begin = static_cast<std::size_t>(ref.data() - xml_.data());
         Copy(copied, value_begin);
-        result_.xml += FormatRange(extent_);
+        out_ += FormatRange(extent_);
         copied = value_begin + ref.size();
       } else if (tag.begin == sheet_data_at_) {
         Copy(copied, tag.begin);
         copied = tag.end;
         if (tag.kind == XmlTag::Kind::kEmpty) {
-          result_.xml += '<';
-          result_.xml += tag.name;
-          result_.xml += '>';
+          out_ += '<';
+          out_ += tag.name;
+          out_ += '>';
           EmitNewRows(kMaxSheetRow);
-          result_.xml += "</";
-          result_.xml += tag.name;
-          result_.xml += '>';
+          out_ += "</";
+          out_ += tag.name;
+          out_ += '>';
         } else {
           Copy(tag.begin, tag.end);
           if (auto r = EmitRows(scanner, copied); !r) return r;
@@ -538,13 +544,25 @@ class Rewriter {
   std::size_t dimension_at_ = std::string_view::npos;
   bool has_extent_ = false;
   CellRange extent_;
-  SheetRewrite result_;
+  bool overwrote_formula_ = false;
+  std::string out_;
 };
 
-}  // namespace
+Result<void> SheetRewriter::Rewriter::Survey() { return SurveyPart(); }
 
-Result<SheetRewrite> RewriteSheet(std::string_view template_xml, SheetWrites& writes) {
-  return Rewriter(template_xml, writes).Run();
+Result<std::unique_ptr<SheetRewriter>> SheetRewriter::Prepare(std::string template_xml, SheetWrites& writes) {
+  std::unique_ptr<SheetRewriter> rewriter(new SheetRewriter());
+  rewriter->template_xml_ = std::move(template_xml);
+  rewriter->rewriter_ = std::make_unique<Rewriter>(rewriter->template_xml_, writes);
+  if (auto r = rewriter->rewriter_->Survey(); !r) return r.error();
+  return rewriter;
 }
+
+SheetRewriter::SheetRewriter() = default;
+SheetRewriter::~SheetRewriter() = default;
+
+bool SheetRewriter::overwrote_formula() const { return rewriter_->overwrote_formula(); }
+
+Result<std::string> SheetRewriter::Emit() { return rewriter_->Emit(); }
 
 }  // namespace zorvel

@@ -3,6 +3,7 @@
 // template's markup is copied through, the written cells are woven into its
 // rows in order, and only what a write touches is made anew. A tree of a large
 // sheet would cost many times the time and memory.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,21 +12,31 @@
 
 namespace zorvel {
 
-struct SheetRewrite {
-  std::string xml;
-  // A written cell held a formula in the template, so the workbook's
-  // calculation chain names a cell that is no formula any more.
-  bool overwrote_formula = false;
-  // Cells that shared an overwritten cell's formula and whose formula could not
-  // be moved to them keep their last value instead.
-  int formulas_kept_as_values = 0;
-};
-
 // What the template's cells look like is kept: a written cell keeps the style of
 // the cell it replaces (a new cell takes its row's or column's style), the
 // value and type are replaced, and a formula in it goes; cells sharing its
 // formula get formulas of their own. The dimension covers the cells. Errors
 // describe the broken markup without naming the file.
-Result<SheetRewrite> RewriteSheet(std::string_view template_xml, SheetWrites& writes);
+class SheetRewriter {
+ public:
+  // Reads the template sheet through once; broken markup is refused here.
+  // `writes` must outlive the rewriter.
+  static Result<std::unique_ptr<SheetRewriter>> Prepare(std::string template_xml, SheetWrites& writes);
+  ~SheetRewriter();
+
+  // A written cell held a formula in the template, so the workbook's
+  // calculation chain names a cell that is no formula any more.
+  bool overwrote_formula() const;
+
+  // The new part.
+  Result<std::string> Emit();
+
+ private:
+  class Rewriter;
+  SheetRewriter();
+
+  std::string template_xml_;
+  std::unique_ptr<Rewriter> rewriter_;
+};
 
 }  // namespace zorvel

@@ -31,7 +31,6 @@ Result<void> XlsxWorkbookSink::OpenTemplate(const std::filesystem::path& templat
   if (!map) return map.error();
   package_ = std::move(*package);
   map_ = std::move(*map);
-  formulas_kept_as_values_ = 0;
   return Ok();
 }
 
@@ -82,15 +81,16 @@ Result<void> XlsxWorkbookSink::Build() {
     const WorksheetPart& sheet = map_.worksheets[static_cast<size_t>(number - 1)];
     auto xml = package_->Read(sheet.part);
     if (!xml) return xml.error();
-    auto rewrite = RewriteSheet(*xml, writes);
-    if (!rewrite) {
+    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes);
+    if (!prepared) {
       return Error{"Шаблон " + Quoted(package_->path()) + ": лист \"" + sheet.name + "\" поврежден (" +
-                   rewrite.error().message + ")"};
+                   prepared.error().message + ")"};
     }
-    overwrote_formula = overwrote_formula || rewrite->overwrote_formula;
-    formulas_kept_as_values_ += rewrite->formulas_kept_as_values;
+    overwrote_formula = overwrote_formula || (*prepared)->overwrote_formula();
     written_by_sheet_id[sheet.sheet_id] = &writes;
-    if (auto r = package_->Put(sheet.part, std::move(rewrite->xml)); !r) return r;
+    auto rebuilt = (*prepared)->Emit();
+    if (!rebuilt) return rebuilt.error();
+    if (auto r = package_->Put(sheet.part, std::move(*rebuilt)); !r) return r;
   }
   if (writes_.empty()) return Ok();
   if (!map_.calc_chain_part.empty()) {

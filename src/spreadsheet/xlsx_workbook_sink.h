@@ -42,9 +42,6 @@ class XlsxWorkbookSink : public WorkbookSink {
   void Abort() override;
 
   const std::filesystem::path& output_path() const { return output_path_; }
-  // After Finish: cells that shared an overwritten cell's formula and could not
-  // be given formulas of their own, so they keep their last value.
-  int formulas_kept_as_values() const { return formulas_kept_as_values_; }
 
  private:
   Result<SheetWrites*> SheetForWrite(std::string_view first, std::string_view last, CellRange& range);
@@ -58,7 +55,6 @@ class XlsxWorkbookSink : public WorkbookSink {
   std::map<int, SheetWrites> writes_;  // by 1-based worksheet number
   CellBudget budget_;
   int current_sheet_ = 0;
-  int formulas_kept_as_values_ = 0;
 };
 
 }  // namespace zorvel

@@ -126,7 +126,10 @@ Result<std::string> ZipPackage::Read(std::string_view part) {
   return bytes;
 }
 
-Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
+Result<void> ZipPackage::Replace(std::string_view part, zip_source_t* source) {
+  if (source == nullptr) {
+    return Fail("не удалось добавить часть \"" + std::string(part) + "\" (" + zip_strerror(archive_) + ")");
+  }
   std::string name(part);
   std::int64_t index = Locate(part);
   if (index >= 0) {
@@ -136,13 +139,10 @@ Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
       name = existing;
     }
     if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
+      zip_source_free(source);
       return Fail("не удалось заменить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
     }
   }
-  added_.push_back(std::move(bytes));
-  const std::string& kept = added_.back();
-  zip_source_t* source = zip_source_buffer(archive_, kept.data(), kept.size(), 0);
-  if (source == nullptr) return Fail("не удалось добавить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
   zip_int64_t added = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (added < 0) {
     zip_source_free(source);
@@ -152,6 +152,12 @@ Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
     return Fail("не удалось сжать часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
   }
   return Ok();
+}
+
+Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
+  added_.push_back(std::move(bytes));
+  const std::string& kept = added_.back();
+  return Replace(part, zip_source_buffer(archive_, kept.data(), kept.size(), 0));
 }
 
 Result<void> ZipPackage::Remove(std::string_view part) {

@@ -13,8 +13,8 @@
 #include "base/file_io.h"
 #include "base/result.h"
 
-struct zip;
-struct zip_source;
+typedef struct zip zip_t;
+typedef struct zip_source zip_source_t;
 
 namespace zorvel {
 
@@ -51,14 +51,15 @@ class ZipPackage {
  private:
   ZipPackage() = default;
   Error Fail(std::string_view what) const;
+  Result<void> Replace(std::string_view part, zip_source_t* source);
   std::int64_t Locate(std::string_view part) const;
 
   std::filesystem::path path_;
   std::uint64_t max_unpacked_bytes_ = 0;
   std::uint64_t unpacked_bytes_ = 0;
   std::unique_ptr<std::string> original_;
-  zip_source* source_ = nullptr;
-  zip* archive_ = nullptr;
+  zip_source_t* source_ = nullptr;
+  zip_t* archive_ = nullptr;
   std::list<std::string> added_;
 };
 

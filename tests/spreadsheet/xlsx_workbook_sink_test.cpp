@@ -263,7 +263,6 @@ TEST(XlsxWorkbookSink, HandlesTheFormatsTraps) {
   }
   auto finished = sink.Finish();
   ASSERT_TRUE(finished) << finished.error().message;
-  EXPECT_EQ(sink.formulas_kept_as_values(), 0);
 
   auto after = ReadCheckedZip(report_path);
   for (size_t i = 0; i < cases.size(); ++i) {
