@@ -66,8 +66,12 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   settings.image = recorder.image;
   EmulatedReader reader(settings);
   TForm_main& w = OpenWithReader(reader.device());
+  // Selected while browsing, double-clicked for the take-over later.
+  Select("earlier.rpk");
 
   w.BitBtn_Read_PKD8->click();
+  EXPECT_TRUE(w.PassportFields[5].empty());
+  EXPECT_TRUE(w.Edit_K_Marka->text().isEmpty());
   EXPECT_FALSE(w.BrowsingMode());
   EXPECT_FALSE(w.BitBtn_Read_PKD8->isEnabled());
   EXPECT_FALSE(w.Edit_K_Marka->isReadOnly());
@@ -99,17 +103,33 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EXPECT_TRUE(w.Edit_FileName->text().endsWith(".rpk"));
   EXPECT_TRUE(w.Panel_Type->hasFocus() || !w.isActiveWindow());
 
-  // Take-over from an earlier dump of the crane: only the empty edits fill.
-  const QString proposed = w.Edit_FileName->text();
+  // The model chosen by a picture decodes the reading anew; the date stays.
+  const zorvel::PassportFields detected = w.PassportFields;
+  w.Image_V3->Click(w.Image_V3);
+  EXPECT_EQ(w.PassportFields[0], Designation(DeviceModel::kV3));
+  EXPECT_EQ(w.Image_V3->ImageIndex(), 1);
+  EXPECT_EQ(w.Image_V5B->ImageIndex(), 4);
+  w.Image_V5B->Click(w.Image_V5B);
+  w.Image_V5B->Click(w.Image_V5B);
+  EXPECT_EQ(w.PassportFields, detected);
+  EXPECT_EQ(w.Edit_CO_DataSchit->text().toStdString(), detected[16]);
+
+  // Take-over from an earlier dump of the crane, the one selected before the
+  // reading: only the empty edits fill.
   w.Edit_CO_FIO->setText(QString::fromUtf8("Петров П.П."));
   w.Edit_CO_Org->clear();
-  Select("earlier.rpk");
-  EXPECT_EQ(w.Edit_FileName->text(), proposed);
   w.ListView_FileListDblClick();
   EXPECT_EQ(w.Edit_CO_FIO->text(), QString::fromUtf8("Петров П.П."));
   EXPECT_EQ(w.Edit_CO_Org->text().toStdString(), earlier.passport[12]);
   EXPECT_EQ(w.Edit_CO_NUd->text().toStdString(), earlier.passport[14]);
   EXPECT_EQ(w.PassportFields[0], Designation(DeviceModel::kV5B));
+
+  // Selecting while the panel belongs to the reading loads nothing.
+  const QString proposed = w.Edit_FileName->text();
+  const zorvel::PassportFields taken_over = w.PassportFields;
+  Select("Новый.rpk");
+  EXPECT_EQ(w.Edit_FileName->text(), proposed);
+  EXPECT_EQ(w.PassportFields, taken_over);
 
   // A refused name says why and writes nothing.
   w.Edit_FileName->setText(QString::fromUtf8("КС:1?"));

@@ -77,10 +77,10 @@ void TForm_main::ListView_FileListDblClick() {
     return;
   }
   // A dump takes over its passport into a new reading; while browsing the
-  // selection has shown it already.
-  if (item.image == FileListImage::kDumpFile && !BrowsingMode()) {
-    TakeOverPassport(JoinPath(WorkFolder, Edit_FileName->property("hint").toString().toStdString()));
-  }
+  // selection has shown it already. The dump is the one double-clicked: the
+  // name remembered at the last selection is stale when that item was
+  // selected before the reading began.
+  if (item.image == FileListImage::kDumpFile && !BrowsingMode()) TakeOverPassport(JoinPath(WorkFolder, item.caption));
 }
 
 void TForm_main::ListView_FileListKeyPress(int key) {
