@@ -1,6 +1,8 @@
 #include "browser/ui/drive_combo.h"
 
+#include <QAbstractItemView>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace zorvel {
 namespace {
@@ -52,6 +54,16 @@ int TComboBoxEx::Image(int index) const { return itemData(index, kImageRole).toI
 }  // namespace zorvel
 
 namespace zorvel {
+
+void TComboBoxEx::showPopup() {
+  int widest = width();
+  for (int i = 0; i < count(); ++i) {
+    const int item = Indent(i) * kIndentStep + iconSize().width() + fontMetrics().horizontalAdvance(itemText(i)) + 32;
+    widest = std::max(widest, item);
+  }
+  view()->setMinimumWidth(widest);
+  QComboBox::showPopup();
+}
 
 std::string TComboBoxEx::Path(int index) const { return itemData(index, kPathRole).toString().toStdString(); }
 

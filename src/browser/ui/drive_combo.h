@@ -20,6 +20,9 @@ class TComboBoxEx : public QComboBox {
   std::string Path(int index) const;
   void SetImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
 
+  // The list opens wide enough for its deepest, longest item.
+  void showPopup() override;
+
  private:
   std::vector<QIcon> icons_;
 };
