@@ -2,6 +2,7 @@
 // thread, the run fills the workbook on a worker, and the finished workbook is
 // saved in the reports folder and opened in the desktop's spreadsheet
 // application.
+#include <QDir>
 #include <QLocale>
 #include <QUrl>
 #include <system_error>
@@ -48,7 +49,11 @@ void TForm_main::BitBtn_SendToXclClick() {
   }
   LayoutLines = prepared->layout_lines;
 
-  const std::filesystem::path reports_folder = settings.reports_folder;
+  // Like the working folder, a relative reports folder lies below the program
+  // folder; none at all means the system's temporary folder.
+  const std::filesystem::path reports_folder =
+      settings.reports_folder.empty() ? std::filesystem::path(QDir::tempPath().toStdString())
+                                      : ProgramFolder / settings.reports_folder;
   std::error_code ec;
   std::filesystem::create_directories(reports_folder, ec);
   if (!std::filesystem::is_directory(reports_folder, ec)) {
