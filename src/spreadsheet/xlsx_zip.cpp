@@ -3,6 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace zorvel {
 namespace {
@@ -44,11 +46,20 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path
 
   ReadOutcome file = ReadWholeFile(path, max_unpacked_bytes);
   if (!file.ok) return Error{"Не удалось открыть шаблон: " + file.error.message};
-  package->original_ = std::make_unique<std::string>(std::move(file.bytes));
+  // libzip owns the bytes (malloc'd, freed by libzip): when the new archive
+  // is written back into this source, libzip may keep pieces of the old buffer
+  // in the new one and free them itself, so a buffer we owned too would be
+  // freed twice.
+  const std::size_t size = file.bytes.size();
+  void* bytes = std::malloc(std::max<std::size_t>(size, 1));
+  if (bytes == nullptr) return package->Fail("недостаточно памяти");
+  if (size > 0) std::memcpy(bytes, file.bytes.data(), size);
+  file.bytes = std::string();
 
   zip_error_t error;
   zip_error_init(&error);
-  package->source_ = zip_source_buffer_create(package->original_->data(), package->original_->size(), 0, &error);
+  // On failure libzip has already freed the bytes it was given to own.
+  package->source_ = zip_source_buffer_create(bytes, size, 1, &error);
   if (package->source_ == nullptr) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);

@@ -57,7 +57,6 @@ class ZipPackage {
   std::filesystem::path path_;
   std::uint64_t max_unpacked_bytes_ = 0;
   std::uint64_t unpacked_bytes_ = 0;
-  std::unique_ptr<std::string> original_;
   zip_source_t* source_ = nullptr;
   zip_t* archive_ = nullptr;
   std::list<std::string> added_;
