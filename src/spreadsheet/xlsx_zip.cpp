@@ -50,9 +50,10 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path
   // is written back into this source, libzip may keep pieces of the old buffer
   // in the new one and free them itself, so a buffer we owned too would be
   // freed twice.
+  // An empty buffer is no buffer: libzip takes no pointer without bytes.
   const std::size_t size = file.bytes.size();
-  void* bytes = std::malloc(std::max<std::size_t>(size, 1));
-  if (bytes == nullptr) return package->Fail("недостаточно памяти");
+  void* bytes = size > 0 ? std::malloc(size) : nullptr;
+  if (size > 0 && bytes == nullptr) return package->Fail("недостаточно памяти");
   if (size > 0) std::memcpy(bytes, file.bytes.data(), size);
   file.bytes = std::string();
 
