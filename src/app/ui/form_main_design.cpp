@@ -12,6 +12,7 @@
 #include "app/ui/app_pictures.h"
 #include "app/ui/form_main.h"
 #include "app/ui/image_control.h"
+#include "app/ui/status_label.h"
 #include "browser/ui/browser_pictures.h"
 #include "browser/ui/drive_combo.h"
 #include "browser/ui/file_list_view.h"
@@ -266,7 +267,7 @@ void TForm_main::BuildTypeArea(QWidget* area) {
 
 void TForm_main::BuildStatusBar(QWidget* area) {
   static_cast<QFrame*>(area)->setFrameShape(QFrame::StyledPanel);
-  Label_Status = new QLabel(QString::fromUtf8("Выбрать файл"), area);
+  Label_Status = new TStatusLabel(QString::fromUtf8("Выбрать файл"), area);
   Label_Status->setObjectName("Label_Status");
   Label_Status->setGeometry(6, 2, 520, kStatusBarHeight - 4);
   ProgressBar_Main = new QProgressBar(area);
