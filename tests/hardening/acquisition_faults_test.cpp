@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct FaultCase {
   LineFault fault;
   std::size_t at;  // image byte before which it happens
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class LineFaults : public ::testing::TestWithParam<FaultCase> {};
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -89,6 +90,8 @@ struct Saver {
   // Whether the file is a complete saved version (0 or 1).
   std::function<bool(const std::filesystem::path& file)> complete;
 };
+
+void PrintTo(const Saver& saver, std::ostream* os) { *os << saver.name; }
 
 bool FileIs(const std::filesystem::path& file, std::string_view bytes) {
   ReadOutcome read = ReadWholeFile(file);
