@@ -1,5 +1,7 @@
 #include "base/cp1251.h"
 
+#include "base/utf8.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -45,48 +47,6 @@ const Tables& GetTables() {
   return tables;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at pos; nullopt when malformed. Advances pos.
-std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = byte(pos);
-  size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || pos + len > s.size()) {
-    ++pos;
-    return std::nullopt;
-  }
-  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (size_t i = 1; i < len; ++i) {
-    unsigned char b = byte(pos + i);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return std::nullopt;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  pos += len;
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return cp;
-}
-
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -105,7 +65,7 @@ Result<std::string> Utf8ToCp1251(std::string_view utf8) {
   while (pos < utf8.size()) {
     ++index;
     size_t start = pos;
-    std::optional<char32_t> cp = NextCodePoint(utf8, pos);
+    std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
     if (!cp) {
       char buf[96];
       std::snprintf(buf, sizeof buf, "malformed UTF-8 at byte %zu", start + 1);
@@ -130,7 +90,7 @@ std::string Utf8ToCp1251Lossy(std::string_view utf8) {
   out.reserve(utf8.size());
   size_t pos = 0;
   while (pos < utf8.size()) {
-    std::optional<char32_t> cp = NextCodePoint(utf8, pos);
+    std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
     auto it = cp ? t.from_unicode.find(*cp) : t.from_unicode.end();
     out.push_back(it == t.from_unicode.end() ? '?' : static_cast<char>(it->second));
   }

@@ -1,5 +1,7 @@
 #include "spreadsheet/xlsx_xml_scan.h"
 
+#include "base/utf8.h"
+
 #include <charconv>
 #include <vector>
 
@@ -15,23 +17,6 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -197,7 +182,7 @@ std::string UnescapeXml(std::string_view raw) {
       if (ec != std::errc() || end != digits.data() + digits.size() || code > 0x10FFFF) {
         out.append(raw.substr(amp, semicolon - amp + 1));
       } else {
-        AppendUtf8(out, code);
+        AppendUtf8(out, static_cast<char32_t>(code));
       }
     } else {
       out.append(raw.substr(amp, semicolon - amp + 1));
