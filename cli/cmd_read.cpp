@@ -17,6 +17,7 @@
 #include "app/settings.h"
 #include "base/file_io.h"
 #include "commands.h"
+#include "interrupts.h"
 #include "dump/rpk_file.h"
 
 namespace zorvel::cli {
@@ -60,26 +61,6 @@ enum ExitCode {
   kExitChecksum = 6,
   kExitStopped = 130,
 };
-
-std::atomic<bool> g_stop{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
-
-void OnInterrupt(int) { g_stop.store(true); }
-
-// Ctrl+C asks the reading to stop; a second one ends the program outright.
-void CatchInterrupts() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-std::filesystem::path DefaultProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : exe.parent_path();
-}
 
 // Status texts as lines on stdout, the bar on stderr redrawn in place.
 class Console {

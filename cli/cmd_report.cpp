@@ -16,6 +16,7 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "commands.h"
+#include "interrupts.h"
 #include "dump/dump_passport.h"
 #include "report/conversion_run.h"
 #include "report/oper_exporters.h"
@@ -50,27 +51,6 @@ constexpr const char* kUsage =
     "хотя бы один); 2 - ошибка в параметрах; 130 - прервано.\n";
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitStopped = 130 };
-
-std::atomic<bool> g_stop{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
-
-void OnInterrupt(int) { g_stop.store(true); }
-
-// Ctrl+C stops the report (the workbook is then not written); a second one
-// ends the program outright.
-void CatchInterrupts() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-std::filesystem::path DefaultProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : exe.parent_path();
-}
 
 // The environment's decimal separator (main() has applied its locale).
 char LocaleDecimalSeparator() {
