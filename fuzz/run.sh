@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target (or all of them, one after another) for a given time.
 #   fuzz/run.sh passport|layout|workbook|settings|all SECONDS
+# ZORVEL_FUZZ_OPTIONS adds libFuzzer options.
 # Builds the targets with clang in build-fuzz (or $ZORVEL_FUZZ_BUILD) when
 # needed, seeds each corpus from the sample dumps, the shipped layouts and
 # templates, and keeps the grown corpus between runs. A crash leaves its input
@@ -55,6 +56,9 @@ case "$target" in
   workbook) options+=(-max_len=200000) ;;
   settings) options+=(-max_len=4096) ;;
 esac
+# Extra libFuzzer options; later ones win (e.g. -max_len=16384 for short inputs).
+read -r -a extra_options <<<"${ZORVEL_FUZZ_OPTIONS:-}"
+options+=("${extra_options[@]}")
 
 # ASan's default quarantine and fill cost more than the code under test on
 # report-sized inputs; leaks and bad accesses are still caught.
