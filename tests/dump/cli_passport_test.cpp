@@ -8,37 +8,16 @@
 #include "dump/passport_layout.h"
 #include "dump/rpk_file.h"
 #include "dump_fixture.h"
+#include "command_run.h"
 #include "test_folder.h"
 
 namespace zorvel {
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-std::string ShellQuoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using test::CliRun;
 
 CliRun RunCli(const TestFolder& folder, const std::vector<std::string>& args) {
-  auto err_path = folder.path() / "stderr.txt";
-  std::string command = ShellQuoted(ZORVEL_CLI);
-  for (const std::string& a : args) command += " " + ShellQuoted(a);
-  command += " 2>" + ShellQuoted(err_path.string());
-  CliRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
-  int status = ::pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  test::Bytes err = test::ReadFile(err_path);
-  run.err.assign(err.begin(), err.end());
-  return run;
+  return test::RunCli(folder.path(), args);
 }
 
 TEST(CliPassport, JsonLinesInArgumentOrderAndExitCodeOneForAMissingFile) {

@@ -24,40 +24,20 @@
 #include "simulator/counter_fields.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/recording_sink.h"
+#include "command_run.h"
 #include "test_folder.h"
 
 namespace zorvel {
 namespace {
 
-struct CliRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-std::string ShellQuoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using test::CliRun;
 
 CliRun RunCommand(const TestFolder& folder, const std::string& program, const std::vector<std::string>& args) {
-  auto err_path = folder.path() / "stderr.txt";
-  std::string command = ShellQuoted(program);
-  for (const std::string& a : args) command += " " + ShellQuoted(a);
-  command += " 2>" + ShellQuoted(err_path.string());
-  CliRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
-  int status = ::pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadWholeFile(err_path).bytes;
-  return run;
+  return test::RunCommand(folder.path(), program, args);
 }
 
 CliRun RunCli(const TestFolder& folder, const std::vector<std::string>& args) {
-  return RunCommand(folder, ZORVEL_CLI, args);
+  return test::RunCli(folder.path(), args);
 }
 
 struct XlsxCell {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_run.h"
+#include "command_run.h"
 #include "dump/dump_format.h"
 #include "dump/dump_passport.h"
 #include "test_folder.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Runs zorvel-cli with arguments and collects its exit code and output.
+// Runs a program (zorvel-cli, python3) with arguments and collects its exit
+// code, its output and its error output.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -29,15 +30,16 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
-inline CliRun RunCli(const std::filesystem::path& scratch, const std::vector<std::string>& args) {
-  const auto err_path = scratch / "cli-stderr.txt";
-  std::string command = ShellQuoted(ZORVEL_CLI);
+inline CliRun RunCommand(const std::filesystem::path& scratch, const std::string& program,
+                         const std::vector<std::string>& args) {
+  const auto err_path = scratch / "command-stderr.txt";
+  std::string command = ShellQuoted(program);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   command += " 2>" + ShellQuoted(err_path.string());
   CliRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
-  char buf[4096];
+  char buf[65536];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
   const int status = ::pclose(pipe);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -45,5 +47,11 @@ inline CliRun RunCli(const std::filesystem::path& scratch, const std::vector<std
   std::filesystem::remove(err_path);
   return run;
 }
+
+#ifdef ZORVEL_CLI
+inline CliRun RunCli(const std::filesystem::path& scratch, const std::vector<std::string>& args) {
+  return RunCommand(scratch, ZORVEL_CLI, args);
+}
+#endif
 
 }  // namespace zorvel::test
