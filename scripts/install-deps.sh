@@ -11,7 +11,7 @@ PACKAGES=(
   # core libraries
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libxlsxwriter-dev libserialport-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl
+  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libfaketime
   # GUI: Qt 6 widgets, its platform plugins, a font with Cyrillic, a virtual display
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth
