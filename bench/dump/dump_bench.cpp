@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "dump/dump_passport.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "base/file_io.h"
 #include "dump/dump_passport.h"
 #include "report/conversion_run.h"
-#include "report/oper_log_layout.h"
+#include "dump/models/v5c.h"
 #include "report/report_request.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
@@ -33,7 +33,7 @@ bool Valid(const std::string& bytes, std::size_t at, int size) {
 
 // Every slot of the region gets a valid record: the simulator's own valid
 // records, repeated over the slots it left empty or damaged.
-void FillRegion(std::string& rpk, const oper_layout::RecordRegion& region) {
+void FillRegion(std::string& rpk, const RecordRegion& region) {
   const auto size = static_cast<std::size_t>(region.record_size);
   std::vector<std::string> valid;
   for (int n = 0; n < region.count; ++n) {
@@ -50,9 +50,9 @@ void FillRegion(std::string& rpk, const oper_layout::RecordRegion& region) {
 
 std::filesystem::path WriteFullDump() {
   SimulatedDump dump = Simulate(DeviceModel::kV5C, 7, DumpKind::kRpk);
-  FillRegion(dump.file_bytes, oper_layout::kV5cOverloadRing);
-  FillRegion(dump.file_bytes, oper_layout::kV5cKdsRing);
-  FillRegion(dump.file_bytes, oper_layout::kV5cOperLog);
+  FillRegion(dump.file_bytes, v5c::kOverloadRing);
+  FillRegion(dump.file_bytes, v5c::kKdsRing);
+  FillRegion(dump.file_bytes, v5c::kOperLog);
   std::filesystem::path path = std::filesystem::temp_directory_path() / "full_v5c.rpk";
   if (!WriteFileAtomically(path, dump.file_bytes).ok()) return {};
   return path;

@@ -10,12 +10,11 @@
 
 #include "dump/dump_format.h"
 #include "report/oper_exporters.h"
-#include "report/oper_log_layout.h"
+#include "dump/models/all_models.h"
 
 namespace {
 
 using namespace zorvel;
-using namespace zorvel::oper_layout;
 
 class DiscardingContext : public ReportContext {
  public:
@@ -86,18 +85,18 @@ void RunExport(benchmark::State& state, const std::vector<std::uint8_t>& dump, R
 
 void BM_ExportOperV5C(benchmark::State& state) {
   std::vector<std::uint8_t> dump(kDumpImageSize, 0);
-  FillRegion(dump, kV5cOverloadRing, kV5cOverloadRing.record_size);
-  FillRegion(dump, kV5cKdsRing, kV5cKdsRing.record_size);
-  FillRegion(dump, kV5cOperLog, kV5cOperLog.record_size);
+  FillRegion(dump, v5c::kOverloadRing, v5c::kOverloadRing.record_size);
+  FillRegion(dump, v5c::kKdsRing, v5c::kKdsRing.record_size);
+  FillRegion(dump, v5c::kOperLog, v5c::kOperLog.record_size);
   RunExport(state, dump, &ExportOperV5C);
 }
 BENCHMARK(BM_ExportOperV5C)->Unit(benchmark::kMillisecond);
 
 void BM_ExportOperV5B(benchmark::State& state) {
   std::vector<std::uint8_t> dump(kDumpImageSize, 0);
-  FillRegion(dump, kV5bOverloadLog, kV5bOverloadSummedBytes);
-  FillRegion(dump, kV5bOperRing, kV5bOperSummedBytes);
-  for (const PairTable& table : kV5bPairTables) {
+  FillRegion(dump, v5b::kOverloadLog, v5b::kOverloadSummedBytes);
+  FillRegion(dump, v5b::kOperRing, v5b::kOperSummedBytes);
+  for (const v5b::PairTable& table : v5b::kPairTables) {
     dump[static_cast<std::size_t>(table.count_offset)] = static_cast<std::uint8_t>(table.capacity);
   }
   RunExport(state, dump, &ExportOperV5B);
@@ -106,11 +105,11 @@ BENCHMARK(BM_ExportOperV5B)->Unit(benchmark::kMillisecond);
 
 void BM_ExportOperV3(benchmark::State& state) {
   std::vector<std::uint8_t> dump(kDumpImageSize, 0);
-  FillRegion(dump, kV3OperLog, kV3OperLog.record_size);
+  FillRegion(dump, v3::kOperLog, v3::kOperLog.record_size);
   // Real clocks, one record a minute from 1 January on, so that both passes
   // build and compare dates.
-  for (int n = 0; n < kV3OperLog.count; ++n) {
-    const auto at = static_cast<std::size_t>(n * kV3OperLog.record_size);
+  for (int n = 0; n < v3::kOperLog.count; ++n) {
+    const auto at = static_cast<std::size_t>(n * v3::kOperLog.record_size);
     const std::uint8_t clock[5] = {Bcd(n % 60), Bcd(n / 60 % 60), Bcd(n / 3600 % 24), Bcd(1 + n / 86400), 0x01};
     std::uint8_t sum = 0;
     for (std::size_t i = 0; i < 5; ++i) dump[at + i] = clock[i];

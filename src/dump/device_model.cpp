@@ -1,6 +1,7 @@
 #include "dump/device_model.h"
 
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 
 namespace zorvel {
 namespace {

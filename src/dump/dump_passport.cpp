@@ -2,7 +2,7 @@
 
 #include "base/file_io.h"
 #include "dump/passport_decoder.h"
-#include "dump/passport_layout.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 
 namespace zorvel {

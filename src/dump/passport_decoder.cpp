@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "dump/passport_layout.h"
+#include "dump/models/all_models.h"
 #include "dump/text_slot.h"
 
 namespace zorvel {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/oper_log_layout.h"
+#include "report/oper_ranges.h"
 #include "spreadsheet/workbook_sink.h"
 
 namespace zorvel {
@@ -36,6 +36,6 @@ void PutFlags(CellRow& row, std::size_t first_column, std::uint8_t bits);
 // A transfer array one row and one column larger than its range, every cell
 // empty, so the rows no record fills clear what the template held there. The
 // extra row and column fall outside the range and are dropped by the write.
-CellArray MakeTransferArray(const oper_layout::ReportRange& range);
+CellArray MakeTransferArray(const oper_ranges::ReportRange& range);
 
 }  // namespace zorvel

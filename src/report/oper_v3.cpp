@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dump/models/v3.h"
 #include "report/number_format.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
@@ -14,9 +15,10 @@
 namespace zorvel {
 namespace {
 
-using namespace oper_layout;
+using oper_ranges::kV3Oper;
+using v3::kOperLog;
 
-static_assert(kV3OperLog.count <= kV3OperRange.rows);
+static_assert(kOperLog.count <= kV3Oper.rows);
 
 // Records before this instant never count as the newest.
 constexpr std::int64_t kOldestNewest = ClockOrder(1999, 1, 1, 0, 0, 0);
@@ -47,22 +49,22 @@ void DecodeRecord(RecordBytes r, std::string clock_text, CellRow& row, char sep)
 Result<void> ExportOperV3(ReportContext& ctx) { return ExportOperV3(ctx, Now()); }
 
 Result<void> ExportOperV3(ReportContext& ctx, const LocalDateTime& now) {
-  CellArray values = MakeTransferArray(kV3OperRange);
-  if (auto switched = ctx.UseSheet(kV3OperRange.sheet); !switched) return switched;
+  CellArray values = MakeTransferArray(kV3Oper);
+  if (auto switched = ctx.UseSheet(kV3Oper.sheet); !switched) return switched;
 
-  const auto size = static_cast<std::size_t>(kV3OperLog.record_size);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kV3OperLog.Bytes()));
-  ctx.ReadAt(kV3OperLog.offset, bytes);
+  const auto size = static_cast<std::size_t>(kOperLog.record_size);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kOperLog.Bytes()));
+  ctx.ReadAt(kOperLog.offset, bytes);
   const RecordBytes all(bytes);
   auto record_at = [&](int n) { return all.subspan(static_cast<std::size_t>(n) * size, size); };
 
   // First pass: each valid record's clock, and the newest of them. Among equal
   // clocks the first in storage order stays the newest.
-  std::vector<V3RecordClock> clocks(static_cast<std::size_t>(kV3OperLog.count));
+  std::vector<V3RecordClock> clocks(static_cast<std::size_t>(kOperLog.count));
   std::vector<bool> valid(clocks.size());
   std::int64_t newest_order = kOldestNewest;
   int newest = 0;
-  for (int n = 0; n < kV3OperLog.count; ++n) {
+  for (int n = 0; n < kOperLog.count; ++n) {
     if (ctx.StopRequested()) return Error{std::string(kReportStoppedText)};
     RecordBytes record = record_at(n);
     if (!RecordSumIsValid(record)) continue;
@@ -77,18 +79,18 @@ Result<void> ExportOperV3(ReportContext& ctx, const LocalDateTime& now) {
 
   // Second pass: from the record after the newest round to the newest.
   const char sep = ctx.DecimalSeparator();
-  const int start = newest + 1 == kV3OperLog.count ? 0 : newest + 1;
+  const int start = newest + 1 == kOperLog.count ? 0 : newest + 1;
   std::size_t row = 0;
-  for (int step = 0; step < kV3OperLog.count; ++step) {
+  for (int step = 0; step < kOperLog.count; ++step) {
     if (ctx.StopRequested()) return Error{std::string(kReportStoppedText)};
-    const int n = RingSlotAt(start, step, kV3OperLog.count);
+    const int n = RingSlotAt(start, step, kOperLog.count);
     const auto index = static_cast<std::size_t>(n);
     if (!valid[index]) continue;
     DecodeRecord(record_at(n), std::move(clocks[index].text), values[row++], sep);
   }
 
   ctx.ShowProgress(100);
-  return ctx.WriteArray(kV3OperRange.first, kV3OperRange.last, values);
+  return ctx.WriteArray(kV3Oper.first, kV3Oper.last, values);
 }
 
 }  // namespace zorvel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dump/models/v5b.h"
 #include "report/bcd_text.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
@@ -14,12 +15,20 @@
 namespace zorvel {
 namespace {
 
-using namespace oper_layout;
+using oper_ranges::RangeAndProgress;
+using oper_ranges::ReportRange;
+using v5b::kOperRing;
+using v5b::kOverloadLog;
 
-static_assert(kV5bOverloadLog.count <= kV5bOverloadRange.rows);
-static_assert(kV5bOperRing.count <= kV5bOperRange.rows);
-
-constexpr std::uint8_t kDateRecordKinds[] = {0x91, 0xA0};
+static_assert(kOverloadLog.count <= oper_ranges::kV5bOverloads.range.rows);
+static_assert(kOperRing.count <= oper_ranges::kV5bOper.rows);
+static_assert(std::size(v5b::kPairTables) == std::size(oper_ranges::kV5bPairTables));
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(v5b::kPairTables); ++i) {
+    if (v5b::kPairTables[i].capacity > oper_ranges::kV5bPairTables[i].range.rows) return false;
+  }
+  return true;
+}());
 
 Error Stopped() { return Error{std::string(kReportStoppedText)}; }
 
@@ -43,7 +52,7 @@ void DecodeOverload(RecordBytes r, CellRow& row, char sep) {
 
 void DecodeOper(RecordBytes r, CellRow& row, int row_number, char sep) {
   row[0] = std::int32_t{row_number};
-  const bool date_record = r[31] == kDateRecordKinds[0] || r[31] == kDateRecordKinds[1];
+  const bool date_record = r[31] == v5b::kDayChangeRecord || r[31] == v5b::kPowerOnRecord;
   row[1] = date_record ? BcdDateText(r.subspan<25, 3>()) : BcdTimeText(r.subspan<25, 3>());
   row[2] = ScaledText(S16At(r, 2), 0.01, sep);
   row[3] = ScaledText(S16At(r, 4), 0.01, sep);
@@ -66,27 +75,28 @@ void DecodeOper(RecordBytes r, CellRow& row, int row_number, char sep) {
 }
 
 Result<void> ExportOverloads(ReportContext& ctx, char sep) {
-  CellArray values = MakeTransferArray(kV5bOverloadRange);
-  if (auto switched = ctx.UseSheet(kV5bOverloadRange.sheet); !switched) return switched;
-  const std::vector<std::uint8_t> bytes = ReadRegion(ctx, kV5bOverloadLog);
+  const RangeAndProgress& target = oper_ranges::kV5bOverloads;
+  CellArray values = MakeTransferArray(target.range);
+  if (auto switched = ctx.UseSheet(target.range.sheet); !switched) return switched;
+  const std::vector<std::uint8_t> bytes = ReadRegion(ctx, kOverloadLog);
   std::size_t row = 0;
-  for (int n = 0; n < kV5bOverloadLog.count; ++n) {
+  for (int n = 0; n < kOverloadLog.count; ++n) {
     if (ctx.StopRequested()) return Stopped();
-    RecordBytes record = RecordAt(bytes, kV5bOverloadLog, n);
+    RecordBytes record = RecordAt(bytes, kOverloadLog, n);
     // The last byte lies outside the checksum.
-    if (!RecordSumIsValid(record.first(kV5bOverloadSummedBytes))) continue;
+    if (!RecordSumIsValid(record.first(v5b::kOverloadSummedBytes))) continue;
     DecodeOverload(record, values[row++], sep);
   }
-  if (auto written = ctx.WriteArray(kV5bOverloadRange.first, kV5bOverloadRange.last, values); !written) {
-    return written;
-  }
-  ctx.ShowProgress(kV5bProgressAfterOverloads);
+  if (auto written = ctx.WriteArray(target.range.first, target.range.last, values); !written) return written;
+  ctx.ShowProgress(target.progress_after);
   return Ok();
 }
 
-Result<void> ExportPairTable(ReportContext& ctx, const PairTable& table, char sep) {
-  CellArray values = MakeTransferArray(table.range);
-  if (auto switched = ctx.UseSheet(table.range.sheet); !switched) return switched;
+Result<void> ExportPairTable(ReportContext& ctx, const v5b::PairTable& table, const RangeAndProgress& target,
+                             char sep) {
+  using v5b::PairTable;
+  CellArray values = MakeTransferArray(target.range);
+  if (auto switched = ctx.UseSheet(target.range.sheet); !switched) return switched;
   std::vector<std::uint8_t> bytes(2 + static_cast<std::size_t>(table.capacity) * PairTable::kEntrySize);
   ctx.ReadAt(table.count_offset, bytes);
   int count = U16At(bytes, 0);
@@ -99,34 +109,35 @@ Result<void> ExportPairTable(ReportContext& ctx, const PairTable& table, char se
     row[0] = ScaledText(S16At(entry, 0), 0.01, sep);
     row[1] = ScaledText(S16At(entry, 2), 0.01, sep);
   }
-  if (auto written = ctx.WriteArray(table.range.first, table.range.last, values); !written) return written;
-  ctx.ShowProgress(table.progress_after);
+  if (auto written = ctx.WriteArray(target.range.first, target.range.last, values); !written) return written;
+  ctx.ShowProgress(target.progress_after);
   return Ok();
 }
 
 Result<void> ExportOperRing(ReportContext& ctx, char sep) {
-  CellArray values = MakeTransferArray(kV5bOperRange);
-  if (auto switched = ctx.UseSheet(kV5bOperRange.sheet); !switched) return switched;
+  const ReportRange& target = oper_ranges::kV5bOper;
+  CellArray values = MakeTransferArray(target);
+  if (auto switched = ctx.UseSheet(target.sheet); !switched) return switched;
 
   std::uint8_t pair[8] = {};
-  ctx.ReadAt(kV5bOperPointerPair, pair);
+  ctx.ReadAt(v5b::kOperPointerPair, pair);
   std::optional<std::int64_t> pointer;
   if (PointerPairIsValid(S32At(pair, 0), U32At(pair, 4))) pointer = S32At(pair, 0);
-  const int start = RingStartSlot(pointer, kV5bOperRing.offset, kV5bOperRing.record_size, kV5bOperRing.count);
+  const int start = RingStartSlot(pointer, kOperRing.offset, kOperRing.record_size, kOperRing.count);
 
-  const std::vector<std::uint8_t> bytes = ReadRegion(ctx, kV5bOperRing);
+  const std::vector<std::uint8_t> bytes = ReadRegion(ctx, kOperRing);
   int row = 0;
-  for (int step = 0; step < kV5bOperRing.count; ++step) {
+  for (int step = 0; step < kOperRing.count; ++step) {
     if (ctx.StopRequested()) return Stopped();
-    RecordBytes record = RecordAt(bytes, kV5bOperRing, RingSlotAt(start, step, kV5bOperRing.count));
+    RecordBytes record = RecordAt(bytes, kOperRing, RingSlotAt(start, step, kOperRing.count));
     // The record kind byte lies outside the checksum.
-    if (!RecordSumIsValid(record.first(kV5bOperSummedBytes))) continue;
+    if (!RecordSumIsValid(record.first(v5b::kOperSummedBytes))) continue;
     DecodeOper(record, values[static_cast<std::size_t>(row)], row, sep);
     ++row;
   }
 
   ctx.ShowProgress(100);
-  return ctx.WriteArray(kV5bOperRange.first, kV5bOperRange.last, values);
+  return ctx.WriteArray(target.first, target.last, values);
 }
 
 }  // namespace
@@ -134,8 +145,10 @@ Result<void> ExportOperRing(ReportContext& ctx, char sep) {
 Result<void> ExportOperV5B(ReportContext& ctx) {
   const char sep = ctx.DecimalSeparator();
   if (auto done = ExportOverloads(ctx, sep); !done) return done;
-  for (const PairTable& table : kV5bPairTables) {
-    if (auto done = ExportPairTable(ctx, table, sep); !done) return done;
+  for (std::size_t i = 0; i < std::size(v5b::kPairTables); ++i) {
+    if (auto done = ExportPairTable(ctx, v5b::kPairTables[i], oper_ranges::kV5bPairTables[i], sep); !done) {
+      return done;
+    }
   }
   return ExportOperRing(ctx, sep);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dump/models/v5c.h"
 #include "report/bcd_text.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
@@ -14,12 +15,17 @@
 namespace zorvel {
 namespace {
 
-using namespace oper_layout;
+using oper_ranges::ReportRange;
+using v5c::kKdsPointerCopies;
+using v5c::kKdsRing;
+using v5c::kOperLog;
+using v5c::kOverloadPointerCopies;
+using v5c::kOverloadRing;
 
 // Every record of a log must find a row of its range.
-static_assert(kV5cOverloadRing.count <= kV5cOverloadRange.rows);
-static_assert(kV5cKdsRing.count <= kV5cKdsRange.rows);
-static_assert(kV5cOperLog.count <= kV5cOperRange.rows);
+static_assert(kOverloadRing.count <= oper_ranges::kV5cOverloads.rows);
+static_assert(kKdsRing.count <= oper_ranges::kV5cKds.rows);
+static_assert(kOperLog.count <= oper_ranges::kV5cOper.rows);
 
 constexpr std::string_view kStatusOverloads = "Загрузка перегрузок...";
 constexpr std::string_view kStatusKds = "Загрузка КДС...";
@@ -32,7 +38,9 @@ int StartSlot(const ReportContext& ctx, std::int64_t copies_offset, const Record
   std::optional<std::uint16_t> chosen = ChoosePointerCopy(U16At(raw, 0), U16At(raw, 2), U16At(raw, 4));
   std::optional<std::int64_t> pointer;
   if (chosen) pointer = *chosen;
-  return RingStartSlot(pointer, ring.offset - kV5cSecondArea, ring.record_size, ring.count);
+  // A stored pointer counts from the start of the second memory area.
+  const auto ring_start = ring.offset - static_cast<std::int64_t>(v5c::kSecondArea);
+  return RingStartSlot(pointer, ring_start, ring.record_size, ring.count);
 }
 
 void DecodeOverload(RecordBytes r, CellRow& row, char sep) {
@@ -104,22 +112,22 @@ Result<void> ExportLog(ReportContext& ctx, const RecordRegion& region, int start
 }  // namespace
 
 Result<void> ExportOperV5C(ReportContext& ctx) {
-  const int overload_start = StartSlot(ctx, kV5cOverloadPointerCopies, kV5cOverloadRing);
-  const int kds_start = StartSlot(ctx, kV5cKdsPointerCopies, kV5cKdsRing);
+  const int overload_start = StartSlot(ctx, kOverloadPointerCopies, kOverloadRing);
+  const int kds_start = StartSlot(ctx, kKdsPointerCopies, kKdsRing);
   const char sep = ctx.DecimalSeparator();
   const bool version_33 = ctx.RecorderVersion() == "33";
 
-  if (auto done = ExportLog(ctx, kV5cOverloadRing, overload_start, kV5cOverloadRange, kStatusOverloads,
+  if (auto done = ExportLog(ctx, kOverloadRing, overload_start, oper_ranges::kV5cOverloads, kStatusOverloads,
                             [sep](RecordBytes r, CellRow& row) { DecodeOverload(r, row, sep); });
       !done) {
     return done;
   }
-  if (auto done = ExportLog(ctx, kV5cKdsRing, kds_start, kV5cKdsRange, kStatusKds,
+  if (auto done = ExportLog(ctx, kKdsRing, kds_start, oper_ranges::kV5cKds, kStatusKds,
                             [](RecordBytes r, CellRow& row) { DecodeKds(r, row); });
       !done) {
     return done;
   }
-  return ExportLog(ctx, kV5cOperLog, 0, kV5cOperRange, kStatusOper,
+  return ExportLog(ctx, kOperLog, 0, oper_ranges::kV5cOper, kStatusOper,
                    [sep, version_33](RecordBytes r, CellRow& row) { DecodeOper(r, row, sep, version_33); });
 }
 

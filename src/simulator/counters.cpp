@@ -4,25 +4,11 @@
 #include <string_view>
 
 #include "dump/dump_format.h"
+#include "dump/models/all_models.h"
 #include "dump/text_slot.h"
-#include "simulator/counter_fields.h"
 #include "simulator/sim_clock.h"
 
 namespace zorvel::sim {
-
-std::span<const CounterField> CounterFieldsOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return kV5MCounters;
-    case DeviceModel::kV5B:
-      return kV5BCounters;
-    case DeviceModel::kV5C:
-      return kV5CCounters;
-    case DeviceModel::kV3:
-      break;
-  }
-  return kV3Counters;
-}
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fills the counter fields of counter_fields.h with values that fit the dump.
+// Fills the counters of the model map (dump/models/) with values that fit the dump.
 #include "simulator/image_bytes.h"
 #include "simulator/prng.h"
 #include "simulator/recorder_facts.h"

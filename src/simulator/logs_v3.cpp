@@ -2,7 +2,7 @@
 // without a year, which tells the newest record.
 #include <algorithm>
 
-#include "report/oper_log_layout.h"
+#include "dump/models/v3.h"
 #include "simulator/crane_motion.h"
 #include "simulator/log_writing.h"
 #include "simulator/recorder_logs.h"
@@ -10,7 +10,7 @@
 namespace zorvel::sim {
 
 void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const oper_layout::RecordRegion& region = oper_layout::kV3OperLog;
+  const RecordRegion& region = v3::kOperLog;
   const auto size = static_cast<std::size_t>(region.record_size);
   const RingFill ring{static_cast<std::size_t>(rng.Range(3000, 25000)), static_cast<std::size_t>(region.count)};
   // At most a few months of work: the clock has no year, and a ring spanning

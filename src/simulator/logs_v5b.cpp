@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "report/oper_log_layout.h"
+#include "dump/models/v5b.h"
 #include "simulator/crane_motion.h"
 #include "simulator/log_writing.h"
 #include "simulator/recorder_logs.h"
@@ -11,13 +11,9 @@
 namespace zorvel::sim {
 namespace {
 
-using oper_layout::RecordRegion;
-
-// Record kinds in byte 31 of an operational record. A date record marks a new
-// day (0x91) or the first record after the recorder was switched on (0xA0);
-// the others carry the time of day.
-constexpr std::uint8_t kDayChange = 0x91;
-constexpr std::uint8_t kPowerOn = 0xA0;
+// Kinds of time records (byte 31); the date record kinds are the map's.
+using v5b::kDayChangeRecord;
+using v5b::kPowerOnRecord;
 constexpr std::uint8_t kPeriodic = 0x10;
 constexpr std::uint8_t kEvent = 0x20;
 
@@ -26,8 +22,8 @@ std::size_t SlotOffset(const RecordRegion& r, std::size_t slot) {
 }
 
 void WriteOverloadLog(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const RecordRegion& log = oper_layout::kV5bOverloadLog;
-  const auto summed = static_cast<std::size_t>(oper_layout::kV5bOverloadSummedBytes);
+  const RecordRegion& log = v5b::kOverloadLog;
+  const auto summed = static_cast<std::size_t>(v5b::kOverloadSummedBytes);
   const auto n = static_cast<std::size_t>(rng.Range(10, log.count));
   const auto times = WorkTimes(rng, ToMoment(facts.reading), n, 2 * kHour, 30 * kHour);
   Damage damage(rng);
@@ -56,15 +52,17 @@ std::vector<OperRecord> OperRecords(const std::vector<Moment>& times, Prng& rng)
   std::vector<OperRecord> out;
   for (std::size_t k = 0; k < times.size(); ++k) {
     const bool new_day = k == 0 || times[k] / kDay != times[k - 1] / kDay;
-    if (new_day) out.push_back({times[k], k > 0 && times[k] - times[k - 1] < 12 * kHour ? kDayChange : kPowerOn});
+    if (new_day) {
+      out.push_back({times[k], k > 0 && times[k] - times[k - 1] < 12 * kHour ? kDayChangeRecord : kPowerOnRecord});
+    }
     out.push_back({times[k], rng.Chance(300) ? kEvent : kPeriodic});
   }
   return out;
 }
 
 void WriteOperRing(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const RecordRegion& region = oper_layout::kV5bOperRing;
-  const auto summed = static_cast<std::size_t>(oper_layout::kV5bOperSummedBytes);
+  const RecordRegion& region = v5b::kOperRing;
+  const auto summed = static_cast<std::size_t>(v5b::kOperSummedBytes);
   const RingFill ring{static_cast<std::size_t>(rng.Range(2000, 3 * region.count)),
                       static_cast<std::size_t>(region.count)};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 30, 15 * kMinute);
@@ -84,7 +82,7 @@ void WriteOperRing(const RecorderFacts& facts, Prng& rng, Bytes b) {
     PutU16(b, at + 14, lift.percent * 100 + rng.Int(0, 99));
     for (std::size_t f = 16; f <= 23; ++f) PutU8(b, at + f, rng.Chance(750) ? 0 : (1 << rng.Int(0, 7)));
     PutU8(b, at + 24, rng.Int(1, 4));               // working mode
-    if (records[k].kind == kDayChange || records[k].kind == kPowerOn) {
+    if (records[k].kind == kDayChangeRecord || records[k].kind == kPowerOnRecord) {
       PutBcdDate(b, at + 25, records[k].when);
     } else {
       PutBcdTime(b, at + 25, records[k].when);
@@ -96,13 +94,13 @@ void WriteOperRing(const RecorderFacts& facts, Prng& rng, Bytes b) {
     damage.Maybe(b, at, summed);
   }
   damage.AtLeastOnce(b, SlotOffset(region, ring.SlotOf(records.size() / 2)), summed);
-  PutPointerPair(b, static_cast<std::size_t>(oper_layout::kV5bOperPointerPair), 4,
+  PutPointerPair(b, static_cast<std::size_t>(v5b::kOperPointerPair), 4,
                  static_cast<std::int64_t>(SlotOffset(region, ring.NextSlot())));
 }
 
 // Load charts: radius and rated load, both in 0.01 units, radius growing.
 void WritePairTables(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  for (const oper_layout::PairTable& table : oper_layout::kV5bPairTables) {
+  for (const v5b::PairTable& table : v5b::kPairTables) {
     const auto count = static_cast<std::size_t>(rng.Int(table.capacity / 2, table.capacity));
     const int capacity_ct = facts.capacity_ct * rng.Int(60, 100) / 100;
     PutU16(b, static_cast<std::size_t>(table.count_offset), static_cast<std::int64_t>(count));

@@ -1,15 +1,12 @@
 // ВИТ-5С: the operational log in storage order, the overload ring and the КДС
 // ring, each ring with three copies of its pointer.
-#include "dump/dump_format.h"
-#include "report/oper_log_layout.h"
+#include "dump/models/v5c.h"
 #include "simulator/crane_motion.h"
 #include "simulator/log_writing.h"
 #include "simulator/recorder_logs.h"
 
 namespace zorvel::sim {
 namespace {
-
-using oper_layout::RecordRegion;
 
 std::size_t SlotOffset(const RecordRegion& r, std::size_t slot) {
   return static_cast<std::size_t>(r.offset) + slot * static_cast<std::size_t>(r.record_size);
@@ -18,7 +15,7 @@ std::size_t Size(const RecordRegion& r) { return static_cast<std::size_t>(r.reco
 std::size_t Count(const RecordRegion& r) { return static_cast<std::size_t>(r.count); }
 
 void WriteOperLog(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const RecordRegion& log = oper_layout::kV5cOperLog;
+  const RecordRegion& log = v5c::kOperLog;
   const auto n = static_cast<std::size_t>(rng.Range(1500, static_cast<std::int64_t>(Count(log))));
   const auto times = WorkTimes(rng, ToMoment(facts.reading), n, 30, 10 * kMinute);
   Damage damage(rng);
@@ -73,7 +70,7 @@ void WriteRing(const RecorderFacts& facts, Prng& rng, Bytes b, const RecordRegio
   }
   damage.AtLeastOnce(b, SlotOffset(ring_region, ring.SlotOf(ring.Visible() - 1)), Size(ring_region));
   auto pointer_of = [&](std::size_t slot) {
-    return static_cast<std::int64_t>(SlotOffset(ring_region, slot)) - oper_layout::kV5cSecondArea;
+    return static_cast<std::int64_t>(SlotOffset(ring_region, slot) - v5c::kSecondArea);
   };
   PutPointerCopies(rng, b, pointer_copies, pointer_of(ring.NextSlot()),
                    pointer_of((ring.NextSlot() + ring.slots - 1) % ring.slots));
@@ -85,7 +82,7 @@ void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes b) {
   Prng oper = rng.Fork("oper"), overloads = rng.Fork("overloads"), kds = rng.Fork("kds");
   WriteOperLog(facts, oper, b);
 
-  WriteRing(facts, overloads, b, oper_layout::kV5cOverloadRing, oper_layout::kV5cOverloadPointerCopies,
+  WriteRing(facts, overloads, b, v5c::kOverloadRing, v5c::kOverloadPointerCopies,
             static_cast<std::size_t>(overloads.Range(20, 5200)), 2 * kHour, 30 * kHour,
             [&](std::size_t at, Moment when) {
               const Lift lift = DrawLift(overloads, facts.capacity_ct, true);
@@ -96,7 +93,7 @@ void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes b) {
               PutU8(b, at + 8, overloads.Int(1, 4));  // working mode
             });
 
-  WriteRing(facts, kds, b, oper_layout::kV5cKdsRing, oper_layout::kV5cKdsPointerCopies,
+  WriteRing(facts, kds, b, v5c::kKdsRing, v5c::kKdsPointerCopies,
             static_cast<std::size_t>(kds.Range(10, 400)), 6 * kHour, 80 * kHour,
             [&](std::size_t at, Moment when) {
               PutU16(b, at, kds.Chance(200) ? -kds.Int(1, 99) : kds.Int(1, 250));  // event code

@@ -1,18 +1,14 @@
-// ВИТ-5М: the three ring tables of cycle_tables.h.
+// ВИТ-5М: the three ring tables of its memory map.
 #include <algorithm>
 #include <array>
 
-#include "simulator/cycle_tables.h"
-#include "simulator/log_writing.h"
+#include "dump/models/v5m.h"
 #include "simulator/crane_motion.h"
+#include "simulator/log_writing.h"
 #include "simulator/recorder_logs.h"
 
 namespace zorvel::sim {
 namespace {
-
-using v5m::CycleField;
-using v5m::CycleFieldKind;
-using v5m::CycleTable;
 
 // A record's values in the order of its table's fields: a moment for the
 // date fields, a number for the others (0 or 1 for a bit).

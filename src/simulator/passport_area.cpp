@@ -4,21 +4,13 @@
 #include <string_view>
 
 #include "base/cp1251.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "dump/text_slot.h"
 #include "simulator/sim_clock.h"
 
 namespace zorvel::sim {
 namespace {
-
-// How the recorders keep their passports redundant: a first copy that the
-// decoders read and an exact second copy further on.
-constexpr std::size_t kV5MCopyLength = 130;  // bytes 0..129
-constexpr std::size_t kV5MCopyDistance = 184;
-constexpr std::size_t kV5BCopyLength = 160;
-constexpr std::size_t kV5BCopyDistance = 176;
-constexpr std::size_t kV5CCopyLength = 320;
-constexpr std::size_t kV5CCopyDistance = 332;
 
 void Fill(Bytes b, std::size_t begin, std::size_t length, Prng& rng) {
   for (std::size_t i = begin; i < begin + length; ++i) b[i] = rng.Byte();
@@ -28,9 +20,11 @@ void PutBcd32(Bytes b, std::size_t at, std::uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i, value /= 100) b[at + i] = Bcd(static_cast<int>(value % 100));
 }
 
-void Copy(Bytes b, std::size_t from, std::size_t length, std::size_t distance) {
-  std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), length,
-              b.begin() + static_cast<std::ptrdiff_t>(from + distance));
+// The recorders keep their passports redundant: a first copy that the
+// decoders read and an exact second copy further on.
+void Copy(Bytes b, std::size_t from, PassportCopy copy) {
+  std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), copy.length,
+              b.begin() + static_cast<std::ptrdiff_t>(from + copy.distance));
 }
 
 int Failures(Bytes b, DeviceModel model) {
@@ -51,8 +45,8 @@ void SealTiled(Bytes b, std::size_t base, std::span<const CheckBlock> blocks, st
 
 void WriteV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5m;
-  std::fill_n(b.begin(), 352, std::uint8_t{0xFF});
-  Fill(b, 0, kV5MCopyLength, rng);  // calibration and settings the program does not show
+  std::fill_n(b.begin() + kPassportArea, kPassportAreaSize, std::uint8_t{0xFF});
+  Fill(b, kPassportArea, kPassportCopy.length, rng);  // calibration and settings the program does not show
   PutBcd32(b, kCraneSerial, static_cast<std::uint32_t>(f.crane_serial));
   b[kCraneYear] = Bcd(f.crane_year % 100);
   b[kCraneYear + 1] = Bcd(f.crane_year / 100);
@@ -72,7 +66,7 @@ void WriteV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
   SealLast(b, 38, 46);
   SealLast(b, 62, 34);
   SealLast(b, 84, 46);
-  Copy(b, 0, kV5MCopyLength, kV5MCopyDistance);  // passes (184,26) .. (268,46) and (246,34)
+  Copy(b, kPassportArea, kPassportCopy);  // passes (184,26) .. (268,46) and (246,34)
   // (162,34) reaches into the second copy at 184: its own check byte is 183,
   // which no other block covers; (164,4) inside it is sealed first.
   Fill(b, 162, 184 - 162, rng);
@@ -94,12 +88,12 @@ void WriteV5BCraneModel(Bytes b, std::string_view model) {
 
 void WriteV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5b;
-  std::fill_n(b.begin(), 352, std::uint8_t{0xFF});
+  std::fill_n(b.begin() + kPassportArea, kPassportAreaSize, std::uint8_t{0xFF});
   // The two models share offset 0, and ВИТ-5М is tested first: a ВИТ-5Б passport
   // must fail more than six ВИТ-5М blocks. Settings bytes that no decoder reads
   // are drawn again in the unlikely case it does not.
   do {
-    Fill(b, 0, kV5BCopyLength, rng);
+    Fill(b, kPassportArea, kPassportCopy.length, rng);
     PutU16(b, kCraneSerial, f.crane_serial);
     PutU16(b, kCraneYear, f.crane_year);
     b[kVersion] = static_cast<std::uint8_t>(f.version);
@@ -109,14 +103,14 @@ void WriteV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
     b[kInstallDay] = Bcd(f.installed.day);
     b[kInstallMonth] = Bcd(f.installed.month);
     b[kInstallYear] = Bcd(f.installed.year % 100);
-    SealTiled(b, kPassportArea, kCheckBlocks, kV5BCopyLength);
-    Copy(b, 0, kV5BCopyLength, kV5BCopyDistance);
+    SealTiled(b, kPassportArea, kCheckBlocks, kPassportCopy.length);
+    Copy(b, kPassportArea, kPassportCopy);
   } while (Failures(b, DeviceModel::kV5M) <= v5m::kMaxFailures);
 }
 
 void WriteV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5c;
-  Fill(b, kPassportArea, kV5CCopyLength, rng);
+  Fill(b, kPassportArea, kPassportCopy.length, rng);
   WriteTextSlot(b, kDeviceSerial, DeviceSerialText(f));
   b[kDesignationNumber] = static_cast<std::uint8_t>(f.designation_number);
   b[kVersion] = static_cast<std::uint8_t>(f.version);
@@ -128,27 +122,26 @@ void WriteV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
   b[kInstallMonth] = Bcd(f.installed.month);
   b[kInstallYear] = Bcd(f.installed.year % 100);
   WriteTextSlot(b, kManufacturer, f.manufacturer);
-  SealTiled(b, kPassportArea, kCheckBlocks, kV5CCopyLength);
-  Copy(b, kPassportArea, kV5CCopyLength, kV5CCopyDistance);
+  SealTiled(b, kPassportArea, kCheckBlocks, kPassportCopy.length);
+  Copy(b, kPassportArea, kPassportCopy);
 }
 
 void WriteV3(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v3;
-  const std::size_t base = kPassportArea;
-  Fill(b, base, 116, rng);
+  Fill(b, kPassportArea, kPassportAreaSize, rng);
   b[kInstallMonth] = Bcd(f.installed.month);
   b[kInstallDay] = Bcd(f.installed.day);
   b[kInstallYear] = Bcd(f.installed.year % 100);
   // What the program does not decode the recorder still keeps: device serial,
   // crane model, crane serial and year, manufacturer.
-  PutBcd32(b, base + 4, f.device_serial);
-  WriteTextSlot(b, {base + 11, 20}, f.crane_model);
-  PutBcd32(b, base + 32, static_cast<std::uint32_t>(f.crane_serial));
-  b[base + 36] = Bcd(f.crane_year / 100);
-  b[base + 37] = Bcd(f.crane_year % 100);
-  b[base + 38] = static_cast<std::uint8_t>(f.load_group);
-  WriteTextSlot(b, {base + 66, 49}, f.manufacturer);
-  for (const CheckBlock& block : kCheckBlocks) SealLast(b, base + block.offset, block.length);
+  PutBcd32(b, kDeviceSerial, f.device_serial);
+  WriteTextSlot(b, kCraneModel, f.crane_model);
+  PutBcd32(b, kCraneSerial, static_cast<std::uint32_t>(f.crane_serial));
+  b[kCraneYear] = Bcd(f.crane_year / 100);
+  b[kCraneYear + 1] = Bcd(f.crane_year % 100);
+  b[kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
+  WriteTextSlot(b, kManufacturer, f.manufacturer);
+  for (const CheckBlock& block : kCheckBlocks) SealLast(b, kPassportArea + block.offset, block.length);
 }
 
 }  // namespace

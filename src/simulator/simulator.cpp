@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "acquisition/transfer_checksum.h"
-#include "dump/passport_layout.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump/text_slot.h"
 #include "simulator/counters.h"

@@ -15,7 +15,7 @@
 #include "acquisition/working_copy.h"
 #include "base/cp1251.h"
 #include "base/file_io.h"
-#include "dump/passport_layout.h"
+#include "dump/models/v5c.h"
 #include "dump/text_slot.h"
 #include "emulated_reader.h"
 #include "gmock/gmock.h"

@@ -9,7 +9,8 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump_fixture.h"
 #include "command_run.h"

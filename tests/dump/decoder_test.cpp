@@ -5,7 +5,8 @@
 #include <string>
 
 #include "dump/passport_decoder.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "dump_fixture.h"
 
 namespace zorvel {

@@ -4,7 +4,8 @@
 
 #include "base/file_io.h"
 #include "dump/dump_passport.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump_fixture.h"
 #include "test_folder.h"

@@ -5,7 +5,8 @@
 
 #include "base/cp1251.h"
 #include "dump/device_model.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "dump_fixture.h"
 
 namespace zorvel {

@@ -18,10 +18,10 @@
 #include "base/cp1251.h"
 #include "base/file_io.h"
 #include "dump/dump_passport.h"
+#include "dump/models/all_models.h"
 #include "report/conversion_run.h"
 #include "report/layout_file.h"
 #include "report/report_request.h"
-#include "simulator/counter_fields.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/recording_sink.h"
 #include "command_run.h"
@@ -150,8 +150,8 @@ std::string Text(const XlsxCells& cells, int sheet, const std::string& a1) {
   return found == cells.end() ? std::string() : found->second.value;
 }
 
-const sim::CounterField& Counter(DeviceModel model, std::string_view heading) {
-  for (const sim::CounterField& field : sim::CounterFieldsOf(model)) {
+const CounterField& Counter(DeviceModel model, std::string_view heading) {
+  for (const CounterField& field : CounterFieldsOf(model)) {
     if (field.heading == heading) return field;
   }
   throw std::runtime_error("no counter " + std::string(heading));
@@ -222,11 +222,11 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
       EXPECT_EQ(Text(cells, 1, "B" + std::to_string(4 + entry)), expected) << context << " entry " << entry;
     }
     // Counters where the simulator keeps them: the greater copy, as text.
-    const sim::CounterField& cycles = Counter(c.model, "Циклов нагружения всего");
+    const CounterField& cycles = Counter(c.model, "Циклов нагружения всего");
     std::int32_t count = std::max(Int32At(dump.image, cycles.offset), Int32At(dump.image, cycles.second_offset));
     EXPECT_EQ((cells[{1, "B23"}].type), "s") << context;
     EXPECT_EQ(Text(cells, 1, "B23"), std::to_string(count)) << context;
-    const sim::CounterField& program = Counter(c.model, "Программа");
+    const CounterField& program = Counter(c.model, "Программа");
     std::string program_text(reinterpret_cast<const char*>(&dump.image[program.offset]), program.width);
     EXPECT_EQ(Text(cells, 1, "B29"), Cp1251ToUtf8(program_text.c_str())) << context;
     EXPECT_EQ((cells[{1, "B26"}].type), "n") << context << ": a scaled ShortInt is a number";

@@ -12,7 +12,7 @@
 #include "dump_builder.h"
 #include "fake_report_context.h"
 #include "report/oper_exporters.h"
-#include "report/oper_log_layout.h"
+#include "dump/models/all_models.h"
 #include "report/record_checksum.h"
 #include "simulator/simulator.h"
 
@@ -25,7 +25,7 @@ using testing::Show;
 
 constexpr std::uint64_t kSeeds[] = {1, 2};
 
-std::size_t ValidRecords(const DumpImage& image, const oper_layout::RecordRegion& region, int summed) {
+std::size_t ValidRecords(const DumpImage& image, const RecordRegion& region, int summed) {
   std::size_t valid = 0;
   for (int n = 0; n < region.count; ++n) {
     const auto at = static_cast<std::size_t>(region.offset + std::int64_t{n} * region.record_size);
@@ -53,30 +53,28 @@ void ExpectOldestFirst(const CellArray& values, std::size_t valid, const char* l
 }
 
 TEST(SimulatedDumps, V5CLogsComeOutOldestFirst) {
-  using namespace oper_layout;
   for (std::uint64_t seed : kSeeds) {
     const SimulatedDump dump = Simulate(DeviceModel::kV5C, seed, DumpKind::kRpk);
     FakeReportContext ctx(dump.image, dump.passport[1]);
     ASSERT_TRUE(ExportOperV5C(ctx));
-    ExpectOldestFirst(ctx.WriteOf("A5", "E2604").values, ValidRecords(dump.image, kV5cOverloadRing, 10), "overloads");
-    ExpectOldestFirst(ctx.WriteOf("A5", "C154").values, ValidRecords(dump.image, kV5cKdsRing, 10), "КДС");
-    ExpectOldestFirst(ctx.WriteOf("A7", "BI7299").values, ValidRecords(dump.image, kV5cOperLog, 32), "oper");
+    ExpectOldestFirst(ctx.WriteOf("A5", "E2604").values, ValidRecords(dump.image, v5c::kOverloadRing, 10), "overloads");
+    ExpectOldestFirst(ctx.WriteOf("A5", "C154").values, ValidRecords(dump.image, v5c::kKdsRing, 10), "КДС");
+    ExpectOldestFirst(ctx.WriteOf("A7", "BI7299").values, ValidRecords(dump.image, v5c::kOperLog, 32), "oper");
   }
 }
 
 TEST(SimulatedDumps, V5BOperationalRingComesOutOldestFirst) {
-  using namespace oper_layout;
   for (std::uint64_t seed : kSeeds) {
     const SimulatedDump dump = Simulate(DeviceModel::kV5B, seed, DumpKind::kRpk);
     FakeReportContext ctx(dump.image);
     ASSERT_TRUE(ExportOperV5B(ctx));
-    ExpectOldestFirst(ctx.WriteOf("A5", "D3204").values, ValidRecords(dump.image, kV5bOverloadLog, 9), "overloads");
+    ExpectOldestFirst(ctx.WriteOf("A5", "D3204").values, ValidRecords(dump.image, v5b::kOverloadLog, 9), "overloads");
 
     // Date records ("dd.mm.yy") open a day; the time records after them
     // ("hh:mm:ss") run forward until the next date.
     const CellArray& oper = ctx.WriteOf("A7", "BX7174").values;
     const std::size_t rows = FilledRows(oper);
-    ASSERT_EQ(rows, ValidRecords(dump.image, kV5bOperRing, kV5bOperSummedBytes));
+    ASSERT_EQ(rows, ValidRecords(dump.image, v5b::kOperRing, v5b::kOperSummedBytes));
     std::tuple<int, int, int> day{-1, -1, -1};
     std::tuple<int, int, int, int, int, int> last{};
     int days = 0;
@@ -109,7 +107,7 @@ TEST(SimulatedDumps, V3RingComesOutOldestFirstEndingWithTheNewest) {
     ASSERT_TRUE(ExportOperV3(ctx, now));
     const CellArray& values = ctx.WriteOf("A7", "AI11006").values;
     const std::size_t rows = FilledRows(values);
-    ASSERT_EQ(rows, ValidRecords(dump.image, oper_layout::kV3OperLog, 24));
+    ASSERT_EQ(rows, ValidRecords(dump.image, v3::kOperLog, 24));
     auto stamp = [&](std::size_t k) {
       const std::string text = Show(values[k][0]);  // "dd.mm.yyyy hh:mm:ss"
       return std::tuple{std::stoi(text.substr(6, 4)), Two(text, 3), Two(text, 0), Two(text, 11), Two(text, 14),

@@ -7,8 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "report/oper_log_layout.h"
-#include "simulator/cycle_tables.h"
+#include "dump/models/all_models.h"
 #include "simulator/simulator.h"
 
 namespace zorvel {
@@ -76,7 +75,7 @@ void ExpectChronological(const Image& b, const Ring& r, std::size_t start, std::
   EXPECT_GE(Damaged(b, r), 1u);
 }
 
-Ring RingOf(const oper_layout::RecordRegion& region, std::size_t summed) {
+Ring RingOf(const RecordRegion& region, std::size_t summed) {
   return {static_cast<std::size_t>(region.offset), static_cast<std::size_t>(region.record_size),
           static_cast<std::size_t>(region.count), summed};
 }
@@ -86,7 +85,7 @@ constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4};
 TEST(SimulatedLogs, V5MRingTablesStartAtTheirOldestRecord) {
   for (std::uint64_t seed : kSeeds) {
     const Image b = Simulate(DeviceModel::kV5M, seed, DumpKind::kOther).image;
-    for (const v5m::CycleTable* t : v5m::kCycleTables) {
+    for (const CycleTable* t : v5m::kCycleTables) {
       SCOPED_TRACE(std::string(t->name) + ", seed " + std::to_string(seed));
       const Ring r{t->base, t->record_size, t->slot_count, t->checksum_last + 1};
       std::size_t start = 0;
@@ -111,15 +110,15 @@ TEST(SimulatedLogs, V5CLogsAndRingsByTheirPointerCopies) {
   for (std::uint64_t seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Image b = Simulate(DeviceModel::kV5C, seed, DumpKind::kOther).image;
-    ExpectChronological(b, RingOf(oper_layout::kV5cOperLog, 32), 0, 0, true);
+    ExpectChronological(b, RingOf(v5c::kOperLog, 32), 0, 0, true);
 
     struct {
-      oper_layout::RecordRegion region;
+      RecordRegion region;
       std::int64_t copies;
       std::size_t stamp;
       bool with_time;
-    } rings[] = {{oper_layout::kV5cOverloadRing, oper_layout::kV5cOverloadPointerCopies, 5, false},
-                 {oper_layout::kV5cKdsRing, oper_layout::kV5cKdsPointerCopies, 3, true}};
+    } rings[] = {{v5c::kOverloadRing, v5c::kOverloadPointerCopies, 5, false},
+                 {v5c::kKdsRing, v5c::kKdsPointerCopies, 3, true}};
     for (const auto& ring : rings) {
       const auto at = static_cast<std::size_t>(ring.copies);
       const std::int64_t first = Le(b, at, 2), second = Le(b, at + 2, 2), third = Le(b, at + 4, 2);
@@ -130,7 +129,7 @@ TEST(SimulatedLogs, V5CLogsAndRingsByTheirPointerCopies) {
         chosen = first;
       }
       ASSERT_GE(chosen, 0) << "no copy chosen: " << first << " " << second << " " << third;
-      const std::int64_t offset = chosen + oper_layout::kV5cSecondArea - ring.region.offset;
+      const std::int64_t offset = chosen + static_cast<std::int64_t>(v5c::kSecondArea) - ring.region.offset;
       ASSERT_EQ(offset % ring.region.record_size, 0);
       const auto start = static_cast<std::size_t>(offset / ring.region.record_size);
       ASSERT_LT(start, static_cast<std::size_t>(ring.region.count));
@@ -143,10 +142,10 @@ TEST(SimulatedLogs, V5BOverloadsRingAndLoadCharts) {
   for (std::uint64_t seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Image b = Simulate(DeviceModel::kV5B, seed, DumpKind::kOther).image;
-    ExpectChronological(b, RingOf(oper_layout::kV5bOverloadLog, oper_layout::kV5bOverloadSummedBytes), 0, 5, false);
+    ExpectChronological(b, RingOf(v5b::kOverloadLog, v5b::kOverloadSummedBytes), 0, 5, false);
 
-    const Ring ring = RingOf(oper_layout::kV5bOperRing, oper_layout::kV5bOperSummedBytes);
-    const auto pair_at = static_cast<std::size_t>(oper_layout::kV5bOperPointerPair);
+    const Ring ring = RingOf(v5b::kOperRing, v5b::kOperSummedBytes);
+    const auto pair_at = static_cast<std::size_t>(v5b::kOperPointerPair);
     const std::int64_t p = Le(b, pair_at, 4), c = Le(b, pair_at + 4, 4);
     ASSERT_EQ(p ^ c, 0xFFFFFFFF);
     const std::int64_t slot = (p - static_cast<std::int64_t>(ring.base)) / static_cast<std::int64_t>(ring.size);
@@ -168,7 +167,7 @@ TEST(SimulatedLogs, V5BOverloadsRingAndLoadCharts) {
     EXPECT_GT(dates, 3);
     EXPECT_GE(Damaged(b, ring), 1u);
 
-    for (const oper_layout::PairTable& table : oper_layout::kV5bPairTables) {
+    for (const v5b::PairTable& table : v5b::kPairTables) {
       const std::int64_t count = Le(b, static_cast<std::size_t>(table.count_offset), 2);
       EXPECT_GT(count, 0);
       EXPECT_LE(count, table.capacity);
@@ -183,7 +182,7 @@ TEST(SimulatedLogs, V3RingIsOneRotationOfATimeOrderedLog) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const SimulatedDump dump = Simulate(DeviceModel::kV3, seed, DumpKind::kRpk);
     const Image& b = dump.image;
-    const Ring ring = RingOf(oper_layout::kV3OperLog, 24);
+    const Ring ring = RingOf(v3::kOperLog, 24);
     // The reading date "dd.mm.yyyy hh:mm" gives the year and the latest possible stamp.
     const std::string& read = dump.passport[16];
     const int year = std::stoi(read.substr(6, 4));

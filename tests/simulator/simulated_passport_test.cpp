@@ -10,7 +10,8 @@
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
 #include "dump/passport_decoder.h"
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
+#include "dump/models/all_models.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 

@@ -1,36 +1,11 @@
-#include "dump/passport_layout.h"
+#include "dump/check_block.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "dump/models/all_models.h"
+
 namespace zorvel {
-
-CheckBlockTable CheckBlocksOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return {v5m::kPassportArea, v5m::kCheckBlocks, v5m::kMaxFailures};
-    case DeviceModel::kV5B:
-      return {v5b::kPassportArea, v5b::kCheckBlocks, v5b::kMaxFailures};
-    case DeviceModel::kV5C:
-      return {v5c::kPassportArea, v5c::kCheckBlocks, v5c::kMaxFailures};
-    case DeviceModel::kV3:
-      return {v3::kPassportArea, v3::kCheckBlocks, v3::kMaxFailures};
-  }
-  return {};
-}
-
-std::span<const TrailerSlot> TrailerSlotsOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-    case DeviceModel::kV5B:
-      return kTrailerV5MV5B;
-    case DeviceModel::kV5C:
-      return kTrailerV5C;
-    case DeviceModel::kV3:
-      return kTrailerV3;
-  }
-  return {};
-}
 
 bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, std::size_t length) {
   std::uint8_t sum = 0;

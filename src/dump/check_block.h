@@ -1,0 +1,30 @@
+#pragma once
+// The check block rule of the recorders' passport areas: a run of bytes whose
+// 8-bit wrap-around sum is 0xFF. Which blocks each model has is part of its
+// memory map (dump/models/).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "dump/device_model.h"
+#include "dump/models/model_map.h"
+
+namespace zorvel {
+
+// The 8-bit wrap-around sum of the block's bytes is 0xFF; bytes beyond the end
+// of `file` count as zero.
+bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, std::size_t length);
+
+// The check byte that makes a block pass: the complement of the 8-bit sum of
+// the bytes before it.
+std::uint8_t CheckByteFor(std::span<const std::uint8_t> bytes_before_check);
+
+// For writers of dumps (simulator, tests): sets the check byte of every block
+// (base + offset) so that all of them pass. Overlapping blocks are sealed in
+// order of their last byte, so a later check byte never breaks an earlier
+// block; two blocks ending on the same byte can only both pass if the data
+// allows it. `file` must cover every block.
+void SealCheckBlocks(std::span<std::uint8_t> file, std::size_t base, std::span<const CheckBlock> blocks);
+void SealCheckBlocks(std::span<std::uint8_t> file, DeviceModel model);
+
+}  // namespace zorvel

@@ -1,0 +1,112 @@
+#pragma once
+// The pieces a recorder model's memory map is made of. Each model states its
+// map once, in its own header beside this one (v5m.h, v5b.h, v5c.h, v3.h); the
+// passport decoders, the log exporters, the simulator and the fuzz seeds all
+// read it from there. Offsets are dump offsets, which equal .sai/.pkd/.rpk file
+// offsets; numbers in the image are little-endian.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "dump/dump_format.h"
+
+namespace zorvel {
+
+// A run of bytes relative to a model's passport area; the last byte is the
+// complement of the 8-bit sum of the others.
+struct CheckBlock {
+  std::size_t offset;
+  std::size_t length;
+};
+
+// The recorders keep their passport twice: the first copy, which the decoders
+// read, and an exact second copy `distance` bytes further on.
+struct PassportCopy {
+  std::size_t length;
+  std::size_t distance;
+};
+
+// A trailer slot of a .sai/.pkd file and the passport entry it fills.
+struct TrailerSlot {
+  TextSlot slot;
+  int entry;
+};
+
+// A run of fixed-size records: a plain log or a ring.
+struct RecordRegion {
+  std::int64_t offset;
+  int record_size;
+  int count;
+  constexpr std::int64_t Bytes() const { return std::int64_t{record_size} * count; }
+  constexpr std::int64_t End() const { return offset + Bytes(); }
+};
+
+// A counter or setting at a fixed place, read by a scalar field line of the
+// model's layout file.
+struct CounterField {
+  std::string_view heading;   // what the report calls it
+  std::string_view keyword;   // the scalar type keyword that reads it
+  std::size_t offset;         // A
+  std::size_t second_offset;  // B: a second copy, the larger value counts; 0 = none
+  std::size_t width;          // W
+  std::string_view unit;      // the stored unit, for choosing the scale or multiplier
+};
+
+// A ring table as a layout file's "AddrCycle" line and the field lines after
+// it describe it:
+//
+//   AddrCycle line: P = pointer_offset, F = fields.size(), W = pointer_width,
+//                   R = slot_count, S = record_size, K = checksum_last, B = base.
+//   field line:     offset, type keyword, size, scale (CycleInt) or bit
+//                   (CycleBin), shown value (CycleBin), output column.
+//
+// A record is valid when the 8-bit sum of its bytes 0..checksum_last is 0xFF.
+// Slots never written hold erased 0xFF bytes, which fail that test.
+enum class CycleFieldKind {
+  kInt,       // "CycleInt": size 1..3 unsigned, 4 signed; shown as value × scale
+  kDateTime,  // "CycleDataTime": BCD day, month, year (size 3), then sec, min, hour (size 6)
+  kBin,       // "CycleBin": one byte, bit number 1 (least significant) .. 8
+};
+
+constexpr std::string_view CycleFieldKeyword(CycleFieldKind kind) {
+  switch (kind) {
+    case CycleFieldKind::kInt:
+      return "CycleInt";
+    case CycleFieldKind::kDateTime:
+      return "CycleDataTime";
+    case CycleFieldKind::kBin:
+      return "CycleBin";
+  }
+  return {};
+}
+
+// What the "AddrCycle" format can describe.
+inline constexpr int kMaxCycleRecordSize = 32;
+inline constexpr int kMaxCycleChecksumLast = kMaxCycleRecordSize - 1;
+
+struct CycleField {
+  std::string_view heading;  // column heading for the report template
+  std::size_t offset;        // from the start of the record
+  CycleFieldKind kind;
+  std::size_t size;          // bytes read (kBin: always 1)
+  double scale = 1;          // kInt only
+  int bit = 0;               // kBin only: 1..8
+  int shown_value = 1;       // kBin only: the cell shows this when the bit equals it
+};
+
+struct CycleTable {
+  std::string_view name;
+  std::size_t pointer_offset;  // P: the pointer pair (p, ~p); 0 when pointer_width is 0
+  int pointer_width;           // W: 4 = two 16-bit words, 8 = two 32-bit words, 0 = none
+  std::size_t slot_count;      // R
+  std::size_t record_size;     // S, at most kMaxCycleRecordSize
+  std::size_t checksum_last;   // K: last byte covered by the checksum, < record_size
+  std::size_t base;            // B: dump offset of slot 0
+  std::span<const CycleField> fields;
+
+  constexpr std::size_t SlotOffset(std::size_t slot) const { return base + slot * record_size; }
+  constexpr std::size_t End() const { return base + slot_count * record_size; }
+};
+
+}  // namespace zorvel

@@ -1,0 +1,76 @@
+#pragma once
+// Memory map of the ВИТ-5Б recorder: the passport at the start of the image
+// (where ВИТ-5М keeps its own, in another layout), the operational ring and its
+// pointer pair, counters, the overload log and four counted load chart tables.
+#include "dump/models/model_map.h"
+#include "dump/models/v5m.h"
+
+namespace zorvel::v5b {
+
+// Passport ---------------------------------------------------------------------
+
+inline constexpr std::size_t kPassportArea = 0;
+inline constexpr std::size_t kPassportAreaSize = 352;
+inline constexpr PassportCopy kPassportCopy{160, 176};
+inline constexpr CheckBlock kCheckBlocks[] = {
+    {0, 44},   {176, 44}, {44, 5},   {220, 5},   {49, 43},  {225, 43},
+    {92, 43},  {268, 43}, {135, 21}, {311, 21},  {156, 4},  {332, 4},
+};
+inline constexpr int kMaxFailures = 5;
+inline constexpr std::size_t kCraneSerial = 0;           // signed 16-bit
+inline constexpr std::size_t kCraneYear = 2;             // signed 16-bit
+inline constexpr std::size_t kVersion = 4;               // binary
+inline constexpr std::size_t kLoadGroup = 6;             // binary
+inline constexpr TextSlot kCraneModel = {7, 13};         // recorder's own letters for Б and П
+inline constexpr TextSlot kDeviceSerial = {20, 9};
+inline constexpr std::size_t kInstallDay = 31;           // BCD
+inline constexpr std::size_t kInstallMonth = 32;         // BCD
+inline constexpr std::size_t kInstallYear = 33;          // BCD
+// The recorder's character generator puts these bytes where cp1251 has Б and П.
+inline constexpr unsigned char kRecorderBe = 0xA0, kCp1251Be = 0xC1;
+inline constexpr unsigned char kRecorderPe = 0xA8, kCp1251Pe = 0xCF;
+
+// The readers that write .sai/.pkd files put the ВИТ-5М trailer behind it.
+inline constexpr std::span<const TrailerSlot> kTrailer = v5m::kTrailer;
+
+// Logs -----------------------------------------------------------------------------
+
+// 32-bit signed pointer (a dump offset) followed by its bitwise complement.
+inline constexpr std::int64_t kOperPointerPair = 382;
+inline constexpr RecordRegion kOverloadLog{766, 10, 3200};
+inline constexpr RecordRegion kOperRing{32768, 32, 7168};
+// Overload records sum bytes 0..8 (byte 9 is a spare), operational records
+// bytes 0..30 (byte 31 is the record kind).
+inline constexpr int kOverloadSummedBytes = 9;
+inline constexpr int kOperSummedBytes = 31;
+// Record kinds in byte 31 of an operational record: a date record marks a new
+// day or the first record after the recorder was switched on; the others carry
+// the time of day.
+inline constexpr std::uint8_t kDayChangeRecord = 0x91;
+inline constexpr std::uint8_t kPowerOnRecord = 0xA0;
+
+// A counted table of value pairs: 16-bit entry count, then 4-byte entries.
+struct PairTable {
+  std::int64_t count_offset;
+  int capacity;
+  static constexpr int kEntrySize = 4;
+  constexpr std::int64_t EntriesOffset() const { return count_offset + 2; }
+};
+inline constexpr PairTable kPairTables[] = {{262256, 40}, {262420, 40}, {262584, 20}, {262668, 20}};
+
+// Counters -----------------------------------------------------------------------
+
+// Between the ring pointer and the overload log.
+inline constexpr CounterField kCounters[] = {
+    {"Циклов нагружения всего", "Int", 400, 464, 4, "1 цикл"},
+    {"Наработка", "Time", 404, 468, 4, "минуты (множитель 60)"},
+    {"Перегрузок всего", "UShortInt", 408, 472, 2, "1"},
+    {"Мин. температура, °C", "ShortInt", 410, 0, 2, "0,1 °C, со знаком"},
+    {"Наибольший груз, т", "Float", 412, 0, 4, "т, single"},
+    {"Дата поверки", "Data", 416, 0, 3, "BCD день, месяц, год"},
+    {"Программа", "Char", 420, 0, 16, "текст cp1251"},
+    {"Номер платы", "Hex", 436, 0, 4, "байты, старший последним"},
+    {"Калибровка", "UChar", 440, 0, 3, "три байта"},
+};
+
+}  // namespace zorvel::v5b

@@ -1,0 +1,66 @@
+#pragma once
+// Memory map of the ВИТ-5С recorder. The operational log fills the first memory
+// area; the second area holds the passport and its copy, the counters, the
+// pointers of the overload and КДС rings (three copies each) and the rings.
+#include "dump/models/model_map.h"
+
+namespace zorvel::v5c {
+
+inline constexpr std::size_t kSecondArea = 232320;
+
+// Passport ---------------------------------------------------------------------
+
+inline constexpr std::size_t kPassportArea = kSecondArea;
+inline constexpr std::size_t kPassportAreaSize = 652;
+inline constexpr PassportCopy kPassportCopy{320, 332};
+inline constexpr CheckBlock kCheckBlocks[] = {
+    {0, 94},    {332, 94},  {94, 104},  {426, 104}, {198, 5},  {530, 5},  {203, 50},
+    {535, 50},  {253, 46},  {585, 46},  {299, 17},  {631, 17}, {316, 4},  {648, 4},
+};
+inline constexpr int kMaxFailures = 6;
+inline constexpr TextSlot kDeviceSerial = {kPassportArea, 8};
+inline constexpr std::size_t kDesignationNumber = kPassportArea + 8;  // binary, 7 gives "ВИТ-5C-07"
+inline constexpr std::size_t kVersion = kPassportArea + 12;           // binary
+inline constexpr std::size_t kCraneSerial = kPassportArea + 94;       // signed 16-bit
+inline constexpr std::size_t kCraneYear = kPassportArea + 96;         // signed 16-bit
+inline constexpr std::size_t kLoadGroup = kPassportArea + 98;         // binary
+inline constexpr TextSlot kCraneModel = {kPassportArea + 99, 15};
+inline constexpr std::size_t kInstallDay = kPassportArea + 114;       // BCD
+inline constexpr std::size_t kInstallMonth = kPassportArea + 115;     // BCD
+inline constexpr std::size_t kInstallYear = kPassportArea + 116;      // BCD
+inline constexpr TextSlot kManufacturer = {kPassportArea + 117, 40};
+
+// Trailer of .sai/.pkd files, in reading order; the slots of entries 15 and 16
+// overlap.
+inline constexpr TrailerSlot kTrailer[] = {
+    {{270337, 50}, 11}, {{270387, 50}, 12}, {{270437, 50}, 13},
+    {{270487, 20}, 14}, {{270507, 20}, 15}, {{270520, 50}, 16},
+};
+
+// Logs -----------------------------------------------------------------------------
+
+inline constexpr RecordRegion kOperLog{0, 32, 7260};
+static_assert(kOperLog.End() == std::int64_t{kSecondArea});
+// Three 16-bit copies of each ring pointer, one after the other. A pointer
+// counts from the start of the second area.
+inline constexpr std::int64_t kOverloadPointerCopies = 234077;
+inline constexpr std::int64_t kKdsPointerCopies = 234083;
+inline constexpr RecordRegion kOverloadRing{234340, 10, 2600};
+inline constexpr RecordRegion kKdsRing{260344, 10, 150};
+
+// Counters -----------------------------------------------------------------------
+
+// Behind the second passport copy, before the ring pointers.
+inline constexpr CounterField kCounters[] = {
+    {"Циклов нагружения всего", "Int", 233000, 233064, 4, "1 цикл"},
+    {"Наработка", "Time", 233004, 233068, 4, "минуты (множитель 60)"},
+    {"Перегрузок всего", "UShortInt", 233008, 233072, 2, "1"},
+    {"Мин. температура, °C", "ShortInt", 233010, 0, 2, "0,1 °C, со знаком"},
+    {"Наибольший груз, т", "Float", 233012, 0, 4, "т, single"},
+    {"Дата поверки", "Data", 233016, 0, 3, "BCD день, месяц, год"},
+    {"Программа", "Char", 233020, 0, 16, "текст cp1251"},
+    {"Номер платы", "Hex", 233036, 0, 4, "байты, старший последним"},
+    {"Калибровка", "UChar", 233040, 0, 3, "три байта"},
+};
+
+}  // namespace zorvel::v5c
