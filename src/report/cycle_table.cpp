@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,9 @@
 namespace zorvel {
 namespace {
 
-enum class FieldKind { kInt, kDateTime, kBin, kOther };
-
 struct CycleFieldLine {
   std::int32_t offset = 0;
-  FieldKind kind = FieldKind::kOther;
+  std::optional<CycleFieldKind> kind;  // none: another type word, shown as an empty cell
   std::int32_t size = 0;
   double scale = 0;           // kInt
   int bit = 1;                // kBin
@@ -109,15 +108,15 @@ Result<CycleFieldLine> ReadFieldLine(const LayoutLine& line, std::int32_t field_
   if (f.column < 0 || f.column > field_count) {
     return Error{OutOfRange(7, "столбец вывода", f.column, "от 0 до " + std::to_string(field_count))};
   }
-  if (*type == "CycleInt") {
-    f.kind = FieldKind::kInt;
+  if (*type == CycleFieldKeyword(CycleFieldKind::kInt)) {
+    f.kind = CycleFieldKind::kInt;
     if (f.size < 0 || f.size > 4) return Error{OutOfRange(4, "размер поля", f.size, "от 0 до 4")};
     f.scale = *scale;
-  } else if (*type == "CycleDataTime") {
-    f.kind = FieldKind::kDateTime;
+  } else if (*type == CycleFieldKeyword(CycleFieldKind::kDateTime)) {
+    f.kind = CycleFieldKind::kDateTime;
     if (f.size < 0 || f.size > 6) return Error{OutOfRange(4, "размер поля", f.size, "от 0 до 6")};
-  } else if (*type == "CycleBin") {
-    f.kind = FieldKind::kBin;
+  } else if (*type == CycleFieldKeyword(CycleFieldKind::kBin)) {
+    f.kind = CycleFieldKind::kBin;
     if (*scale != std::floor(*scale) || *scale < 1 || *scale > 8) {
       return Error{"столбец 5 (номер бита): \"" + std::string(*line.Text(5, "")) + "\" не номер бита от 1 до 8"};
     }
@@ -158,27 +157,26 @@ int StartSlot(const ReportContext& ctx, const CycleHeader& h) {
 }
 
 std::string FieldText(const ReportContext& ctx, const CycleFieldLine& f, std::int64_t at) {
-  switch (f.kind) {
-    case FieldKind::kInt: {
+  if (!f.kind) return {};
+  switch (*f.kind) {
+    case CycleFieldKind::kInt: {
       std::array<std::uint8_t, 4> b{};
       ctx.ReadAt(at, std::span<std::uint8_t>(b.data(), static_cast<size_t>(f.size)));
       auto value = static_cast<std::int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24);
       return FormatGeneral(static_cast<double>(value) * f.scale, ctx.DecimalSeparator());
     }
-    case FieldKind::kDateTime: {
+    case CycleFieldKind::kDateTime: {
       std::array<std::uint8_t, 6> b{};
       ctx.ReadAt(at, std::span<std::uint8_t>(b.data(), static_cast<size_t>(f.size)));
       if (f.size == 6) return BcdDateTimeText(b);
       return BcdDateText(std::span<const std::uint8_t, 3>(b.data(), 3));
     }
-    case FieldKind::kBin: {
+    case CycleFieldKind::kBin: {
       std::array<std::uint8_t, 1> b{};
       ctx.ReadAt(at, b);
       int bit = (b[0] >> (f.bit - 1)) & 1;
       return bit == f.shown_value ? std::string(f.shown_text) : std::string();
     }
-    case FieldKind::kOther:
-      break;
   }
   return {};
 }

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "base/result.h"
+#include "dump/models/model_map.h"
 #include "report/report_context.h"
 
 namespace zorvel {
 
-// Beyond what the layout format allows, a table is refused rather than read.
-inline constexpr int kMaxCycleRecordSize = 32;
-inline constexpr int kMaxCycleChecksumLast = 31;
+// A table beyond what the layout format allows (kMaxCycleRecordSize,
+// kMaxCycleChecksumLast of the model maps) is refused rather than read.
 // (slots + 1) × (fields + 1): keeps a wrong slot count from exhausting memory;
 // far above any recorder table.
 inline constexpr std::int64_t kMaxCycleTableCells = std::int64_t{1} << 21;
