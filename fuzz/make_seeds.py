@@ -9,7 +9,9 @@ import subprocess
 import tempfile
 import zipfile
 
-# Start of the passport areas (ВИТ-5М/ВИТ-5Б, ВИТ-5С, ВИТ-3) and the trailer.
+# Start of the passport areas (ВИТ-5М/ВИТ-5Б, ВИТ-5С, ВИТ-3) and the trailer:
+# SeedAreas() of fuzz/passport_input.h, from the model maps in src/dump/models/.
+# Python cannot read those; the fuzz regression test checks this copy.
 AREAS = (0, 232320, 264000, 270336)
 # Separates the parts of a packed workbook seed; see fuzz_workbook.cpp.
 PART_MARK = b"\n--part:"

@@ -15,9 +15,19 @@
 
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
+#include "dump/models/all_models.h"
 #include "dump/passport_decoder.h"
 
 namespace zorvel::fuzz {
+
+// Where short inputs are placed: the start of each passport area (ВИТ-5М and
+// ВИТ-5Б share one) and of the trailer. fuzz/make_seeds.py cuts its seeds at
+// the same places; a test keeps the two lists equal.
+inline std::vector<std::size_t> SeedAreas() {
+  std::vector<std::size_t> areas(std::begin(kPassportAreas), std::end(kPassportAreas));
+  areas.push_back(kRpkGapOffset);
+  return areas;
+}
 
 inline void DecodeEveryModel(std::span<const std::uint8_t> file) {
   // Both centuries of the ВИТ-3 two-digit year rule.
@@ -35,11 +45,9 @@ inline void DecodeEveryModel(std::span<const std::uint8_t> file) {
 inline void ExercisePassport(std::span<const std::uint8_t> input) {
   DecodeEveryModel(input);
   if (input.size() > 8192) return;
-  // Start of the passport areas of ВИТ-5М/ВИТ-5Б, ВИТ-5С and ВИТ-3, and the trailer.
-  constexpr std::size_t kAreas[] = {0, 232320, 264000, kRpkGapOffset};
   // The trailer may run short: the file ends where the input ends.
   std::vector<std::uint8_t> file(kRpkGapOffset + input.size(), 0);
-  for (std::size_t area : kAreas) {
+  for (std::size_t area : SeedAreas()) {
     std::copy_n(input.begin(), std::min(input.size(), file.size() - area),
                 file.begin() + static_cast<std::ptrdiff_t>(area));
   }

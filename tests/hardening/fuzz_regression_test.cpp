@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,18 @@ TEST(FuzzFindings, LineBreakInASettingIsRefusedAndTheFileKept) {
     ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(loaded->view_style, 1);
   }
+}
+
+// make_seeds.py cannot include the model maps; its copy of the places where
+// seeds are cut must stay the one the fuzz target uses.
+TEST(FuzzSeeds, SeedScriptCutsWhereTheTargetPlacesInputs) {
+  const std::string script = Bytes(std::filesystem::path(ZORVEL_SOURCE_DIR) / "fuzz/make_seeds.py");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(script, m, std::regex(R"(\nAREAS = \(([^)]*)\))")));
+  std::vector<std::size_t> areas;
+  std::istringstream list(m[1].str());
+  for (std::string item; std::getline(list, item, ',');) areas.push_back(std::stoul(item));
+  EXPECT_EQ(areas, fuzz::SeedAreas());
 }
 
 }  // namespace
