@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/ui/app_look.h"
-#include "app/ui/form_main.h"
-#include "browser/ui/file_list_view.h"
+#include "gui/application_look.h"
+#include "gui/main_window.h"
+#include "gui/widgets/file_list_view.h"
 
 namespace {
 

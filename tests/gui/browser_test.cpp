@@ -3,7 +3,7 @@
 #include <QAbstractItemView>
 #include <QTest>
 
-#include "browser/ui/drive_combo.h"
+#include "gui/widgets/drive_combo_box.h"
 #include "window_fixture.h"
 
 namespace zorvel {

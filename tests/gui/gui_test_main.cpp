@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "app/ui/app_look.h"
+#include "gui/application_look.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,6 @@
 // What selecting a dump shows in the passport panel while browsing.
-#include "app/ui/image_control.h"
-#include "dump/ui/edit_look.h"
+#include "gui/widgets/clickable_picture.h"
+#include "gui/widgets/field_look.h"
 #include "simulator/simulator.h"
 #include "window_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "acquisition/reader_protocol.h"
-#include "app/ui/image_control.h"
+#include "gui/widgets/clickable_picture.h"
 #include "dump/rpk_file.h"
-#include "dump/ui/edit_look.h"
+#include "gui/widgets/field_look.h"
 #include "reader_emulator.h"
 #include "simulator/simulator.h"
 #include "window_fixture.h"

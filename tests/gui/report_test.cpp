@@ -4,7 +4,7 @@
 
 #include "dump/rpk_file.h"
 #include "report/layout_file.h"
-#include "report/ui/report_worker.h"
+#include "gui/report_worker.h"
 #include "simulator/simulator.h"
 #include "window_fixture.h"
 

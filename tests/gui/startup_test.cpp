@@ -4,8 +4,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "app/ui/form_intro.h"
-#include "app/ui/image_control.h"
+#include "gui/splash_screen.h"
+#include "gui/widgets/clickable_picture.h"
 #include "base/version.h"
 #include "window_fixture.h"
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "app/ui/desktop.h"
-#include "app/ui/form_main.h"
+#include "gui/desktop.h"
+#include "gui/main_window.h"
 #include "base/ini_file.h"
 #include "browser/folder_path.h"
-#include "browser/ui/file_list_view.h"
+#include "gui/widgets/file_list_view.h"
 #include "test_folder.h"
 
 namespace zorvel {

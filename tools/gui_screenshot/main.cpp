@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/ui/app_look.h"
-#include "app/ui/form_intro.h"
-#include "app/ui/form_main.h"
-#include "browser/ui/file_list_view.h"
+#include "gui/application_look.h"
+#include "gui/splash_screen.h"
+#include "gui/main_window.h"
+#include "gui/widgets/file_list_view.h"
 
 namespace {
 

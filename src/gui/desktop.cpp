@@ -1,0 +1,34 @@
+#include "gui/desktop.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace zorvel {
+namespace {
+
+class SystemDesktopImpl final : public Desktop {
+ public:
+  bool ConfirmWarning(QWidget* owner, const QString& text, const QString& caption) override {
+    return QMessageBox::warning(owner, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
+  }
+  bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) override {
+    return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+  }
+  void ShowError(QWidget* owner, const QString& text, const QString& caption) override {
+    QMessageBox::critical(owner, caption, text);
+  }
+  bool StartDetached(const QString& program) override { return QProcess::startDetached(program, {}); }
+  bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+}  // namespace
+
+Desktop& SystemDesktop() {
+  static SystemDesktopImpl desktop;
+  return desktop;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,31 @@
+#pragma once
+// The items of the file list as a Qt model: column 0 the caption with its
+// picture, column 1 the date. The level key stays out of sight.
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <vector>
+
+#include "gui/widgets/file_list_view.h"
+
+namespace zorvel {
+
+class FileListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void SetImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
+  void SetItems(std::vector<FileListItem> items);
+  const std::vector<FileListItem>& Items() const { return items_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::vector<FileListItem> items_;
+  std::vector<QIcon> icons_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,178 @@
+#include "gui/widgets/file_list_view.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "gui/widgets/file_list_model.h"
+
+namespace zorvel {
+namespace {
+
+constexpr int kNameColumnMin = 100;
+constexpr int kNameColumnMax = 300;
+constexpr int kDateColumnWidth = 100;
+
+// The selection stays visible when the list loses the focus.
+void KeepSelectionVisible(QAbstractItemView* view) {
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Active, QPalette::HighlightedText));
+  view->setPalette(palette);
+}
+
+}  // namespace
+
+TFileListView::TFileListView(QWidget* parent)
+    : QWidget(parent),
+      model_(new FileListModel(this)),
+      stack_(new QStackedWidget(this)),
+      list_view_(new QListView(stack_)),
+      report_view_(new QTreeView(stack_)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(stack_);
+
+  list_view_->setModel(model_);
+  list_view_->setUniformItemSizes(true);
+  list_view_->setResizeMode(QListView::Adjust);
+  list_view_->setMovement(QListView::Static);
+  report_view_->setModel(model_);
+  report_view_->setSelectionModel(list_view_->selectionModel());
+  report_view_->setRootIsDecorated(false);
+  report_view_->setItemsExpandable(false);
+  report_view_->setUniformRowHeights(true);
+  report_view_->setAllColumnsShowFocus(true);
+  report_view_->setIconSize(QSize(16, 16));
+  report_view_->setTextElideMode(Qt::ElideMiddle);
+  QHeaderView* header = report_view_->header();
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  header->setSectionResizeMode(1, QHeaderView::Fixed);
+  header->resizeSection(0, kNameColumnMin);
+  header->resizeSection(1, kDateColumnWidth);
+
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list_view_), static_cast<QAbstractItemView*>(report_view_)}) {
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->installEventFilter(this);
+    KeepSelectionVisible(view);
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
+  }
+  connect(list_view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TFileListView::OnSelectionChanged);
+  stack_->addWidget(list_view_);
+  stack_->addWidget(report_view_);
+  SetViewStyle(vsReport);
+}
+
+TFileListView::~TFileListView() = default;
+
+void TFileListView::SetImages(std::vector<QIcon> icons) { model_->SetImages(std::move(icons)); }
+
+void TFileListView::SetViewStyle(int style) {
+  view_style_ = style;
+  switch (style) {
+    case vsIcon:
+      list_view_->setViewMode(QListView::IconMode);
+      list_view_->setIconSize(QSize(32, 32));
+      list_view_->setGridSize(QSize(96, 64));
+      list_view_->setWordWrap(true);
+      list_view_->setFlow(QListView::LeftToRight);
+      list_view_->setWrapping(true);
+      break;
+    case vsSmallIcon:
+    case vsList:
+      list_view_->setViewMode(QListView::ListMode);
+      list_view_->setIconSize(QSize(16, 16));
+      list_view_->setGridSize(QSize());
+      list_view_->setWordWrap(false);
+      list_view_->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+      list_view_->setWrapping(true);
+      break;
+    default:
+      view_style_ = vsReport;
+      break;
+  }
+  QAbstractItemView* shown = view_style_ == vsReport ? static_cast<QAbstractItemView*>(report_view_) : list_view_;
+  const bool had_focus = stack_->currentWidget() && stack_->currentWidget()->hasFocus();
+  stack_->setCurrentWidget(shown);
+  if (had_focus) shown->setFocus();
+  const QModelIndex current = list_view_->selectionModel()->currentIndex();
+  if (current.isValid()) shown->scrollTo(current);
+}
+
+void TFileListView::SetItems(std::vector<FileListItem> items) {
+  model_->SetItems(std::move(items));
+  FitNameColumn();
+}
+
+int TFileListView::Count() const { return model_->rowCount(); }
+
+const std::vector<FileListItem>& TFileListView::Items() const { return model_->Items(); }
+
+const FileListItem& TFileListView::Item(int row) const { return model_->Items().at(static_cast<size_t>(row)); }
+
+int TFileListView::Selected() const {
+  const QModelIndexList rows = list_view_->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void TFileListView::Select(int row) {
+  if (row < 0 || row >= Count()) return;
+  const QModelIndex index = model_->index(row, 0);
+  list_view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  CurrentView()->scrollTo(index);
+}
+
+QAbstractItemView* TFileListView::CurrentView() const {
+  return static_cast<QAbstractItemView*>(stack_->currentWidget());
+}
+
+bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == list_view_ || watched == report_view_)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      emit KeyPress(13);
+      return true;
+    }
+    if (key == Qt::Key_Backspace) {
+      emit KeyPress(8);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFileListView::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  // One event per item; a row selection covers two columns, so take column 0 only.
+  for (const QModelIndex& index : deselected.indexes()) {
+    if (index.column() == 0) emit SelectItem(index.row(), false);
+  }
+  for (const QModelIndex& index : selected.indexes()) {
+    if (index.column() == 0) emit SelectItem(index.row(), true);
+  }
+}
+
+void TFileListView::FitNameColumn() {
+  const QFontMetrics metrics(report_view_->font());
+  int widest = 0;
+  for (const FileListItem& item : model_->Items()) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item.caption)));
+  }
+  // Picture, its gap and the cell margins. Wider than the list, the columns
+  // scroll sideways: the names are what the engineer reads.
+  report_view_->header()->resizeSection(0, std::clamp(widest + 16 + 16, kNameColumnMin, kNameColumnMax));
+  // The date column is as wide as the design's unless the font needs more to
+  // show a whole date.
+  const int date = metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 12;
+  report_view_->header()->resizeSection(1, std::max(kDateColumnWidth, date));
+}
+
+}  // namespace zorvel
