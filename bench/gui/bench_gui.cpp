@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/application_look.h"
+#include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "gui/widgets/file_list_view.h"
 
@@ -53,14 +54,13 @@ void FillWithDumps(const fs::path& folder) {
 struct Setup {
   TempFolder program;
   TempFolder dumps;
-  std::unique_ptr<zorvel::TForm_main> window;
+  std::unique_ptr<zorvel::MainWindow> window;
 
   Setup() {
     FillWithDumps(dumps.path());
-    fs::current_path(program.path());
     zorvel::MainWindowOptions options;
     options.show_splash = false;
-    window = std::make_unique<zorvel::TForm_main>(options);
+    window = std::make_unique<zorvel::MainWindow>(program.path(), options);
     window->show();
     QCoreApplication::processEvents();
   }
@@ -73,24 +73,24 @@ Setup& Shared() {
 
 void BM_MoveIntoFolderOf10000Dumps(benchmark::State& state) {
   Setup& setup = Shared();
-  zorvel::TForm_main& window = *setup.window;
-  window.ListView_FileList->SetViewStyle(static_cast<int>(state.range(0)));
+  zorvel::MainWindow& window = *setup.window;
+  auto* list = window.findChild<zorvel::FileListView*>("ListView_FileList");
+  list->setViewStyle(static_cast<zorvel::ViewStyle>(state.range(0)));
   const std::string folder = setup.dumps.path().string();
   for (auto _ : state) {
-    window.WorkFolder = folder;
-    window.FillDriveList(window.WorkFolder);
+    window.browser().showFolder(folder);
     // Lay out and paint what the user sees.
     window.repaint();
     QCoreApplication::processEvents();
   }
-  if (window.ListView_FileList->Count() != kDumpCount + 21) state.SkipWithError("listing incomplete");
-  state.counters["entries"] = window.ListView_FileList->Count();
+  if (list->count() != kDumpCount + 21) state.SkipWithError("listing incomplete");
+  state.counters["entries"] = list->count();
 }
 BENCHMARK(BM_MoveIntoFolderOf10000Dumps)
     ->ArgName("view_style")
-    ->Arg(zorvel::vsReport)
-    ->Arg(zorvel::vsList)
-    ->Arg(zorvel::vsIcon)
+    ->Arg(static_cast<int>(zorvel::ViewStyle::kReport))
+    ->Arg(static_cast<int>(zorvel::ViewStyle::kList))
+    ->Arg(static_cast<int>(zorvel::ViewStyle::kIcon))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

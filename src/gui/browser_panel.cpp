@@ -2,17 +2,22 @@
 // moves between folders and the view styles. What is listed, in which order
 // and where a move leads is decided by the browser core; this file puts it
 // into the controls.
+#include "gui/browser_panel.h"
+
+#include <QPushButton>
 #include <QSignalBlocker>
 
-#include "gui/main_window.h"
 #include "browser/drive_list.h"
 #include "browser/file_list_sort.h"
 #include "browser/folder_listing.h"
 #include "browser/folder_path.h"
 #include "browser/navigation.h"
-#include "gui/widgets/drive_combo_box.h"
-#include "gui/widgets/file_list_view.h"
 #include "browser/volumes.h"
+#include "gui/pictures/browser_pictures.h"
+#include "gui/pictures/shell_pictures.h"
+#include "gui/pictures/report_picture.h"
+#include "gui/widgets/drive_combo_box.h"
+#include "gui/widgets/push_button.h"
 
 namespace zorvel {
 namespace {
@@ -29,23 +34,83 @@ class UpdatesSuspended {
 
 }  // namespace
 
-void TForm_main::FillDriveList(const std::string& path) {
-  const std::vector<Volume> volumes = ReadSystemVolumes();
-  {
-    UpdatesSuspended suspended(ComboBoxEx_Driver);
-    const QSignalBlocker blocker(ComboBoxEx_Driver);
-    ComboBoxEx_Driver->clear();
-    const DriveList drives = BuildDriveList(volumes, NormaliseFolderPath(path));
-    for (const DriveItem& item : drives.items) {
-      ComboBoxEx_Driver->AddItem(QString::fromStdString(item.caption), item.indent, static_cast<int>(item.image),
-                                 item.path);
-    }
-    ComboBoxEx_Driver->setCurrentIndex(drives.selected ? static_cast<int>(*drives.selected) : -1);
+BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("Panel_Browser");
+
+  drive_selector_ = new DriveComboBox(this);
+  drive_selector_->setObjectName("ComboBoxEx_Driver");
+  drive_selector_->setImages(DrawDriveIcons());
+  drive_selector_->setGeometry(4, 6, 194, 24);
+
+  struct StyleButton {
+    const char* name;
+    const char* tooltip;
+    QIcon icon;
+    int x;
+    ViewStyle style;
+  };
+  const StyleButton style_buttons[] = {
+      {"BitBtn_vsIcon", "Крупные значки", DrawViewIconsIcon(), 202, ViewStyle::kIcon},
+      {"BitBtn_vsList", "Список", DrawViewListIcon(), 233, ViewStyle::kList},
+      {"BitBtn_vsReport", "Таблица", DrawViewReportIcon(), 264, ViewStyle::kReport},
+  };
+  for (const StyleButton& design : style_buttons) {
+    QPushButton* button = MakePushButton(this, design.name, {}, design.icon);
+    button->setToolTip(QString::fromUtf8(design.tooltip));
+    button->setGeometry(design.x, 6, 29, 24);
+    button->setIconSize(QSize(16, 16));
+    const ViewStyle style = design.style;
+    connect(button, &QPushButton::clicked, this, [this, style] { setViewStyle(style); });
   }
-  FillFileList(path);
+
+  file_list_ = new FileListView(this);
+  file_list_->setObjectName("ListView_FileList");
+  file_list_->setImages(DrawDirIcons());
+  file_list_->setGeometry(4, 34, 289, 367);
+
+  auto* buttons = new QWidget(this);
+  buttons->setObjectName("Panel_CreatReport");
+  buttons->setGeometry(4, 401, 289, 44);
+  driver_button_ = MakePushButton(buttons, "BitBtn_DrvPKD1", QString::fromUtf8(" Драйвер"), DrawDriverIcon());
+  driver_button_->setGeometry(0, 6, 125, 32);
+  driver_button_->setCursor(Qt::PointingHandCursor);
+  report_button_ = MakePushButton(buttons, "BitBtn_SendToXcl", QString::fromUtf8("Создать отчет"), DrawReportIcon());
+  report_button_->setGeometry(289 - 140, 6, 140, 32);
+
+  connect(drive_selector_, &QComboBox::activated, this, &BrowserPanel::onDriveChosen);
+  connect(file_list_, &FileListView::rowSelectionChanged, this, &BrowserPanel::onRowSelectionChanged);
+  connect(file_list_, &FileListView::activated, this, &BrowserPanel::onFileActivated);
+  connect(file_list_, &FileListView::keyPressed, this, &BrowserPanel::onKeyPressed);
 }
 
-void TForm_main::FillFileList(const std::string& path) {
+ViewStyle BrowserPanel::viewStyle() const { return file_list_->viewStyle(); }
+
+void BrowserPanel::setViewStyle(ViewStyle style) { file_list_->setViewStyle(style); }
+
+void BrowserPanel::showFolder(const std::string& folder) {
+  work_folder_ = folder;
+  fillDriveList(work_folder_);
+}
+
+void BrowserPanel::refreshFileList() { fillFileList(work_folder_); }
+
+void BrowserPanel::fillDriveList(const std::string& path) {
+  const std::vector<Volume> volumes = ReadSystemVolumes();
+  {
+    UpdatesSuspended suspended(drive_selector_);
+    const QSignalBlocker blocker(drive_selector_);
+    drive_selector_->clear();
+    const DriveList drives = BuildDriveList(volumes, NormaliseFolderPath(path));
+    for (const DriveItem& item : drives.items) {
+      drive_selector_->addDriveItem(QString::fromStdString(item.caption), item.indent, static_cast<int>(item.image),
+                                    item.path);
+    }
+    drive_selector_->setCurrentIndex(drives.selected ? static_cast<int>(*drives.selected) : -1);
+  }
+  fillFileList(path);
+}
+
+void BrowserPanel::fillFileList(const std::string& path) {
   const std::string folder = NormaliseFolderPath(path);
   const std::vector<Volume> volumes = ReadSystemVolumes();
   const Volume* volume = VolumeOf(volumes, folder);
@@ -54,56 +119,51 @@ void TForm_main::FillFileList(const std::string& path) {
   Result<std::vector<FileListItem>> listed = ListFolder(folder, parent);
   std::vector<FileListItem> items;
   if (listed) items = std::move(*listed);
-  SortColumn = SortFileList(items);
+  sort_column_ = SortFileList(items);
   {
-    UpdatesSuspended suspended(ListView_FileList);
-    ListView_FileList->SetItems(std::move(items));
+    UpdatesSuspended suspended(file_list_);
+    file_list_->setItems(std::move(items));
   }
   // A folder that vanished or may not be read lists empty; the status says why.
-  if (!listed) SetStatusText(QString::fromStdString(listed.error().message));
+  if (!listed) emit statusMessage(QString::fromStdString(listed.error().message));
 }
 
-int TForm_main::ListView_FileListCompare(const FileListItem& a, const FileListItem& b) const {
-  return CompareFileListItems(a, b, SortColumn);
+void BrowserPanel::onRowSelectionChanged(int row) {
+  if (row < 0 || row >= file_list_->count()) return;
+  // A copy: whoever handles the signal may rebuild the list.
+  const FileListItem item = file_list_->item(row);
+  emit entrySelectionChanged(item);
 }
 
-void TForm_main::ListView_FileListDblClick() {
-  const int row = ListView_FileList->Selected();
+void BrowserPanel::onFileActivated() {
+  const int row = file_list_->selectedRow();
   if (row < 0) return;
-  const FileListItem item = ListView_FileList->Item(row);
-  if (std::optional<std::string> folder = FolderAfterActivating(WorkFolder, item)) {
-    WorkFolder = *folder;
-    FillDriveList(WorkFolder);
+  const FileListItem item = file_list_->item(row);
+  if (std::optional<std::string> folder = FolderAfterActivating(work_folder_, item)) {
+    showFolder(*folder);
     return;
   }
-  // A dump takes over its passport into a new reading; while browsing the
-  // selection has shown it already. The dump is the one double-clicked: the
-  // name remembered at the last selection is stale when that item was
-  // selected before the reading began.
-  if (item.image == FileListImage::kDumpFile && !BrowsingMode()) TakeOverPassport(JoinPath(WorkFolder, item.caption));
+  // The dump is the one double-clicked, not one remembered from an earlier
+  // selection: that item may have been selected before a reading began.
+  if (item.image == FileListImage::kDumpFile) emit dumpActivated(JoinPath(work_folder_, item.caption));
 }
 
-void TForm_main::ListView_FileListKeyPress(int key) {
-  if (key == 13) {
-    ListView_FileListDblClick();
-  } else if (key == 8) {
+void BrowserPanel::onKeyPressed(int key) {
+  if (key == Qt::Key_Return) {
+    onFileActivated();
+  } else if (key == Qt::Key_Backspace) {
     // Backspace goes up through the ".." entry; at the root of a volume there
     // is none, and Backspace does nothing rather than enter the first folder.
-    if (std::optional<std::size_t> up = BackspaceItem(ListView_FileList->Items())) {
-      ListView_FileList->Select(static_cast<int>(*up));
-      ListView_FileListDblClick();
+    if (std::optional<std::size_t> up = BackspaceItem(file_list_->items())) {
+      file_list_->selectRow(static_cast<int>(*up));
+      onFileActivated();
     }
   }
 }
 
-void TForm_main::ComboBoxEx_DriverSelect(int index) {
-  if (index < 0 || index >= ComboBoxEx_Driver->count()) return;
-  WorkFolder = ComboBoxEx_Driver->Path(index);
-  FillDriveList(WorkFolder);
+void BrowserPanel::onDriveChosen(int index) {
+  if (index < 0 || index >= drive_selector_->count()) return;
+  showFolder(drive_selector_->path(index));
 }
-
-void TForm_main::BitBtn_vsIconClick() { ListView_FileList->SetViewStyle(vsIcon); }
-void TForm_main::BitBtn_vsListClick() { ListView_FileList->SetViewStyle(vsList); }
-void TForm_main::BitBtn_vsReportClick() { ListView_FileList->SetViewStyle(vsReport); }
 
 }  // namespace zorvel

@@ -9,19 +9,19 @@ namespace {
 
 class SystemDesktopImpl final : public Desktop {
  public:
-  bool ConfirmWarning(QWidget* owner, const QString& text, const QString& caption) override {
+  bool confirmWarning(QWidget* owner, const QString& text, const QString& caption) override {
     return QMessageBox::warning(owner, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;
   }
-  bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) override {
+  bool askYesNo(QWidget* owner, const QString& text, const QString& caption) override {
     return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
   }
-  void ShowError(QWidget* owner, const QString& text, const QString& caption) override {
+  void showError(QWidget* owner, const QString& text, const QString& caption) override {
     QMessageBox::critical(owner, caption, text);
   }
-  bool StartDetached(const QString& program) override { return QProcess::startDetached(program, {}); }
-  bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+  bool startDetached(const QString& program) override { return QProcess::startDetached(program, {}); }
+  bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 }  // namespace

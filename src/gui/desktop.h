@@ -14,12 +14,12 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
   // OK/Cancel warning; true for OK.
-  virtual bool ConfirmWarning(QWidget* owner, const QString& text, const QString& caption) = 0;
+  virtual bool confirmWarning(QWidget* owner, const QString& text, const QString& caption) = 0;
   // Yes/No question; true for Yes.
-  virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
-  virtual void ShowError(QWidget* owner, const QString& text, const QString& caption) = 0;
-  virtual bool StartDetached(const QString& program) = 0;
-  virtual bool OpenUrl(const QUrl& url) = 0;
+  virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
+  virtual void showError(QWidget* owner, const QString& text, const QString& caption) = 0;
+  virtual bool startDetached(const QString& program) = 0;
+  virtual bool openUrl(const QUrl& url) = 0;
 };
 
 // Message boxes, QProcess::startDetached and QDesktopServices.

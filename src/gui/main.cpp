@@ -3,16 +3,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "gui/application_look.h"
-#include "gui/splash_screen.h"
 #include "gui/main_window.h"
+#include "gui/splash_screen.h"
 
 namespace {
 
 // An error that reaches the event loop is shown, not fatal: the user sees what
 // failed and the program goes on.
-class TApplication : public QApplication {
+class ErrorShowingApplication : public QApplication {
  public:
   using QApplication::QApplication;
 
@@ -31,13 +33,18 @@ class TApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TApplication application(argc, argv);
+  ErrorShowingApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8("Обработка информации РП ВИТ-5М"));
   zorvel::SetUpApplicationLook();
 
-  zorvel::TForm_main form_main;
-  zorvel::TForm_intro form_intro(&form_main);
-  form_main.Form_intro = &form_intro;
-  form_main.show();
+  // The program folder is the folder the program is started from (the run
+  // script starts it in build/program), not the executable's.
+  std::error_code ec;
+  const std::filesystem::path program_folder = std::filesystem::current_path(ec);
+
+  zorvel::MainWindow main_window(program_folder);
+  zorvel::SplashScreen splash(&main_window);
+  main_window.setSplashScreen(&splash);
+  main_window.show();
   return QApplication::exec();
 }

@@ -1,27 +1,38 @@
-// Construction, showing and closing of the main window, and the state helpers
-// every part of the window uses.
+// Construction, showing and closing of the main window, its frame, its mode and
+// its status line.
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
-#include "gui/reading_worker.h"
-#include "gui/desktop.h"
-#include "gui/splash_screen.h"
-#include "gui/widgets/clickable_picture.h"
 #include "base/version.h"
 #include "browser/folder_path.h"
-#include "gui/widgets/file_list_view.h"
-#include "gui/pictures/model_pictures.h"
-#include "gui/report_worker.h"
+#include "gui/browser_panel.h"
+#include "gui/desktop.h"
+#include "gui/passport_panel.h"
+#include "gui/pictures/shell_pictures.h"
+#include "gui/reading_controller.h"
+#include "gui/report_controller.h"
+#include "gui/splash_screen.h"
+#include "gui/widgets/status_label.h"
 
 namespace zorvel {
 namespace {
+
+constexpr int kClientWidth = 784;
+constexpr int kClientHeight = 469;
+constexpr int kStatusBarHeight = 22;
+constexpr int kBrowserWidth = 296;
 
 QString Caption() {
   return QString("ZORVL v %1.%2 - ").arg(kVersionMajor).arg(kVersionMinor) +
@@ -30,107 +41,112 @@ QString Caption() {
 
 // The stored style by the rule of the settings file: 0, 2 and 3 are applied,
 // any other value keeps the design's details view.
-int ViewStyleFromSetting(int stored) {
+ViewStyle ViewStyleFromSetting(int stored) {
   switch (stored) {
-    case vsIcon:
-    case vsList:
-    case vsReport: return stored;
-    default: return vsReport;
+    case static_cast<int>(ViewStyle::kIcon): return ViewStyle::kIcon;
+    case static_cast<int>(ViewStyle::kList): return ViewStyle::kList;
+    default: return ViewStyle::kReport;
   }
+}
+
+// Whether the folder can be entered (exists, is a folder, may be searched):
+// what making it the current directory would tell, without changing the
+// process's current directory.
+bool CanEnterFolder(const std::string& folder) {
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), X_OK) == 0;
 }
 
 }  // namespace
 
-TForm_main::TForm_main(MainWindowOptions options, QWidget* parent) : QWidget(parent), options_(options) {
-  BuildDesign();
-  ConnectHandlers();
-
-  std::error_code ec;
-  ProgramFolder = std::filesystem::current_path(ec);
+MainWindow::MainWindow(std::filesystem::path program_folder, MainWindowOptions options, QWidget* parent)
+    : QWidget(parent),
+      program_folder_(std::move(program_folder)),
+      options_(options),
+      reading_(std::make_unique<ReadingController>(program_folder_, options.serial_opener, options.reader_timing)),
+      report_(std::make_unique<ReportController>(desktop())) {
+  buildFrame();
+  connectPanels();
   setWindowTitle(Caption());
 
   QString settings_problem;
-  if (Result<Settings> loaded = LoadSettings(ProgramFolder)) {
-    settings = *loaded;
+  if (Result<Settings> loaded = LoadSettings(program_folder_)) {
+    settings_ = *loaded;
   } else {
     // An unreadable settings file: work with the defaults and say why.
-    settings = Settings{};
-    settings.work_folder = ProgramFolder.string();
-    settings.reports_folder = QDir::tempPath().toStdString();
+    settings_ = Settings{};
+    settings_.work_folder = program_folder_.string();
+    settings_.reports_folder = QDir::tempPath().toStdString();
     settings_problem = QString::fromStdString(loaded.error().message);
   }
   // A relative folder in the file is taken from the program folder.
-  WorkFolder = NormaliseFolderPath((ProgramFolder / settings.work_folder).string());
-  ListView_FileList->SetViewStyle(ViewStyleFromSetting(settings.view_style));
+  const std::string stored_folder = NormaliseFolderPath((program_folder_ / settings_.work_folder).string());
+  browser_->setViewStyle(ViewStyleFromSetting(settings_.view_style));
 
-  std::filesystem::current_path(WorkFolder, ec);
-  const bool work_folder_usable = !ec;
+  passport_->clearFields();
+  passport_->clear();
+  setMode(WindowMode::kBrowsing);
 
-  PassportFields = {};
-  LayoutLines.clear();
-  ClearPassportPanel();
-  SetEditsReadOnly(true);
-
-  if (!work_folder_usable) WorkFolder = kSystemVolumeRoot;
-  FillDriveList(WorkFolder);
-  if (!settings_problem.isEmpty()) SetStatusText(settings_problem);
+  browser_->showFolder(CanEnterFolder(stored_folder) ? stored_folder : std::string(kSystemVolumeRoot));
+  if (!settings_problem.isEmpty()) showStatus(settings_problem);
 }
 
-TForm_main::~TForm_main() {
-  StopReading();
-  WaitForReport();
+MainWindow::~MainWindow() {
+  reading_->stop();
+  report_->wait();
 }
 
-Desktop& TForm_main::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
+void MainWindow::buildFrame() {
+  setObjectName("Form_main");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setWindowIcon(DrawWindowIcon());
 
-bool TForm_main::BrowsingMode() const { return BitBtn_SendToXcl->isEnabled(); }
+  browser_ = new BrowserPanel(this);
+  browser_->setGeometry(0, 0, kBrowserWidth, kClientHeight - kStatusBarHeight);
 
-void TForm_main::SetStatusText(const QString& text) {
-  Label_Status->setText(text);
+  passport_ = new PassportPanel(this);
+  passport_->setGeometry(kBrowserWidth, 0, kClientWidth - kBrowserWidth, kClientHeight - kStatusBarHeight);
+
+  auto* status_bar = new QFrame(this);
+  status_bar->setObjectName("Panel_Status");
+  status_bar->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+  status_bar->setFrameShape(QFrame::StyledPanel);
+  status_label_ = new StatusLabel(QString::fromUtf8("Выбрать файл"), status_bar);
+  status_label_->setObjectName("Label_Status");
+  status_label_->setGeometry(6, 2, 520, kStatusBarHeight - 4);
+  progress_bar_ = new QProgressBar(status_bar);
+  progress_bar_->setObjectName("ProgressBar_Main");
+  progress_bar_->setRange(0, 100);
+  progress_bar_->setValue(0);
+  progress_bar_->setTextVisible(false);
+  progress_bar_->setGeometry(532, 4, 248, kStatusBarHeight - 8);
+}
+
+Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
+
+void MainWindow::setMode(WindowMode mode) {
+  mode_ = mode;
+  browser_->reportButton()->setEnabled(mode == WindowMode::kBrowsing);
+  switch (mode) {
+    case WindowMode::kBrowsing: passport_->setEditable(false); break;
+    case WindowMode::kNewReading: passport_->setEditable(true); break;
+    case WindowMode::kClosing: break;
+  }
+}
+
+void MainWindow::showStatus(const QString& text) {
+  status_label_->setText(text);
   // Long texts (paths in error messages) do not fit the status line.
-  Label_Status->setToolTip(text);
+  status_label_->setToolTip(text);
 }
 
-QLineEdit* TForm_main::PassportEdit(int tag) const {
-  const std::array<QLineEdit*, 17> edits = {nullptr,        Edit_O_Ver,        Edit_O_Marka, Edit_O_ZN,   Edit_O_Date,
-                                            Edit_K_Marka,   Edit_K_ZN,         Edit_K_RN,    Edit_K_God,  Edit_K_A,
-                                            Edit_K_Izg,     Edit_K_Vlad,       Edit_CO_Org,  Edit_CO_FIO, Edit_CO_NUd,
-                                            Edit_CO_DateUd, Edit_CO_DataSchit};
-  return tag >= 1 && tag <= 16 ? edits[static_cast<size_t>(tag)] : nullptr;
+void MainWindow::showProgress(int progress) {
+  progress_bar_->setValue(std::clamp(progress, 0, progress_bar_->maximum()));
 }
 
-std::vector<QLineEdit*> TForm_main::AllEdits() const {
-  std::vector<QLineEdit*> edits;
-  for (int tag = 1; tag <= 16; ++tag) edits.push_back(PassportEdit(tag));
-  edits.push_back(Edit_FileName);
-  return edits;
-}
-
-void TForm_main::SetEditsReadOnly(bool read_only) {
-  for (QLineEdit* edit : AllEdits()) edit->setReadOnly(read_only);
-}
-
-TImage* TForm_main::ModelPicture(int tag) const {
-  switch (tag) {
-    case 0: return Image_V5M;
-    case 1: return Image_V5B;
-    case 2: return Image_V5C;
-    case 3: return Image_V3;
-    default: return nullptr;
-  }
-}
-
-void TForm_main::ClearPassportPanel() {
-  for (DeviceModel model : kAllModels) {
-    TImage* picture = ModelPicture(static_cast<int>(model));
-    picture->Blank();
-    const int plain = PlainPictureIndex(model);
-    picture->Draw(ImageList_TypeVIT[static_cast<size_t>(plain)], plain);
-  }
-  for (QLineEdit* edit : AllEdits()) edit->clear();
-}
-
-void TForm_main::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
@@ -140,35 +156,32 @@ void TForm_main::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   // The splash goes on top once the window itself is on screen.
-  if (options_.show_splash && Form_intro) QTimer::singleShot(0, this, [this] { FormShow(); });
+  if (options_.show_splash && splash_) {
+    QTimer::singleShot(0, this, [this] { splash_->exec(); });
+  }
 }
 
-void TForm_main::FormShow() {
-  if (Form_intro) Form_intro->exec();
-}
-
-void TForm_main::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
-    FormClose();
+    saveSettingsAndStop();
   }
   event->accept();
 }
 
-void TForm_main::FormClose() {
-  settings.view_style = ListView_FileList->ViewStyle();
-  settings.work_folder = WorkFolder;
-  if (Result<void> saved = SaveSettings(ProgramFolder, settings); !saved) {
+void MainWindow::saveSettingsAndStop() {
+  settings_.view_style = static_cast<int>(browser_->viewStyle());
+  settings_.work_folder = browser_->workFolder();
+  if (Result<void> saved = SaveSettings(program_folder_, settings_); !saved) {
     // Reported, but the window still closes: a settings file that stays
     // unwritable must not keep the program open.
-    desktop().ShowError(this, QString::fromStdString(saved.error().message), windowTitle());
+    desktop().showError(this, QString::fromStdString(saved.error().message), windowTitle());
   }
-  BitBtn_SendToXcl->setEnabled(false);
+  setMode(WindowMode::kClosing);
   // A reading is stopped; a report is let finish and is still opened, it is
   // what the user asked for.
-  StopReading();
-  WaitForReport();
-  OnReportEnded();
+  reading_->stop();
+  report_->finishNow();
 }
 
 }  // namespace zorvel

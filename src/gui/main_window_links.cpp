@@ -12,8 +12,8 @@ namespace zorvel {
 // beside the settings, not necessarily beside the executable.
 inline constexpr const char* kDriverInstaller = "Driver/Driver_Setup.exe";
 
-void TForm_main::BitBtn_DrvPKD1Click() {
-  if (!desktop().ConfirmWarning(this, QString::fromUtf8("ПКД-8 должно быть отключено от компьютера!"),
+void MainWindow::onDriverClicked() {
+  if (!desktop().confirmWarning(this, QString::fromUtf8("ПКД-8 должно быть отключено от компьютера!"),
                                 QString::fromUtf8("Внимание!"))) {
     return;
   }
@@ -21,18 +21,18 @@ void TForm_main::BitBtn_DrvPKD1Click() {
   // platform itself tells the user when the installer cannot run. A program
   // is started; anything else (the Windows installer) goes to the desktop's
   // handler for its kind, as the Windows shell would open it.
-  const QString installer = QString::fromStdString((ProgramFolder / kDriverInstaller).string());
+  const QString installer = QString::fromStdString((program_folder_ / kDriverInstaller).string());
   if (QFileInfo(installer).isExecutable()) {
-    desktop().StartDetached(installer);
+    desktop().startDetached(installer);
   } else {
-    desktop().OpenUrl(QUrl::fromLocalFile(installer));
+    desktop().openUrl(QUrl::fromLocalFile(installer));
   }
 }
 
-void TForm_main::Image_PostClick() {
-  desktop().OpenUrl(QUrl(QString::fromStdString("mailto:" + settings.support_mail)));
+void MainWindow::onMailClicked() {
+  desktop().openUrl(QUrl(QString::fromStdString("mailto:" + settings_.support_mail)));
 }
 
-void TForm_main::Image_InternetClick() { desktop().OpenUrl(QUrl(QString::fromStdString(settings.web_page))); }
+void MainWindow::onWebPageClicked() { desktop().openUrl(QUrl(QString::fromStdString(settings_.web_page))); }
 
 }  // namespace zorvel

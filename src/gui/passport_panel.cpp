@@ -1,28 +1,38 @@
-// The passport panel: what selecting a dump shows, the model pictures, the
-// take-over of an earlier passport into a new reading and the saving of a new
-// reading as an .rpk file.
-#include <QFileInfo>
+// The passport panel at work: what selecting a dump shows, the model pictures,
+// the passport of a new reading, the take-over of an earlier passport into it
+// and the saving of a new reading as an .rpk file.
+#include "gui/passport_panel.h"
 
-#include "acquisition/working_copy.h"
-#include "gui/desktop.h"
-#include "gui/main_window.h"
-#include "gui/widgets/clickable_picture.h"
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "base/local_time.h"
 #include "browser/folder_path.h"
-#include "gui/widgets/file_list_view.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
 #include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
-#include "gui/widgets/field_look.h"
+#include "gui/desktop.h"
 #include "gui/pictures/model_pictures.h"
+#include "gui/widgets/clickable_picture.h"
+#include "gui/widgets/field_look.h"
 
 namespace zorvel {
 namespace {
 
-constexpr const char* kHintProperty = "hint";
 // Characters a file name may not hold on any system the dumps travel to.
 constexpr std::string_view kForbiddenNameCharacters = "\\/:*?<>\"|";
+
+// The order in which a passport is shown; the date of reading is not among
+// them, it belongs to the reading.
+constexpr PassportField kShowOrder[] = {
+    PassportField::kDeviceDesignation,  PassportField::kDeviceSerial,      PassportField::kInstallationDate,
+    PassportField::kRecorderVersion,    PassportField::kCraneModel,        PassportField::kCraneSerial,
+    PassportField::kCraneRegistration,  PassportField::kCraneYear,         PassportField::kLoadGroup,
+    PassportField::kCraneManufacturer,  PassportField::kCraneOwner,        PassportField::kServiceCompany,
+    PassportField::kOperatorName,       PassportField::kCertificateNumber, PassportField::kCertificateValidUntil,
+};
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -37,124 +47,154 @@ QString OffendingCharacters(const QString& name) {
 
 }  // namespace
 
-void TForm_main::ListView_FileListSelectItem(int row, bool /*selected*/) {
-  if (row < 0 || row >= ListView_FileList->Count()) return;
-  const FileListItem item = ListView_FileList->Item(row);
-  if (!BrowsingMode()) {
-    // The panel belongs to the new reading; the name is kept for a take-over.
-    Edit_FileName->setProperty(kHintProperty, FromUtf8(item.caption));
-    return;
-  }
-  if (item.image != FileListImage::kDumpFile) {
-    ClearPassportPanel();
-    return;
-  }
-  SetEditTextUncut(Edit_FileName, FromUtf8(item.caption));
-  PassportFields = {};
-  const std::string path = JoinPath(WorkFolder, item.caption);
-  if (Result<zorvel::PassportFields> loaded = LoadPassportForFile(path, Now())) {
-    PassportFields = *loaded;
-  } else {
-    SetStatusText(FromUtf8(loaded.error().message));
-  }
-  if (std::optional<DeviceModel> model = ModelFromDesignation(PassportFields[0])) {
-    HighlightModelPicture(ModelPicture(static_cast<int>(*model)));
-  }
-  for (int tag = 1; tag <= 16; ++tag) ShowPassportField(PassportEdit(tag));
+QLineEdit* PassportPanel::edit(PassportField field) const { return edits_[EntryOf(field) - 1]; }
+
+std::vector<QLineEdit*> PassportPanel::allEdits() const {
+  std::vector<QLineEdit*> edits(edits_.begin(), edits_.end());
+  edits.push_back(file_name_edit_);
+  return edits;
 }
 
-void TForm_main::HighlightModelPicture(TImage* picture) {
+ClickablePicture* PassportPanel::picture(DeviceModel model) const {
+  return model_pictures_[static_cast<size_t>(model)];
+}
+
+void PassportPanel::drawPlainPictures() {
   for (DeviceModel model : kAllModels) {
-    TImage* each = ModelPicture(static_cast<int>(model));
-    each->Blank();
+    ClickablePicture* each = picture(model);
+    each->blank();
     const int plain = PlainPictureIndex(model);
-    each->Draw(ImageList_TypeVIT[static_cast<size_t>(plain)], plain);
+    each->draw(model_images_[static_cast<size_t>(plain)], plain);
   }
-  const int selected = SelectedPictureIndex(static_cast<DeviceModel>(picture->Tag()));
-  picture->Draw(ImageList_TypeVIT[static_cast<size_t>(selected)], selected);
-  for (DeviceModel model : kAllModels) ModelPicture(static_cast<int>(model))->repaint();
 }
 
-void TForm_main::Image_TypeVITClick(TImage* picture) {
-  if (BrowsingMode()) return;
-  HighlightModelPicture(picture);
-  // The date of reading (entry 16) belongs to the reading, not to the model.
-  for (int i = 0; i <= 15; ++i) PassportFields[static_cast<size_t>(i)].clear();
-  const auto model = static_cast<DeviceModel>(picture->Tag());
-  PassportFields[0] = std::string(Designation(model));
-  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(ProgramFolder));
+void PassportPanel::clear() {
+  drawPlainPictures();
+  for (QLineEdit* edit : allEdits()) edit->clear();
+}
+
+void PassportPanel::setEditable(bool editable) {
+  for (QLineEdit* edit : allEdits()) edit->setReadOnly(!editable);
+  for (DeviceModel model : kAllModels) {
+    if (editable) {
+      picture(model)->setCursor(Qt::PointingHandCursor);
+    } else {
+      picture(model)->unsetCursor();
+    }
+  }
+}
+
+void PassportPanel::unmarkEdits() {
+  for (QLineEdit* edit : allEdits()) SetFieldLook(edit, FieldLook::kPlain);
+}
+
+void PassportPanel::takeFieldsFromEdits() {
+  for (PassportField field : AllPassportFields()) fields_[EntryOf(field)] = edit(field)->text().toStdString();
+}
+
+void PassportPanel::highlightModel(DeviceModel model) {
+  drawPlainPictures();
+  const int selected = SelectedPictureIndex(model);
+  picture(model)->draw(model_images_[static_cast<size_t>(selected)], selected);
+  for (DeviceModel each : kAllModels) picture(each)->repaint();
+}
+
+void PassportPanel::showField(PassportField field, EmptyFields empty_fields) {
+  QLineEdit* shown = edit(field);
+  SetEditTextUncut(shown, FromUtf8(fields_[EntryOf(field)]));
+  SetFieldLook(shown, FieldLook::kPlain);
+  if (shown->text().isEmpty() && empty_fields == EmptyFields::kMarkedToFill) SetFieldLook(shown, FieldLook::kToFill);
+}
+
+void PassportPanel::showPassport(EmptyFields empty_fields) {
+  for (PassportField field : kShowOrder) showField(field, empty_fields);
+}
+
+void PassportPanel::showDump(const std::string& caption, const std::string& path) {
+  SetEditTextUncut(file_name_edit_, FromUtf8(caption));
+  fields_ = {};
+  if (Result<PassportFields> loaded = LoadPassportForFile(path, Now())) {
+    fields_ = *loaded;
+  } else {
+    emit statusMessage(FromUtf8(loaded.error().message));
+  }
+  // An unknown model leaves the pictures as they are.
+  if (std::optional<DeviceModel> model = ModelFromDesignation(fields_[0])) highlightModel(*model);
+  for (PassportField field : AllPassportFields()) showField(field, EmptyFields::kPlain);
+}
+
+void PassportPanel::showFinishedReading(const FinishedReading& finished, EmptyFields empty_fields) {
+  fields_ = finished.fields;
+  QLineEdit* date = edit(PassportField::kReadingDate);
+  date->setText(FromUtf8(fields_[EntryOf(PassportField::kReadingDate)]));
+  if (finished.model) highlightModel(*finished.model);
+  showPassport(empty_fields);
+  // The date is the reading's own; the engineer checks it.
+  SetFieldLook(date, FieldLook::kToFill);
+  file_name_edit_->setText(FromUtf8(finished.proposed_name));
+  picture_column_->setFocus();
+}
+
+void PassportPanel::showReadingDate(const std::string& date) {
+  fields_[EntryOf(PassportField::kReadingDate)] = date;
+  edit(PassportField::kReadingDate)->setText(FromUtf8(date));
+}
+
+void PassportPanel::chooseModel(DeviceModel model, const std::filesystem::path& working_copy) {
+  highlightModel(model);
+  // The date of reading belongs to the reading, not to the model.
+  for (std::size_t i = 0; i < EntryOf(PassportField::kReadingDate); ++i) fields_[i].clear();
+  fields_[0] = std::string(Designation(model));
+  Result<DumpImage> image = ReadDumpImage(working_copy);
   if (!image) {
-    SetStatusText(FromUtf8(image.error().message));
+    emit statusMessage(FromUtf8(image.error().message));
     return;
   }
-  ApplyEntries(DecodePassport(model, *image, Now()), PassportFields);
-  ShowPassport();
+  ApplyEntries(DecodePassport(model, *image, Now()), fields_);
+  showPassport(EmptyFields::kMarkedToFill);
 }
 
-void TForm_main::ShowPassportField(QLineEdit* edit) {
-  const int tag = edit->property("Tag").toInt();
-  SetEditTextUncut(edit, FromUtf8(PassportFields[static_cast<size_t>(tag)]));
-  SetEditLook(edit, BevelKind::bkNone);
-  // An empty field of a new reading is marked as still to be filled in.
-  if (edit->text().isEmpty() && !BrowsingMode()) SetEditLook(edit, BevelKind::bkFlat);
-}
-
-std::vector<QLineEdit*> TForm_main::ShowPassportOrder() const {
-  return {Edit_O_Marka, Edit_O_ZN,   Edit_O_Date, Edit_O_Ver,  Edit_K_Marka, Edit_K_ZN,   Edit_K_RN,     Edit_K_God,
-          Edit_K_A,     Edit_K_Izg,  Edit_K_Vlad, Edit_CO_Org, Edit_CO_FIO,  Edit_CO_NUd, Edit_CO_DateUd};
-}
-
-void TForm_main::ShowPassport() {
-  for (QLineEdit* edit : ShowPassportOrder()) ShowPassportField(edit);
-}
-
-void TForm_main::TakeOverPassport(const std::filesystem::path& path) {
-  for (int i = 1; i <= 15; ++i) PassportFields[static_cast<size_t>(i)].clear();
-  if (Result<void> read = ReadPassportBlock(path, PassportFields, 1, 15); !read) {
-    SetStatusText(FromUtf8(read.error().message));
+void PassportPanel::takeOverPassport(const std::filesystem::path& path) {
+  // The model and the date of reading stay the reading's.
+  const std::size_t first = EntryOf(PassportField::kRecorderVersion);
+  const std::size_t last = EntryOf(PassportField::kCertificateValidUntil);
+  for (std::size_t i = first; i <= last; ++i) fields_[i].clear();
+  if (Result<void> read = ReadPassportBlock(path, fields_, static_cast<int>(first), static_cast<int>(last)); !read) {
+    emit statusMessage(FromUtf8(read.error().message));
   }
   // What the engineer has typed already stays.
-  for (QLineEdit* edit : ShowPassportOrder()) {
-    if (edit->text().isEmpty()) ShowPassportField(edit);
+  for (PassportField field : kShowOrder) {
+    if (edit(field)->text().isEmpty()) showField(field, EmptyFields::kMarkedToFill);
   }
 }
 
-void TForm_main::BitBtn_SaveClick() {
-  const QString name = Edit_FileName->text();
+std::optional<std::string> PassportPanel::saveReading(const std::string& work_folder,
+                                                      const std::filesystem::path& working_copy, Desktop& desktop) {
+  const QString name = file_name_edit_->text();
   if (const QString offending = OffendingCharacters(name); !offending.isEmpty()) {
-    SetStatusText(QString::fromUtf8("Имя файла не может содержать символы ") + offending + ".");
-    return;
+    emit statusMessage(QString::fromUtf8("Имя файла не может содержать символы ") + offending + ".");
+    return std::nullopt;
   }
-  for (int tag = 1; tag <= 16; ++tag) PassportFields[static_cast<size_t>(tag)] = PassportEdit(tag)->text().toStdString();
+  takeFieldsFromEdits();
 
-  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(ProgramFolder));
+  Result<DumpImage> image = ReadDumpImage(working_copy);
   if (!image) {
     // The reading stays in the window; nothing is lost.
-    SetStatusText(FromUtf8(image.error().message));
-    return;
+    emit statusMessage(FromUtf8(image.error().message));
+    return std::nullopt;
   }
   const std::string file_name = WithRpkExtension(name.toStdString());
-  const std::string target = JoinPath(WorkFolder, file_name);
+  const std::string target = JoinPath(work_folder, file_name);
   if (QFileInfo::exists(FromUtf8(target)) &&
-      !desktop().AskYesNo(this, QString::fromUtf8("Файл \"%1\" уже существует. Заменить его?").arg(FromUtf8(file_name)),
-                          QString::fromUtf8("Сохранение"))) {
-    return;
+      !desktop.askYesNo(this, QString::fromUtf8("Файл \"%1\" уже существует. Заменить его?").arg(FromUtf8(file_name)),
+                        QString::fromUtf8("Сохранение"))) {
+    return std::nullopt;
   }
-  if (Result<void> written = WriteRpkFile(target, *image, PassportFields); !written) {
-    SetStatusText(FromUtf8(written.error().message));
-    return;
+  if (Result<void> written = WriteRpkFile(target, *image, fields_); !written) {
+    emit statusMessage(FromUtf8(written.error().message));
+    return std::nullopt;
   }
-
-  ClearPassportPanel();
-  FillFileList(WorkFolder);
-  BitBtn_Save->setEnabled(false);
-  BitBtn_SendToXcl->setEnabled(true);
-  BitBtn_Read_PKD8->setEnabled(true);
-  for (DeviceModel model : kAllModels) ModelPicture(static_cast<int>(model))->unsetCursor();
-  SetEditsReadOnly(true);
-  // Back to browsing: no edit stays marked as one to fill in.
-  for (QLineEdit* edit : AllEdits()) SetEditLook(edit, BevelKind::bkNone);
-  SetStatusText(QString::fromUtf8("Файл \"%1\" сохранен.").arg(FromUtf8(file_name)));
+  return file_name;
 }
 
 }  // namespace zorvel

@@ -1,79 +1,44 @@
-// A reading from the ПКД-8 reader as the window runs it: the button starts the
-// reading on a worker, its reports arrive through SyncReport, and a stored
-// image is turned into a proposed new dump by the finishing steps.
-#include "acquisition/finish_reading.h"
+#include "gui/reading_controller.h"
+
 #include "acquisition/port_list.h"
+#include "acquisition/thread_potok.h"
 #include "gui/reading_worker.h"
-#include "gui/main_window.h"
-#include "gui/widgets/clickable_picture.h"
-#include "base/local_time.h"
-#include "gui/widgets/field_look.h"
 
 namespace zorvel {
 
-void TForm_main::BitBtn_Read_PKD8Click() {
-  if (ReadingRunning()) return;
-  SetEditsReadOnly(false);
-  BitBtn_SendToXcl->setEnabled(false);
-  BitBtn_Read_PKD8->setEnabled(false);
-  for (DeviceModel model : kAllModels) ModelPicture(static_cast<int>(model))->setCursor(Qt::PointingHandCursor);
-  PassportFields = {};
-  ClearPassportPanel();
+ReadingController::ReadingController(std::filesystem::path program_folder, SerialPortOpener* opener,
+                                     const ReaderTiming* timing, QObject* parent)
+    : QObject(parent), program_folder_(std::move(program_folder)), opener_(opener), timing_(timing) {}
 
-  reading_.reset();  // the previous reading has ended: its button was disabled until then
+ReadingController::~ReadingController() { stop(); }
+
+bool ReadingController::running() const { return worker_ && worker_->running(); }
+
+void ReadingController::start(const std::vector<std::string>& configured_ports) {
+  worker_.reset();
   ReadingOptions options;
-  options.program_folder = ProgramFolder;
-  options.ports = CandidatePorts({}, settings.ports);
-  options.opener = options_.serial_opener;
-  if (options_.reader_timing) options.timing = *options_.reader_timing;
-  reading_ = std::make_unique<ReadingWorker>(std::move(options));
-  connect(reading_.get(), &ReadingWorker::SyncReport, this, &TForm_main::SyncReport, Qt::QueuedConnection);
-  reading_->Start();
+  options.program_folder = program_folder_;
+  options.ports = CandidatePorts({}, configured_ports);
+  options.opener = opener_;
+  if (timing_) options.timing = *timing_;
+  worker_ = std::make_unique<ReadingWorker>(std::move(options));
+  connect(worker_.get(), &ReadingWorker::reported, this, &ReadingController::onReported, Qt::QueuedConnection);
+  worker_->start();
 }
 
-void TForm_main::SyncReport(const ReadingReport& report) {
-  SetStatusText(QString::fromStdString(report.StatusText));
-  // Positions above 100 (the later ports of the search) show a full bar.
-  ProgressBar_Main->setValue(std::clamp(report.Progress, 0, ProgressBar_Main->maximum()));
-  if (report.ImageStored) FinishReading();
-  if (report.ReleaseControls) {
-    BitBtn_DrvPKD1->setEnabled(true);
-    BitBtn_Read_PKD8->setEnabled(true);
-    ProgressBar_Main->setValue(0);
-  }
+void ReadingController::stop() {
+  if (!worker_) return;
+  worker_->requestStop();
+  worker_->wait();
 }
 
-void TForm_main::FinishReading() {
-  // The core does the steps (date of reading, ВИТ-5С decoding, model
-  // detection, proposed name); the window shows their outcome.
-  Result<FinishedReading> finished = FinishStoredReading(ProgramFolder);
-  BitBtn_Save->setEnabled(true);
-  if (!finished) {
-    // Saving will say the same; the reading date is still stamped.
-    PassportFields[16] = FormatDateTime(Now());
-    Edit_CO_DataSchit->setText(QString::fromStdString(PassportFields[16]));
-    SetStatusText(QString::fromStdString(finished.error().message));
-    return;
-  }
-  PassportFields = finished->fields;
-  Edit_CO_DataSchit->setText(QString::fromStdString(PassportFields[16]));
-  if (finished->model) HighlightModelPicture(ModelPicture(static_cast<int>(*finished->model)));
-  ShowPassport();
-  SetEditLook(Edit_CO_DataSchit, BevelKind::bkFlat);
-  Edit_FileName->setText(QString::fromStdString(finished->proposed_name));
-  Panel_Type->setFocus();
-}
+Result<FinishedReading> ReadingController::finishStoredReading() const { return FinishStoredReading(program_folder_); }
 
-bool TForm_main::ReadingRunning() const { return reading_ && reading_->Running(); }
-
-void TForm_main::WaitForReading() {
-  if (reading_) reading_->Wait();
-}
-
-void TForm_main::StopReading() {
-  if (!reading_) return;
-  reading_->RequestStop();
-  reading_->Wait();
+void ReadingController::onReported(const ReadingReport& report) {
+  emit statusChanged(QString::fromStdString(report.StatusText));
+  emit progressChanged(report.Progress);
+  if (report.ImageStored) emit imageStored();
+  if (report.ReleaseControls) emit controlsReleased();
 }
 
 }  // namespace zorvel

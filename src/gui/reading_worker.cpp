@@ -8,19 +8,19 @@ ReadingWorker::ReadingWorker(ReadingOptions options, QObject* parent) : QObject(
 }
 
 ReadingWorker::~ReadingWorker() {
-  RequestStop();
-  Wait();
+  requestStop();
+  wait();
 }
 
-void ReadingWorker::Start() {
+void ReadingWorker::start() {
   thread_ = std::thread([this] {
-    ThreadPotok reading(options_, [this](const ReadingReport& report) { emit SyncReport(report); });
+    ThreadPotok reading(options_, [this](const ReadingReport& report) { emit reported(report); });
     reading.Execute();
     finished_ = true;
   });
 }
 
-void ReadingWorker::Wait() {
+void ReadingWorker::wait() {
   if (thread_.joinable()) thread_.join();
 }
 

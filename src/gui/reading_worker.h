@@ -1,8 +1,8 @@
 #pragma once
-// A reading from the ПКД-8 reader on its own thread. Every report of the
-// reading reaches the window as the queued signal SyncReport, in order; the
-// reading never touches a control. Destroying the worker stops the reading
-// and waits for its thread.
+// One reading from the ПКД-8 reader on its own thread. Every report of the
+// reading reaches the GUI thread as the queued signal `reported`, in order; the
+// reading never touches a control. Destroying the worker stops the reading and
+// waits for its thread.
 #include <QObject>
 #include <atomic>
 #include <thread>
@@ -18,13 +18,13 @@ class ReadingWorker : public QObject {
   explicit ReadingWorker(ReadingOptions options, QObject* parent = nullptr);
   ~ReadingWorker() override;
 
-  void Start();
-  void RequestStop() { stop_ = true; }
-  void Wait();
-  bool Running() const { return thread_.joinable() && !finished_; }
+  void start();
+  void requestStop() { stop_ = true; }
+  void wait();
+  bool running() const { return thread_.joinable() && !finished_; }
 
  signals:
-  void SyncReport(const zorvel::ReadingReport& report);
+  void reported(const zorvel::ReadingReport& report);
 
  private:
   ReadingOptions options_;

@@ -8,28 +8,28 @@ namespace zorvel {
 ReportWorker::ReportWorker(PreparedReport report, std::filesystem::path output, QObject* parent)
     : QObject(parent), report_(std::move(report)), output_(std::move(output)) {}
 
-ReportWorker::~ReportWorker() { Wait(); }
+ReportWorker::~ReportWorker() { wait(); }
 
-void ReportWorker::Start() {
-  thread_ = std::thread([this] { Run(); });
+void ReportWorker::start() {
+  thread_ = std::thread([this] { run(); });
 }
 
-void ReportWorker::Wait() {
+void ReportWorker::wait() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool ReportWorker::Running() const {
+bool ReportWorker::running() const {
   std::lock_guard lock(mutex_);
   return thread_.joinable() && !finished_;
 }
 
-ReportProgress ReportWorker::TakeProgress() {
+ReportProgress ReportWorker::takeProgress() {
   std::lock_guard lock(mutex_);
   progress_pending_ = false;
   return latest_;
 }
 
-void ReportWorker::Run() {
+void ReportWorker::run() {
   XlsxWorkbookSink sink(output_);
   auto on_progress = [this](std::string_view status, int progress) {
     bool notify = false;
@@ -39,7 +39,7 @@ void ReportWorker::Run() {
       notify = !progress_pending_;
       progress_pending_ = true;
     }
-    if (notify) emit ProgressChanged();
+    if (notify) emit progressChanged();
   };
   TVITToExcel run(report_, sink, on_progress);
   Result<void> outcome = run.Execute();
@@ -48,7 +48,7 @@ void ReportWorker::Run() {
     outcome_ = std::move(outcome);
     finished_ = true;
   }
-  emit Ended();
+  emit ended();
 }
 
 }  // namespace zorvel

@@ -1,8 +1,8 @@
 #pragma once
-// A report run (TVITToExcel into an .xlsx workbook) on its own thread. Its
-// progress reaches the window coalesced: however many reports the run makes,
-// at most one ProgressChanged waits in the event queue, and the window takes
-// the latest state when it gets to it. Ended comes once, after the last
+// A conversion run into an .xlsx workbook on its own thread. Its progress
+// reaches the window coalesced: however many reports the run makes, at most
+// one progressChanged waits in the event queue, and the window takes
+// the latest state when it gets to it. `ended` comes once, after the last
 // progress. Destroying the worker waits for the run.
 #include <QObject>
 #include <QString>
@@ -26,22 +26,22 @@ class ReportWorker : public QObject {
   ReportWorker(PreparedReport report, std::filesystem::path output, QObject* parent = nullptr);
   ~ReportWorker() override;
 
-  void Start();
-  void Wait();
-  bool Running() const;
+  void start();
+  void wait();
+  bool running() const;
 
-  const std::filesystem::path& Output() const { return output_; }
+  const std::filesystem::path& output() const { return output_; }
   // The latest status and progress; marks them as taken.
-  ReportProgress TakeProgress();
-  // After Ended: ok when the workbook was written, else the final status.
-  const Result<void>& Outcome() const { return outcome_; }
+  ReportProgress takeProgress();
+  // After `ended`: ok when the workbook was written, else the final status.
+  const Result<void>& outcome() const { return outcome_; }
 
  signals:
-  void ProgressChanged();
-  void Ended();
+  void progressChanged();
+  void ended();
 
  private:
-  void Run();
+  void run();
 
   PreparedReport report_;
   std::filesystem::path output_;

@@ -7,8 +7,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "gui/pictures/shell_pictures.h"
 #include "base/version.h"
+#include "gui/pictures/shell_pictures.h"
 
 namespace zorvel {
 namespace {
@@ -30,58 +30,58 @@ QString VersionLabelText() {
   return QString::fromUtf8("Версия: ") + QString("%1.%2").arg(kVersionMajor).arg(kVersionMinor);
 }
 
-TForm_intro::TForm_intro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+SplashScreen::SplashScreen(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName("Form_intro");
   setFixedSize(387, 267);
   setModal(true);
 
-  Image_Intro = new QLabel(this);
-  Image_Intro->setObjectName("Image_Intro");
-  Image_Intro->setGeometry(0, 0, 387, 266);
-  Image_Intro->setPixmap(DrawSplashPicture());
+  auto* picture = new QLabel(this);
+  picture->setObjectName("Image_Intro");
+  picture->setGeometry(0, 0, 387, 266);
+  picture->setPixmap(DrawSplashPicture());
 
   // The texts stand on the picture's dark lower band; a little wider than the
   // original's label boxes, which were measured for a narrower font.
-  Label1 = WhiteLabel(this, "Label1", QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"),
-                      QRect(8, 230, 371, 15), Qt::AlignHCenter);
-  Label_Version = WhiteLabel(this, "Label_Version", VersionLabelText(), QRect(8, 246, 371, 15), Qt::AlignHCenter);
+  WhiteLabel(this, "Label1", QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"),
+             QRect(8, 230, 371, 15), Qt::AlignHCenter);
+  WhiteLabel(this, "Label_Version", VersionLabelText(), QRect(8, 246, 371, 15), Qt::AlignHCenter);
 
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName("ProgressBar1");
-  ProgressBar1->setGeometry(0, 263, 387, 4);
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  ProgressBar1->setTextVisible(false);
+  progress_bar_ = new QProgressBar(this);
+  progress_bar_->setObjectName("ProgressBar1");
+  progress_bar_->setGeometry(0, 263, 387, 4);
+  progress_bar_->setRange(0, 100);
+  progress_bar_->setValue(0);
+  progress_bar_->setTextVisible(false);
   // The error state of the bar: red.
-  QPalette palette = ProgressBar1->palette();
+  QPalette palette = progress_bar_->palette();
   palette.setColor(QPalette::Highlight, QColor(0xd4, 0x1e, 0x1e));
   palette.setColor(QPalette::Base, QColor(0x05, 0x12, 0x22));
-  ProgressBar1->setPalette(palette);
+  progress_bar_->setPalette(palette);
 
-  Timer_intro = new QTimer(this);
-  Timer_intro->setObjectName("Timer_intro");
-  Timer_intro->setInterval(50);
-  connect(Timer_intro, &QTimer::timeout, this, &TForm_intro::Timer_introTimer);
+  timer_ = new QTimer(this);
+  timer_->setObjectName("Timer_intro");
+  timer_->setInterval(50);
+  connect(timer_, &QTimer::timeout, this, &SplashScreen::runBarAndClose);
 }
 
-void TForm_intro::showEvent(QShowEvent* event) {
+void SplashScreen::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  Timer_intro->start();
+  timer_->start();
 }
 
-void TForm_intro::Timer_introTimer() {
-  Timer_intro->stop();
+void SplashScreen::runBarAndClose() {
+  timer_->stop();
   // The bar runs on the GUI thread and is repainted by hand, as nothing else is
   // processed meanwhile; values above 100 leave it full for the last steps.
   for (int value = 0; value <= 110; ++value) {
     QThread::msleep(5);
-    ProgressBar1->setValue(std::min(value, ProgressBar1->maximum()));
-    ProgressBar1->repaint();
+    progress_bar_->setValue(std::min(value, progress_bar_->maximum()));
+    progress_bar_->repaint();
   }
   accept();
 }

@@ -1,29 +1,27 @@
 #pragma once
-// TForm_intro, the splash window: a picture, the served models, the version and
-// a red bar that runs once; shown modally when the main window first appears.
+// The splash (Form_intro): a picture, the served models, the version and a red
+// bar that runs once; shown modally when the main window first appears, then it
+// closes by itself.
 #include <QDialog>
 
-class QLabel;
 class QProgressBar;
 class QTimer;
 
 namespace zorvel {
 
-class TForm_intro : public QDialog {
+class SplashScreen : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm_intro(QWidget* owner);
-
-  QLabel* Image_Intro = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label_Version = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QTimer* Timer_intro = nullptr;
-
-  void Timer_introTimer();
+  explicit SplashScreen(QWidget* owner);
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void runBarAndClose();
+
+  QProgressBar* progress_bar_ = nullptr;
+  QTimer* timer_ = nullptr;
 };
 
 // "Версия: " + major + "." + minor.

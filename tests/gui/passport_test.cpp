@@ -1,5 +1,6 @@
 // What selecting a dump shows in the passport panel while browsing.
-#include "gui/widgets/clickable_picture.h"
+#include <QTest>
+
 #include "gui/widgets/field_look.h"
 #include "simulator/simulator.h"
 #include "window_fixture.h"
@@ -7,17 +8,18 @@
 namespace zorvel {
 namespace {
 
-void ExpectPanelShows(const TForm_main& w, const PassportFields& passport) {
-  for (int tag = 1; tag <= 16; ++tag) {
-    QLineEdit* edit = w.PassportEdit(tag);
-    EXPECT_EQ(edit->text().toStdString(), passport[static_cast<size_t>(tag)]) << edit->objectName().toStdString();
+void ExpectPanelShows(const MainWindow& w, const PassportFields& passport) {
+  for (PassportField field : AllPassportFields()) {
+    QLineEdit* edit = w.passport().edit(field);
+    EXPECT_EQ(edit->text().toStdString(), passport[EntryOf(field)]) << edit->objectName().toStdString();
     // Browsing never marks a field, empty or not.
-    EXPECT_EQ(EditColor(edit), QColor(Qt::white)) << edit->objectName().toStdString();
+    EXPECT_EQ(FieldColour(edit), QColor(Qt::white)) << edit->objectName().toStdString();
   }
 }
 
-std::array<int, 4> PictureIndices(const TForm_main& w) {
-  return {w.Image_V5M->ImageIndex(), w.Image_V5B->ImageIndex(), w.Image_V5C->ImageIndex(), w.Image_V3->ImageIndex()};
+std::array<int, 4> PictureIndices(const MainWindow& w) {
+  return {Find<ClickablePicture>(w, "Image_V5M")->imageIndex(), Find<ClickablePicture>(w, "Image_V5B")->imageIndex(),
+          Find<ClickablePicture>(w, "Image_V5C")->imageIndex(), Find<ClickablePicture>(w, "Image_V3")->imageIndex()};
 }
 
 TEST_F(WindowTest, SelectingADumpShowsItsPassportAndMarksItsModel) {
@@ -39,13 +41,13 @@ TEST_F(WindowTest, SelectingADumpShowsItsPassportAndMarksItsModel) {
     WriteBytes(work() / c.name, dumps.back().file_bytes);
   }
   WriteSettings({});
-  TForm_main& w = Open();
+  MainWindow& w = Open();
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     Select(cases[i].name);
-    EXPECT_EQ(w.Edit_FileName->text(), Q(cases[i].name));
-    EXPECT_EQ(w.PassportFields, dumps[i].passport);
-    EXPECT_EQ(w.PassportFields[0], Designation(cases[i].model));
+    EXPECT_EQ(Edit("Edit_FileName")->text(), Q(cases[i].name));
+    EXPECT_EQ(Fields(), dumps[i].passport);
+    EXPECT_EQ(Fields()[0], Designation(cases[i].model));
     ExpectPanelShows(w, dumps[i].passport);
     EXPECT_EQ(PictureIndices(w), cases[i].pictures);
   }
@@ -57,18 +59,18 @@ TEST_F(WindowTest, UnknownModelShowsNothingAndAFolderClearsOnlyThePanel) {
   WriteBytes(work() / "blank.sai", std::string(1000, '\0'));
   std::filesystem::create_directory(work() / "folder");
   WriteSettings({});
-  TForm_main& w = Open();
+  MainWindow& w = Open();
 
   Select("known.rpk");
   Select("folder");
   ExpectPanelShows(w, PassportFields{});
-  EXPECT_TRUE(w.Edit_FileName->text().isEmpty());
+  EXPECT_TRUE(Edit("Edit_FileName")->text().isEmpty());
   EXPECT_EQ(PictureIndices(w), (std::array<int, 4>{6, 4, 2, 0}));
-  EXPECT_EQ(w.PassportFields, dump.passport);
+  EXPECT_EQ(Fields(), dump.passport);
 
   Select("known.rpk");
   Select("blank.sai");
-  EXPECT_EQ(w.PassportFields, PassportFields{});
+  EXPECT_EQ(Fields(), PassportFields{});
   ExpectPanelShows(w, PassportFields{});
   // No model: the pictures stay as the last dump left them.
   EXPECT_EQ(PictureIndices(w), (std::array<int, 4>{6, 5, 2, 0}));
@@ -78,10 +80,10 @@ TEST_F(WindowTest, PictureClickWhileBrowsingChangesNothing) {
   const SimulatedDump dump = Simulate(DeviceModel::kV5B, 4, DumpKind::kRpk);
   WriteBytes(work() / "known.rpk", dump.file_bytes);
   WriteSettings({});
-  TForm_main& w = Open();
+  MainWindow& w = Open();
   Select("known.rpk");
-  w.Image_TypeVITClick(w.Image_V3);
-  EXPECT_EQ(w.PassportFields, dump.passport);
+  QTest::mouseClick(Picture("Image_V3"), Qt::LeftButton);
+  EXPECT_EQ(Fields(), dump.passport);
   EXPECT_EQ(PictureIndices(w), (std::array<int, 4>{6, 5, 2, 0}));
 }
 

@@ -1,11 +1,11 @@
 // A reading from the emulated ПКД-8 reader through the window, up to the saved
 // .rpk file; and a window closed while a reading runs.
 #include <QElapsedTimer>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
 #include "acquisition/reader_protocol.h"
-#include "gui/widgets/clickable_picture.h"
 #include "dump/rpk_file.h"
 #include "gui/widgets/field_look.h"
 #include "reader_emulator.h"
@@ -48,7 +48,7 @@ ReaderTiming FastTiming() {
 
 class ReadingTest : public WindowTest {
  protected:
-  TForm_main& OpenWithReader(const std::string& device) {
+  MainWindow& OpenWithReader(const std::string& device) {
     WriteSettings({{kKeyPorts, device}});
     MainWindowOptions options;
     options.reader_timing = &timing_;
@@ -65,117 +65,124 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EmulatorSettings settings;
   settings.image = recorder.image;
   EmulatedReader reader(settings);
-  TForm_main& w = OpenWithReader(reader.device());
+  MainWindow& w = OpenWithReader(reader.device());
   // Selected while browsing, double-clicked for the take-over later.
   Select("earlier.rpk");
+  QPushButton* read = Button("BitBtn_Read_PKD8");
+  QPushButton* save = Button("BitBtn_Save");
+  QLineEdit* file_name = Edit("Edit_FileName");
+  QLineEdit* reading_date = Edit("Edit_CO_DataSchit");
+  ClickablePicture* v3 = Picture("Image_V3");
+  ClickablePicture* v5b = Picture("Image_V5B");
 
-  w.BitBtn_Read_PKD8->click();
-  EXPECT_TRUE(w.PassportFields[5].empty());
-  EXPECT_TRUE(w.Edit_K_Marka->text().isEmpty());
-  EXPECT_FALSE(w.BrowsingMode());
-  EXPECT_FALSE(w.BitBtn_Read_PKD8->isEnabled());
-  EXPECT_FALSE(w.Edit_K_Marka->isReadOnly());
-  EXPECT_FALSE(w.Edit_FileName->isReadOnly());
-  EXPECT_EQ(w.Image_V3->cursor().shape(), Qt::PointingHandCursor);
+  read->click();
+  EXPECT_TRUE(Fields()[5].empty());
+  EXPECT_TRUE(Edit("Edit_K_Marka")->text().isEmpty());
+  EXPECT_FALSE(BrowsingMode());
+  EXPECT_FALSE(read->isEnabled());
+  EXPECT_FALSE(Edit("Edit_K_Marka")->isReadOnly());
+  EXPECT_FALSE(file_name->isReadOnly());
+  EXPECT_EQ(v3->cursor().shape(), Qt::PointingHandCursor);
 
-  ASSERT_TRUE(WaitUntil([&] { return w.Label_Status->text() == QString::fromUtf8("Чтение данных завершено."); }))
-      << w.Label_Status->text().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return StatusLine()->text() == QString::fromUtf8("Чтение данных завершено."); }))
+      << StatusLine()->text().toStdString();
   EXPECT_EQ(ReadBytes(program() / "default.tmp"), std::string(recorder.image.begin(), recorder.image.end()));
   // Stored with a correct checksum: saving, not a new reading, comes next.
-  EXPECT_TRUE(w.BitBtn_Save->isEnabled());
-  EXPECT_FALSE(w.BitBtn_Read_PKD8->isEnabled());
-  EXPECT_FALSE(w.BrowsingMode());
-  EXPECT_EQ(w.ProgressBar_Main->value(), 0);
-  EXPECT_EQ(w.PassportFields[0], Designation(DeviceModel::kV5B));
-  EXPECT_EQ(w.Image_V5B->ImageIndex(), 5);
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_FALSE(read->isEnabled());
+  EXPECT_FALSE(BrowsingMode());
+  EXPECT_EQ(ProgressBar()->value(), 0);
+  EXPECT_EQ(Fields()[0], Designation(DeviceModel::kV5B));
+  EXPECT_EQ(v5b->imageIndex(), 5);
   for (int tag = 1; tag <= 15; ++tag) {
-    EXPECT_EQ(w.PassportEdit(tag)->text().toStdString(), recorder.passport[static_cast<size_t>(tag)]) << tag;
+    EXPECT_EQ(PassportEdit(tag)->text().toStdString(), recorder.passport[static_cast<size_t>(tag)]) << tag;
   }
   // The date of reading, marked; every empty field marked too.
-  EXPECT_EQ(w.Edit_CO_DataSchit->text().toStdString(), w.PassportFields[16]);
-  EXPECT_EQ(w.Edit_CO_DataSchit->text().size(), QString("dd.mm.yyyy hh:mm").size());
-  EXPECT_EQ(EditColor(w.Edit_CO_DataSchit), clCream);
+  EXPECT_EQ(reading_date->text().toStdString(), Fields()[16]);
+  EXPECT_EQ(reading_date->text().size(), QString("dd.mm.yyyy hh:mm").size());
+  EXPECT_EQ(FieldColour(reading_date), kFieldToFillColour);
   for (int tag = 1; tag <= 15; ++tag) {
-    QLineEdit* edit = w.PassportEdit(tag);
-    EXPECT_EQ(EditColor(edit), edit->text().isEmpty() ? clCream : QColor(Qt::white)) << tag;
+    QLineEdit* edit = PassportEdit(tag);
+    EXPECT_EQ(FieldColour(edit), edit->text().isEmpty() ? kFieldToFillColour : QColor(Qt::white)) << tag;
   }
-  EXPECT_TRUE(w.Edit_FileName->text().startsWith(Q(w.PassportFields[5] + " №" + w.PassportFields[6] + " ")));
-  EXPECT_TRUE(w.Edit_FileName->text().endsWith(".rpk"));
-  EXPECT_TRUE(w.Panel_Type->hasFocus() || !w.isActiveWindow());
+  EXPECT_TRUE(file_name->text().startsWith(Q(Fields()[5] + " №" + Fields()[6] + " ")));
+  EXPECT_TRUE(file_name->text().endsWith(".rpk"));
+  EXPECT_TRUE(Find<QWidget>(w, "Panel_Type")->hasFocus() || !w.isActiveWindow());
 
   // The model chosen by a picture decodes the reading anew; the date stays.
-  const zorvel::PassportFields detected = w.PassportFields;
-  w.Image_V3->Click(w.Image_V3);
-  EXPECT_EQ(w.PassportFields[0], Designation(DeviceModel::kV3));
-  EXPECT_EQ(w.Image_V3->ImageIndex(), 1);
-  EXPECT_EQ(w.Image_V5B->ImageIndex(), 4);
-  w.Image_V5B->Click(w.Image_V5B);
-  w.Image_V5B->Click(w.Image_V5B);
-  EXPECT_EQ(w.PassportFields, detected);
-  EXPECT_EQ(w.Edit_CO_DataSchit->text().toStdString(), detected[16]);
+  const zorvel::PassportFields detected = Fields();
+  QTest::mouseClick(v3, Qt::LeftButton);
+  EXPECT_EQ(Fields()[0], Designation(DeviceModel::kV3));
+  EXPECT_EQ(v3->imageIndex(), 1);
+  EXPECT_EQ(v5b->imageIndex(), 4);
+  QTest::mouseClick(v5b, Qt::LeftButton);
+  QTest::mouseClick(v5b, Qt::LeftButton);
+  EXPECT_EQ(Fields(), detected);
+  EXPECT_EQ(reading_date->text().toStdString(), detected[16]);
 
   // Take-over from an earlier dump of the crane, the one selected before the
   // reading: only the empty edits fill.
-  w.Edit_CO_FIO->setText(QString::fromUtf8("Петров П.П."));
-  w.Edit_CO_Org->clear();
-  w.ListView_FileListDblClick();
-  EXPECT_EQ(w.Edit_CO_FIO->text(), QString::fromUtf8("Петров П.П."));
-  EXPECT_EQ(w.Edit_CO_Org->text().toStdString(), earlier.passport[12]);
-  EXPECT_EQ(w.Edit_CO_NUd->text().toStdString(), earlier.passport[14]);
-  EXPECT_EQ(w.PassportFields[0], Designation(DeviceModel::kV5B));
+  Edit("Edit_CO_FIO")->setText(QString::fromUtf8("Петров П.П."));
+  Edit("Edit_CO_Org")->clear();
+  w.browser().onFileActivated();
+  EXPECT_EQ(Edit("Edit_CO_FIO")->text(), QString::fromUtf8("Петров П.П."));
+  EXPECT_EQ(Edit("Edit_CO_Org")->text().toStdString(), earlier.passport[12]);
+  EXPECT_EQ(Edit("Edit_CO_NUd")->text().toStdString(), earlier.passport[14]);
+  EXPECT_EQ(Fields()[0], Designation(DeviceModel::kV5B));
 
   // Selecting while the panel belongs to the reading loads nothing.
-  const QString proposed = w.Edit_FileName->text();
-  const zorvel::PassportFields taken_over = w.PassportFields;
+  const QString proposed = file_name->text();
+  const zorvel::PassportFields taken_over = Fields();
   Select("Новый.rpk");
-  EXPECT_EQ(w.Edit_FileName->text(), proposed);
-  EXPECT_EQ(w.PassportFields, taken_over);
+  EXPECT_EQ(file_name->text(), proposed);
+  EXPECT_EQ(Fields(), taken_over);
 
   // A refused name says why and writes nothing.
-  w.Edit_FileName->setText(QString::fromUtf8("КС:1?"));
-  w.BitBtn_Save->click();
-  EXPECT_TRUE(w.Label_Status->text().contains("\":\", \"?\"")) << w.Label_Status->text().toStdString();
+  file_name->setText(QString::fromUtf8("КС:1?"));
+  save->click();
+  EXPECT_TRUE(StatusLine()->text().contains("\":\", \"?\"")) << StatusLine()->text().toStdString();
   EXPECT_FALSE(std::filesystem::exists(work() / "КС:1?.rpk"));
-  EXPECT_TRUE(w.BitBtn_Save->isEnabled());
+  EXPECT_TRUE(save->isEnabled());
 
   // A name that is taken is asked about first; "no" keeps the old file.
-  w.Edit_FileName->setText(QString::fromUtf8("Новый"));
+  file_name->setText(QString::fromUtf8("Новый"));
   desktop_.yes_answer = false;
-  w.BitBtn_Save->click();
+  save->click();
   ASSERT_EQ(desktop_.questions.size(), 1u);
   EXPECT_EQ(ReadBytes(work() / "Новый.rpk"), "an older file of that name");
-  EXPECT_FALSE(w.BrowsingMode());
+  EXPECT_FALSE(BrowsingMode());
 
   desktop_.yes_answer = true;
   std::array<std::string, 17> shown{};
-  shown[0] = w.PassportFields[0];
-  for (int tag = 1; tag <= 16; ++tag) shown[static_cast<size_t>(tag)] = w.PassportEdit(tag)->text().toStdString();
-  w.BitBtn_Save->click();
+  shown[0] = Fields()[0];
+  for (int tag = 1; tag <= 16; ++tag) shown[static_cast<size_t>(tag)] = PassportEdit(tag)->text().toStdString();
+  save->click();
 
   const std::string saved = ReadBytes(work() / "Новый.rpk");
   ASSERT_EQ(saved.size(), kRpkFileSize);
   EXPECT_EQ(saved, BuildRpkBytes(recorder.image, shown));
-  EXPECT_TRUE(w.BrowsingMode());
-  EXPECT_TRUE(w.BitBtn_Read_PKD8->isEnabled());
-  EXPECT_FALSE(w.BitBtn_Save->isEnabled());
-  for (QLineEdit* edit : w.AllEdits()) {
+  EXPECT_TRUE(BrowsingMode());
+  EXPECT_TRUE(read->isEnabled());
+  EXPECT_FALSE(save->isEnabled());
+  for (QLineEdit* edit : w.passport().allEdits()) {
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_TRUE(edit->text().isEmpty());
   }
-  EXPECT_EQ(w.Image_V5B->ImageIndex(), 4);
-  EXPECT_EQ(w.Image_V5B->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(v5b->imageIndex(), 4);
+  EXPECT_EQ(v5b->cursor().shape(), Qt::ArrowCursor);
   EXPECT_GE(RowOf("Новый.rpk"), 0);
 }
 
 TEST_F(ReadingTest, NoReaderGivesTheButtonBackButStaysInNewReadingMode) {
-  TForm_main& w = OpenWithReader((work() / "no-such-port").string());
-  w.BitBtn_Read_PKD8->click();
-  ASSERT_TRUE(WaitUntil([&] { return w.BitBtn_Read_PKD8->isEnabled(); }));
-  EXPECT_TRUE(w.Label_Status->text().startsWith(QString::fromUtf8("ПКД-8 не подключено.")))
-      << w.Label_Status->text().toStdString();
-  EXPECT_EQ(w.ProgressBar_Main->value(), 0);
-  EXPECT_FALSE(w.BrowsingMode());
-  EXPECT_FALSE(w.BitBtn_Save->isEnabled());
+  OpenWithReader((work() / "no-such-port").string());
+  QPushButton* read = Button("BitBtn_Read_PKD8");
+  read->click();
+  ASSERT_TRUE(WaitUntil([&] { return read->isEnabled(); }));
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено.")))
+      << StatusLine()->text().toStdString();
+  EXPECT_EQ(ProgressBar()->value(), 0);
+  EXPECT_FALSE(BrowsingMode());
+  EXPECT_FALSE(Button("BitBtn_Save")->isEnabled());
 }
 
 TEST_F(ReadingTest, ClosingDuringAReadingStopsItWithoutStoringAnything) {
@@ -185,15 +192,15 @@ TEST_F(ReadingTest, ClosingDuringAReadingStopsItWithoutStoringAnything) {
   settings.image = recorder.image;
   settings.pace = true;
   EmulatedReader reader(settings);
-  TForm_main& w = OpenWithReader(reader.device());
-  w.BitBtn_Read_PKD8->click();
-  ASSERT_TRUE(WaitUntil([&] { return w.ProgressBar_Main->value() >= 1; }));
+  MainWindow& w = OpenWithReader(reader.device());
+  Button("BitBtn_Read_PKD8")->click();
+  ASSERT_TRUE(WaitUntil([&] { return ProgressBar()->value() >= 1; }));
 
   QElapsedTimer timer;
   timer.start();
   EXPECT_TRUE(w.close());
   EXPECT_LT(timer.elapsed(), 5000);
-  EXPECT_FALSE(w.ReadingRunning());
+  EXPECT_FALSE(w.reading().running());
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
 }
 

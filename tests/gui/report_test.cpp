@@ -32,11 +32,11 @@ class ReportTest : public WindowTest {
 
 TEST_F(ReportTest, RightAfterStartUpThereIsNoLayoutFile) {
   InstallLayout();
-  TForm_main& w = Open();
-  w.BitBtn_SendToXcl->click();
-  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Нет библиотеки."));
-  EXPECT_FALSE(w.ReportRunning());
-  EXPECT_TRUE(w.LayoutLines.empty());
+  MainWindow& w = Open();
+  Button("BitBtn_SendToXcl")->click();
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Нет библиотеки."));
+  EXPECT_FALSE(w.report().running());
+  EXPECT_TRUE(w.report().layoutLines().empty());
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
 }
 
@@ -44,27 +44,27 @@ TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
   InstallLayout();
   WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
   WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
-  TForm_main& w = Open();
+  MainWindow& w = Open();
   Select("Кран.rpk");
 
   // A second report of the same dump does not overwrite the first.
   for (const char* expected : {"Кран.xlsx", "Кран (2).xlsx"}) {
     SCOPED_TRACE(expected);
     const size_t opened = desktop_.opened.size();
-    w.BitBtn_SendToXcl->click();
-    ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened || !w.ReportRunning(); }));
+    Button("BitBtn_SendToXcl")->click();
+    ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened || !w.report().running(); }));
     ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened; }, 2000))
-        << w.Label_Status->text().toStdString();
-    EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Отчет создан."));
+        << StatusLine()->text().toStdString();
+    EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан."));
     const std::filesystem::path report = reports_.path() / expected;
     ASSERT_TRUE(std::filesystem::exists(report));
     EXPECT_EQ(ReadBytes(report).substr(0, 2), "PK");
     ASSERT_FALSE(desktop_.opened.empty());
     EXPECT_EQ(desktop_.opened.back(), QUrl::fromLocalFile(Q(report.string())));
-    EXPECT_EQ(w.ProgressBar_Main->value(), 0);
-    EXPECT_EQ(w.LayoutLines.size(), 4u);
+    EXPECT_EQ(ProgressBar()->value(), 0);
+    EXPECT_EQ(w.report().layoutLines().size(), 4u);
     // The window mode is the user's, not the report's.
-    EXPECT_TRUE(w.BrowsingMode());
+    EXPECT_TRUE(BrowsingMode());
   }
 }
 
@@ -72,16 +72,16 @@ TEST_F(ReportTest, SecondRequestIsRefusedAndClosingWaitsForTheRun) {
   InstallLayout(20000);
   WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
   WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
-  TForm_main& w = Open();
+  MainWindow& w = Open();
   Select("Кран.rpk");
-  w.BitBtn_SendToXcl->click();
-  ASSERT_TRUE(w.ReportRunning());
-  w.BitBtn_SendToXcl->click();
-  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
+  Button("BitBtn_SendToXcl")->click();
+  ASSERT_TRUE(w.report().running());
+  Button("BitBtn_SendToXcl")->click();
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
 
   // Closing lets the run finish and still hands the workbook over.
   EXPECT_TRUE(w.close());
-  EXPECT_FALSE(w.ReportRunning());
+  EXPECT_FALSE(w.report().running());
   EXPECT_TRUE(std::filesystem::exists(reports_.path() / "Кран.xlsx"));
   EXPECT_FALSE(std::filesystem::exists(reports_.path() / "Кран (2).xlsx"));
   ASSERT_EQ(desktop_.opened.size(), 1u);
@@ -103,14 +103,14 @@ TEST_F(ReportTest, ProgressOfALongRunReachesTheWindowCoalesced) {
 
   ReportWorker worker(std::move(*prepared), reports_.path() / "Кран.xlsx");
   std::atomic<int> posted{0};
-  QObject::connect(&worker, &ReportWorker::ProgressChanged, [&posted] { ++posted; });
-  worker.Start();
-  worker.Wait();
+  QObject::connect(&worker, &ReportWorker::progressChanged, [&posted] { ++posted; });
+  worker.start();
+  worker.wait();
   EXPECT_EQ(posted.load(), 1);
-  const ReportProgress last = worker.TakeProgress();
+  const ReportProgress last = worker.takeProgress();
   EXPECT_EQ(last.status, QString::fromUtf8("Отчет создан."));
   EXPECT_EQ(last.progress, 0);
-  EXPECT_TRUE(worker.Outcome());
+  EXPECT_TRUE(worker.outcome());
   EXPECT_TRUE(std::filesystem::exists(reports_.path() / "Кран.xlsx"));
 }
 
@@ -125,19 +125,19 @@ TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
   const std::string sample = "КБ-403 №00011474 17.12.2021 08-33.sai";
   std::filesystem::copy(std::filesystem::path(ZORVEL_SOURCE_DIR) / "samples" / sample, work() / sample);
   WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
-  TForm_main& w = Open();
+  Open();
   Select(sample);
-  ASSERT_FALSE(w.PassportFields[0].empty());
+  ASSERT_FALSE(Fields()[0].empty());
 
-  w.BitBtn_SendToXcl->click();
-  ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << w.Label_Status->text().toStdString();
-  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Отчет создан."));
+  Button("BitBtn_SendToXcl")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << StatusLine()->text().toStdString();
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан."));
   EXPECT_TRUE(std::filesystem::exists(reports_.path() / "КБ-403 №00011474 17.12.2021 08-33.xlsx"));
   // The working copy carries the model and the passport as the edits show it.
   PassportFields copied{};
   ASSERT_TRUE(ReadPassportBlock(program() / "default.tmp", copied, 0, 16));
-  EXPECT_EQ(copied[0], w.PassportFields[0]);
-  for (int tag = 1; tag <= 16; ++tag) EXPECT_EQ(copied[static_cast<size_t>(tag)], w.PassportEdit(tag)->text().toStdString());
+  EXPECT_EQ(copied[0], Fields()[0]);
+  for (int tag = 1; tag <= 16; ++tag) EXPECT_EQ(copied[static_cast<size_t>(tag)], PassportEdit(tag)->text().toStdString());
 }
 
 }  // namespace

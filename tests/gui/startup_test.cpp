@@ -4,9 +4,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "gui/splash_screen.h"
-#include "gui/widgets/clickable_picture.h"
+#include <QTest>
+
 #include "base/version.h"
+#include "gui/splash_screen.h"
 #include "window_fixture.h"
 
 namespace zorvel {
@@ -14,7 +15,10 @@ namespace {
 
 TEST_F(WindowTest, AfterConstructionThePanelIsEmptyReadOnlyAndInBrowsingMode) {
   WriteSettings({});
-  TForm_main& w = Open();
+  const std::filesystem::path started_in = std::filesystem::current_path();
+  MainWindow& w = Open();
+  // The program folder is passed in; building the window moves nowhere.
+  EXPECT_EQ(std::filesystem::current_path(), started_in);
 
   EXPECT_EQ(w.windowTitle(), QString("ZORVL v %1.%2 - ").arg(kVersionMajor).arg(kVersionMinor) +
                                  QString::fromUtf8("Анализ регистратора параметров ВИТ-5"));
@@ -22,25 +26,25 @@ TEST_F(WindowTest, AfterConstructionThePanelIsEmptyReadOnlyAndInBrowsingMode) {
   EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-  for (QLineEdit* edit : w.AllEdits()) {
+  for (QLineEdit* edit : w.passport().allEdits()) {
     EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
     EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
   }
-  for (const std::string& field : w.PassportFields) EXPECT_TRUE(field.empty());
-  EXPECT_TRUE(w.LayoutLines.empty());
-  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Выбрать файл"));
-  EXPECT_EQ(w.ProgressBar_Main->value(), 0);
-  EXPECT_EQ(w.ProgressBar_Main->maximum(), 100);
+  for (const std::string& field : Fields()) EXPECT_TRUE(field.empty());
+  EXPECT_TRUE(w.report().layoutLines().empty());
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Выбрать файл"));
+  EXPECT_EQ(ProgressBar()->value(), 0);
+  EXPECT_EQ(ProgressBar()->maximum(), 100);
   // Plain pictures: ВИТ-5М 6, ВИТ-5Б 4, ВИТ-5С 2, ВИТ-3 0.
-  EXPECT_EQ(w.Image_V5M->ImageIndex(), 6);
-  EXPECT_EQ(w.Image_V5B->ImageIndex(), 4);
-  EXPECT_EQ(w.Image_V5C->ImageIndex(), 2);
-  EXPECT_EQ(w.Image_V3->ImageIndex(), 0);
+  EXPECT_EQ(Picture("Image_V5M")->imageIndex(), 6);
+  EXPECT_EQ(Picture("Image_V5B")->imageIndex(), 4);
+  EXPECT_EQ(Picture("Image_V5C")->imageIndex(), 2);
+  EXPECT_EQ(Picture("Image_V3")->imageIndex(), 0);
 
-  EXPECT_TRUE(w.BrowsingMode());
-  EXPECT_TRUE(w.BitBtn_Read_PKD8->isEnabled());
-  EXPECT_TRUE(w.BitBtn_DrvPKD1->isEnabled());
-  EXPECT_FALSE(w.BitBtn_Save->isEnabled());
+  EXPECT_TRUE(BrowsingMode());
+  EXPECT_TRUE(Button("BitBtn_Read_PKD8")->isEnabled());
+  EXPECT_TRUE(Button("BitBtn_DrvPKD1")->isEnabled());
+  EXPECT_FALSE(Button("BitBtn_Save")->isEnabled());
 }
 
 TEST_F(WindowTest, PassportEditsCarryTheirTagsLimitsAndNames) {
@@ -56,11 +60,11 @@ TEST_F(WindowTest, PassportEditsCarryTheirTagsLimitsAndNames) {
       {"Edit_CO_FIO", 13, 49},    {"Edit_CO_NUd", 14, 19},        {"Edit_CO_DateUd", 15, 10},
       {"Edit_CO_DataSchit", 16, 16},
   };
-  TForm_main& w = Open();
+  MainWindow& w = Open();
   for (const Expected& e : table) {
     auto* edit = w.findChild<QLineEdit*>(e.name);
     ASSERT_NE(edit, nullptr) << e.name;
-    EXPECT_EQ(edit, w.PassportEdit(e.tag)) << e.name;
+    EXPECT_EQ(edit, PassportEdit(e.tag)) << e.name;
     EXPECT_EQ(edit->property("Tag").toInt(), e.tag) << e.name;
     EXPECT_EQ(edit->maxLength(), e.max_length) << e.name;
   }
@@ -70,37 +74,38 @@ TEST_F(WindowTest, PassportEditsCarryTheirTagsLimitsAndNames) {
                            "ProgressBar_Main", "BitBtn_vsIcon", "BitBtn_vsList", "BitBtn_vsReport"}) {
     EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
   }
-  EXPECT_EQ(w.BitBtn_DrvPKD1->text(), QString::fromUtf8(" Драйвер"));
-  EXPECT_EQ(w.BitBtn_SendToXcl->text(), QString::fromUtf8("Создать отчет"));
-  EXPECT_EQ(w.BitBtn_Read_PKD8->text(), QString::fromUtf8("ПКД-8"));
-  EXPECT_EQ(w.BitBtn_Save->text(), QString::fromUtf8("Сохранить"));
+  EXPECT_EQ(Button("BitBtn_DrvPKD1")->text(), QString::fromUtf8(" Драйвер"));
+  EXPECT_EQ(Button("BitBtn_SendToXcl")->text(), QString::fromUtf8("Создать отчет"));
+  EXPECT_EQ(Button("BitBtn_Read_PKD8")->text(), QString::fromUtf8("ПКД-8"));
+  EXPECT_EQ(Button("BitBtn_Save")->text(), QString::fromUtf8("Сохранить"));
 }
 
 TEST_F(WindowTest, FirstStartWithoutSettingsUsesDefaultsAndWritesThemAtClose) {
-  TForm_main& w = Open();
-  EXPECT_EQ(w.ListView_FileList->ViewStyle(), vsReport);
-  EXPECT_EQ(w.ProgramFolder, program());
-  EXPECT_EQ(w.WorkFolder, NormaliseFolderPath(program().string()));
+  MainWindow& w = Open();
+  EXPECT_EQ(FileList()->viewStyle(), ViewStyle::kReport);
+  EXPECT_EQ(w.programFolder(), program());
+  EXPECT_EQ(w.browser().workFolder(), NormaliseFolderPath(program().string()));
 
   w.close();
   EXPECT_EQ(StoredSetting(kKeyViewStyle), "3");
   EXPECT_EQ(StoredSetting(kKeyWorkFolder), NormaliseFolderPath(program().string()));
-  EXPECT_FALSE(w.BrowsingMode());
+  EXPECT_FALSE(BrowsingMode());
 }
 
 TEST_F(WindowTest, StoredViewStyleIsAppliedByItsRuleAndWrittenBack) {
   struct Case {
     const char* stored;
-    int shown;
+    ViewStyle shown;
     const char* written;
   };
   // 1 (small icons) and unknown values keep the design's details view.
-  for (const Case& c : {Case{"0", vsIcon, "0"}, Case{"1", vsReport, "3"}, Case{"2", vsList, "2"},
-                        Case{"3", vsReport, "3"}, Case{"17", vsReport, "3"}}) {
+  for (const Case& c : {Case{"0", ViewStyle::kIcon, "0"}, Case{"1", ViewStyle::kReport, "3"},
+                        Case{"2", ViewStyle::kList, "2"}, Case{"3", ViewStyle::kReport, "3"},
+                        Case{"17", ViewStyle::kReport, "3"}}) {
     WriteSettings({{kKeyViewStyle, c.stored}});
-    TForm_main& w = Open();
-    EXPECT_EQ(w.ListView_FileList->ViewStyle(), c.shown) << c.stored;
-    EXPECT_EQ(w.WorkFolder, WorkFolderNormalised());
+    MainWindow& w = Open();
+    EXPECT_EQ(FileList()->viewStyle(), c.shown) << c.stored;
+    EXPECT_EQ(w.browser().workFolder(), WorkFolderNormalised());
     w.close();
     EXPECT_EQ(StoredSetting(kKeyViewStyle), c.written) << c.stored;
   }
@@ -108,20 +113,20 @@ TEST_F(WindowTest, StoredViewStyleIsAppliedByItsRuleAndWrittenBack) {
 
 TEST_F(WindowTest, ViewStyleButtonsChooseTheStyleThatClosingStores) {
   WriteSettings({});
-  TForm_main& w = Open();
-  w.BitBtn_vsList->click();
-  EXPECT_EQ(w.ListView_FileList->ViewStyle(), vsList);
-  w.BitBtn_vsIcon->click();
-  EXPECT_EQ(w.ListView_FileList->ViewStyle(), vsIcon);
+  MainWindow& w = Open();
+  Button("BitBtn_vsList")->click();
+  EXPECT_EQ(FileList()->viewStyle(), ViewStyle::kList);
+  Button("BitBtn_vsIcon")->click();
+  EXPECT_EQ(FileList()->viewStyle(), ViewStyle::kIcon);
   w.close();
   EXPECT_EQ(StoredSetting(kKeyViewStyle), "0");
 }
 
 TEST_F(WindowTest, VanishedWorkingFolderFallsBackToTheSystemRootWhichIsSaved) {
   WriteSettings({{kKeyWorkFolder, (work() / "gone").string()}});
-  TForm_main& w = Open();
-  EXPECT_EQ(w.WorkFolder, kSystemVolumeRoot);
-  EXPECT_EQ(w.Label_Status->text(), QString::fromUtf8("Выбрать файл"));
+  MainWindow& w = Open();
+  EXPECT_EQ(w.browser().workFolder(), kSystemVolumeRoot);
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Выбрать файл"));
   w.close();
   EXPECT_EQ(StoredSetting(kKeyWorkFolder), kSystemVolumeRoot);
 }
@@ -129,8 +134,8 @@ TEST_F(WindowTest, VanishedWorkingFolderFallsBackToTheSystemRootWhichIsSaved) {
 TEST_F(WindowTest, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
   // A folder in the settings file's place can be neither read nor replaced.
   std::filesystem::create_directory(SettingsPath(program()));
-  TForm_main& w = Open();
-  EXPECT_TRUE(w.Label_Status->text().contains("ZorvelXL.ini"));
+  MainWindow& w = Open();
+  EXPECT_TRUE(StatusLine()->text().contains("ZorvelXL.ini"));
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(w.isVisible());
   ASSERT_EQ(desktop_.errors.size(), 1u);
@@ -139,15 +144,15 @@ TEST_F(WindowTest, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
 
 TEST_F(WindowTest, LinksAndDriverInstallerGoToTheDesktop) {
   WriteSettings({{kKeyMail, "service@example.invalid"}});
-  TForm_main& w = Open();
-  w.Image_PostClick();
-  w.Image_InternetClick();
+  Open();
+  QTest::mouseClick(Picture("Image_Post"), Qt::LeftButton);
+  QTest::mouseClick(Picture("Image_Internet"), Qt::LeftButton);
   ASSERT_EQ(desktop_.opened.size(), 2u);
   EXPECT_EQ(desktop_.opened[0], QUrl("mailto:service@example.invalid"));
   EXPECT_EQ(desktop_.opened[1], QUrl("http://www.zorvel.invalid/Libr/biblio_po.htm"));
 
   desktop_.confirm_answer = false;
-  w.BitBtn_DrvPKD1->click();
+  Button("BitBtn_DrvPKD1")->click();
   ASSERT_EQ(desktop_.warnings.size(), 1u);
   EXPECT_EQ(desktop_.warnings[0], QString::fromUtf8("Внимание!|ПКД-8 должно быть отключено от компьютера!"));
   EXPECT_TRUE(desktop_.started.empty());
@@ -155,22 +160,23 @@ TEST_F(WindowTest, LinksAndDriverInstallerGoToTheDesktop) {
 
   // OK: the installer below the program folder, which is not the executable's.
   desktop_.confirm_answer = true;
-  w.BitBtn_DrvPKD1->click();
+  Button("BitBtn_DrvPKD1")->click();
   ASSERT_EQ(desktop_.opened.size(), 3u);
   EXPECT_EQ(desktop_.opened[2], QUrl::fromLocalFile(Q((program() / "Driver/Driver_Setup.exe").string())));
 }
 
 TEST(SplashTest, ShowsTheVersionRunsItsBarAndClosesByItself) {
-  TForm_intro intro(nullptr);
+  SplashScreen intro(nullptr);
   EXPECT_EQ(intro.size(), QSize(387, 267));
   EXPECT_TRUE(intro.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(intro.Label_Version->text(), QString::fromUtf8("Версия: %1.%2").arg(kVersionMajor).arg(kVersionMinor));
-  EXPECT_EQ(intro.Label1->text(), QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"));
+  EXPECT_EQ(Find<QLabel>(intro, "Label_Version")->text(),
+            QString::fromUtf8("Версия: %1.%2").arg(kVersionMajor).arg(kVersionMinor));
+  EXPECT_EQ(Find<QLabel>(intro, "Label1")->text(), QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"));
 
   // A safety net: a splash that never closes would hang the test otherwise.
   QTimer::singleShot(5000, &intro, [&intro] { intro.done(-1); });
   EXPECT_EQ(intro.exec(), QDialog::Accepted);
-  EXPECT_EQ(intro.ProgressBar1->value(), 100);
+  EXPECT_EQ(Find<QProgressBar>(intro, "ProgressBar1")->value(), 100);
   EXPECT_FALSE(intro.isVisible());
 }
 

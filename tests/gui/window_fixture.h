@@ -1,7 +1,8 @@
 #pragma once
 // A program folder and a working folder of their own for each test, a desktop
 // that records what the window would hand to other programs, and the real main
-// window built in that program folder without its modal splash.
+// window built in that program folder without its modal splash. Controls are
+// found by the object names of the window's design.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,11 +15,22 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
 #include "app/settings.h"
-#include "gui/desktop.h"
-#include "gui/main_window.h"
 #include "base/ini_file.h"
 #include "browser/folder_path.h"
+#include "gui/browser_panel.h"
+#include "gui/desktop.h"
+#include "gui/main_window.h"
+#include "gui/passport_panel.h"
+#include "gui/reading_controller.h"
+#include "gui/report_controller.h"
+#include "gui/widgets/clickable_picture.h"
+#include "gui/widgets/drive_combo_box.h"
 #include "gui/widgets/file_list_view.h"
 #include "test_folder.h"
 
@@ -26,20 +38,20 @@ namespace zorvel {
 
 class FakeDesktop : public Desktop {
  public:
-  bool ConfirmWarning(QWidget*, const QString& text, const QString& caption) override {
+  bool confirmWarning(QWidget*, const QString& text, const QString& caption) override {
     warnings.push_back(caption + "|" + text);
     return confirm_answer;
   }
-  bool AskYesNo(QWidget*, const QString& text, const QString&) override {
+  bool askYesNo(QWidget*, const QString& text, const QString&) override {
     questions.push_back(text);
     return yes_answer;
   }
-  void ShowError(QWidget*, const QString& text, const QString&) override { errors.push_back(text); }
-  bool StartDetached(const QString& program) override {
+  void showError(QWidget*, const QString& text, const QString&) override { errors.push_back(text); }
+  bool startDetached(const QString& program) override {
     started.push_back(program);
     return true;
   }
-  bool OpenUrl(const QUrl& url) override {
+  bool openUrl(const QUrl& url) override {
     opened.push_back(url);
     return true;
   }
@@ -74,27 +86,40 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// The control of `window` named `name`; fails the test when there is none.
+template <typename Control>
+Control* Find(const QWidget& window, const char* name) {
+  auto* control = window.findChild<Control*>(QString::fromUtf8(name));
+  EXPECT_NE(control, nullptr) << "no control " << name;
+  return control;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_folder_ = std::filesystem::current_path();
-    std::filesystem::current_path(program_.path());
-  }
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::current_path(saved_folder_);
-  }
+  void TearDown() override { window_.reset(); }
 
-  // The window, built with the program folder as the current directory.
-  TForm_main& Open(MainWindowOptions options = {}) {
-    std::filesystem::current_path(program_.path());
+  // The window, built on the test's program folder.
+  MainWindow& Open(MainWindowOptions options = {}) {
     options.show_splash = false;
     options.desktop = &desktop_;
-    window_ = std::make_unique<TForm_main>(options);
+    window_ = std::make_unique<MainWindow>(program_.path(), options);
     window_->show();
     QCoreApplication::processEvents();
     return *window_;
   }
+
+  // The window's controls by their object names.
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(*window_, name); }
+  QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(*window_, name); }
+  ClickablePicture* Picture(const char* name) const { return Find<ClickablePicture>(*window_, name); }
+  FileListView* FileList() const { return Find<FileListView>(*window_, "ListView_FileList"); }
+  DriveComboBox* DriveSelector() const { return Find<DriveComboBox>(*window_, "ComboBoxEx_Driver"); }
+  QLabel* StatusLine() const { return Find<QLabel>(*window_, "Label_Status"); }
+  QProgressBar* ProgressBar() const { return Find<QProgressBar>(*window_, "ProgressBar_Main"); }
+  // The passport edit of entry `tag` (1..16).
+  QLineEdit* PassportEdit(int tag) const { return window_->passport().edit(static_cast<PassportField>(tag)); }
+  const PassportFields& Fields() const { return window_->passport().fields(); }
+  bool BrowsingMode() const { return window_->mode() == WindowMode::kBrowsing; }
 
   // Writes keys of "ZorvelXL.ini"; the working folder defaults to work().
   void WriteSettings(std::vector<std::pair<std::string, std::string>> keys) {
@@ -118,7 +143,7 @@ class WindowTest : public ::testing::Test {
 
   std::vector<std::string> Captions() const {
     std::vector<std::string> captions;
-    for (const FileListItem& item : window_->ListView_FileList->Items()) captions.push_back(item.caption);
+    for (const FileListItem& item : FileList()->items()) captions.push_back(item.caption);
     return captions;
   }
 
@@ -133,7 +158,7 @@ class WindowTest : public ::testing::Test {
     return -1;
   }
 
-  void Select(const std::string& caption) { window_->ListView_FileList->Select(RowOf(caption)); }
+  void Select(const std::string& caption) { FileList()->selectRow(RowOf(caption)); }
 
   std::filesystem::path program() const { return program_.path(); }
   std::filesystem::path work() const { return work_.path(); }
@@ -142,10 +167,7 @@ class WindowTest : public ::testing::Test {
   TestFolder program_;
   TestFolder work_;
   FakeDesktop desktop_;
-  std::unique_ptr<TForm_main> window_;
-
- private:
-  std::filesystem::path saved_folder_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace zorvel

@@ -4,14 +4,14 @@
 // DUMP_NAME as a click would and saves the window's picture. The settings file
 // is not touched: the window is not closed, so nothing is written back.
 #include <QApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <cstdio>
 #include <filesystem>
 
 #include "gui/application_look.h"
-#include "gui/splash_screen.h"
+#include "gui/browser_panel.h"
 #include "gui/main_window.h"
+#include "gui/splash_screen.h"
 #include "gui/widgets/file_list_view.h"
 
 namespace {
@@ -29,34 +29,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png]\n");
     return 2;
   }
-  // Every path is taken from where the tool was started, before it moves into
-  // the program folder.
+  // Every path is taken from where the tool was started.
+  const std::filesystem::path program_folder = std::filesystem::absolute(argv[1]).lexically_normal();
   const std::string work_folder = std::filesystem::absolute(argv[2]).lexically_normal().string();
   const QString window_picture = QString::fromStdString(std::filesystem::absolute(argv[4]).string());
   const QString splash_picture = argc > 5 ? QString::fromStdString(std::filesystem::absolute(argv[5]).string()) : QString();
   std::error_code ec;
-  std::filesystem::current_path(argv[1], ec);
-  if (ec) {
+  if (!std::filesystem::is_directory(program_folder, ec)) {
     std::fprintf(stderr, "zorvel-screenshot: нет папки \"%s\"\n", argv[1]);
     return 1;
   }
   zorvel::MainWindowOptions options;
   options.show_splash = false;
-  zorvel::TForm_main window(options);
+  zorvel::MainWindow window(program_folder, options);
   window.show();
-  window.WorkFolder = work_folder;
-  window.FillDriveList(window.WorkFolder);
+  window.browser().showFolder(work_folder);
+  auto* list = window.findChild<zorvel::FileListView*>("ListView_FileList");
   const std::string wanted = argv[3];
   int row = -1;
-  for (int i = 0; i < window.ListView_FileList->Count(); ++i) {
-    if (window.ListView_FileList->Item(i).caption == wanted) row = i;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i).caption == wanted) row = i;
   }
   if (row < 0) {
     std::fprintf(stderr, "zorvel-screenshot: в списке нет \"%s\"\n", wanted.c_str());
     return 1;
   }
-  window.ListView_FileList->Select(row);
-  window.ListView_FileList->setFocus();
+  list->selectRow(row);
+  list->setFocus();
   Settle();
   if (!window.grab().save(window_picture)) {
     std::fprintf(stderr, "zorvel-screenshot: не удалось записать \"%s\"\n", argv[4]);
@@ -64,8 +63,9 @@ int main(int argc, char** argv) {
   }
 
   if (!splash_picture.isEmpty()) {
-    zorvel::TForm_intro intro(&window);
-    intro.ProgressBar1->setValue(60);
+    zorvel::SplashScreen intro(&window);
+    // Caught with its bar on the way.
+    intro.findChild<QProgressBar*>("ProgressBar1")->setValue(60);
     intro.show();
     Settle();
     if (!intro.grab().save(splash_picture)) {

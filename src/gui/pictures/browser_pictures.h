@@ -5,10 +5,10 @@
 
 namespace zorvel {
 
-// ImageList_Drivers: 0 fixed disk, 1 CD-ROM, 2 removable, 3 network, 4 folder.
+// The drive selector's: 0 fixed disk, 1 CD-ROM, 2 removable, 3 network, 4 folder.
 std::vector<QIcon> DrawDriveIcons();
 
-// ImageList_DirLarge (32 × 32) and ImageList_DirSmall (16 × 16) in one icon each:
+// The file list's, large (32 × 32) and small (16 × 16) in one icon each:
 // 0 the way up (".."), 1 a folder, 2 a dump file.
 std::vector<QIcon> DrawDirIcons();
 

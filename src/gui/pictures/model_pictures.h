@@ -1,5 +1,5 @@
 #pragma once
-// ImageList_TypeVIT: the 65 × 65 pictures of the four recorder models, drawn at
+// The 65 × 65 pictures of the four recorder models, drawn at
 // start-up. Pairs of plain and selected pictures: ВИТ-3 0 and 1, ВИТ-5С 2 and 3,
 // ВИТ-5Б 4 and 5, ВИТ-5М 6 and 7.
 #include <QIcon>
@@ -17,7 +17,7 @@ std::vector<QPixmap> DrawModelPictures();
 int PlainPictureIndex(DeviceModel model);
 int SelectedPictureIndex(DeviceModel model);
 
-// The floppy of BitBtn_Save.
+// The floppy of the saving button.
 QIcon DrawSaveIcon();
 
 }  // namespace zorvel

@@ -3,7 +3,7 @@
 
 namespace zorvel {
 
-// The ПКД-8 reader with an arrow into the computer, for BitBtn_Read_PKD8.
+// The ПКД-8 reader with an arrow into the computer, for the reading button.
 QIcon DrawReaderIcon();
 
 }  // namespace zorvel

@@ -3,7 +3,7 @@
 
 namespace zorvel {
 
-// A filled worksheet, for BitBtn_SendToXcl.
+// A filled worksheet, for the report button.
 QIcon DrawReportIcon();
 
 }  // namespace zorvel

@@ -5,17 +5,17 @@
 
 namespace zorvel {
 
-TImage::TImage(QWidget* parent, int tag) : QLabel(parent), tag_(tag) {}
+ClickablePicture::ClickablePicture(QWidget* parent) : QLabel(parent) {}
 
-void TImage::Blank() {
+void ClickablePicture::blank() {
   canvas_ = QPixmap(size());
   canvas_.fill(Qt::white);
   image_index_ = -1;
   setPixmap(canvas_);
 }
 
-void TImage::Draw(const QPixmap& picture, int image_index) {
-  if (canvas_.isNull()) Blank();
+void ClickablePicture::draw(const QPixmap& picture, int image_index) {
+  if (canvas_.isNull()) blank();
   QPainter p(&canvas_);
   p.drawPixmap(0, 0, picture);
   p.end();
@@ -23,9 +23,10 @@ void TImage::Draw(const QPixmap& picture, int image_index) {
   setPixmap(canvas_);
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent* event) {
+void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Click(this);
+  // A press dragged off the picture is no click.
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }
 
 }  // namespace zorvel

@@ -8,8 +8,7 @@ namespace zorvel {
 namespace {
 
 constexpr int kIndentRole = Qt::UserRole + 1;
-constexpr int kImageRole = Qt::UserRole + 2;
-constexpr int kPathRole = Qt::UserRole + 3;
+constexpr int kPathRole = Qt::UserRole + 2;
 constexpr int kIndentStep = 10;
 
 class IndentDelegate : public QStyledItemDelegate {
@@ -30,12 +29,12 @@ class IndentDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TComboBoxEx::TComboBoxEx(QWidget* parent) : QComboBox(parent) {
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   setItemDelegate(new IndentDelegate(this));
   setMaxVisibleItems(20);
 }
 
-void TComboBoxEx::AddItem(const QString& caption, int indent, int image, const std::string& path) {
+void DriveComboBox::addDriveItem(const QString& caption, int indent, int image, const std::string& path) {
   const bool has_image = image >= 0 && image < static_cast<int>(icons_.size());
   if (has_image) {
     addItem(icons_[static_cast<size_t>(image)], caption);
@@ -43,28 +42,21 @@ void TComboBoxEx::AddItem(const QString& caption, int indent, int image, const s
     addItem(caption);
   }
   setItemData(count() - 1, indent, kIndentRole);
-  setItemData(count() - 1, has_image ? image : -1, kImageRole);
   setItemData(count() - 1, QString::fromStdString(path), kPathRole);
 }
 
-int TComboBoxEx::Indent(int index) const { return itemData(index, kIndentRole).toInt(); }
+int DriveComboBox::indent(int index) const { return itemData(index, kIndentRole).toInt(); }
 
-int TComboBoxEx::Image(int index) const { return itemData(index, kImageRole).toInt(); }
+std::string DriveComboBox::path(int index) const { return itemData(index, kPathRole).toString().toStdString(); }
 
-}  // namespace zorvel
-
-namespace zorvel {
-
-void TComboBoxEx::showPopup() {
+void DriveComboBox::showPopup() {
   int widest = width();
   for (int i = 0; i < count(); ++i) {
-    const int item = Indent(i) * kIndentStep + iconSize().width() + fontMetrics().horizontalAdvance(itemText(i)) + 32;
+    const int item = indent(i) * kIndentStep + iconSize().width() + fontMetrics().horizontalAdvance(itemText(i)) + 32;
     widest = std::max(widest, item);
   }
   view()->setMinimumWidth(widest);
   QComboBox::showPopup();
 }
-
-std::string TComboBoxEx::Path(int index) const { return itemData(index, kPathRole).toString().toStdString(); }
 
 }  // namespace zorvel

@@ -1,6 +1,7 @@
 #pragma once
-// ComboBoxEx_Driver: a combo box whose items carry an indent (in steps of ten
-// pixels, as extended combo boxes count it) besides caption and picture.
+// The drive selector (ComboBoxEx_Driver): a combo box whose items carry an
+// indent (in steps of ten pixels, as extended combo boxes count it), a picture
+// and the folder that choosing them leads to.
 #include <QComboBox>
 #include <QIcon>
 #include <string>
@@ -8,17 +9,16 @@
 
 namespace zorvel {
 
-class TComboBoxEx : public QComboBox {
+class DriveComboBox : public QComboBox {
   Q_OBJECT
  public:
-  explicit TComboBoxEx(QWidget* parent);
+  explicit DriveComboBox(QWidget* parent);
 
-  // `path` is where selecting the item leads.
-  void AddItem(const QString& caption, int indent, int image, const std::string& path);
-  int Indent(int index) const;
-  int Image(int index) const;
-  std::string Path(int index) const;
-  void SetImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
+  void setImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
+  // `image` indexes the images; one out of their range shows no picture.
+  void addDriveItem(const QString& caption, int indent, int image, const std::string& path);
+  int indent(int index) const;
+  std::string path(int index) const;
 
   // The list opens wide enough for its deepest, longest item.
   void showPopup() override;

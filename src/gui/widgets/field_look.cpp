@@ -1,28 +1,25 @@
 #include "gui/widgets/field_look.h"
 
+#include <algorithm>
+
 namespace zorvel {
 namespace {
 
-constexpr const char* kBevelProperty = "BevelKind";
+// The typing limit of the design, before a longer text raised it.
 constexpr const char* kDesignLengthProperty = "DesignMaxLength";
 
 }  // namespace
 
-void SetEditLook(QLineEdit* edit, BevelKind bevel) {
+void SetFieldLook(QLineEdit* edit, FieldLook look) {
   QPalette palette = edit->palette();
-  const QColor colour = bevel == BevelKind::bkFlat ? clCream : QColor(Qt::white);
+  const QColor colour = look == FieldLook::kToFill ? kFieldToFillColour : QColor(Qt::white);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     palette.setColor(group, QPalette::Base, colour);
   }
   edit->setPalette(palette);
-  edit->setProperty(kBevelProperty, bevel == BevelKind::bkFlat ? "bkFlat" : "bkNone");
 }
 
-BevelKind EditBevel(const QLineEdit* edit) {
-  return edit->property(kBevelProperty).toString() == "bkFlat" ? BevelKind::bkFlat : BevelKind::bkNone;
-}
-
-QColor EditColor(const QLineEdit* edit) { return edit->palette().color(QPalette::Active, QPalette::Base); }
+QColor FieldColour(const QLineEdit* edit) { return edit->palette().color(QPalette::Active, QPalette::Base); }
 
 void SetEditTextUncut(QLineEdit* edit, const QString& text) {
   QVariant design = edit->property(kDesignLengthProperty);

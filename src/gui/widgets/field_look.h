@@ -1,19 +1,20 @@
 #pragma once
-// How a passport edit looks: plain (no bevel, white), or marked as a field
-// still to be filled in (flat bevel, cream). Texts set from a dump are never
-// cut to the edit's typing limit.
+// How a passport edit looks: plain (white), or marked as a field still to be
+// filled in (cream). Texts set from a dump are never cut to the edit's typing
+// limit.
 #include <QColor>
 #include <QLineEdit>
 
 namespace zorvel {
 
-inline const QColor clCream(255, 251, 240);
+// The cream of a field still to be filled in.
+inline const QColor kFieldToFillColour(255, 251, 240);
 
-enum class BevelKind { bkNone, bkFlat };
+enum class FieldLook { kPlain, kToFill };
 
-void SetEditLook(QLineEdit* edit, BevelKind bevel);
-BevelKind EditBevel(const QLineEdit* edit);
-QColor EditColor(const QLineEdit* edit);
+void SetFieldLook(QLineEdit* edit, FieldLook look);
+// The background the edit shows, whatever its state.
+QColor FieldColour(const QLineEdit* edit);
 
 // The typing limit applies to what the user types; a longer text read from a
 // file is shown whole, so that saving it back loses nothing.

@@ -2,7 +2,7 @@
 
 namespace zorvel {
 
-void FileListModel::SetItems(std::vector<FileListItem> items) {
+void FileListModel::setItems(std::vector<FileListItem> items) {
   beginResetModel();
   items_ = std::move(items);
   endResetModel();

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <vector>
 
-#include "gui/widgets/file_list_view.h"
+#include "browser/file_list_item.h"
 
 namespace zorvel {
 
@@ -14,9 +14,9 @@ class FileListModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
-  void SetItems(std::vector<FileListItem> items);
-  const std::vector<FileListItem>& Items() const { return items_; }
+  void setImages(std::vector<QIcon> icons) { icons_ = std::move(icons); }
+  void setItems(std::vector<FileListItem> items);
+  const std::vector<FileListItem>& items() const { return items_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -28,7 +28,7 @@ void KeepSelectionVisible(QAbstractItemView* view) {
 
 }  // namespace
 
-TFileListView::TFileListView(QWidget* parent)
+FileListView::FileListView(QWidget* parent)
     : QWidget(parent),
       model_(new FileListModel(this)),
       stack_(new QStackedWidget(this)),
@@ -63,23 +63,23 @@ TFileListView::TFileListView(QWidget* parent)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->installEventFilter(this);
     KeepSelectionVisible(view);
-    connect(view, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { emit activated(); });
   }
   connect(list_view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TFileListView::OnSelectionChanged);
+          &FileListView::onSelectionChanged);
   stack_->addWidget(list_view_);
   stack_->addWidget(report_view_);
-  SetViewStyle(vsReport);
+  setViewStyle(ViewStyle::kReport);
 }
 
-TFileListView::~TFileListView() = default;
+FileListView::~FileListView() = default;
 
-void TFileListView::SetImages(std::vector<QIcon> icons) { model_->SetImages(std::move(icons)); }
+void FileListView::setImages(std::vector<QIcon> icons) { model_->setImages(std::move(icons)); }
 
-void TFileListView::SetViewStyle(int style) {
+void FileListView::setViewStyle(ViewStyle style) {
   view_style_ = style;
   switch (style) {
-    case vsIcon:
+    case ViewStyle::kIcon:
       list_view_->setViewMode(QListView::IconMode);
       list_view_->setIconSize(QSize(32, 32));
       list_view_->setGridSize(QSize(96, 64));
@@ -87,20 +87,19 @@ void TFileListView::SetViewStyle(int style) {
       list_view_->setFlow(QListView::LeftToRight);
       list_view_->setWrapping(true);
       break;
-    case vsSmallIcon:
-    case vsList:
+    case ViewStyle::kSmallIcon:
+    case ViewStyle::kList:
       list_view_->setViewMode(QListView::ListMode);
       list_view_->setIconSize(QSize(16, 16));
       list_view_->setGridSize(QSize());
       list_view_->setWordWrap(false);
-      list_view_->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+      list_view_->setFlow(style == ViewStyle::kList ? QListView::TopToBottom : QListView::LeftToRight);
       list_view_->setWrapping(true);
       break;
-    default:
-      view_style_ = vsReport;
+    case ViewStyle::kReport:
       break;
   }
-  QAbstractItemView* shown = view_style_ == vsReport ? static_cast<QAbstractItemView*>(report_view_) : list_view_;
+  QAbstractItemView* shown = view_style_ == ViewStyle::kReport ? static_cast<QAbstractItemView*>(report_view_) : list_view_;
   const bool had_focus = stack_->currentWidget() && stack_->currentWidget()->hasFocus();
   stack_->setCurrentWidget(shown);
   if (had_focus) shown->setFocus();
@@ -108,62 +107,62 @@ void TFileListView::SetViewStyle(int style) {
   if (current.isValid()) shown->scrollTo(current);
 }
 
-void TFileListView::SetItems(std::vector<FileListItem> items) {
-  model_->SetItems(std::move(items));
-  FitNameColumn();
+void FileListView::setItems(std::vector<FileListItem> items) {
+  model_->setItems(std::move(items));
+  fitNameColumn();
 }
 
-int TFileListView::Count() const { return model_->rowCount(); }
+int FileListView::count() const { return model_->rowCount(); }
 
-const std::vector<FileListItem>& TFileListView::Items() const { return model_->Items(); }
+const std::vector<FileListItem>& FileListView::items() const { return model_->items(); }
 
-const FileListItem& TFileListView::Item(int row) const { return model_->Items().at(static_cast<size_t>(row)); }
+const FileListItem& FileListView::item(int row) const { return model_->items().at(static_cast<size_t>(row)); }
 
-int TFileListView::Selected() const {
+int FileListView::selectedRow() const {
   const QModelIndexList rows = list_view_->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.front().row();
 }
 
-void TFileListView::Select(int row) {
-  if (row < 0 || row >= Count()) return;
+void FileListView::selectRow(int row) {
+  if (row < 0 || row >= count()) return;
   const QModelIndex index = model_->index(row, 0);
   list_view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  CurrentView()->scrollTo(index);
+  currentView()->scrollTo(index);
 }
 
-QAbstractItemView* TFileListView::CurrentView() const {
+QAbstractItemView* FileListView::currentView() const {
   return static_cast<QAbstractItemView*>(stack_->currentWidget());
 }
 
-bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
+bool FileListView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == list_view_ || watched == report_view_)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      emit KeyPress(13);
+      emit keyPressed(Qt::Key_Return);
       return true;
     }
     if (key == Qt::Key_Backspace) {
-      emit KeyPress(8);
+      emit keyPressed(Qt::Key_Backspace);
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TFileListView::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void FileListView::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   // One event per item; a row selection covers two columns, so take column 0 only.
   for (const QModelIndex& index : deselected.indexes()) {
-    if (index.column() == 0) emit SelectItem(index.row(), false);
+    if (index.column() == 0) emit rowSelectionChanged(index.row(), false);
   }
   for (const QModelIndex& index : selected.indexes()) {
-    if (index.column() == 0) emit SelectItem(index.row(), true);
+    if (index.column() == 0) emit rowSelectionChanged(index.row(), true);
   }
 }
 
-void TFileListView::FitNameColumn() {
+void FileListView::fitNameColumn() {
   const QFontMetrics metrics(report_view_->font());
   int widest = 0;
-  for (const FileListItem& item : model_->Items()) {
+  for (const FileListItem& item : model_->items()) {
     widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item.caption)));
   }
   // Picture, its gap and the cell margins. Wider than the list, the columns

@@ -1,8 +1,8 @@
 #pragma once
-// ListView_FileList: one list shown in the four view styles of the file list
-// (large icons, small icons, list, details with the columns "Имя" and "Дата").
-// The styles are two Qt views over one model and one selection, so switching
-// keeps the items and the selection.
+// The file list (ListView_FileList): one list shown in the view styles of the
+// file list (large icons, small icons, list, details with the columns "Имя" and
+// "Дата"). The styles are two Qt views over one model and one selection, so
+// switching keeps the items and the selection.
 #include <QIcon>
 #include <QWidget>
 #include <vector>
@@ -19,52 +19,53 @@ namespace zorvel {
 
 class FileListModel;
 
-// Values of the stored "Вид списка файлов".
-enum ViewStyle { vsIcon = 0, vsSmallIcon = 1, vsList = 2, vsReport = 3 };
+// The values are those stored as "Вид списка файлов".
+enum class ViewStyle { kIcon = 0, kSmallIcon = 1, kList = 2, kReport = 3 };
 
-class TFileListView : public QWidget {
+class FileListView : public QWidget {
   Q_OBJECT
  public:
-  explicit TFileListView(QWidget* parent);
-  ~TFileListView() override;
+  explicit FileListView(QWidget* parent);
+  ~FileListView() override;
 
-  void SetImages(std::vector<QIcon> icons);
+  void setImages(std::vector<QIcon> icons);
 
-  int ViewStyle() const { return view_style_; }
-  void SetViewStyle(int style);
+  ViewStyle viewStyle() const { return view_style_; }
+  void setViewStyle(ViewStyle style);
 
-  // Replaces every item. No selection events: the list starts unselected.
-  void SetItems(std::vector<FileListItem> items);
-  int Count() const;
-  const std::vector<FileListItem>& Items() const;
-  const FileListItem& Item(int row) const;
+  // Replaces every item. No selection signals: the list starts unselected.
+  void setItems(std::vector<FileListItem> items);
+  int count() const;
+  const std::vector<FileListItem>& items() const;
+  const FileListItem& item(int row) const;
 
-  int Selected() const;  // -1 when nothing is selected
-  // Selects a row as a click would, selection events included.
-  void Select(int row);
+  int selectedRow() const;  // -1 when nothing is selected
+  // Selects a row as a click would, selection signals included.
+  void selectRow(int row);
 
-  QAbstractItemView* CurrentView() const;
-  QTreeView* ReportView() const { return report_view_; }
+  // The Qt view of the current style, which takes the keys.
+  QAbstractItemView* currentView() const;
 
  signals:
-  // For each deselected item (false), then each selected one (true).
-  void SelectItem(int row, bool selected);
-  void DblClick();
-  // Enter as 13, Backspace as 8.
-  void KeyPress(int key);
+  // For each deselected row (false), then each selected one (true).
+  void rowSelectionChanged(int row, bool selected);
+  // A double click on a row.
+  void activated();
+  // Enter (as Qt::Key_Return) and Backspace (Qt::Key_Backspace).
+  void keyPressed(int key);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-  void FitNameColumn();
+  void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void fitNameColumn();
 
   FileListModel* model_;
   QStackedWidget* stack_;
   QListView* list_view_;
   QTreeView* report_view_;
-  int view_style_ = vsReport;
+  ViewStyle view_style_ = ViewStyle::kReport;
 };
 
 }  // namespace zorvel

@@ -5,7 +5,7 @@
 
 namespace zorvel {
 
-void TStatusLabel::paintEvent(QPaintEvent* /*event*/) {
+void StatusLabel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QRect area = contentsRect();
   const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());

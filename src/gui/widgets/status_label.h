@@ -1,12 +1,12 @@
 #pragma once
-// Label_Status: one line. A text too long for it (an error naming a deep path)
-// is shown shortened in the middle, keeping what failed and why; the whole
-// text stays the label's text and its tooltip.
+// The status line (Label_Status): one line. A text too long for it (an error
+// naming a deep path) is shown shortened in the middle, keeping what failed and
+// why; the whole text stays the label's text and its tooltip.
 #include <QLabel>
 
 namespace zorvel {
 
-class TStatusLabel : public QLabel {
+class StatusLabel : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;

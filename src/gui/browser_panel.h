@@ -1,0 +1,67 @@
+#pragma once
+// The left of the main window (Panel_Browser): the drive selector, the view
+// style buttons, the file list of the working folder and, below it, the driver
+// and report buttons, which the window connects. The panel keeps the working
+// folder and moves through folders by itself; what a selected or activated
+// dump means is the window's to decide.
+#include <QWidget>
+#include <string>
+
+#include "browser/file_list_item.h"
+#include "gui/widgets/file_list_view.h"
+
+class QPushButton;
+
+namespace zorvel {
+
+class DriveComboBox;
+
+class BrowserPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit BrowserPanel(QWidget* parent);
+
+  // The listed folder, UTF-8.
+  const std::string& workFolder() const { return work_folder_; }
+  // Makes `folder` the working folder and rebuilds the selector and the list.
+  void showFolder(const std::string& folder);
+  // Lists the working folder anew, as after a dump was saved into it.
+  void refreshFileList();
+
+  // The key the list was last sorted by: 0 the caption, n ≥ 1 sub-item n − 1.
+  int sortColumn() const { return sort_column_; }
+  ViewStyle viewStyle() const;
+  void setViewStyle(ViewStyle style);
+
+  QPushButton* driverButton() const { return driver_button_; }
+  QPushButton* reportButton() const { return report_button_; }
+
+ public slots:
+  // A double click or Enter on the selected entry: ".." and folders are
+  // entered, a dump is handed on as dumpActivated.
+  void onFileActivated();
+
+ signals:
+  // An entry was selected or deselected (one signal for each).
+  void entrySelectionChanged(const zorvel::FileListItem& item);
+  // The full path of the dump double-clicked.
+  void dumpActivated(const std::string& path);
+  // A listing failed; the text says why.
+  void statusMessage(const QString& text);
+
+ private:
+  void fillDriveList(const std::string& path);
+  void fillFileList(const std::string& path);
+  void onKeyPressed(int key);
+  void onDriveChosen(int index);
+  void onRowSelectionChanged(int row);
+
+  DriveComboBox* drive_selector_ = nullptr;
+  FileListView* file_list_ = nullptr;
+  QPushButton* driver_button_ = nullptr;
+  QPushButton* report_button_ = nullptr;
+  std::string work_folder_;
+  int sort_column_ = 0;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,105 @@
+#pragma once
+// The middle and right of the main window: the passport panel (Panel_Passport:
+// the 16 passport edits, the file name, the reading and saving buttons) and the
+// column of model pictures and links beside it (Panel_Type). The panel holds
+// the passport of the current dump (PassportFields) and shows it; the window
+// decides, by its mode, which of its operations an event calls, and connects
+// the buttons and links.
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acquisition/finish_reading.h"
+#include "dump/device_model.h"
+#include "dump/dump_format.h"
+#include "gui/passport_field.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace zorvel {
+
+class ClickablePicture;
+class Desktop;
+
+// Whether showing a passport marks its empty edits as fields to fill in.
+enum class EmptyFields { kPlain, kMarkedToFill };
+
+class PassportPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PassportPanel(QWidget* parent);
+
+  // Entry 0 the model designation, 1..16 the passport as last loaded, decoded
+  // or taken from the edits.
+  const PassportFields& fields() const { return fields_; }
+  QLineEdit* edit(PassportField field) const;
+  QLineEdit* fileNameEdit() const { return file_name_edit_; }
+  // The 16 passport edits and the file name edit.
+  std::vector<QLineEdit*> allEdits() const;
+
+  QPushButton* readButton() const { return read_button_; }
+  QPushButton* saveButton() const { return save_button_; }
+  ClickablePicture* mailLink() const { return mail_link_; }
+  ClickablePicture* webLink() const { return web_link_; }
+
+  // Plain model pictures and every edit empty; the fields stay as they are.
+  void clear();
+  void clearFields() { fields_ = {}; }
+  // Editable: the edits take typing and the model pictures show the hand
+  // cursor; read-only: neither.
+  void setEditable(bool editable);
+  // No edit stays marked as a field to fill in.
+  void unmarkEdits();
+  // Entries 1..16 from what the edits show; entry 0 keeps the model.
+  void takeFieldsFromEdits();
+
+  // Browsing: loads and shows the passport of the dump at `path`, whose list
+  // entry is `caption`; the model's picture is marked when it is known.
+  void showDump(const std::string& caption, const std::string& path);
+
+  // A new reading. Its image stored and finished:
+  void showFinishedReading(const FinishedReading& finished, EmptyFields empty_fields);
+  // Its image stored but unreadable: only the date of reading is shown.
+  void showReadingDate(const std::string& date);
+  // The model chosen by its picture: its decoder runs on the working copy.
+  void chooseModel(DeviceModel model, const std::filesystem::path& working_copy);
+  // An earlier dump's passport fills the edits still empty.
+  void takeOverPassport(const std::filesystem::path& path);
+  // Writes the reading as an .rpk file named by the file name edit into
+  // `work_folder`; a file of that name is replaced only when the user agrees.
+  // The file name when written; nothing when refused or failed (the status
+  // says why).
+  std::optional<std::string> saveReading(const std::string& work_folder, const std::filesystem::path& working_copy,
+                                         Desktop& desktop);
+
+ signals:
+  void modelPictureClicked(zorvel::DeviceModel model);
+  // Something failed; the text says what.
+  void statusMessage(const QString& text);
+
+ private:
+  void buildEdits(QWidget* area);
+  void buildPictureColumn(QWidget* column);
+  ClickablePicture* picture(DeviceModel model) const;
+  void drawPlainPictures();
+  void highlightModel(DeviceModel model);
+  void showField(PassportField field, EmptyFields empty_fields);
+  void showPassport(EmptyFields empty_fields);
+
+  PassportFields fields_{};
+  std::array<QLineEdit*, kPassportEditCount> edits_{};
+  QLineEdit* file_name_edit_ = nullptr;
+  QPushButton* read_button_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+  QWidget* picture_column_ = nullptr;
+  std::array<ClickablePicture*, std::size(kAllModels)> model_pictures_{};
+  ClickablePicture* mail_link_ = nullptr;
+  ClickablePicture* web_link_ = nullptr;
+  std::vector<QPixmap> model_images_;  // plain and selected picture of each model
+};
+
+}  // namespace zorvel

@@ -1,0 +1,218 @@
+// The design of the passport panel: the edits with their names, labels, limits
+// and groups, the two buttons under them, and the column of model pictures and
+// links. Fixed places, as the window is not resizable; inside the edits' area
+// layouts keep labels and edits apart whatever the font.
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+
+#include "gui/pictures/model_pictures.h"
+#include "gui/pictures/reader_picture.h"
+#include "gui/pictures/shell_pictures.h"
+#include "gui/passport_panel.h"
+#include "gui/widgets/clickable_picture.h"
+#include "gui/widgets/push_button.h"
+
+namespace zorvel {
+namespace {
+
+constexpr int kEditsWidth = 408;
+constexpr int kColumnWidth = 80;
+constexpr int kPanelHeight = 447;
+constexpr int kEditHeight = 20;
+
+struct EditDesign {
+  const char* name;
+  const char* label;
+  int max_length;
+  int fixed_width;  // 0: the edit fills its row
+};
+
+// By PassportField, from kRecorderVersion on. Short fields get widths that fit
+// their length.
+const EditDesign kEditDesigns[kPassportEditCount] = {
+    {"Edit_O_Ver", "Верс. РП", 10, 80},
+    {"Edit_O_Marka", "Марка прибора", 14, 0},
+    {"Edit_O_ZN", "Зав. №", 7, 80},
+    {"Edit_O_Date", "Дата установки", 10, 80},
+    {"Edit_K_Marka", "Марка крана", 19, 0},
+    {"Edit_K_ZN", "Зав. №", 19, 0},
+    {"Edit_K_RN", "Рег. №", 19, 0},
+    {"Edit_K_God", "Год изготовления крана", 4, 44},
+    {"Edit_K_A", "Группа режима нагружения (паспортная)", 2, 32},
+    {"Edit_K_Izg", "Изготовитель", 149, 0},
+    {"Edit_K_Vlad", "Владелец", 149, 0},
+    {"Edit_CO_Org", "Наименование", 149, 0},
+    {"Edit_CO_FIO", "Ф.И.О. оператора", 49, 0},
+    {"Edit_CO_NUd", "Удост. №", 19, 0},
+    {"Edit_CO_DateUd", "действ. до", 10, 80},
+    {"Edit_CO_DataSchit", "Дата считывания", 16, 120},
+};
+
+const EditDesign& DesignOf(PassportField field) { return kEditDesigns[EntryOf(field) - 1]; }
+
+// One line of a group: one or two labelled edits.
+struct Row {
+  PassportField first;
+  std::optional<PassportField> second = std::nullopt;
+};
+
+// The labels that start a row share one column, as wide as the widest of them;
+// the load group's label is too long for it and takes its own width.
+constexpr PassportField kColumnLabels[] = {
+    PassportField::kRecorderVersion,   PassportField::kDeviceSerial,      PassportField::kCraneModel,
+    PassportField::kCraneRegistration, PassportField::kCraneManufacturer, PassportField::kCraneOwner,
+    PassportField::kServiceCompany,    PassportField::kOperatorName,      PassportField::kCertificateNumber,
+    PassportField::kReadingDate,
+};
+
+QGroupBox* MakeGroup(QWidget* parent, const char* caption) {
+  auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* rows = new QVBoxLayout(group);
+  rows->setContentsMargins(6, 2, 6, 4);
+  rows->setSpacing(3);
+  return group;
+}
+
+struct PictureDesign {
+  DeviceModel model;
+  const char* name;
+};
+constexpr PictureDesign kPictureDesigns[] = {
+    {DeviceModel::kV5M, "Image_V5M"},
+    {DeviceModel::kV5B, "Image_V5B"},
+    {DeviceModel::kV5C, "Image_V5C"},
+    {DeviceModel::kV3, "Image_V3"},
+};
+
+}  // namespace
+
+PassportPanel::PassportPanel(QWidget* parent) : QWidget(parent), model_images_(DrawModelPictures()) {
+  auto* edits = new QWidget(this);
+  edits->setObjectName("Panel_Passport");
+  edits->setGeometry(0, 0, kEditsWidth, kPanelHeight);
+  buildEdits(edits);
+
+  auto* column = new QFrame(this);
+  column->setGeometry(kEditsWidth, 0, kColumnWidth, kPanelHeight);
+  buildPictureColumn(column);
+}
+
+void PassportPanel::buildEdits(QWidget* area) {
+  for (PassportField field : AllPassportFields()) {
+    const EditDesign& design = DesignOf(field);
+    auto* edit = new QLineEdit(area);
+    edit->setObjectName(QString::fromUtf8(design.name));
+    // The entry it shows, as the design's tables number the edits.
+    edit->setProperty("Tag", static_cast<int>(EntryOf(field)));
+    edit->setMaxLength(design.max_length);
+    edit->setFixedHeight(kEditHeight);
+    if (design.fixed_width > 0) edit->setFixedWidth(design.fixed_width);
+    edits_[EntryOf(field) - 1] = edit;
+  }
+  file_name_edit_ = new QLineEdit(area);
+  file_name_edit_->setObjectName("Edit_FileName");
+  file_name_edit_->setFixedHeight(kEditHeight);
+
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(4, 2, 4, 2);
+  column->setSpacing(4);
+
+  int label_column = 0;
+  for (PassportField field : kColumnLabels) {
+    label_column = std::max(label_column, area->fontMetrics().horizontalAdvance(QString::fromUtf8(DesignOf(field).label)));
+  }
+  label_column += 4;
+
+  auto add_group = [&](const char* caption, std::initializer_list<Row> rows) {
+    QGroupBox* group = MakeGroup(area, caption);
+    auto* lines = static_cast<QVBoxLayout*>(group->layout());
+    for (const Row& row : rows) {
+      auto* line = new QHBoxLayout;
+      line->setSpacing(6);
+      bool stretches = false;
+      for (std::optional<PassportField> field : {std::optional(row.first), row.second}) {
+        if (!field) continue;
+        auto* label = new QLabel(QString::fromUtf8(DesignOf(*field).label), group);
+        QLineEdit* edit = this->edit(*field);
+        label->setBuddy(edit);
+        edit->setParent(group);
+        if (*field == row.first && label->sizeHint().width() <= label_column) label->setFixedWidth(label_column);
+        const bool fixed = edit->maximumWidth() != QWIDGETSIZE_MAX;
+        line->addWidget(label);
+        line->addWidget(edit, fixed ? 0 : 1);
+        stretches = stretches || !fixed;
+      }
+      if (!stretches) line->addStretch(1);
+      lines->addLayout(line);
+    }
+    column->addWidget(group);
+  };
+  using F = PassportField;
+  add_group("Ограничитель", {{F::kRecorderVersion, F::kDeviceDesignation}, {F::kDeviceSerial, F::kInstallationDate}});
+  add_group("Кран", {{F::kCraneModel, F::kCraneSerial},
+                     {F::kCraneRegistration, F::kCraneYear},
+                     {F::kLoadGroup},
+                     {F::kCraneManufacturer},
+                     {F::kCraneOwner}});
+  add_group("Сервисная организация", {{F::kServiceCompany},
+                                      {F::kOperatorName},
+                                      {F::kCertificateNumber, F::kCertificateValidUntil},
+                                      {F::kReadingDate}});
+
+  QGroupBox* name_group = MakeGroup(area, "Имя файла");
+  file_name_edit_->setParent(name_group);
+  name_group->layout()->addWidget(file_name_edit_);
+  column->addWidget(name_group);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 2, 0, 0);
+  read_button_ = MakePushButton(area, "BitBtn_Read_PKD8", QString::fromUtf8("ПКД-8"), DrawReaderIcon());
+  save_button_ = MakePushButton(area, "BitBtn_Save", QString::fromUtf8("Сохранить"), DrawSaveIcon());
+  for (QPushButton* button : {read_button_, save_button_}) {
+    button->setFixedSize(125, 32);
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  column->addStretch(1);
+  save_button_->setEnabled(false);
+}
+
+void PassportPanel::buildPictureColumn(QWidget* column) {
+  picture_column_ = column;
+  picture_column_->setObjectName("Panel_Type");
+  // Focused after a reading, so that the keys do not go into an edit.
+  picture_column_->setFocusPolicy(Qt::StrongFocus);
+  static_cast<QFrame*>(column)->setFrameShape(QFrame::StyledPanel);
+  int y = 10;
+  for (const PictureDesign& design : kPictureDesigns) {
+    auto* picture = new ClickablePicture(column);
+    picture->setObjectName(QString::fromUtf8(design.name));
+    picture->setGeometry((kColumnWidth - kModelPictureSize) / 2, y, kModelPictureSize, kModelPictureSize);
+    picture->setToolTip(QString::fromUtf8(std::string(Designation(design.model)).c_str()));
+    model_pictures_[static_cast<size_t>(design.model)] = picture;
+    const DeviceModel model = design.model;
+    connect(picture, &ClickablePicture::clicked, this, [this, model] { emit modelPictureClicked(model); });
+    y += kModelPictureSize + 12;
+  }
+  mail_link_ = new ClickablePicture(column);
+  mail_link_->setObjectName("Image_Post");
+  mail_link_->setGeometry(13, 410, 24, 24);
+  mail_link_->setPixmap(DrawMailPicture());
+  mail_link_->setToolTip(QString::fromUtf8("Написать в службу поддержки"));
+  web_link_ = new ClickablePicture(column);
+  web_link_->setObjectName("Image_Internet");
+  web_link_->setGeometry(46, 410, 24, 24);
+  web_link_->setPixmap(DrawInternetPicture());
+  web_link_->setToolTip(QString::fromUtf8("Страница программы в интернете"));
+  for (ClickablePicture* link : {mail_link_, web_link_}) link->setCursor(Qt::PointingHandCursor);
+}
+
+}  // namespace zorvel

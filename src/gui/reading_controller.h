@@ -1,0 +1,59 @@
+#pragma once
+// The readings from the ПКД-8 reader that the window starts: one at a time, on
+// a worker thread, with the serial ports and waits the window was built with.
+// Each report of a reading is passed on as signals, in this order: the status
+// and the progress, then imageStored when "default.tmp" holds a new image,
+// then controlsReleased when a new reading may be started.
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/finish_reading.h"
+#include "base/result.h"
+
+namespace zorvel {
+
+class ReadingWorker;
+class SerialPortOpener;
+struct ReaderTiming;
+struct ReadingReport;
+
+class ReadingController : public QObject {
+  Q_OBJECT
+ public:
+  // `opener` and `timing`: the system's serial ports and the reader's own
+  // timing when null.
+  ReadingController(std::filesystem::path program_folder, SerialPortOpener* opener, const ReaderTiming* timing,
+                    QObject* parent = nullptr);
+  ~ReadingController() override;
+
+  bool running() const;
+  // Starts a reading that looks for the reader on `configured_ports` (from the
+  // settings; the system's ports when empty). The previous one has ended.
+  void start(const std::vector<std::string>& configured_ports);
+  // Asks the reading to stop and waits for it.
+  void stop();
+
+  // The finishing steps on the stored image: date of reading, model, decoded
+  // passport, proposed name.
+  Result<FinishedReading> finishStoredReading() const;
+
+ signals:
+  void statusChanged(const QString& text);
+  void progressChanged(int progress);
+  void imageStored();
+  void controlsReleased();
+
+ private:
+  void onReported(const ReadingReport& report);
+
+  std::filesystem::path program_folder_;
+  SerialPortOpener* opener_;
+  const ReaderTiming* timing_;
+  std::unique_ptr<ReadingWorker> worker_;
+};
+
+}  // namespace zorvel
