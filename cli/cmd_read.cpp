@@ -12,13 +12,13 @@
 
 #include "acquisition/finish_reading.h"
 #include "acquisition/port_list.h"
-#include "acquisition/thread_potok.h"
-#include "acquisition/working_copy.h"
-#include "app/settings.h"
+#include "acquisition/reader_session.h"
 #include "base/file_io.h"
 #include "commands.h"
-#include "interrupts.h"
 #include "dump/rpk_file.h"
+#include "interrupts.h"
+#include "workspace/settings.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel::cli {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
 #include "base/ini_file.h"
 #include "scratch_folder.h"
+#include "workspace/settings.h"
 
 namespace zorvel::fuzz {
 

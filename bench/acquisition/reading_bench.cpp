@@ -11,8 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "acquisition/thread_potok.h"
-#include "acquisition/transfer_checksum.h"
+#include "acquisition/reader_session.h"
+#include "dump/transfer_checksum.h"
 #include "reader_emulator.h"
 
 namespace {

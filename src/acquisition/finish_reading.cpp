@@ -1,8 +1,8 @@
 #include "acquisition/finish_reading.h"
 
-#include "acquisition/working_copy.h"
 #include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
 #include "dump/device_model.h"
 #include "gui/window_mode.h"
+#include "workspace/settings.h"
 
 class QProgressBar;
 

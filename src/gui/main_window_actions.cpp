@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "acquisition/working_copy.h"
 #include "base/local_time.h"
 #include "browser/folder_path.h"
 #include "dump/dump_format.h"
@@ -14,6 +13,7 @@
 #include "gui/reading_controller.h"
 #include "gui/report_controller.h"
 #include "gui/widgets/clickable_picture.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 namespace {

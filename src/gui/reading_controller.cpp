@@ -1,7 +1,7 @@
 #include "gui/reading_controller.h"
 
 #include "acquisition/port_list.h"
-#include "acquisition/thread_potok.h"
+#include "acquisition/reader_session.h"
 #include "gui/reading_worker.h"
 
 namespace zorvel {

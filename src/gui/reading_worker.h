@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
+#include "acquisition/reader_session.h"
 #include "acquisition/reading_report.h"
-#include "acquisition/thread_potok.h"
 
 namespace zorvel {
 

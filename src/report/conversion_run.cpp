@@ -7,7 +7,7 @@
 #include "report/field_dispatch.h"
 #include "report/layout_line.h"
 #include "report/oper_exporters.h"
-#include "report/program_folder_path.h"
+#include "workspace/program_folder_path.h"
 
 namespace zorvel {
 namespace {

@@ -1,11 +1,11 @@
 #include "report/report_request.h"
 
-#include "acquisition/working_copy.h"
 #include "base/ini_file.h"
 #include "dump/device_model.h"
 #include "dump/rpk_file.h"
 #include "report/layout_file.h"
-#include "report/program_folder_path.h"
+#include "workspace/program_folder_path.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 

@@ -3,7 +3,7 @@
 // .sai or .pkd dump a working copy in .rpk layout is written, the layout file is
 // chosen by model and recorder version and read. The prepared report holds its
 // own copies of everything the run needs, so nothing can change under the run.
-// The working copy is the reading's "default.tmp" (acquisition/working_copy.h).
+// The working copy is the reading's "default.tmp" (workspace/working_copy.h).
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "acquisition/transfer_checksum.h"
 #include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump/text_slot.h"
+#include "dump/transfer_checksum.h"
 #include "simulator/counters.h"
 #include "simulator/passport_area.h"
 #include "simulator/recorder_facts.h"

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "acquisition/working_copy.h"
 #include "base/cp1251.h"
 #include "base/file_io.h"
 #include "dump/models/v5c.h"
@@ -21,6 +20,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"
+#include "workspace/working_copy.h"
 
 extern char** environ;
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "acquisition/reader_protocol.h"
-#include "acquisition/transfer_checksum.h"
 #include "dump/dump_format.h"
+#include "dump/transfer_checksum.h"
 #include "gtest/gtest.h"
 #include "reader_emulator.h"
 

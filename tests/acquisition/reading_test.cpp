@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "acquisition/posix_serial_link.h"
-#include "acquisition/thread_potok.h"
-#include "acquisition/working_copy.h"
+#include "acquisition/reader_session.h"
 #include "base/file_io.h"
 #include "emulated_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 namespace {

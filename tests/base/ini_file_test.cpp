@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "base/file_io.h"
 #include "test_folder.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 namespace {

@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/settings.h"
 #include "base/ini_file.h"
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
@@ -33,6 +32,7 @@
 #include "gui/widgets/drive_combo_box.h"
 #include "gui/widgets/file_list_view.h"
 #include "test_folder.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 

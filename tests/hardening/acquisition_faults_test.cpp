@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../acquisition/emulated_reader.h"
-#include "acquisition/thread_potok.h"
-#include "acquisition/working_copy.h"
+#include "acquisition/reader_session.h"
 #include "base/file_io.h"
 #include "test_folder.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "acquisition/thread_potok.h"
-#include "acquisition/transfer_checksum.h"
+#include "acquisition/reader_session.h"
+#include "dump/transfer_checksum.h"
 #include "reader_emulator.h"
 
 namespace zorvel {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
+#include "base/ini_file.h"
 #include "layout_input.h"
 #include "passport_input.h"
 #include "settings_input.h"
-#include "workbook_input.h"
-#include "app/settings.h"
-#include "base/file_io.h"
-#include "base/ini_file.h"
 #include "test_folder.h"
+#include "workbook_input.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 namespace {

@@ -16,19 +16,19 @@
 #include <string>
 #include <thread>
 
-#include "acquisition/transfer_checksum.h"
-#include "emulated_reading.h"
-#include "app/settings.h"
 #include "base/file_io.h"
 #include "base/ini_file.h"
 #include "child_process.h"
 #include "dump/rpk_file.h"
+#include "dump/transfer_checksum.h"
+#include "emulated_reading.h"
 #include "report/layout_file.h"
 #include "report/report_request.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
 #include "spreadsheet/xlsx_zip.h"
 #include "test_folder.h"
 #include "workbook_input.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "acquisition/transfer_checksum.h"
+#include "dump/transfer_checksum.h"
 
 namespace zorvel {
 

@@ -1,4 +1,4 @@
-#include "report/program_folder_path.h"
+#include "workspace/program_folder_path.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "acquisition/thread_potok.h"
+#include "acquisition/reader_session.h"
 
 #include <algorithm>
 #include <string_view>
 #include <thread>
 
 #include "acquisition/posix_serial_link.h"
-#include "acquisition/transfer_checksum.h"
-#include "acquisition/working_copy.h"
 #include "base/file_io.h"
+#include "dump/transfer_checksum.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 namespace {
