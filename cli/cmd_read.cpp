@@ -69,14 +69,14 @@ class Console {
   ~Console() { ClearBar(); }
 
   void Show(const ReadingReport& report) {
-    if (report.StatusText != status_) {
+    if (report.status_text != status_) {
       ClearBar();
-      status_ = report.StatusText;
+      status_ = report.status_text;
       std::printf("%s\n", status_.c_str());
       std::fflush(stdout);
     }
     bool measured = status_ == kStatusLoading || status_ == kStatusChecking;
-    if (bar_ && measured) DrawBar(std::clamp(report.Progress, 0, 100));
+    if (bar_ && measured) DrawBar(std::clamp(report.progress, 0, 100));
   }
 
   void ClearBar() {
@@ -211,8 +211,8 @@ int RunRead(Args args) {
   ReadingEnd end;
   {
     Console console;
-    ThreadPotok reading(options, [&](const ReadingReport& r) { console.Show(r); });
-    end = reading.Execute();
+    ReaderSession reading(options, [&](const ReadingReport& r) { console.Show(r); });
+    end = reading.Run();
   }
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);

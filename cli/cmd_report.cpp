@@ -179,9 +179,9 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
   }
 
   XlsxWorkbookSink sink(output);
-  TVITToExcel run(std::move(*prepared), sink,
+  ConversionRun run(std::move(*prepared), sink,
                   [&console](std::string_view status, int progress) { console.Show(status, progress); }, &g_stop);
-  bool ok = run.Execute().ok();
+  bool ok = run.Run().ok();
   console.ClearBar();
   return {ok, run.StatusText()};
 }

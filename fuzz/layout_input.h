@@ -75,8 +75,8 @@ inline std::string ExerciseLayout(std::span<const std::uint8_t> input, const std
   report.decimal_separator = input.size() % 2 == 0 ? ',' : '.';
 
   RecordingWorkbookSink sink(kFuzzMaxCells);
-  TVITToExcel run(std::move(report), sink, nullptr);
-  const bool ok = run.Execute().ok();
+  ConversionRun run(std::move(report), sink, nullptr);
+  const bool ok = run.Run().ok();
   if (ok && (!sink.Finished() || sink.Aborted())) return "a successful run did not finish the workbook";
   if (!ok && sink.Finished()) return "a failed run finished the workbook";
   if (!ok && sink.IsOpen() && !sink.Aborted()) return "a failed run left the workbook open";

@@ -54,9 +54,9 @@ void BM_FullReadingBeyondFixedWaits(benchmark::State& state) {
 
   int reports = 0;
   for (auto _ : state) {
-    ThreadPotok reading(options, [&](const ReadingReport&) { ++reports; });
+    ReaderSession reading(options, [&](const ReadingReport&) { ++reports; });
     auto start = Clock::now();
-    ReadingEnd end = reading.Execute();
+    ReadingEnd end = reading.Run();
     auto spent = Clock::now() - start - fixed;
     if (end != ReadingEnd::kCompleted) state.SkipWithError("reading did not complete");
     state.SetIterationTime(std::chrono::duration<double>(spent).count());

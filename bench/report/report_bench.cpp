@@ -79,8 +79,8 @@ void BM_FullReportV5C(benchmark::State& state) {
       return;
     }
     XlsxWorkbookSink sink(output);
-    TVITToExcel run(std::move(*prepared), sink, [](std::string_view, int) {});
-    if (!run.Execute().ok()) {
+    ConversionRun run(std::move(*prepared), sink, [](std::string_view, int) {});
+    if (!run.Run().ok()) {
       state.SkipWithError(run.StatusText().c_str());
       return;
     }

@@ -24,14 +24,14 @@ int Percent(std::size_t position, std::size_t total) {
 
 std::string SearchStatus(const std::string& device) { return "Поиск ПКД-8 (" + device + ")..."; }
 
-ThreadPotok::ThreadPotok(ReadingOptions options, ReportFn report)
+ReaderSession::ReaderSession(ReadingOptions options, ReportFn report)
     : options_(std::move(options)), report_fn_(std::move(report)) {}
 
-bool ThreadPotok::StopRequested() const {
+bool ReaderSession::StopRequested() const {
   return options_.stop && options_.stop->load(std::memory_order_relaxed);
 }
 
-bool ThreadPotok::Pause(std::chrono::milliseconds duration) const {
+bool ReaderSession::Pause(std::chrono::milliseconds duration) const {
   // In short slices, so that a stop does not wait for the whole delay.
   constexpr std::chrono::milliseconds kSlice{20};
   const auto end = std::chrono::steady_clock::now() + duration;
@@ -43,28 +43,28 @@ bool ThreadPotok::Pause(std::chrono::milliseconds duration) const {
   return false;
 }
 
-void ThreadPotok::Report() {
+void ReaderSession::Report() {
   if (report_fn_) report_fn_(state_);
 }
 
-ReadingEnd ThreadPotok::Final(ReadingEnd end, std::string text) {
-  state_.StatusText = std::move(text);
-  state_.Progress = 0;
-  if (end != ReadingEnd::kCompleted) state_.ReleaseControls = true;
+ReadingEnd ReaderSession::Final(ReadingEnd end, std::string text) {
+  state_.status_text = std::move(text);
+  state_.progress = 0;
+  if (end != ReadingEnd::kCompleted) state_.release_controls = true;
   Report();
   return end;
 }
 
-ReadingEnd ThreadPotok::Stopped(SerialLink* port) {
+ReadingEnd ReaderSession::Stopped(SerialLink* port) {
   if (port) {
     port->RestoreOwnSettings();
     port->Close();
   }
-  state_.ImageStored = false;
+  state_.image_stored = false;
   return Final(ReadingEnd::kStopped, kStatusStopped);
 }
 
-bool ThreadPotok::Probe(SerialLink& port) {
+bool ReaderSession::Probe(SerialLink& port) {
   port.Purge();
   std::uint8_t stale[kDrainLimit];
   std::size_t drained = 0;
@@ -79,7 +79,7 @@ bool ThreadPotok::Probe(SerialLink& port) {
   return port.Read(std::span<std::uint8_t>(&reply, 1)) == 1 && reply == kPresenceReply;
 }
 
-std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& port_hints) {
+std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& port_hints) {
   SerialPortOpener* opener = options_.opener;
   PosixPortOpener system_ports;
   if (!opener) opener = &system_ports;
@@ -87,8 +87,8 @@ std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& po
   for (std::size_t n = 0; n < options_.ports.size(); ++n) {
     if (StopRequested()) break;
     const std::string& device = options_.ports[n];
-    state_.StatusText = SearchStatus(device);
-    state_.Progress = static_cast<int>(n * 100 / 20);
+    state_.status_text = SearchStatus(device);
+    state_.progress = static_cast<int>(n * 100 / 20);
     Report();
 
     OpenedLink opened = opener->Open(device);
@@ -112,7 +112,7 @@ std::unique_ptr<SerialLink> ThreadPotok::FindReader(std::vector<std::string>& po
   return nullptr;
 }
 
-std::size_t ThreadPotok::Transfer(SerialLink& port) {
+std::size_t ReaderSession::Transfer(SerialLink& port) {
   port.Purge();
   port.SetTimeouts({options_.timing.transfer_silence, options_.timing.write});
   if (!Pause(options_.timing.before_request)) {
@@ -120,7 +120,7 @@ std::size_t ThreadPotok::Transfer(SerialLink& port) {
     return 0;
   }
   port.WriteByte(kImageRequest);
-  state_.StatusText = kStatusLoading;
+  state_.status_text = kStatusLoading;
 
   const std::size_t total = image_.size();
   std::size_t count = 0;
@@ -135,7 +135,7 @@ std::size_t ThreadPotok::Transfer(SerialLink& port) {
       // the end of a stream that may never end.
       std::uint8_t extra = 0;
       if (port.Read(std::span<std::uint8_t>(&extra, 1)) == 0) {
-        state_.Progress = Percent(count, total);
+        state_.progress = Percent(count, total);
         Report();
         return count;
       }
@@ -149,8 +149,8 @@ std::size_t ThreadPotok::Transfer(SerialLink& port) {
     count += got;
     // The first report of the transfer carries its status even when the value
     // has not changed (the reader was found on the first port).
-    if (percent != state_.Progress || !loading_shown) {
-      state_.Progress = percent;
+    if (percent != state_.progress || !loading_shown) {
+      state_.progress = percent;
       loading_shown = true;
       Report();
     }
@@ -158,9 +158,9 @@ std::size_t ThreadPotok::Transfer(SerialLink& port) {
   }
 }
 
-bool ThreadPotok::ChecksumCorrect() {
-  state_.StatusText = kStatusChecking;
-  state_.Progress = 0;
+bool ReaderSession::ChecksumCorrect() {
+  state_.status_text = kStatusChecking;
+  state_.progress = 0;
   Report();
   // Byte l moves the bar to l × 100 / length; summing percent by percent gives
   // the same reports as byte by byte.
@@ -173,8 +173,8 @@ bool ThreadPotok::ChecksumCorrect() {
     }
     std::size_t begin = (static_cast<std::size_t>(percent) * length + 99) / 100;
     std::size_t end = (static_cast<std::size_t>(percent + 1) * length + 99) / 100;
-    if (percent != state_.Progress) {
-      state_.Progress = percent;
+    if (percent != state_.progress) {
+      state_.progress = percent;
       Report();
     }
     sum += ByteSum(std::span<const std::uint8_t>(image_).subspan(begin, end - begin));
@@ -182,7 +182,7 @@ bool ThreadPotok::ChecksumCorrect() {
   return sum == StoredTransferChecksum(image_);
 }
 
-ReadingEnd ThreadPotok::Execute() {
+ReadingEnd ReaderSession::Run() {
   image_.assign(kDumpImageSize, 0);
   state_ = {};
   stopped_ = false;
@@ -204,13 +204,13 @@ ReadingEnd ThreadPotok::Execute() {
 
   bool checksum_correct = ChecksumCorrect();
   if (stopped_) return Stopped(nullptr);
-  if (!checksum_correct) state_.ReleaseControls = true;
+  if (!checksum_correct) state_.release_controls = true;
 
   std::string_view bytes(reinterpret_cast<const char*>(image_.data()), image_.size());
   if (Result<void> stored = WriteFileAtomically(WorkingCopyPath(options_.program_folder), bytes); !stored) {
     return Final(ReadingEnd::kCannotStore, std::string(kStatusCannotStore) + " " + stored.error().message);
   }
-  state_.ImageStored = true;
+  state_.image_stored = true;
   return checksum_correct ? Final(ReadingEnd::kCompleted, kStatusCompleted)
                           : Final(ReadingEnd::kChecksumFailed, kStatusChecksumFailed);
 }

@@ -27,25 +27,22 @@ struct ReadingOptions {
   const std::atomic<bool>* stop = nullptr;
 };
 
-class ThreadPotok {
+class ReaderSession {
  public:
   using ReportFn = std::function<void(const ReadingReport&)>;
 
-  ThreadPotok(ReadingOptions options, ReportFn report);
+  ReaderSession(ReadingOptions options, ReportFn report);
 
   // The whole reading. Final reports:
   //   kNoReader           "ПКД-8 не подключено."  (+ a hint per port that exists but could not
   //                       be opened: no access, or held by another program)
   //   kIncompleteTransfer "Ошибка загрузки данных из ПКД-8."
   //   kCannotStore        "Невозможно создать файл. Доступ к диску запрещен." (+ the file and the reason)
-  //   kChecksumFailed     "Ошибка контрольной суммы передачи."  ImageStored, ReleaseControls
-  //   kCompleted          "Чтение данных завершено."            ImageStored
+  //   kChecksumFailed     "Ошибка контрольной суммы передачи."  image_stored, release_controls
+  //   kCompleted          "Чтение данных завершено."            image_stored
   //   kStopped            "Чтение прервано."
-  // All with Progress 0; all but kCompleted with ReleaseControls.
-  ReadingEnd Execute();
-
-  // The received image; meaningful after a complete transfer.
-  const DumpImage& ImageBuffer() const { return image_; }
+  // All with progress 0; all but kCompleted with release_controls.
+  ReadingEnd Run();
 
  private:
   std::unique_ptr<SerialLink> FindReader(std::vector<std::string>& port_hints);

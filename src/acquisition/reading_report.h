@@ -5,13 +5,13 @@
 namespace zorvel {
 
 struct ReadingReport {
-  std::string StatusText;  // UTF-8, for the status line
+  std::string status_text;  // UTF-8, for the status line
   // For the progress bar: 0..100 in the transfer and the check; during the port
   // search it is port number × 100 / 20, which exceeds 100 from the 21st port
   // on and then means a full bar.
-  int Progress = 0;
-  bool ImageStored = false;      // "default.tmp" holds the new image: run the finishing steps
-  bool ReleaseControls = false;  // the reading buttons go back to the user
+  int progress = 0;
+  bool image_stored = false;      // "default.tmp" holds the new image: run the finishing steps
+  bool release_controls = false;  // the reading buttons go back to the user
 };
 
 enum class ReadingEnd {

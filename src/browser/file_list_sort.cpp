@@ -17,7 +17,7 @@ std::string_view SortKey(const FileListItem& item, int sort_column) {
 }  // namespace
 
 int CompareFileListItems(const FileListItem& a, const FileListItem& b, int sort_column) {
-  return CompareText(SortKey(a, sort_column), SortKey(b, sort_column));
+  return CompareListTexts(SortKey(a, sort_column), SortKey(b, sort_column));
 }
 
 void SortFileListBy(std::vector<FileListItem>& items, int sort_column) {

@@ -13,10 +13,10 @@
 namespace zorvel {
 
 struct FolderView {
-  std::string folder;  // the working folder, normalised: what WorkFolder becomes
+  std::string folder;  // the working folder, normalised: what the window's work folder becomes
   DriveList drives;
   std::vector<FileListItem> files;  // in the window's order
-  int sort_column = 0;              // the SortColumn the listing leaves
+  int sort_column = 0;              // the sort column the listing leaves
   // Why the list is empty when the folder could not be read (vanished folder,
   // no access, volume without a medium); names the folder.
   std::optional<std::string> error;

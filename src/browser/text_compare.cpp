@@ -81,7 +81,7 @@ int CountRest(Utf16Units& units) {
 
 }  // namespace
 
-int CompareText(std::string_view a, std::string_view b) {
+int CompareListTexts(std::string_view a, std::string_view b) {
   Utf16Units ua(a), ub(b);
   std::uint16_t ca = 0, cb = 0;
   for (;;) {

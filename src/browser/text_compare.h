@@ -13,6 +13,6 @@ namespace zorvel {
 // beginning of the other it is the difference of their lengths in code units.
 // The texts are UTF-8; a byte that is not part of valid UTF-8 counts as the
 // code unit 0xDC00 + byte, so any file name has a stable place.
-int CompareText(std::string_view a, std::string_view b);
+int CompareListTexts(std::string_view a, std::string_view b);
 
 }  // namespace zorvel

@@ -35,10 +35,10 @@ void ReadingController::stop() {
 Result<FinishedReading> ReadingController::finishStoredReading() const { return FinishStoredReading(program_folder_); }
 
 void ReadingController::onReported(const ReadingReport& report) {
-  emit statusChanged(QString::fromStdString(report.StatusText));
-  emit progressChanged(report.Progress);
-  if (report.ImageStored) emit imageStored();
-  if (report.ReleaseControls) emit controlsReleased();
+  emit statusChanged(QString::fromStdString(report.status_text));
+  emit progressChanged(report.progress);
+  if (report.image_stored) emit imageStored();
+  if (report.release_controls) emit controlsReleased();
 }
 
 }  // namespace zorvel

@@ -14,8 +14,8 @@ ReadingWorker::~ReadingWorker() {
 
 void ReadingWorker::start() {
   thread_ = std::thread([this] {
-    ThreadPotok reading(options_, [this](const ReadingReport& report) { emit reported(report); });
-    reading.Execute();
+    ReaderSession reading(options_, [this](const ReadingReport& report) { emit reported(report); });
+    reading.Run();
     finished_ = true;
   });
 }

@@ -41,8 +41,8 @@ void ReportWorker::run() {
     }
     if (notify) emit progressChanged();
   };
-  TVITToExcel run(report_, sink, on_progress);
-  Result<void> outcome = run.Execute();
+  ConversionRun run(report_, sink, on_progress);
+  Result<void> outcome = run.Run();
   {
     std::lock_guard lock(mutex_);
     outcome_ = std::move(outcome);

@@ -22,11 +22,11 @@ std::string NotCreated(std::string_view what) { return std::string(WithoutFinalS
 
 }  // namespace
 
-TVITToExcel::TVITToExcel(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
+ConversionRun::ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
                          const std::atomic<bool>* stop)
     : report_(std::move(report)), sink_(sink), progress_callback_(std::move(progress)), stop_(stop) {}
 
-void TVITToExcel::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const {
+void ConversionRun::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const {
   std::fill(out.begin(), out.end(), std::uint8_t{0});
   const auto length = static_cast<std::int64_t>(out.size());
   const auto size = static_cast<std::int64_t>(source_.size());
@@ -36,34 +36,34 @@ void TVITToExcel::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const
   std::memcpy(out.data() + (begin - offset), source_.data() + begin, static_cast<size_t>(end - begin));
 }
 
-Result<void> TVITToExcel::UseSheet(int number) {
+Result<void> ConversionRun::UseSheet(int number) {
   if (number == sheet_number_) return Ok();
   sink_.ReleaseSheet();
   sheet_number_ = number;
   return sink_.SelectSheet(number);
 }
 
-void TVITToExcel::ShowProgress(int progress) {
+void ConversionRun::ShowProgress(int progress) {
   progress_ = progress;
   if (progress_callback_) progress_callback_(status_, progress_);
 }
 
-Result<void> TVITToExcel::WriteValue(std::string_view first, std::string_view last, const CellValue& value) {
+Result<void> ConversionRun::WriteValue(std::string_view first, std::string_view last, const CellValue& value) {
   return sink_.WriteValue(first, last, value);
 }
 
-Result<void> TVITToExcel::WriteArray(std::string_view first, std::string_view last, const CellArray& values) {
+Result<void> ConversionRun::WriteArray(std::string_view first, std::string_view last, const CellArray& values) {
   return sink_.WriteArray(first, last, values);
 }
 
-bool TVITToExcel::StopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+bool ConversionRun::StopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
-std::string TVITToExcel::LayoutErrorStatus(int line_index, std::string_view what) const {
+std::string ConversionRun::LayoutErrorStatus(int line_index, std::string_view what) const {
   return "Ошибка в файле описания отчета " + Quoted(report_.layout_path) + ", строка " +
          std::to_string(line_index + 1) + " (счет строк с 1): " + NotCreated(what);
 }
 
-Result<void> TVITToExcel::Abort(std::string status) {
+Result<void> ConversionRun::Abort(std::string status) {
   status_ = std::move(status);
   progress_ = 0;
   sink_.Abort();
@@ -71,7 +71,7 @@ Result<void> TVITToExcel::Abort(std::string status) {
   return Error{status_};
 }
 
-Result<void> TVITToExcel::OpenTemplate() {
+Result<void> ConversionRun::OpenTemplate() {
   status_ = kStartingStatus;
   ShowProgress(0);
   const std::string no_line;
@@ -86,7 +86,7 @@ Result<void> TVITToExcel::OpenTemplate() {
   return Ok();
 }
 
-Result<void> TVITToExcel::LoadSource() {
+Result<void> ConversionRun::LoadSource() {
   // Read whole at the start: a dump is small, and a file changed or removed
   // during the run cannot disturb it.
   ReadOutcome read = ReadWholeFile(report_.source_path, kMaxSourceBytes);
@@ -99,7 +99,7 @@ Result<void> TVITToExcel::LoadSource() {
   return Ok();
 }
 
-Result<void> TVITToExcel::Walk() {
+Result<void> ConversionRun::Walk() {
   const auto count = static_cast<std::int64_t>(report_.layout_lines.size());
   while (line_index_ < count) {
     if (StopRequested()) return Abort(std::string(kReportStoppedText));
@@ -117,7 +117,7 @@ Result<void> TVITToExcel::Walk() {
   return Ok();
 }
 
-Result<void> TVITToExcel::Execute() {
+Result<void> ConversionRun::Run() {
   line_index_ = 2;
   sheet_number_ = 0;
   if (Result<void> opened = OpenTemplate(); !opened.ok()) return opened;

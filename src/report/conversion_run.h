@@ -1,5 +1,5 @@
 #pragma once
-// The conversion run (TVITToExcel): turns one dump into one report workbook.
+// ConversionRun turns one dump into one report workbook.
 // It opens the template named by the layout, walks the field lines from line 2
 // on, hands each to the handler of its type keyword and finally hands the
 // workbook over. It runs synchronously; the window runs it on a worker thread
@@ -33,15 +33,15 @@ inline constexpr std::uint64_t kMaxSourceBytes = 16u << 20;
 // Called for every status or progress change: status text, progress 0..100.
 using ProgressCallback = std::function<void(std::string_view status, int progress)>;
 
-class TVITToExcel final : public ReportContext {
+class ConversionRun final : public ReportContext {
  public:
   // `stop`, when given, is polled between layout lines and by long handlers.
-  TVITToExcel(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
+  ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
               const std::atomic<bool>* stop = nullptr);
 
   // Runs the whole conversion once. Ok when the workbook was handed over
   // ("Отчет создан."); otherwise the error is the final status text.
-  Result<void> Execute();
+  Result<void> Run();
   const std::string& StatusText() const { return status_; }
 
   // ReportContext

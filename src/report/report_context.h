@@ -2,7 +2,7 @@
 // What a field handler (scalar converter, cycle table export, operational
 // exporters) sees of a running conversion: the source dump by absolute offset,
 // the run's own copies of the window values, the worksheet in use, progress and
-// status, and the range writes. The conversion run (TVITToExcel) implements it.
+// status, and the range writes. ConversionRun implements it.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,8 +24,8 @@ class ReportContext {
   virtual std::int64_t SourceSize() const = 0;
 
   // Copies taken when the run started.
-  virtual const std::string& RecorderVersion() const = 0;   // Edit_O_Ver, UTF-8
-  virtual const std::string& ModelDesignation() const = 0;  // entry 0 of PassportFields
+  virtual const std::string& RecorderVersion() const = 0;   // passport entry 1, UTF-8
+  virtual const std::string& ModelDesignation() const = 0;  // passport entry 0
   virtual char DecimalSeparator() const = 0;
 
   // The layout lines (UTF-8) and the index of the line being processed.

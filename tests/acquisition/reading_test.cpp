@@ -41,11 +41,11 @@ Outcome Read(const std::filesystem::path& folder, std::vector<std::string> ports
   options.stop = stop;
   options.opener = opener;
   Outcome run;
-  ThreadPotok reading(options, [&](const ReadingReport& r) {
+  ReaderSession reading(options, [&](const ReadingReport& r) {
     run.reports.push_back(r);
     if (also) also(r);
   });
-  run.end = reading.Execute();
+  run.end = reading.Run();
   return run;
 }
 
@@ -59,7 +59,7 @@ std::string WorkingCopy(const TestFolder& folder) {
 std::vector<int> ProgressWhile(const Outcome& run, const std::string& status) {
   std::vector<int> values;
   for (const ReadingReport& r : run.reports) {
-    if (r.StatusText == status) values.push_back(r.Progress);
+    if (r.status_text == status) values.push_back(r.progress);
   }
   return values;
 }
@@ -70,20 +70,20 @@ TEST(Reading, CompleteReadingStoresTheImageWithProgressThroughEveryPhase) {
   Outcome run = Read(folder.path(), {reader.device()});
 
   EXPECT_EQ(run.end, ReadingEnd::kCompleted);
-  EXPECT_EQ(run.last().StatusText, "Чтение данных завершено.");
-  EXPECT_EQ(run.last().Progress, 0);
-  EXPECT_TRUE(run.last().ImageStored);
-  EXPECT_FALSE(run.last().ReleaseControls);
+  EXPECT_EQ(run.last().status_text, "Чтение данных завершено.");
+  EXPECT_EQ(run.last().progress, 0);
+  EXPECT_TRUE(run.last().image_stored);
+  EXPECT_FALSE(run.last().release_controls);
   EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
 
-  EXPECT_EQ(run.reports.front().StatusText, "Поиск ПКД-8 (" + reader.device() + ")...");
+  EXPECT_EQ(run.reports.front().status_text, "Поиск ПКД-8 (" + reader.device() + ")...");
   std::vector<int> expected_transfer, expected_check;
   for (int p = 0; p <= 100; ++p) expected_transfer.push_back(p);
   for (int p = 0; p <= 99; ++p) expected_check.push_back(p);
   EXPECT_EQ(ProgressWhile(run, "Загрузка данных из ПКД-8..."), expected_transfer);
   EXPECT_EQ(ProgressWhile(run, "Проверка контрольной суммы..."), expected_check);
   for (std::size_t i = 0; i + 1 < run.reports.size(); ++i) {
-    EXPECT_FALSE(run.reports[i].ImageStored || run.reports[i].ReleaseControls) << "report " << i;
+    EXPECT_FALSE(run.reports[i].image_stored || run.reports[i].release_controls) << "report " << i;
   }
 }
 
@@ -105,10 +105,10 @@ TEST_P(TransferFaults, FailedTransferKeepsThePreviousWorkingCopy) {
   Outcome run = Read(folder.path(), {reader.device()});
 
   EXPECT_EQ(run.end, ReadingEnd::kIncompleteTransfer);
-  EXPECT_EQ(run.last().StatusText, "Ошибка загрузки данных из ПКД-8.");
-  EXPECT_EQ(run.last().Progress, 0);
-  EXPECT_TRUE(run.last().ReleaseControls);
-  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_EQ(run.last().status_text, "Ошибка загрузки данных из ПКД-8.");
+  EXPECT_EQ(run.last().progress, 0);
+  EXPECT_TRUE(run.last().release_controls);
+  EXPECT_FALSE(run.last().image_stored);
   EXPECT_EQ(WorkingCopy(folder), "earlier reading");
 }
 
@@ -134,10 +134,10 @@ TEST(Reading, ChecksumFailureStillStoresTheImageAndGivesTheButtonsBack) {
   Outcome run = Read(folder.path(), {reader.device()});
 
   EXPECT_EQ(run.end, ReadingEnd::kChecksumFailed);
-  EXPECT_EQ(run.last().StatusText, "Ошибка контрольной суммы передачи.");
-  EXPECT_EQ(run.last().Progress, 0);
-  EXPECT_TRUE(run.last().ImageStored);
-  EXPECT_TRUE(run.last().ReleaseControls);
+  EXPECT_EQ(run.last().status_text, "Ошибка контрольной суммы передачи.");
+  EXPECT_EQ(run.last().progress, 0);
+  EXPECT_TRUE(run.last().image_stored);
+  EXPECT_TRUE(run.last().release_controls);
   std::string stored = WorkingCopy(folder);
   ASSERT_EQ(stored.size(), kDumpImageSize);
   EXPECT_NE(stored, Bytes(SealedTestImage()));  // what arrived, altered byte included
@@ -152,14 +152,14 @@ TEST(Reading, NoReaderAmongThePortsTriesEachInTurn) {
 
   EXPECT_EQ(run.end, ReadingEnd::kNoReader);
   ASSERT_EQ(run.reports.size(), 3u);
-  EXPECT_EQ(run.reports[0].StatusText, "Поиск ПКД-8 (/dev/zorvel-no-such-port)...");
-  EXPECT_EQ(run.reports[0].Progress, 0);
-  EXPECT_EQ(run.reports[1].StatusText, "Поиск ПКД-8 (" + silent.device() + ")...");
-  EXPECT_EQ(run.reports[1].Progress, 5);
-  EXPECT_EQ(run.last().StatusText, "ПКД-8 не подключено.");
-  EXPECT_EQ(run.last().Progress, 0);
-  EXPECT_TRUE(run.last().ReleaseControls);
-  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_EQ(run.reports[0].status_text, "Поиск ПКД-8 (/dev/zorvel-no-such-port)...");
+  EXPECT_EQ(run.reports[0].progress, 0);
+  EXPECT_EQ(run.reports[1].status_text, "Поиск ПКД-8 (" + silent.device() + ")...");
+  EXPECT_EQ(run.reports[1].progress, 5);
+  EXPECT_EQ(run.last().status_text, "ПКД-8 не подключено.");
+  EXPECT_EQ(run.last().progress, 0);
+  EXPECT_TRUE(run.last().release_controls);
+  EXPECT_FALSE(run.last().image_stored);
   EXPECT_FALSE(std::filesystem::exists(WorkingCopyPath(folder.path())));
 }
 
@@ -198,11 +198,11 @@ TEST(Reading, WorkingCopyThatCannotBeCreatedIsReportedWithTheFile) {
   Outcome run = Read(missing, {reader.device()});
 
   EXPECT_EQ(run.end, ReadingEnd::kCannotStore);
-  EXPECT_THAT(run.last().StatusText, StartsWith("Невозможно создать файл. Доступ к диску запрещен."));
-  EXPECT_THAT(run.last().StatusText, HasSubstr(Quoted(WorkingCopyPath(missing))));
-  EXPECT_EQ(run.last().Progress, 0);
-  EXPECT_TRUE(run.last().ReleaseControls);
-  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_THAT(run.last().status_text, StartsWith("Невозможно создать файл. Доступ к диску запрещен."));
+  EXPECT_THAT(run.last().status_text, HasSubstr(Quoted(WorkingCopyPath(missing))));
+  EXPECT_EQ(run.last().progress, 0);
+  EXPECT_TRUE(run.last().release_controls);
+  EXPECT_FALSE(run.last().image_stored);
 }
 
 // Where the user presses stop: while the port is being tried, or in the middle
@@ -227,10 +227,10 @@ TEST_P(Stopping, StoppedReadingRestoresThePortAndStoresNothing) {
       &stop);
 
   EXPECT_EQ(run.end, ReadingEnd::kStopped);
-  EXPECT_EQ(run.last().StatusText, "Чтение прервано.");
-  EXPECT_EQ(run.last().Progress, 0);
-  EXPECT_TRUE(run.last().ReleaseControls);
-  EXPECT_FALSE(run.last().ImageStored);
+  EXPECT_EQ(run.last().status_text, "Чтение прервано.");
+  EXPECT_EQ(run.last().progress, 0);
+  EXPECT_TRUE(run.last().release_controls);
+  EXPECT_FALSE(run.last().image_stored);
   EXPECT_FALSE(std::filesystem::exists(WorkingCopyPath(folder.path())));
   EXPECT_EQ(LineSpeed(reader.device()), own_speed);
 }
@@ -238,10 +238,10 @@ TEST_P(Stopping, StoppedReadingRestoresThePortAndStoresNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Points, Stopping,
     ::testing::Values(StopPoint{"WhileSearching",
-                                [](const ReadingReport& r) { return r.StatusText.starts_with("Поиск"); }},
+                                [](const ReadingReport& r) { return r.status_text.starts_with("Поиск"); }},
                       StopPoint{"MidTransfer",
                                 [](const ReadingReport& r) {
-                                  return r.StatusText == "Загрузка данных из ПКД-8..." && r.Progress == 40;
+                                  return r.status_text == "Загрузка данных из ПКД-8..." && r.progress == 40;
                                 }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -262,9 +262,9 @@ TEST(Reading, PortsThatCouldNotBeOpenedAreNamedAfterNotConnected) {
   ::close(holder);
 
   EXPECT_EQ(run.end, ReadingEnd::kNoReader);
-  EXPECT_THAT(run.last().StatusText, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(denied.device())));
-  EXPECT_THAT(run.last().StatusText, HasSubstr("Порт " + Quoted(held.device()) + " занят другой программой"));
-  EXPECT_TRUE(run.last().ReleaseControls);
+  EXPECT_THAT(run.last().status_text, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(denied.device())));
+  EXPECT_THAT(run.last().status_text, HasSubstr("Порт " + Quoted(held.device()) + " занят другой программой"));
+  EXPECT_TRUE(run.last().release_controls);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The file list's order: CompareText and the window's two sorts.
+// The file list's order: CompareListTexts and the window's two sorts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,10 +15,10 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 struct OrderCase {
   const char* first;
   const char* second;
-  int sign;  // of CompareText(first, second)
+  int sign;  // of CompareListTexts(first, second)
 };
 
-TEST(CompareText, OrdersAsTheListDoes) {
+TEST(CompareListTexts, OrdersAsTheListDoes) {
   const OrderCase cases[] = {
       {"a.rpk", "a.sai", -1},          // whole names, extension included
       {"a.sai", "B.rpk", -1},          // a-z folded to upper case
@@ -37,23 +37,23 @@ TEST(CompareText, OrdersAsTheListDoes) {
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " vs " + c.second);
-    EXPECT_EQ(Sign(CompareText(c.first, c.second)), c.sign);
-    EXPECT_EQ(Sign(CompareText(c.second, c.first)), -c.sign);
+    EXPECT_EQ(Sign(CompareListTexts(c.first, c.second)), c.sign);
+    EXPECT_EQ(Sign(CompareListTexts(c.second, c.first)), -c.sign);
   }
 }
 
-TEST(CompareText, ResultIsTheDifferenceOfUnitsOrOfLengths) {
-  EXPECT_EQ(CompareText("a", "c"), -2);
-  EXPECT_EQ(CompareText("Я", "а"), -1);
-  EXPECT_EQ(CompareText("ab", "abcd"), -2);    // lengths in code units
-  EXPECT_EQ(CompareText("жжж", "ж"), 2);       // not bytes
+TEST(CompareListTexts, ResultIsTheDifferenceOfUnitsOrOfLengths) {
+  EXPECT_EQ(CompareListTexts("a", "c"), -2);
+  EXPECT_EQ(CompareListTexts("Я", "а"), -1);
+  EXPECT_EQ(CompareListTexts("ab", "abcd"), -2);    // lengths in code units
+  EXPECT_EQ(CompareListTexts("жжж", "ж"), 2);       // not bytes
 }
 
-TEST(CompareText, InvalidUtf8HasAStablePlace) {
+TEST(CompareListTexts, InvalidUtf8HasAStablePlace) {
   // A stray byte counts as 0xDC00 + byte: after every BMP letter below that.
-  EXPECT_GT(CompareText("\xFF", "я"), 0);
-  EXPECT_LT(CompareText("\xFF", "\xEF\xBC\x81"), 0);
-  EXPECT_EQ(CompareText("x\xC3", "x\xC3"), 0);  // truncated sequence, no overrun
+  EXPECT_GT(CompareListTexts("\xFF", "я"), 0);
+  EXPECT_LT(CompareListTexts("\xFF", "\xEF\xBC\x81"), 0);
+  EXPECT_EQ(CompareListTexts("x\xC3", "x\xC3"), 0);  // truncated sequence, no overrun
 }
 
 FileListItem Item(std::string caption, FileListImage image, std::string date = "01.01.2020 00:00") {

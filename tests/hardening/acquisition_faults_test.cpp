@@ -50,21 +50,21 @@ TEST_P(LineFaults, OnlyASilenceOfTheFullTimeEndsTheTransfer) {
   options.timing.settle = options.timing.before_request = std::chrono::milliseconds(5);
   ASSERT_EQ(options.timing.transfer_silence, std::chrono::milliseconds(400));  // the reader's own
   std::vector<ReadingReport> reports;
-  ThreadPotok reading(options, [&](const ReadingReport& r) { reports.push_back(r); });
-  const ReadingEnd end = reading.Execute();
+  ReaderSession reading(options, [&](const ReadingReport& r) { reports.push_back(r); });
+  const ReadingEnd end = reading.Run();
 
   ReadOutcome stored = ReadWholeFile(WorkingCopyPath(folder.path()));
   ASSERT_TRUE(stored.ok);
   if (c.fault == LineFault::kPauseUnderSilence) {
     EXPECT_EQ(end, ReadingEnd::kCompleted);
-    EXPECT_TRUE(reports.back().ImageStored);
+    EXPECT_TRUE(reports.back().image_stored);
     std::vector<std::uint8_t> image = SealedTestImage();
     EXPECT_EQ(stored.bytes, std::string(image.begin(), image.end()));
   } else {
     EXPECT_EQ(end, ReadingEnd::kIncompleteTransfer);
-    EXPECT_EQ(reports.back().StatusText, "Ошибка загрузки данных из ПКД-8.");
-    EXPECT_TRUE(reports.back().ReleaseControls);
-    for (const ReadingReport& r : reports) EXPECT_FALSE(r.ImageStored);
+    EXPECT_EQ(reports.back().status_text, "Ошибка загрузки данных из ПКД-8.");
+    EXPECT_TRUE(reports.back().release_controls);
+    for (const ReadingReport& r : reports) EXPECT_FALSE(r.image_stored);
     EXPECT_EQ(stored.bytes, "earlier reading");
   }
 }

@@ -47,8 +47,8 @@ RunOutcome RunReport(const std::filesystem::path& program_folder, const std::fil
   report.layout_lines = SmallLayout();
   report.model_designation = "ВИТ-5М";
   RecordingWorkbookSink sink;
-  TVITToExcel run(std::move(report), sink, nullptr);
-  const bool ok = run.Execute().ok();
+  ConversionRun run(std::move(report), sink, nullptr);
+  const bool ok = run.Run().ok();
   return {ok, run.StatusText(), sink.Finished(), sink.Aborted()};
 }
 

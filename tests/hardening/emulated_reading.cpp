@@ -31,11 +31,11 @@ Result<void> ReadWithEmulator(const std::filesystem::path& folder, int version) 
   options.timing.transfer_silence = std::chrono::milliseconds(250);
   std::string last_status;
   bool stored = false;
-  ThreadPotok reading(options, [&](const ReadingReport& r) {
-    last_status = r.StatusText;
-    stored = stored || r.ImageStored;
+  ReaderSession reading(options, [&](const ReadingReport& r) {
+    last_status = r.status_text;
+    stored = stored || r.image_stored;
   });
-  ReadingEnd end = reading.Execute();
+  ReadingEnd end = reading.Run();
   stop = true;
   serving.join();
   if (end == ReadingEnd::kCompleted && stored) return Ok();

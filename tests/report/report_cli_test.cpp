@@ -103,8 +103,8 @@ std::unique_ptr<RecordingWorkbookSink> RecordReport(const std::filesystem::path&
   Result<PreparedReport> prepared = PrepareReport(request);
   EXPECT_TRUE(prepared.ok()) << prepared.error().message;
   if (!prepared.ok()) return sink;
-  TVITToExcel run(std::move(*prepared), *sink, nullptr);
-  EXPECT_TRUE(run.Execute().ok()) << run.StatusText();
+  ConversionRun run(std::move(*prepared), *sink, nullptr);
+  EXPECT_TRUE(run.Run().ok()) << run.StatusText();
   return sink;
 }
 

@@ -74,11 +74,11 @@ class RunFixture {
     report.recorder_version = version;
     report.decimal_separator = separator;
     RunOutcome outcome;
-    TVITToExcel run(
+    ConversionRun run(
         std::move(report), sink,
         [&outcome](std::string_view status, int progress) { outcome.progress.emplace_back(status, progress); },
         &stop);
-    outcome.ok = run.Execute().ok();
+    outcome.ok = run.Run().ok();
     outcome.status = run.StatusText();
     outcome.trace = sink.Trace();
     return outcome;
