@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that ZORVEL needs to build, test and run.
-# Safe to run again; needs root (or sudo).
+# Safe to run again: it installs only what dpkg does not list as installed;
+# that needs root (or sudo).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
@@ -20,7 +21,17 @@ PACKAGES=(
 if [ "${ZORVEL_FUZZ_DEPS:-0}" = 1 ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)
 fi
-if [ "${ZORVEL_SKIP_APT:-0}" != 1 ]; then
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
-fi
+if [ "${ZORVEL_SKIP_APT:-0}" = 1 ]; then exit 0; fi
+# Ask dpkg first: when everything is installed there is nothing to fetch, and
+# no root, network or package lock is needed.
+# dpkg-query fails when one of them is unknown to dpkg; that one is missing.
+INSTALLED=" $({ dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true; } |
+  sed -n 's/^installed //p' | tr '\n' ' ')"
+MISSING=()
+for package in "${PACKAGES[@]}"; do
+  if [[ "$INSTALLED" != *" $package "* ]]; then MISSING+=("$package"); fi
+done
+if [ ${#MISSING[@]} -eq 0 ]; then exit 0; fi
+echo "Installing: ${MISSING[*]}" >&2
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${MISSING[@]}"
