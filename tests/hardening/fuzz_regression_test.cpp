@@ -1,9 +1,11 @@
 // Every input the fuzz targets ever failed on, replayed through the same checks
-// (tests/data/fuzz/<target>/). Under the sanitizer build a bad read here is a
-// failure, not luck.
+// (tests/data/fuzz/<target>/; a target without findings has no folder). Under
+// the sanitizer build a bad read here is a failure, not luck.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,14 +23,6 @@
 namespace zorvel {
 namespace {
 
-std::vector<std::filesystem::path> Findings(const std::string& target) {
-  std::vector<std::filesystem::path> files;
-  const std::filesystem::path folder = std::filesystem::path(ZORVEL_SOURCE_DIR) / "tests/data/fuzz" / target;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) files.push_back(entry.path());
-  return files;
-}
-
 std::string Bytes(const std::filesystem::path& path) {
   ReadOutcome read = ReadWholeFile(path);
   EXPECT_TRUE(read.ok) << read.error.message;
@@ -39,32 +33,58 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-TEST(FuzzFindings, PassportInputsDecode) {
-  for (const auto& path : Findings("passport")) {
-    SCOPED_TRACE(path.filename().string());
-    fuzz::ExercisePassport(AsBytes(Bytes(path)));
-  }
+// Each target's check of one input: empty when the input passes, else what
+// went wrong. A folder is made when a target first fails on an input.
+using Exercise = std::function<std::string(const std::string& input)>;
+
+const std::map<std::string, Exercise>& Exercises() {
+  static const std::map<std::string, Exercise> kByTarget = {
+      {"passport",
+       [](const std::string& input) {
+         fuzz::ExercisePassport(AsBytes(input));
+         return std::string();
+       }},
+      {"settings",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseSettings(input, folder.path());
+       }},
+      {"layout",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseLayout(AsBytes(input), folder.path());
+       }},
+      {"workbook",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseWorkbook(AsBytes(input), folder.path());
+       }},
+  };
+  return kByTarget;
 }
 
-TEST(FuzzFindings, SettingsInputsSurviveSaving) {
-  for (const auto& path : Findings("settings")) {
-    TestFolder folder;
-    EXPECT_EQ(fuzz::ExerciseSettings(Bytes(path), folder.path()), "") << path.filename();
+// One run over every finding of every target, so that no target's replay can
+// pass by finding no inputs: a folder must name a target and hold an input.
+TEST(FuzzFindings, EveryStoredInputPassesItsTargetsChecks) {
+  const std::filesystem::path root = std::filesystem::path(ZORVEL_SOURCE_DIR) / "tests/data/fuzz";
+  int replayed = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(root)) {
+    const std::string target = folder.path().filename().string();
+    auto exercise = Exercises().find(target);
+    if (exercise == Exercises().end()) {
+      ADD_FAILURE() << folder.path() << " names no fuzz target";
+      continue;
+    }
+    int inputs = 0;
+    for (const auto& input : std::filesystem::directory_iterator(folder.path())) {
+      SCOPED_TRACE(input.path().string());
+      EXPECT_EQ(exercise->second(Bytes(input.path())), "");
+      ++inputs;
+    }
+    EXPECT_GT(inputs, 0) << folder.path() << " holds no input";
+    replayed += inputs;
   }
-}
-
-TEST(FuzzFindings, LayoutInputsEndWithAStatus) {
-  for (const auto& path : Findings("layout")) {
-    TestFolder folder;
-    EXPECT_EQ(fuzz::ExerciseLayout(AsBytes(Bytes(path)), folder.path()), "") << path.filename();
-  }
-}
-
-TEST(FuzzFindings, WorkbookInputsAreRefusedOrWritten) {
-  for (const auto& path : Findings("workbook")) {
-    TestFolder folder;
-    EXPECT_EQ(fuzz::ExerciseWorkbook(AsBytes(Bytes(path)), folder.path()), "") << path.filename();
-  }
+  EXPECT_GT(replayed, 0) << "no finding under " << root;
 }
 
 // The fuzzer's first settings finding: a work folder with a line break in it was
