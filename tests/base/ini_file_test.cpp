@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_io.h"
+#include "child_process.h"
 #include "test_folder.h"
 #include "workspace/settings.h"
 
@@ -56,10 +57,23 @@ TEST(FileIo, FailedWriteKeepsThePreviousFileAndNamesIt) {
   auto target = folder.path() / "a.rpk";
   ASSERT_TRUE(WriteFileAtomically(target, "old"));
   folder.MakeReadOnly();
-  if (folder.WritableDespiteMode()) GTEST_SKIP() << "running with permissions that ignore file modes";
-  Result<void> r = WriteFileAtomically(target, "new");
-  ASSERT_FALSE(r);
-  EXPECT_NE(r.error().message.find(target.string()), std::string::npos);
+  // Root ignores file modes, so the write runs in a child that is an ordinary user.
+  ChildAnswer answer = RunInChild(
+      [&] {
+        std::string reason = ::geteuid() == 0 ? BecomeNobody() : std::string();
+        if (reason.empty() && folder.WritableDespiteMode()) reason = "the folder stays writable";
+        return reason;
+      },
+      [&]() -> std::string {
+        Result<void> r = WriteFileAtomically(target, "new");
+        if (r) return "the write into a read-only folder succeeded";
+        if (r.error().message.find(target.string()) == std::string::npos) {
+          return "the message does not name the file: " + r.error().message;
+        }
+        return {};
+      });
+  if (answer.skipped) GTEST_SKIP() << answer.text;
+  EXPECT_EQ(answer.text, "");
   ReadOutcome back = ReadWholeFile(target);
   ASSERT_TRUE(back.ok);
   EXPECT_EQ(back.bytes, "old");
