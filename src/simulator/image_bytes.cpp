@@ -13,10 +13,6 @@ void Seal(Bytes b, std::size_t begin, std::size_t length, std::size_t check_at) 
   b[check_at] = static_cast<std::uint8_t>(0xFF - ByteSum(b, begin, length));
 }
 
-bool Passes(std::span<const std::uint8_t> b, std::size_t begin, std::size_t length) {
-  return ByteSum(b, begin, length) == 0xFF;
-}
-
 void PutPointerPair(Bytes b, std::size_t at, int width, std::int64_t pointer) {
   if (width == 2) {
     PutU16(b, at, pointer);
