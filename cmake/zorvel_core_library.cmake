@@ -1,11 +1,9 @@
 # zorvel_core_library(<target> [DEPENDS <core libraries it builds on>...])
 # The calling folder's .cpp files, subfolders included, as one static library.
-# Its ui/ subfolder holds Qt code and belongs to the GUI, not to the library.
 function(zorvel_core_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
   file(GLOB_RECURSE sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "^ui/")
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC ${arg_DEPENDS})
 endfunction()

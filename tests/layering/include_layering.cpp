@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // The folders each folder builds on, the same links its CMakeLists.txt
 // declares. A use is allowed along any chain of them: report may use base
-// through dump. "gui" is src/gui and, until they move there, the src/*/ui folders.
+// through dump.
 const std::map<std::string, std::vector<std::string>>& BuildsOn() {
   static const std::vector<std::string> kTop = {"acquisition", "report", "browser", "simulator"};
   static const std::map<std::string, std::vector<std::string>> kTable = {
@@ -24,9 +24,7 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
       {"acquisition", {"dump", "workspace"}},
       {"report", {"dump", "spreadsheet", "workspace"}},
       {"browser", {"dump"}},
-      // "report": removed when the model maps land (the simulator still reads
-      // the operational log map from report/ until then).
-      {"simulator", {"dump", "report"}},
+      {"simulator", {"dump"}},
       {"gui", {"acquisition", "report", "browser"}},
       {"cli", kTop},
       {"fuzz", kTop},
@@ -57,12 +55,11 @@ std::vector<std::string> Parts(const fs::path& path) {
   return parts;
 }
 
-// src/<folder>/ui/... and src/gui/... are "gui", src/<folder>/... is <folder>,
-// everything else is named by its top folder (cli, tests, ...).
+// src/<folder>/... is <folder> (src/gui/... is "gui"), everything else is
+// named by its top folder (cli, tests, ...).
 std::string UnitOfFile(const fs::path& relative) {
   const std::vector<std::string> parts = Parts(relative);
   if (parts[0] != "src" || parts.size() < 3) return parts[0];
-  if (parts[1] == "gui" || (parts.size() >= 4 && parts[2] == "ui")) return "gui";
   return parts[1];
 }
 
@@ -70,18 +67,16 @@ bool MayIncludeQt(const fs::path& relative) {
   const std::vector<std::string> parts = Parts(relative);
   if (parts[0] == "tools") return true;
   if (parts.size() < 3) return false;
-  if ((parts[0] == "tests" || parts[0] == "bench") && parts[1] == "gui") return true;
-  return parts[0] == "src" && (parts[1] == "gui" || (parts.size() >= 4 && parts[2] == "ui"));
+  return (parts[0] == "src" || parts[0] == "tests" || parts[0] == "bench") && parts[1] == "gui";
 }
 
-// The folder an `#include "..."` names: a folder of src/ ("gui" for its ui/
-// subfolders), or nothing for a header found next to the including file.
+// The folder an `#include "..."` names: a folder of src/, or nothing for a
+// header found next to the including file.
 std::optional<std::string> UnitOfInclude(const fs::path& root, const std::string& include) {
   const std::vector<std::string> parts = Parts(fs::path(include));
   if (parts.size() < 2 || parts[0] == "." || parts[0] == "..") return std::nullopt;
   const bool in_table = BuildsOn().count(parts[0]) != 0;
   if (!in_table && !fs::is_directory(root / "src" / parts[0])) return std::nullopt;
-  if (parts.size() >= 3 && parts[1] == "ui") return "gui";
   return parts[0];
 }
 
