@@ -1,0 +1,81 @@
+#pragma once
+// Where the program's files live. Three kinds, with different owners:
+//   - the data the program ships: the version map, the layout files and the
+//     report templates, read only;
+//   - the user's settings file "ZorvelXL.ini";
+//   - the working copy "default.tmp" of the last reading.
+// A build or a portable copy keeps all of them in one folder beside the
+// executable. An installed program reads its shipped data from
+// <prefix>/share/zorvel and keeps the user's files in the XDG folders of the
+// user's home, since the installed folders are read-only for the user.
+//
+// The decision depends on nothing but the Environment passed in, so every
+// rule can be tried on a table of made-up surroundings.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace zorvel {
+
+// The version map. Every folder of shipped data holds one, so it marks them.
+inline constexpr std::string_view kVersionMapName = "VersionRP.ini";
+// The name of the program's own folder below each XDG base folder and below
+// <prefix>/share.
+inline constexpr std::string_view kProgramFolderName = "zorvel";
+
+struct Environment {
+  // The value of an environment variable; nullopt when it is not set.
+  std::function<std::optional<std::string>(std::string_view name)> variable;
+  std::filesystem::path executable;  // absolute path of the running program
+  // <prefix>/share/zorvel of the prefix the program was built for.
+  std::filesystem::path configured_data_folder;
+  // The same folder relative to the folder of the installed executables
+  // ("../share/zorvel"): an installed tree moved elsewhere, or staged under
+  // DESTDIR, still finds its own data.
+  std::filesystem::path data_folder_from_executable;
+  std::function<bool(const std::filesystem::path&)> is_file;
+  std::function<bool(const std::filesystem::path&)> is_writable_folder;
+};
+
+struct DataLocations {
+  // All files beside the executable (a build or a portable copy), or an
+  // explicitly given program folder.
+  bool portable = false;
+  // The data as shipped.
+  std::filesystem::path shipped_data;
+  // The user's own data folder, looked in before shipped_data for each file
+  // name, so a layout, template or version map put there replaces the shipped
+  // one of that name. Empty when there is none (a portable copy is its user's).
+  std::filesystem::path user_data;
+  std::filesystem::path settings_folder;      // holds "ZorvelXL.ini"
+  std::filesystem::path working_copy_folder;  // holds "default.tmp"
+};
+
+// One folder for everything: the folder a user names with --program-folder,
+// and what a build or a portable copy has beside its executable.
+DataLocations LocationsInOneFolder(const std::filesystem::path& program_folder);
+
+// The rules, in order:
+//   - shipped data: the executable's folder when it holds the version map,
+//     else data_folder_from_executable when that does, else the configured
+//     <prefix>/share/zorvel;
+//   - portable when the executable's folder has a "ZorvelXL.ini" (a settings
+//     file an existing user keeps using) or is writable and holds the shipped
+//     data; then all folders are the executable's;
+//   - installed otherwise: user data $XDG_DATA_HOME/zorvel, settings
+//     $XDG_CONFIG_HOME/zorvel, working copy $XDG_STATE_HOME/zorvel, each XDG
+//     variable taken only when absolute, else ~/.local/share, ~/.config and
+//     ~/.local/state below $HOME.
+// Fails only for an installed program when neither the XDG variable nor an
+// absolute HOME gives a folder.
+Result<DataLocations> LocateData(const Environment& environment);
+
+// Creates `folder` and its parents when missing, on the first use of a
+// location. `what` names it in the error ("рабочей копии").
+Result<void> CreateFolderOnFirstUse(const std::filesystem::path& folder, std::string_view what);
+
+}  // namespace zorvel

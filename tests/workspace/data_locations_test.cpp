@@ -1,0 +1,140 @@
+// Where the program's files live, decided from made-up surroundings: a build,
+// a portable copy, an installed program, a staged or moved install.
+#include "workspace/data_locations.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+using Path = std::filesystem::path;
+
+struct Surroundings {
+  Path executable;
+  std::set<std::string> files;
+  std::set<std::string> writable;
+  std::map<std::string, std::string> variables = {{"HOME", "/home/ivan"}};
+};
+
+Environment MakeEnvironment(const Surroundings& s) {
+  Environment env;
+  env.variable = [vars = s.variables](std::string_view name) -> std::optional<std::string> {
+    auto it = vars.find(std::string(name));
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+  env.executable = s.executable;
+  env.configured_data_folder = "/usr/share/zorvel";
+  env.data_folder_from_executable = "../share/zorvel";
+  env.is_file = [files = s.files](const Path& p) { return files.count(p.string()) > 0; };
+  env.is_writable_folder = [writable = s.writable](const Path& p) { return writable.count(p.string()) > 0; };
+  return env;
+}
+
+struct Case {
+  const char* name;
+  Surroundings surroundings;
+  bool portable;
+  const char* shipped;
+  const char* user_data;
+  const char* settings;
+  const char* working_copy;
+};
+
+const Case kCases[] = {
+    {"build folder: data beside, writable, no settings yet",
+     {"/src/build/program/zorvel", {"/src/build/program/VersionRP.ini"}, {"/src/build/program"}},
+     true, "/src/build/program", "", "/src/build/program", "/src/build/program"},
+    {"portable copy with its settings file in a read-only folder",
+     {"/media/usb/zorvel/zorvel-cli", {"/media/usb/zorvel/VersionRP.ini", "/media/usb/zorvel/ZorvelXL.ini"}, {}},
+     true, "/media/usb/zorvel", "", "/media/usb/zorvel", "/media/usb/zorvel"},
+    {"installed under /usr",
+     {"/usr/bin/zorvel", {"/usr/share/zorvel/VersionRP.ini"}, {}},
+     false, "/usr/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
+     "/home/ivan/.local/state/zorvel"},
+    {"installed, XDG folders set",
+     {"/usr/bin/zorvel-cli",
+      {"/usr/share/zorvel/VersionRP.ini"},
+      {},
+      {{"HOME", "/home/ivan"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_STATE_HOME", "/s"}}},
+     false, "/usr/share/zorvel", "/d/zorvel", "/c/zorvel", "/s/zorvel"},
+    {"relative XDG values are ignored",
+     {"/usr/bin/zorvel",
+      {"/usr/share/zorvel/VersionRP.ini"},
+      {},
+      {{"HOME", "/home/ivan"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", "./st"}}},
+     false, "/usr/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
+     "/home/ivan/.local/state/zorvel"},
+    {"staged install finds its own data, not the configured prefix's",
+     {"/tmp/stage/usr/local/bin/zorvel-cli",
+      {"/tmp/stage/usr/local/share/zorvel/VersionRP.ini"},
+      {"/tmp/stage/usr/local/bin"}},
+     false, "/tmp/stage/usr/local/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
+     "/home/ivan/.local/state/zorvel"},
+    {"a writable bin folder without data is no portable copy",
+     {"/home/ivan/bin/zorvel", {"/usr/share/zorvel/VersionRP.ini"}, {"/home/ivan/bin"}},
+     false, "/usr/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
+     "/home/ivan/.local/state/zorvel"},
+    {"read-only folder holding the data (an /opt install) keeps user files in home",
+     {"/opt/zorvel/zorvel", {"/opt/zorvel/VersionRP.ini"}, {}},
+     false, "/opt/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
+     "/home/ivan/.local/state/zorvel"},
+    {"settings file left beside an installed executable is still used",
+     {"/opt/zorvel/bin/zorvel", {"/opt/zorvel/bin/ZorvelXL.ini", "/opt/zorvel/share/zorvel/VersionRP.ini"}, {}},
+     true, "/opt/zorvel/share/zorvel", "", "/opt/zorvel/bin", "/opt/zorvel/bin"},
+    {"no data anywhere: the configured folder, so errors name where it belongs",
+     {"/usr/bin/zorvel", {}, {}},
+     false, "/usr/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
+     "/home/ivan/.local/state/zorvel"},
+};
+
+TEST(LocateData, FollowsTheRulesForEachKindOfSetUp) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result<DataLocations> located = LocateData(MakeEnvironment(c.surroundings));
+    ASSERT_TRUE(located.ok()) << located.error().message;
+    EXPECT_EQ(located->portable, c.portable);
+    EXPECT_EQ(located->shipped_data, Path(c.shipped));
+    EXPECT_EQ(located->user_data, Path(c.user_data));
+    EXPECT_EQ(located->settings_folder, Path(c.settings));
+    EXPECT_EQ(located->working_copy_folder, Path(c.working_copy));
+  }
+}
+
+TEST(LocateData, InstalledWithoutAnyHomeFolderSaysWhatIsMissing) {
+  Surroundings s{"/usr/bin/zorvel", {"/usr/share/zorvel/VersionRP.ini"}, {}, {{"HOME", "relative/home"}}};
+  Result<DataLocations> located = LocateData(MakeEnvironment(s));
+  ASSERT_FALSE(located.ok());
+  EXPECT_NE(located.error().message.find("HOME"), std::string::npos) << located.error().message;
+
+  // A portable copy needs no home at all.
+  s.executable = "/media/usb/zorvel";
+  s.files = {"/media/usb/VersionRP.ini"};
+  s.writable = {"/media/usb"};
+  EXPECT_TRUE(LocateData(MakeEnvironment(s)).ok());
+}
+
+TEST(CreateFolderOnFirstUse, CreatesParentsAndNamesTheFolderItCannotMake) {
+  TestFolder folder;
+  const Path nested = folder.path() / "state" / "zorvel";
+  ASSERT_TRUE(CreateFolderOnFirstUse(nested, "рабочей копии").ok());
+  EXPECT_TRUE(std::filesystem::is_directory(nested));
+  EXPECT_TRUE(CreateFolderOnFirstUse(nested, "рабочей копии").ok());
+
+  std::ofstream(folder.path() / "file") << "x";
+  Result<void> blocked = CreateFolderOnFirstUse(folder.path() / "file", "настроек");
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_NE(blocked.error().message.find("папку настроек \"" + (folder.path() / "file").string() + "\""),
+            std::string::npos)
+      << blocked.error().message;
+  Result<void> below_file = CreateFolderOnFirstUse(folder.path() / "file" / "zorvel", "настроек");
+  EXPECT_FALSE(below_file.ok());
+}
+
+}  // namespace
+}  // namespace zorvel
