@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/file_io.h"
+#include "report/data_file_lookup.h"
 #include "report/field_dispatch.h"
 #include "report/layout_line.h"
 #include "report/oper_exporters.h"
@@ -78,7 +79,7 @@ Result<void> ConversionRun::OpenTemplate() {
   LayoutLine header(report_.layout_lines.empty() ? no_line : report_.layout_lines[0]);
   Result<std::string_view> name = header.Text(1, "имя шаблона отчета");
   if (!name.ok()) return Abort(LayoutErrorStatus(0, name.error().message));
-  Result<std::filesystem::path> path = ResolveInProgramFolder(report_.program_folder, *name, "шаблона отчета");
+  Result<std::filesystem::path> path = FindDataFile(report_.user_data_folder, report_.program_folder, *name, "шаблона отчета");
   if (!path.ok()) return Abort(LayoutErrorStatus(0, path.error().message));
   if (Result<void> opened = sink_.OpenTemplate(*path); !opened.ok()) {
     return Abort(LayoutErrorStatus(0, opened.error().message));

@@ -3,6 +3,7 @@
 #include "base/ini_file.h"
 #include "dump/device_model.h"
 #include "dump/rpk_file.h"
+#include "report/data_file_lookup.h"
 #include "report/layout_file.h"
 #include "workspace/program_folder_path.h"
 #include "workspace/working_copy.h"
@@ -21,9 +22,19 @@ std::string_view DefaultLayoutName(std::string_view designation) {
   return kNoLayoutName;
 }
 
-Result<std::string> ChooseLayoutName(const std::filesystem::path& program_folder, std::string_view designation,
+void UseLocations(ReportRequest& request, const DataLocations& locations) {
+  request.program_folder = locations.shipped_data;
+  request.user_data_folder = locations.user_data;
+  request.working_copy_folder = locations.working_copy_folder;
+}
+
+Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_folder,
+                                     const std::filesystem::path& program_folder, std::string_view designation,
                                      std::string_view version) {
-  Result<IniFile> map = IniFile::Load(program_folder / kVersionMapName);
+  Result<std::filesystem::path> map_path =
+      FindDataFile(user_data_folder, program_folder, kVersionMapName, "карты версий");
+  if (!map_path.ok()) return map_path.error();
+  Result<IniFile> map = IniFile::Load(*map_path);
   if (!map.ok()) return map.error();
   std::string name = map->GetString(designation, version, kNoLayoutName);
   if (name == kNoLayoutName) name = DefaultLayoutName(designation);
@@ -33,6 +44,7 @@ Result<std::string> ChooseLayoutName(const std::filesystem::path& program_folder
 Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   PreparedReport report;
   report.program_folder = request.program_folder;
+  report.user_data_folder = request.user_data_folder;
   report.model_designation = request.passport[0];
   report.recorder_version = request.passport[1];
   report.decimal_separator = request.decimal_separator;
@@ -44,15 +56,22 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
     // foreign dump gets one as a working copy with the passport as edited.
     Result<DumpImage> image = ReadDumpImage(report.source_path);
     if (!image.ok()) return image.error();
-    std::filesystem::path copy = WorkingCopyPath(request.program_folder);
+    std::filesystem::path copy_folder = request.program_folder;
+    if (!request.working_copy_folder.empty()) {
+      // A folder of the user's own, made on the first report of a foreign dump.
+      copy_folder = request.working_copy_folder;
+      if (Result<void> made = CreateFolderOnFirstUse(copy_folder, "рабочей копии"); !made.ok()) return made.error();
+    }
+    std::filesystem::path copy = WorkingCopyPath(copy_folder);
     if (Result<void> written = WriteRpkFile(copy, *image, request.passport); !written.ok()) return written.error();
     report.source_path = copy;
   }
 
-  Result<std::string> name = ChooseLayoutName(request.program_folder, request.passport[0], request.passport[1]);
+  Result<std::string> name =
+      ChooseLayoutName(request.user_data_folder, request.program_folder, request.passport[0], request.passport[1]);
   if (!name.ok()) return name.error();
   Result<std::filesystem::path> layout_path =
-      ResolveInProgramFolder(request.program_folder, *name, "описания отчета");
+      FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета");
   if (!layout_path.ok()) return Error{layout_path.error().message + " (" + std::string(kVersionMapName) + ")"};
   report.layout_path = *layout_path;
 

@@ -11,16 +11,22 @@
 
 #include "base/result.h"
 #include "dump/dump_format.h"
+#include "workspace/data_locations.h"
 
 namespace zorvel {
 
 inline constexpr std::string_view kNoLayoutStatus = "Нет библиотеки.";
-inline constexpr std::string_view kVersionMapName = "VersionRP.ini";
 // The version map's "no entry" value, and the layout name when no model matches.
 inline constexpr std::string_view kNoLayoutName = "нет";
 
 struct ReportRequest {
+  // The shipped data; also the working copy's folder when working_copy_folder
+  // is empty (a build or a portable copy keeps everything there).
   std::filesystem::path program_folder;
+  // Looked in before program_folder for each data file by name (the user's own
+  // data folder of an installed program); empty for none.
+  std::filesystem::path user_data_folder;
+  std::filesystem::path working_copy_folder;
   std::filesystem::path work_folder;
   std::string file_name;    // the selected dump, as in the file name edit (UTF-8)
   PassportFields passport;  // entry 0 the model; 1..16 as the passport edits show them
@@ -29,6 +35,7 @@ struct ReportRequest {
 
 struct PreparedReport {
   std::filesystem::path program_folder;
+  std::filesystem::path user_data_folder;
   std::filesystem::path source_path;  // the dump itself, or the working copy
   std::filesystem::path layout_path;
   std::vector<std::string> layout_lines;  // UTF-8
@@ -40,9 +47,15 @@ struct PreparedReport {
 // "rpV5M.dll" ... for the four designations; "нет" for anything else.
 std::string_view DefaultLayoutName(std::string_view designation);
 
-// The layout file name for model and version: the version map's entry, else the
-// model's default. Fails only when the version map exists but cannot be read.
-Result<std::string> ChooseLayoutName(const std::filesystem::path& program_folder, std::string_view designation,
+// Sets the request's three folders from `locations`, so the window and
+// zorvel-cli read and write in the same places.
+void UseLocations(ReportRequest& request, const DataLocations& locations);
+
+// The layout file name for model and version: the version map's entry (the
+// user's own map when there is one), else the model's default. Fails only
+// when the version map exists but cannot be read.
+Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_folder,
+                                     const std::filesystem::path& program_folder, std::string_view designation,
                                      std::string_view version);
 
 // Errors are the status text to show: "Нет библиотеки." when the layout file

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/settings.h"
+#include "workspace/settings.h"
 #include "base/file_io.h"
 
 namespace zorvel {

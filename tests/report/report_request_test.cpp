@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "report/data_file_lookup.h"
 #include "report/layout_file.h"
 #include "test_folder.h"
 
@@ -24,13 +25,22 @@ class ReportRequestTest : public ::testing::Test {
   std::filesystem::path work() const { return program.path() / "work"; }
 
   void WriteLayout(const std::string& name, const std::string& first_line) {
-    Result<std::string> stored = EncodeLayoutText(first_line + "\r\nкомментарий\r\n");
-    ASSERT_TRUE(stored.ok());
-    ASSERT_TRUE(WriteFileAtomically(program.path() / name, *stored).ok());
+    WriteLayoutIn(program.path(), name, first_line);
   }
 
-  void WriteVersionMap(const std::string& utf8_text) {
-    ASSERT_TRUE(WriteFileAtomically(program.path() / "VersionRP.ini", Utf8ToCp1251(utf8_text).value()).ok());
+  static void WriteLayoutIn(const std::filesystem::path& folder, const std::string& name,
+                            const std::string& first_line) {
+    Result<std::string> stored = EncodeLayoutText(first_line + "\r\nкомментарий\r\n");
+    ASSERT_TRUE(stored.ok());
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFileAtomically(folder / name, *stored).ok());
+  }
+
+  void WriteVersionMap(const std::string& utf8_text) { WriteVersionMapIn(program.path(), utf8_text); }
+
+  static void WriteVersionMapIn(const std::filesystem::path& folder, const std::string& utf8_text) {
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFileAtomically(folder / "VersionRP.ini", Utf8ToCp1251(utf8_text).value()).ok());
   }
 
   void WriteDump(const std::string& name, std::size_t size, std::uint8_t fill) {
@@ -127,6 +137,74 @@ TEST_F(ReportRequestTest, UnwritableWorkingCopyIsReported) {
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_FALSE(prepared.ok());
   EXPECT_NE(prepared.error().message.find("default.tmp"), std::string::npos) << prepared.error().message;
+}
+
+// An installed program: the shipped data read-only in one folder, the user's
+// own data, settings and working copy in the XDG folders of the home.
+TEST_F(ReportRequestTest, UserDataReplacesShippedFilesByNameAndTheWorkingCopyGoesToTheUsersFolder) {
+  TestFolder home;
+  DataLocations locations;
+  locations.shipped_data = program.path();
+  locations.user_data = home.path() / "share" / "zorvel";
+  locations.working_copy_folder = home.path() / "state" / "zorvel";  // not made yet
+  UseLocations(request, locations);
+
+  WriteLayout("rpV5C.dll", "shipped V5C\tОтчет.xlsx");
+  WriteLayout("rpV5B.dll", "shipped V5B\tОтчет.xlsx");
+  WriteVersionMap("[ВИТ-5С]\r\n2.0=rpV5C.dll\r\n");
+  struct Case {
+    std::string model, version, layout;
+  };
+  const Case before_user_files[] = {{"ВИТ-5С", "2.0", "shipped V5C"}, {"ВИТ-5Б", "1.0", "shipped V5B"}};
+  const Case with_user_files[] = {
+      {"ВИТ-5С", "2.0", "site V5C 2.0"},  // the site's own version map names its own layout
+      {"ВИТ-5С", "2.1", "shipped V5C"},   // its map has no entry: the model's default, shipped
+      {"ВИТ-5Б", "1.0", "user V5B"},      // a layout of the shipped name, replaced
+  };
+  auto check = [&](const auto& cases) {
+    for (const Case& c : cases) {
+      request.file_name = "a.rpk";
+      request.passport[0] = c.model;
+      request.passport[1] = c.version;
+      Result<PreparedReport> prepared = PrepareReport(request);
+      ASSERT_TRUE(prepared.ok()) << c.model << " " << c.version << ": " << prepared.error().message;
+      EXPECT_EQ(prepared->layout_lines.at(0).substr(0, c.layout.size()), c.layout) << c.model << " " << c.version;
+      EXPECT_EQ(prepared->user_data_folder, locations.user_data);
+    }
+  };
+  check(before_user_files);  // the user's data folder does not exist yet
+
+  WriteVersionMapIn(locations.user_data, "[ВИТ-5С]\r\n2.0=rpV5C_site.dll\r\n");
+  WriteLayoutIn(locations.user_data, "rpV5C_site.dll", "site V5C 2.0\tОтчет.xlsx");
+  WriteLayoutIn(locations.user_data, "rpV5B.dll", "user V5B\tОтчет.xlsx");
+  check(with_user_files);
+
+  WriteDump("x.sai", 1000, 7);
+  request.file_name = "x.sai";
+  Result<PreparedReport> prepared = PrepareReport(request);
+  ASSERT_TRUE(prepared.ok()) << prepared.error().message;
+  EXPECT_EQ(prepared->source_path, locations.working_copy_folder / "default.tmp");
+  EXPECT_EQ(ReadWholeFile(prepared->source_path).bytes.size(), 271067u);
+  EXPECT_FALSE(std::filesystem::exists(program.path() / "default.tmp"));
+}
+
+TEST(FindDataFile, UserFileFirstElseShippedAndNamesStayInsideBoth) {
+  TestFolder folder;
+  const std::filesystem::path user = folder.path() / "user", shipped = folder.path() / "shipped";
+  std::filesystem::create_directories(user / "sub");
+  std::filesystem::create_directories(shipped);
+  std::ofstream(user / "own.xlsx") << "x";
+  std::ofstream(user / "sub" / "t.xlsx") << "x";
+  std::filesystem::create_directory(user / "folder.xlsx");  // a folder is no replacement
+
+  EXPECT_EQ(FindDataFile(user, shipped, "own.xlsx", "шаблона").value(), user / "own.xlsx");
+  EXPECT_EQ(FindDataFile(user, shipped, "sub\\t.xlsx", "шаблона").value(), user / "sub" / "t.xlsx");
+  EXPECT_EQ(FindDataFile(user, shipped, "missing.xlsx", "шаблона").value(), shipped / "missing.xlsx");
+  EXPECT_EQ(FindDataFile(user, shipped, "folder.xlsx", "шаблона").value(), shipped / "folder.xlsx");
+  EXPECT_EQ(FindDataFile({}, shipped, "own.xlsx", "шаблона").value(), shipped / "own.xlsx");
+  for (const char* outside : {"../own.xlsx", "/etc/passwd", "", "C:\\x.xlsx"}) {
+    EXPECT_FALSE(FindDataFile(user, shipped, outside, "шаблона").ok()) << outside;
+  }
 }
 
 }  // namespace
