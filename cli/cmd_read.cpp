@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "dump/rpk_file.h"
 #include "interrupts.h"
+#include "locations.h"
 #include "workspace/settings.h"
 #include "workspace/working_copy.h"
 
@@ -28,14 +29,15 @@ constexpr const char* kUsage =
     "       zorvel-cli read --list-ports\n"
     "\n"
     "Ищет считыватель ПКД-8 на последовательных портах, считывает образ памяти\n"
-    "регистратора, проверяет контрольную сумму передачи и сохраняет образ в файл\n"
-    "\"default.tmp\" папки программы.\n"
+    "регистратора, проверяет контрольную сумму передачи и сохраняет образ в рабочую\n"
+    "копию \"default.tmp\" (ее папку показывает zorvel-cli paths).\n"
     "\n"
     "Порты опрашиваются по порядку: заданные --port (параметр можно повторять),\n"
     "иначе перечисленные через \";\" в настройке \"Порт\" файла ZorvelXL.ini,\n"
     "иначе все последовательные порты системы (сначала USB).\n"
     "\n"
-    "  --program-folder ПАПКА  папка программы (по умолчанию папка zorvel-cli)\n"
+    "  --program-folder ПАПКА  взять настройки из ПАПКИ и писать рабочую копию туда же\n"
+    "                          (по умолчанию - папки zorvel-cli paths)\n"
     "  -o ФАЙЛ                 затем, как после чтения в окне программы, записать в паспорт\n"
     "                          дату считывания, расшифровать его, определить модель и\n"
     "                          сохранить дамп .rpk в ФАЙЛ (\".rpk\" добавляется, если его нет);\n"
@@ -123,8 +125,8 @@ std::string ForbiddenCharacters(const std::string& name) {
 }
 
 // The finishing steps and the saving, on the image just stored.
-int SaveDump(const std::filesystem::path& program_folder, const std::filesystem::path& output) {
-  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(program_folder));
+int SaveDump(const std::filesystem::path& working_copy_folder, const std::filesystem::path& output) {
+  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(working_copy_folder));
   if (!image) {
     std::fprintf(stderr, "zorvel-cli read: %s\n", image.error().message.c_str());
     return kExitFileError;
@@ -139,7 +141,7 @@ int SaveDump(const std::filesystem::path& program_folder, const std::filesystem:
     std::fprintf(stderr,
                  "zorvel-cli read: имя файла \"%s\" содержит недопустимые символы: %s. Образ сохранен в %s; "
                  "укажите имя файла в -o.\n",
-                 name.c_str(), bad.c_str(), Quoted(WorkingCopyPath(program_folder)).c_str());
+                 name.c_str(), bad.c_str(), Quoted(WorkingCopyPath(working_copy_folder)).c_str());
     return kExitFileError;
   }
   std::filesystem::path target = folder / WithRpkExtension(name);
@@ -168,7 +170,7 @@ int ExitCodeOf(ReadingEnd end) {
 
 int RunRead(Args args) {
   std::vector<std::string> ports;
-  std::filesystem::path program_folder = DefaultProgramFolder();
+  std::optional<std::filesystem::path> program_folder;
   std::filesystem::path output;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -193,14 +195,25 @@ int RunRead(Args args) {
     else output = value;
   }
 
+  std::optional<DataLocations> locations = CommandLocations(program_folder, "read");
+  if (!locations) return kExitFileError;
+  // The user's folder of an installed program is made before the reading,
+  // which would otherwise end with nowhere to store the image.
+  if (!locations->portable) {
+    if (Result<void> made = CreateFolderOnFirstUse(locations->working_copy_folder, "рабочей копии"); !made) {
+      std::fprintf(stderr, "zorvel-cli read: %s\n", made.error().message.c_str());
+      return kExitFileError;
+    }
+  }
+
   std::vector<std::string> setting;
   if (ports.empty()) {
-    Result<Settings> settings = LoadSettings(program_folder);
+    Result<Settings> settings = LoadSettings(locations->settings_folder);
     if (settings) setting = settings->ports;
     else std::fprintf(stderr, "zorvel-cli read: %s; порты ищутся в системе\n", settings.error().message.c_str());
   }
   ReadingOptions options;
-  options.program_folder = program_folder;
+  options.program_folder = locations->working_copy_folder;  // where the reading stores "default.tmp"
   options.ports = CandidatePorts(ports, setting);
   options.stop = &g_stop;
   if (options.ports.empty()) {
@@ -220,7 +233,7 @@ int RunRead(Args args) {
   int code = ExitCodeOf(end);
   bool stored = end == ReadingEnd::kCompleted || end == ReadingEnd::kChecksumFailed;
   if (stored && !output.empty()) {
-    int saved = SaveDump(program_folder, output);
+    int saved = SaveDump(locations->working_copy_folder, output);
     if (saved != kExitOk) return saved;
   }
   return code;

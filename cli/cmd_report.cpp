@@ -16,9 +16,11 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "commands.h"
-#include "interrupts.h"
 #include "dump/dump_passport.h"
+#include "interrupts.h"
+#include "locations.h"
 #include "report/conversion_run.h"
+#include "report/data_file_lookup.h"
 #include "report/oper_exporters.h"
 #include "report/report_request.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
@@ -34,14 +36,15 @@ constexpr const char* kUsage =
     "Заполняет отчет по дампу (.rpk, .sai, .pkd) так же, как кнопка \"Создать отчет\":\n"
     "паспорт берется, как его показывает список файлов; файл описания отчета выбирается\n"
     "по модели и версии РП через VersionRP.ini; шаблон отчета и файлы описания берутся\n"
-    "из папки программы. Для .sai и .pkd в папке программы пишется рабочая копия\n"
-    "default.tmp.\n"
+    "из папки данных пользователя, а если их там нет - из данных программы. Для .sai\n"
+    "и .pkd пишется рабочая копия default.tmp. Папки показывает zorvel-cli paths.\n"
     "\n"
     "  -o ОТЧЕТ.xlsx           куда записать отчет\n"
     "  --batch ПАПКА           отчет по каждому дампу папки, в ПАПКА2 под именем дампа\n"
     "                          с расширением .xlsx (при одинаковых именах - ИМЯ.rpk.xlsx);\n"
     "                          по строке итога на файл, сбой не останавливает остальные\n"
-    "  --program-folder ПАПКА  папка программы (по умолчанию - папка zorvel-cli)\n"
+    "  --program-folder ПАПКА  взять данные программы из ПАПКИ и писать рабочую копию\n"
+    "                          туда же (по умолчанию - папки zorvel-cli paths)\n"
     "  --decimal-separator C   десятичный разделитель в текстах чисел (по умолчанию - из\n"
     "                          языковых настроек окружения)\n"
     "\n"
@@ -65,7 +68,8 @@ struct Options {
   std::optional<std::string> output;
   std::optional<std::string> batch;
   std::optional<std::string> out_dir;
-  std::filesystem::path program_folder = DefaultProgramFolder();
+  std::optional<std::filesystem::path> program_folder;
+  DataLocations locations;
   char separator = LocaleDecimalSeparator();
 };
 
@@ -162,7 +166,7 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
   if (!passport.ok()) return {false, passport.error().message};
 
   ReportRequest request;
-  request.program_folder = o.program_folder;
+  UseLocations(request, o.locations);
   request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
   request.file_name = dump.filename().string();
   request.passport = *passport;
@@ -171,9 +175,13 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
   if (!prepared.ok()) {
     std::string status = prepared.error().message;
     if (status == kNoLayoutStatus) {
-      Result<std::string> name = ChooseLayoutName(request.program_folder, request.passport[0], request.passport[1]);
+      Result<std::string> name = ChooseLayoutName(request.user_data_folder, request.program_folder,
+                                                  request.passport[0], request.passport[1]);
+      Result<std::filesystem::path> path =
+          name.ok() ? FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета")
+                    : Result<std::filesystem::path>(name.error());
       std::string model = request.passport[0].empty() ? "модель не определена" : "модель " + request.passport[0];
-      if (name.ok()) status += " (" + model + ", файл описания отчета " + Quoted(o.program_folder / *name) + ")";
+      if (path.ok()) status += " (" + model + ", файл описания отчета " + Quoted(*path) + ")";
     }
     return {false, status};
   }
@@ -263,6 +271,9 @@ int RunReport(Args args) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
+  std::optional<DataLocations> locations = CommandLocations(options->program_folder, "report");
+  if (!locations) return kExitFailed;
+  options->locations = *locations;
   CatchInterrupts();
   int code = options->batch ? RunBatch(*options) : RunSingle(*options);
   signal(SIGINT, SIG_DFL);

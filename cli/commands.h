@@ -12,6 +12,7 @@ int RunSimulate(Args args);
 int RunLayout(Args args);
 int RunReport(Args args);
 int RunRead(Args args);
+int RunPaths(Args args);
 
 bool IsHelp(std::string_view arg);
 

@@ -19,10 +19,4 @@ void CatchInterrupts() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-std::filesystem::path DefaultProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
 }  // namespace zorvel::cli

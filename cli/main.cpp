@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"report", zorvel::cli::RunReport, "заполнить отчет .xlsx по дампу"},
     {"layout", zorvel::cli::RunLayout, "расшифровать или зашифровать файл описания отчета"},
     {"simulate", zorvel::cli::RunSimulate, "создать дамп-образец регистратора"},
+    {"paths", zorvel::cli::RunPaths, "показать папки данных, настроек и рабочей копии"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -1,0 +1,63 @@
+// zorvel-cli paths: the folders the program reads its data from and writes
+// the user's files into, as the window and the other commands use them.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "acquisition/working_copy.h"
+#include "app/settings.h"
+#include "commands.h"
+#include "locations.h"
+
+namespace zorvel::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Использование: zorvel-cli paths [--program-folder ПАПКА]\n"
+    "\n"
+    "Показывает, где программа берет свои данные (VersionRP.ini, файлы описания\n"
+    "отчета, шаблоны отчетов), где хранит настройки ZorvelXL.ini и рабочую копию\n"
+    "чтения default.tmp. Переносная копия (сборка, папка с программой и ее данными)\n"
+    "держит все рядом с программой; установленная программа берет данные из\n"
+    "<префикс>/share/zorvel, а файлы пользователя хранит в папках XDG:\n"
+    "$XDG_DATA_HOME/zorvel (данные пользователя: файл с тем же именем заменяет\n"
+    "данные программы), $XDG_CONFIG_HOME/zorvel (настройки), $XDG_STATE_HOME/zorvel\n"
+    "(рабочая копия).\n"
+    "\n"
+    "  --program-folder ПАПКА  все в одной ПАПКЕ, как у команд read и report\n"
+    "\n"
+    "Код возврата: 0 - папки показаны; 1 - не удалось определить папку пользователя;\n"
+    "2 - ошибка в параметрах.\n";
+
+void PrintLine(const char* caption, const std::filesystem::path& path) {
+  std::printf("%s %s\n", caption, path.string().c_str());
+}
+
+}  // namespace
+
+int RunPaths(Args args) {
+  std::optional<std::filesystem::path> program_folder;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (IsHelp(args[i])) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (args[i] != "--program-folder" || i + 1 >= args.size() || args[i + 1].empty() || program_folder) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    program_folder = std::filesystem::path(args[++i]);
+  }
+  std::optional<DataLocations> locations = CommandLocations(program_folder, "paths");
+  if (!locations) return 1;
+  std::printf("%s\n", locations->portable ? "Переносная копия: все файлы рядом с программой."
+                                          : "Установленная программа: файлы пользователя в его домашней папке.");
+  if (!locations->user_data.empty()) PrintLine("Данные пользователя:", locations->user_data);
+  PrintLine("Данные программы:", locations->shipped_data);
+  PrintLine("Настройки:", SettingsPath(locations->settings_folder));
+  PrintLine("Рабочая копия:", WorkingCopyPath(locations->working_copy_folder));
+  return 0;
+}
+
+}  // namespace zorvel::cli
