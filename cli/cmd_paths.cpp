@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "acquisition/working_copy.h"
-#include "app/settings.h"
+#include "workspace/working_copy.h"
+#include "workspace/settings.h"
 #include "commands.h"
 #include "locations.h"
 

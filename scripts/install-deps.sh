@@ -16,6 +16,8 @@ PACKAGES=(
   # GUI: Qt 6 widgets, its platform plugins, a font with Cyrillic, a virtual display
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth
+  # installing and packaging: icons, checks of the menu entry, metainfo and manual pages
+  librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev file
 )
 # Fuzzing only (fuzz/run.sh asks for it): clang with libFuzzer and its sanitizer runtimes.
 if [ "${ZORVEL_FUZZ_DEPS:-0}" = 1 ]; then
