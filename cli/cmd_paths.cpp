@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "<префикс>/share/zorvel, а файлы пользователя хранит в папках XDG:\n"
     "$XDG_DATA_HOME/zorvel (данные пользователя: файл с тем же именем заменяет\n"
     "данные программы), $XDG_CONFIG_HOME/zorvel (настройки), $XDG_STATE_HOME/zorvel\n"
-    "(рабочая копия).\n"
+    "(рабочая копия); папка дампов по умолчанию у нее - домашняя.\n"
     "\n"
     "  --program-folder ПАПКА  все в одной ПАПКЕ, как у команд read и report\n"
     "\n"
@@ -57,6 +57,9 @@ int RunPaths(Args args) {
   PrintLine("Данные программы:", locations->shipped_data);
   PrintLine("Настройки:", SettingsPath(locations->settings_folder));
   PrintLine("Рабочая копия:", WorkingCopyPath(locations->working_copy_folder));
+  if (!locations->default_work_folder.empty()) {
+    PrintLine("Папка дампов по умолчанию:", locations->default_work_folder);
+  }
   return 0;
 }
 

@@ -34,6 +34,7 @@ DataLocations LocationsInOneFolder(const std::filesystem::path& program_folder) 
   locations.shipped_data = program_folder;
   locations.settings_folder = program_folder;
   locations.working_copy_folder = program_folder;
+  locations.default_work_folder = program_folder;
   return locations;
 }
 
@@ -68,6 +69,9 @@ Result<DataLocations> LocateData(const Environment& env) {
   locations.user_data = *user_data;
   locations.settings_folder = *settings;
   locations.working_copy_folder = *state;
+  if (std::optional<std::string> home = env.variable("HOME"); home && std::filesystem::path(*home).is_absolute()) {
+    locations.default_work_folder = *home;
+  }
   return locations;
 }
 

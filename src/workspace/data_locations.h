@@ -51,8 +51,13 @@ struct DataLocations {
   // name, so a layout, template or version map put there replaces the shipped
   // one of that name. Empty when there is none (a portable copy is its user's).
   std::filesystem::path user_data;
-  std::filesystem::path settings_folder;      // holds "ZorvelXL.ini"
+  // Holds "ZorvelXL.ini"; relative folders in the settings are taken from it.
+  std::filesystem::path settings_folder;
   std::filesystem::path working_copy_folder;  // holds "default.tmp"
+  // The working folder when the settings name none: the program folder of a
+  // portable copy, as before; the home of an installed program, whose own
+  // folders hold no dumps (empty when the environment names no home).
+  std::filesystem::path default_work_folder;
 };
 
 // One folder for everything: the folder a user names with --program-folder,
@@ -69,7 +74,7 @@ DataLocations LocationsInOneFolder(const std::filesystem::path& program_folder);
 //   - installed otherwise: user data $XDG_DATA_HOME/zorvel, settings
 //     $XDG_CONFIG_HOME/zorvel, working copy $XDG_STATE_HOME/zorvel, each XDG
 //     variable taken only when absolute, else ~/.local/share, ~/.config and
-//     ~/.local/state below $HOME.
+//     ~/.local/state below $HOME; the default working folder is $HOME.
 // Fails only for an installed program when neither the XDG variable nor an
 // absolute HOME gives a folder.
 Result<DataLocations> LocateData(const Environment& environment);

@@ -44,15 +44,16 @@ struct Case {
   const char* user_data;
   const char* settings;
   const char* working_copy;
+  const char* work = "/home/ivan";  // the default working folder
 };
 
 const Case kCases[] = {
     {"build folder: data beside, writable, no settings yet",
      {"/src/build/program/zorvel", {"/src/build/program/VersionRP.ini"}, {"/src/build/program"}},
-     true, "/src/build/program", "", "/src/build/program", "/src/build/program"},
+     true, "/src/build/program", "", "/src/build/program", "/src/build/program", "/src/build/program"},
     {"portable copy with its settings file in a read-only folder",
      {"/media/usb/zorvel/zorvel-cli", {"/media/usb/zorvel/VersionRP.ini", "/media/usb/zorvel/ZorvelXL.ini"}, {}},
-     true, "/media/usb/zorvel", "", "/media/usb/zorvel", "/media/usb/zorvel"},
+     true, "/media/usb/zorvel", "", "/media/usb/zorvel", "/media/usb/zorvel", "/media/usb/zorvel"},
     {"installed under /usr",
      {"/usr/bin/zorvel", {"/usr/share/zorvel/VersionRP.ini"}, {}},
      false, "/usr/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
@@ -86,7 +87,7 @@ const Case kCases[] = {
      "/home/ivan/.local/state/zorvel"},
     {"settings file left beside an installed executable is still used",
      {"/opt/zorvel/bin/zorvel", {"/opt/zorvel/bin/ZorvelXL.ini", "/opt/zorvel/share/zorvel/VersionRP.ini"}, {}},
-     true, "/opt/zorvel/share/zorvel", "", "/opt/zorvel/bin", "/opt/zorvel/bin"},
+     true, "/opt/zorvel/share/zorvel", "", "/opt/zorvel/bin", "/opt/zorvel/bin", "/opt/zorvel/bin"},
     {"no data anywhere: the configured folder, so errors name where it belongs",
      {"/usr/bin/zorvel", {}, {}},
      false, "/usr/share/zorvel", "/home/ivan/.local/share/zorvel", "/home/ivan/.config/zorvel",
@@ -103,6 +104,7 @@ TEST(LocateData, FollowsTheRulesForEachKindOfSetUp) {
     EXPECT_EQ(located->user_data, Path(c.user_data));
     EXPECT_EQ(located->settings_folder, Path(c.settings));
     EXPECT_EQ(located->working_copy_folder, Path(c.working_copy));
+    EXPECT_EQ(located->default_work_folder, Path(c.work));
   }
 }
 
