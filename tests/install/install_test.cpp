@@ -7,10 +7,12 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cp1251.h"
 #include "command_run.h"
+#include "emulated_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"
@@ -110,26 +112,27 @@ TEST_F(InstalledProgram, InstallsTheProgramItsDataAndItsDesktopFilesAndNothingEl
   for (const Path& file : files) EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
 }
 
-TEST_F(InstalledProgram, ReportFromAnotherFolderKeepsTheUsersFilesInTheXdgFolders) {
+TEST_F(InstalledProgram, ReadingAndReportFromAnotherFolderKeepTheUsersFilesInTheXdgFolders) {
+  // The settings of an installed program are read from the XDG config
+  // folder: the reading tries the port they name, and its image lands in the
+  // XDG state folder.
+  EmulatedReader reader(EmulatorSettings{});
+  std::filesystem::create_directories(home_ / "config" / "zorvel");
+  std::ofstream(home_ / "config" / "zorvel" / "ZorvelXL.ini", std::ios::binary)
+      << Utf8ToCp1251Lossy("[Настройки]\r\nПорт=/dev/zorvel-install-test-port; " + reader.device() + "\r\n");
+  test::CliRun read = RunInstalled(XdgVariables(), {"read"});
+  ASSERT_EQ(read.exit_code, 0) << read.out << read.err;
+  EXPECT_THAT(read.out, HasSubstr("Поиск ПКД-8 (/dev/zorvel-install-test-port)..."));
+  const std::vector<std::uint8_t> image = SealedTestImage();
+  EXPECT_EQ(test::ReadText(home_ / "state" / "zorvel" / "default.tmp"), std::string(image.begin(), image.end()));
+
   const Path sample = FirstSampleOfKind(".sai");
   ASSERT_FALSE(sample.empty());
-
-  // A foreign dump: the report writes a working copy first.
   test::CliRun report = RunInstalled(XdgVariables(), {"report", sample.string(), "-o", "отчет.xlsx"});
   ASSERT_EQ(report.exit_code, 0) << report.out << report.err;
   EXPECT_THAT(report.out, HasSubstr("Отчет создан."));
-  std::string made = test::ReadText(elsewhere_ / "отчет.xlsx");
+  const std::string made = test::ReadText(elsewhere_ / "отчет.xlsx");
   EXPECT_EQ(made.substr(0, 2), "PK");  // a zip package, as .xlsx files are
-  EXPECT_EQ(std::filesystem::file_size(home_ / "state" / "zorvel" / "default.tmp"), 271067u);
-
-  // The settings of an installed program are read from the XDG folder: the
-  // reading tries the port they name.
-  std::filesystem::create_directories(home_ / "config" / "zorvel");
-  std::ofstream(home_ / "config" / "zorvel" / "ZorvelXL.ini", std::ios::binary)
-      << Utf8ToCp1251Lossy("[Настройки]\r\nПорт=/dev/zorvel-install-test-port\r\n");
-  test::CliRun read = RunInstalled(XdgVariables(), {"read"});
-  EXPECT_EQ(read.exit_code, 3) << read.out << read.err;
-  EXPECT_THAT(read.out, HasSubstr("Поиск ПКД-8 (/dev/zorvel-install-test-port)..."));
 
   // A template of the shipped name in the user's data folder replaces it: a
   // broken one makes the report fail naming the user's file.
@@ -143,9 +146,13 @@ TEST_F(InstalledProgram, ReportFromAnotherFolderKeepsTheUsersFilesInTheXdgFolder
   EXPECT_THAT(replaced.err, HasSubstr((home_ / "data" / "zorvel").string()));
 
   // Nothing but the report in the folder it was started from, nothing new in
-  // the installed tree.
+  // the installed tree, nothing in the home outside the XDG folders.
   EXPECT_EQ(TreeOf(elsewhere_), (std::set<std::string>{"отчет.xlsx " + std::to_string(made.size())}));
   EXPECT_EQ(TreeOf(stage_), installed_);
+  for (const auto& entry : std::filesystem::directory_iterator(home_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "config" || name == "data" || name == "state") << name;
+  }
 }
 
 TEST_F(InstalledProgram, WithoutXdgVariablesTheUsersFoldersAreBelowHome) {
@@ -162,8 +169,12 @@ TEST_F(InstalledProgram, WithoutXdgVariablesTheUsersFoldersAreBelowHome) {
   ASSERT_FALSE(sample.empty());
   test::CliRun report = RunInstalled({"HOME=" + home_.string()}, {"report", sample.string(), "-o", "отчет.xlsx"});
   ASSERT_EQ(report.exit_code, 0) << report.out << report.err;
-  EXPECT_TRUE(std::filesystem::is_regular_file(home_ / ".local" / "state" / "zorvel" / "default.tmp"));
   EXPECT_EQ(TreeOf(stage_), installed_);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
+    const std::string relative = entry.path().lexically_relative(home_).string();
+    // At most the working copy, in the default state folder.
+    EXPECT_TRUE(std::string_view(".local/state/zorvel/default.tmp").starts_with(relative)) << relative;
+  }
 }
 
 }  // namespace
