@@ -79,7 +79,8 @@ Result<void> ConversionRun::OpenTemplate() {
   LayoutLine header(report_.layout_lines.empty() ? no_line : report_.layout_lines[0]);
   Result<std::string_view> name = header.Text(1, "имя шаблона отчета");
   if (!name.ok()) return Abort(LayoutErrorStatus(0, name.error().message));
-  Result<std::filesystem::path> path = FindDataFile(report_.user_data_folder, report_.program_folder, *name, "шаблона отчета");
+  Result<std::filesystem::path> path =
+      FindDataFile(report_.user_data_folder, report_.program_folder, *name, "шаблона отчета");
   if (!path.ok()) return Abort(LayoutErrorStatus(0, path.error().message));
   if (Result<void> opened = sink_.OpenTemplate(*path); !opened.ok()) {
     return Abort(LayoutErrorStatus(0, opened.error().message));
