@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "gui/application_look.h"
 #include "gui/main_window.h"
 #include "gui/splash_screen.h"
+#include "workspace/process_environment.h"
 
 namespace {
 
@@ -37,12 +36,18 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8("Обработка информации РП ВИТ-5М"));
   zorvel::SetUpApplicationLook();
 
-  // The program folder is the folder the program is started from (the run
-  // script starts it in build/program), not the executable's.
-  std::error_code ec;
-  const std::filesystem::path program_folder = std::filesystem::current_path(ec);
+  // The program's data are found from its executable, wherever it is started
+  // from: beside it in a build or a portable copy, in the XDG folders and
+  // <prefix>/share/zorvel when installed.
+  zorvel::Result<zorvel::DataLocations> locations = zorvel::LocateProcessData();
+  if (!locations) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QString::fromStdString(locations.error().message));
+    return 1;
+  }
+  QGuiApplication::setDesktopFileName(QStringLiteral("invalid.zorvel.Zorvel"));
 
-  zorvel::MainWindow main_window(program_folder);
+  zorvel::MainWindow main_window(*locations);
   zorvel::SplashScreen splash(&main_window);
   main_window.setSplashScreen(&splash);
   main_window.show();

@@ -59,11 +59,16 @@ bool CanEnterFolder(const std::string& folder) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path program_folder, MainWindowOptions options, QWidget* parent)
+MainWindow::MainWindow(const std::filesystem::path& program_folder, MainWindowOptions options, QWidget* parent)
+    : MainWindow(LocationsInOneFolder(program_folder), options, parent) {}
+
+MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidget* parent)
     : QWidget(parent),
-      program_folder_(std::move(program_folder)),
+      locations_(std::move(locations)),
+      program_folder_(locations_.settings_folder),
       options_(options),
-      reading_(std::make_unique<ReadingController>(program_folder_, options.serial_opener, options.reader_timing)),
+      reading_(std::make_unique<ReadingController>(locations_.working_copy_folder, options.serial_opener,
+                                                   options.reader_timing)),
       report_(std::make_unique<ReportController>(desktop())) {
   buildFrame();
   connectPanels();
@@ -72,10 +77,17 @@ MainWindow::MainWindow(std::filesystem::path program_folder, MainWindowOptions o
   QString settings_problem;
   if (Result<Settings> loaded = LoadSettings(program_folder_)) {
     settings_ = *loaded;
+    // An installed program's settings folder holds no dumps: without a stored
+    // working folder the list starts at the user's home.
+    std::error_code ec;
+    if (!locations_.portable && !locations_.default_work_folder.empty() &&
+        !std::filesystem::exists(SettingsPath(program_folder_), ec)) {
+      settings_.work_folder = locations_.default_work_folder.string();
+    }
   } else {
     // An unreadable settings file: work with the defaults and say why.
     settings_ = Settings{};
-    settings_.work_folder = program_folder_.string();
+    settings_.work_folder = locations_.default_work_folder.string();
     settings_.reports_folder = QDir::tempPath().toStdString();
     settings_problem = QString::fromStdString(loaded.error().message);
   }
@@ -172,7 +184,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::saveSettingsAndStop() {
   settings_.view_style = static_cast<int>(browser_->viewStyle());
   settings_.work_folder = browser_->workFolder();
-  if (Result<void> saved = SaveSettings(program_folder_, settings_); !saved) {
+  Result<void> saved = CreateFolderOnFirstUse(program_folder_, "настроек");
+  if (saved) saved = SaveSettings(program_folder_, settings_);
+  if (!saved) {
     // Reported, but the window still closes: a settings file that stays
     // unwritable must not keep the program open.
     desktop().showError(this, QString::fromStdString(saved.error().message), windowTitle());

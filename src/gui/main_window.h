@@ -12,6 +12,7 @@
 
 #include "dump/device_model.h"
 #include "gui/window_mode.h"
+#include "workspace/data_locations.h"
 #include "workspace/settings.h"
 
 class QProgressBar;
@@ -44,9 +45,11 @@ struct MainWindowOptions {
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  // `program_folder` holds the settings, the version map, the layout files,
-  // the templates and the working copy of a reading.
-  explicit MainWindow(std::filesystem::path program_folder, MainWindowOptions options = {},
+  // Where the settings, the shipped data (version map, layout files,
+  // templates) and the working copy of a reading live.
+  explicit MainWindow(DataLocations locations, MainWindowOptions options = {}, QWidget* parent = nullptr);
+  // Everything in one folder, as a build or a portable copy keeps it.
+  explicit MainWindow(const std::filesystem::path& program_folder, MainWindowOptions options = {},
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -89,6 +92,9 @@ class MainWindow : public QWidget {
   void saveSettingsAndStop();
   Desktop& desktop() const;
 
+  const DataLocations locations_;
+  // The folder of the settings file: relative folders in the settings are
+  // taken from it.
   const std::filesystem::path program_folder_;
   MainWindowOptions options_;
   Settings settings_;  // everything read from "ZorvelXL.ini"

@@ -67,7 +67,7 @@ void MainWindow::onDumpActivated(const std::string& path) {
 
 void MainWindow::onModelPictureClicked(DeviceModel model) {
   if (mode_ == WindowMode::kBrowsing) return;
-  passport_->chooseModel(model, WorkingCopyPath(program_folder_));
+  passport_->chooseModel(model, WorkingCopyPath(locations_.working_copy_folder));
 }
 
 void MainWindow::onReadClicked() {
@@ -102,7 +102,7 @@ void MainWindow::onControlsReleased() {
 
 void MainWindow::onSaveClicked() {
   const std::optional<std::string> saved =
-      passport_->saveReading(browser_->workFolder(), WorkingCopyPath(program_folder_), desktop());
+      passport_->saveReading(browser_->workFolder(), WorkingCopyPath(locations_.working_copy_folder), desktop());
   if (!saved) return;
   passport_->clear();
   browser_->refreshFileList();
@@ -125,7 +125,7 @@ void MainWindow::onReportClicked() {
   const DumpKind kind = KindOfFile(file_name);
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) passport_->takeFieldsFromEdits();
   ReportRequest request;
-  request.program_folder = program_folder_;
+  UseLocations(request, locations_);
   request.work_folder = browser_->workFolder();
   request.file_name = file_name;
   request.passport = passport_->fields();

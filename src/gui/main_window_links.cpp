@@ -21,7 +21,7 @@ void MainWindow::onDriverClicked() {
   // platform itself tells the user when the installer cannot run. A program
   // is started; anything else (the Windows installer) goes to the desktop's
   // handler for its kind, as the Windows shell would open it.
-  const QString installer = QString::fromStdString((program_folder_ / kDriverInstaller).string());
+  const QString installer = QString::fromStdString((locations_.shipped_data / kDriverInstaller).string());
   if (QFileInfo(installer).isExecutable()) {
     desktop().startDetached(installer);
   } else {

@@ -3,6 +3,7 @@
 #include "acquisition/port_list.h"
 #include "acquisition/reader_session.h"
 #include "gui/reading_worker.h"
+#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -16,6 +17,9 @@ bool ReadingController::running() const { return worker_ && worker_->running(); 
 
 void ReadingController::start(const std::vector<std::string>& configured_ports) {
   worker_.reset();
+  // An installed program's state folder may not exist yet; if it cannot be
+  // made, the reading says so when it stores the image.
+  (void)CreateFolderOnFirstUse(program_folder_, "рабочей копии");
   ReadingOptions options;
   options.program_folder = program_folder_;
   options.ports = CandidatePorts({}, configured_ports);
