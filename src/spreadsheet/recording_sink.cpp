@@ -169,7 +169,11 @@ Result<void> RecordingWorkbookSink::WriteArray(std::string_view first, std::stri
   return Ok();
 }
 
-Result<void> RecordingWorkbookSink::Finish() {
+Result<void> RecordingWorkbookSink::Finish(const StopToken& stop) {
+  if (stop.requested()) {
+    Abort();
+    return Error{"Книга не передана: прервано"};
+  }
   SinkCall call;
   call.kind = SinkCall::Kind::kFinish;
   if (auto r = Record(std::move(call)); !r) return r;

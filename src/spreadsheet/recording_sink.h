@@ -63,7 +63,7 @@ class RecordingWorkbookSink : public WorkbookSink {
   void ReleaseSheet() override;
   Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override;
   Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override;
-  Result<void> Finish() override;
+  Result<void> Finish(const StopToken& stop = {}) override;
   void Abort() override;
 
  private:

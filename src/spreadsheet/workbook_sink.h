@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/stop_token.h"
 
 namespace zorvel {
 
@@ -32,8 +33,9 @@ class WorkbookSink {
   // cell of the range.
   virtual Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) = 0;
   virtual Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) = 0;
-  // Hands the filled workbook to the user.
-  virtual Result<void> Finish() = 0;
+  // Hands the filled workbook to the user. A stop requested before the
+  // workbook has reached the user ends it like Abort: nothing is left behind.
+  virtual Result<void> Finish(const StopToken& stop = {}) = 0;
   // Closes the workbook unsaved; nothing is left behind.
   virtual void Abort() = 0;
 };

@@ -1,7 +1,9 @@
 #include "spreadsheet/xlsx_sheet_rewriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "spreadsheet/xlsx_formula_shift.h"
@@ -29,6 +31,8 @@ struct CellMarkup {
   bool has_formula = false;
   std::size_t formula_begin = 0, formula_end = 0;
   std::string_view formula_type, formula_group, formula_range, formula_text;
+  bool has_value = false;
+  std::size_t value_begin = 0, value_end = 0;  // the cached result <v>
 };
 
 struct SharedFormula {
@@ -47,7 +51,9 @@ class SheetRewriter::Rewriter {
   Result<void> Survey();
 
   // Second pass: the new part.
-  Result<std::string> Emit() {
+  Result<std::string> Emit(const StopToken& stop) {
+    stop_ = &stop;
+    rows_emitted_ = 0;
     next_ = 0;
     out_.clear();
     out_.reserve(xml_.size() + cells_.size() * 40 + 1024);
@@ -118,6 +124,13 @@ class SheetRewriter::Rewriter {
           std::size_t text_end = xml_.rfind('<', inner.end - 1);
           cell.formula_text = xml_.substr(text_begin, text_end - text_begin);
         }
+        continue;
+      }
+      if (inner.LocalName() == "v") {
+        cell.has_value = true;
+        cell.value_begin = inner.begin;
+        if (auto r = scanner.SkipElement(inner); !r) return r;
+        cell.value_end = inner.end;
         continue;
       }
       if (auto r = scanner.SkipElement(inner); !r) return r;
@@ -393,26 +406,63 @@ class SheetRewriter::Rewriter {
       out += '"';
       from = after_name;
     }
-    auto orphan = cell.has_formula && cell.formula_type == "shared" && cell.formula_text.empty()
-                      ? orphans_.find(std::string(cell.formula_group))
-                      : orphans_.end();
-    if (orphan == orphans_.end()) {
+    if (!cell.has_formula) {
       Copy(from, cell.end);
       return;
     }
-    Copy(from, cell.formula_begin);
-    auto moved = ShiftFormula(orphan->second.text, cell.ref.row - orphan->second.origin.row,
-                              cell.ref.column - orphan->second.origin.column);
-    if (moved) {
-      out += '<';
-      out += prefix_;
-      out += "f>";
-      AppendXmlText(out, *moved);
-      out += "</";
-      out += prefix_;
-      out += "f>";
-    }  // else the cell keeps its last value: better than a formula gone wrong
-    Copy(cell.formula_end, cell.end);
+    auto orphan = cell.formula_type == "shared" && cell.formula_text.empty()
+                      ? orphans_.find(std::string(cell.formula_group))
+                      : orphans_.end();
+    std::optional<std::string> moved;
+    if (orphan != orphans_.end()) {
+      auto shifted = ShiftFormula(orphan->second.text, cell.ref.row - orphan->second.origin.row,
+                                  cell.ref.column - orphan->second.origin.column);
+      if (shifted) moved = std::move(*shifted);
+    }
+    // The cached result of a formula goes, with the type attribute that
+    // describes it: the written cells change what the formula computes, and an
+    // application that does not recalculate on opening (LibreOffice's default)
+    // would show the template's stale result. Without a cached value every
+    // application computes the cell. A shared formula that could not be moved
+    // is dropped instead, and the cell keeps its last value: better than a
+    // formula gone wrong.
+    const bool formula_kept = orphan == orphans_.end() || moved.has_value();
+    bool typed = false;
+    std::string_view type = cell.tag.Attribute("t", &typed);
+    if (formula_kept && typed) {
+      // Cut ` t="..."` out of the start tag.
+      std::size_t value_begin = static_cast<std::size_t>(type.data() - xml_.data());
+      std::size_t name_begin = xml_.rfind('t', value_begin - 1);
+      std::size_t cut_begin = name_begin;
+      while (cut_begin > from && IsSpace(xml_[cut_begin - 1])) --cut_begin;
+      Copy(from, cut_begin);
+      from = value_begin + type.size() + 1;  // past the closing quote
+    }
+    Copy(from, cell.tag.end);
+    from = cell.tag.end;
+    // The formula and the value, in the order the template has them.
+    struct Cut {
+      std::size_t begin, end;
+      bool formula;
+    };
+    std::vector<Cut> cuts;
+    if (orphan != orphans_.end()) cuts.push_back({cell.formula_begin, cell.formula_end, true});
+    if (formula_kept && cell.has_value) cuts.push_back({cell.value_begin, cell.value_end, false});
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.begin < b.begin; });
+    for (const Cut& cut : cuts) {
+      Copy(from, cut.begin);
+      if (cut.formula && moved) {
+        out += '<';
+        out += prefix_;
+        out += "f>";
+        AppendXmlText(out, *moved);
+        out += "</";
+        out += prefix_;
+        out += "f>";
+      }
+      from = cut.end;
+    }
+    Copy(from, cell.end);
   }
 
   Result<void> EmitRows(XmlScanner& scanner, std::size_t& copied) {
@@ -433,6 +483,10 @@ class SheetRewriter::Rewriter {
       if (tag.LocalName() != "row") {
         if (auto r = scanner.SkipElement(tag); !r) return r;
         continue;
+      }
+      // A large sheet takes a while: a stop is looked at as its rows pass.
+      if (++rows_emitted_ % 512 == 0 && stop_ != nullptr && stop_->requested()) {
+        return Error{"запись листа прервана"};
       }
       auto row_number = RowNumber(tag, previous_row);
       if (!row_number) return row_number.error();
@@ -536,6 +590,8 @@ class SheetRewriter::Rewriter {
   SheetWrites& writes_;
   const std::vector<PendingCell>& cells_;
   std::size_t next_ = 0;
+  const StopToken* stop_ = nullptr;
+  std::int64_t rows_emitted_ = 0;
   std::string prefix_;
   std::vector<std::string_view> column_styles_;  // by column number, when the sheet styles columns
   std::map<std::string, SharedFormula> orphans_;  // shared formulas by group, carrier overwritten
@@ -563,6 +619,6 @@ SheetRewriter::~SheetRewriter() = default;
 
 bool SheetRewriter::overwrote_formula() const { return rewriter_->overwrote_formula(); }
 
-Result<std::string> SheetRewriter::Emit() { return rewriter_->Emit(); }
+Result<std::string> SheetRewriter::Emit(const StopToken& stop) { return rewriter_->Emit(stop); }
 
 }  // namespace zorvel

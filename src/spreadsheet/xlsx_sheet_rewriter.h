@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "base/stop_token.h"
 #include "spreadsheet/xlsx_sheet_writes.h"
 
 namespace zorvel {
@@ -15,8 +16,10 @@ namespace zorvel {
 // What the template's cells look like is kept: a written cell keeps the style of
 // the cell it replaces (a new cell takes its row's or column's style), the
 // value and type are replaced, and a formula in it goes; cells sharing its
-// formula get formulas of their own. The dimension covers the cells. Errors
-// describe the broken markup without naming the file.
+// formula get formulas of their own. The template's other formula cells lose
+// their cached results, so that any application computes them from the written
+// values on opening. The dimension covers the cells. Errors describe the
+// broken markup without naming the file.
 class SheetRewriter {
  public:
   // Reads the template sheet through once; broken markup is refused here.
@@ -28,8 +31,8 @@ class SheetRewriter {
   // calculation chain names a cell that is no formula any more.
   bool overwrote_formula() const;
 
-  // The new part.
-  Result<std::string> Emit();
+  // The new part. A stop requested on the way ends it with an error.
+  Result<std::string> Emit(const StopToken& stop = {});
 
  private:
   class Rewriter;

@@ -5,6 +5,11 @@
 #include "spreadsheet/xlsx_sheet_rewriter.h"
 
 namespace zorvel {
+namespace {
+
+Error Stopped() { return Error{"Запись отчета прервана"}; }
+
+}  // namespace
 
 XlsxWorkbookSink::XlsxWorkbookSink(std::filesystem::path output_path, XlsxLimits limits)
     : output_path_(std::move(output_path)), limits_(limits), budget_(limits.max_written_cells) {}
@@ -74,10 +79,11 @@ Result<void> XlsxWorkbookSink::WriteArray(std::string_view first, std::string_vi
   return (*sheet)->FillArray(range, values);
 }
 
-Result<void> XlsxWorkbookSink::Build() {
+Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {
   bool overwrote_formula = false;
   std::map<std::string, const SheetWrites*> written_by_sheet_id;
   for (auto& [number, writes] : writes_) {
+    if (stop.requested()) return Stopped();
     const WorksheetPart& sheet = map_.worksheets[static_cast<size_t>(number - 1)];
     auto xml = package_->Read(sheet.part);
     if (!xml) return xml.error();
@@ -88,7 +94,7 @@ Result<void> XlsxWorkbookSink::Build() {
     }
     overwrote_formula = overwrote_formula || (*prepared)->overwrote_formula();
     written_by_sheet_id[sheet.sheet_id] = &writes;
-    auto rebuilt = (*prepared)->Emit();
+    auto rebuilt = (*prepared)->Emit(stop);
     if (!rebuilt) return rebuilt.error();
     if (auto r = package_->Put(sheet.part, std::move(*rebuilt)); !r) return r;
   }
@@ -107,17 +113,17 @@ Result<void> XlsxWorkbookSink::Build() {
   return RequestRecalculationOnLoad(*package_, map_);
 }
 
-Result<void> XlsxWorkbookSink::Finish() {
+Result<void> XlsxWorkbookSink::Finish(const StopToken& stop) {
   if (!package_) return Error{"Книга не открыта"};
-  auto built = Build();
+  auto built = Build(stop);
   if (!built) {
     Close();
     return built;
   }
   AtomicFileWriter writer;
   Result<void> written = writer.Open(output_path_);
-  if (written) written = package_->WriteTo(writer);
-  if (written) written = writer.Commit();
+  if (written) written = package_->WriteTo(writer, stop);
+  if (written) written = writer.Commit(stop);
   Close();
   return written;
 }

@@ -37,15 +37,17 @@ class XlsxWorkbookSink : public WorkbookSink {
   void ReleaseSheet() override;
   Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override;
   Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override;
-  // Writes the report to the output path (temporary file, then rename).
-  Result<void> Finish() override;
+  // Writes the report to the output path (temporary file, then rename). The
+  // stop is looked at while the sheets are rebuilt, while the archive is
+  // packed and written, and last just before the rename.
+  Result<void> Finish(const StopToken& stop = {}) override;
   void Abort() override;
 
   const std::filesystem::path& output_path() const { return output_path_; }
 
  private:
   Result<SheetWrites*> SheetForWrite(std::string_view first, std::string_view last, CellRange& range);
-  Result<void> Build();
+  Result<void> Build(const StopToken& stop);
   void Close();
 
   std::filesystem::path output_path_;

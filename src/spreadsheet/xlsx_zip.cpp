@@ -3,11 +3,27 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+
+#include "spreadsheet/zip_error_text.h"
 
 namespace zorvel {
 namespace {
+
+std::string ArchiveError(zip_t* archive) { return ZipErrorText(zip_get_error(archive)); }
+
+// Part names compare without letter case (Locate), so two names that differ
+// only in case are one part named twice.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+int CancelWhenStopped(zip_t*, void* stop) { return static_cast<const StopToken*>(stop)->requested() ? 1 : 0; }
 
 std::string Megabytes(std::uint64_t bytes) {
   if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " МБ";
@@ -62,7 +78,7 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path
   // On failure libzip has already freed the bytes it was given to own.
   package->source_ = zip_source_buffer_create(bytes, size, 1, &error);
   if (package->source_ == nullptr) {
-    std::string text = zip_error_strerror(&error);
+    std::string text = ZipErrorText(&error);
     zip_error_fini(&error);
     return package->Fail(text);
   }
@@ -71,7 +87,7 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path
   package->archive_ = zip_open_from_source(package->source_, ZIP_CHECKCONS, &error);
   if (package->archive_ == nullptr) {
     zip_source_free(package->source_);  // the reference zip_open_from_source did not take
-    std::string text = zip_error_strerror(&error);
+    std::string text = ZipErrorText(&error);
     zip_error_fini(&error);
     return package->Fail("это не книга .xlsx (" + text + ")");
   }
@@ -79,11 +95,15 @@ Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path
 
   zip_int64_t count = zip_get_num_entries(package->archive_, 0);
   std::uint64_t declared = 0;
+  std::set<std::string> names;
   for (zip_int64_t i = 0; i < count; ++i) {
     auto index = static_cast<zip_uint64_t>(i);
     const char* name = zip_get_name(package->archive_, index, ZIP_FL_ENC_RAW);
     if (name == nullptr || !IsSafeEntryName(name)) {
       return package->Fail("недопустимое имя части \"" + std::string(name ? name : "") + "\"");
+    }
+    if (!names.insert(FoldedName(name)).second) {
+      return package->Fail("это не книга .xlsx (часть \"" + std::string(name) + "\" встречается дважды)");
     }
     zip_stat_t stat;
     if (zip_stat_index(package->archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
@@ -113,7 +133,7 @@ Result<std::string> ZipPackage::Read(std::string_view part) {
   }
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr) {
-    return Fail("не удалось прочитать часть \"" + std::string(part) + "\" (" + zip_strerror(archive_) + ")");
+    return Fail("не удалось прочитать часть \"" + std::string(part) + "\" (" + ArchiveError(archive_) + ")");
   }
   std::string bytes;
   bytes.reserve(static_cast<size_t>(std::min(declared, max_unpacked_bytes_ - unpacked_bytes_)));
@@ -121,7 +141,7 @@ Result<std::string> ZipPackage::Read(std::string_view part) {
   for (;;) {
     zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
     if (n < 0) {
-      std::string text = zip_file_strerror(file);
+      std::string text = ZipErrorText(zip_file_get_error(file));
       zip_fclose(file);
       return Fail("часть \"" + std::string(part) + "\" повреждена (" + text + ")");
     }
@@ -140,7 +160,7 @@ Result<std::string> ZipPackage::Read(std::string_view part) {
 
 Result<void> ZipPackage::Replace(std::string_view part, zip_source_t* source) {
   if (source == nullptr) {
-    return Fail("не удалось добавить часть \"" + std::string(part) + "\" (" + zip_strerror(archive_) + ")");
+    return Fail("не удалось добавить часть \"" + std::string(part) + "\" (" + ArchiveError(archive_) + ")");
   }
   std::string name(part);
   std::int64_t index = Locate(part);
@@ -152,16 +172,16 @@ Result<void> ZipPackage::Replace(std::string_view part, zip_source_t* source) {
     }
     if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
       zip_source_free(source);
-      return Fail("не удалось заменить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+      return Fail("не удалось заменить часть \"" + name + "\" (" + ArchiveError(archive_) + ")");
     }
   }
   zip_int64_t added = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (added < 0) {
     zip_source_free(source);
-    return Fail("не удалось добавить часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+    return Fail("не удалось добавить часть \"" + name + "\" (" + ArchiveError(archive_) + ")");
   }
   if (zip_set_file_compression(archive_, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, kRewrittenPartLevel) != 0) {
-    return Fail("не удалось сжать часть \"" + name + "\" (" + zip_strerror(archive_) + ")");
+    return Fail("не удалось сжать часть \"" + name + "\" (" + ArchiveError(archive_) + ")");
   }
   return Ok();
 }
@@ -176,17 +196,21 @@ Result<void> ZipPackage::Remove(std::string_view part) {
   std::int64_t index = Locate(part);
   if (index < 0) return Ok();
   if (zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
-    return Fail("не удалось удалить часть \"" + std::string(part) + "\" (" + zip_strerror(archive_) + ")");
+    return Fail("не удалось удалить часть \"" + std::string(part) + "\" (" + ArchiveError(archive_) + ")");
   }
   return Ok();
 }
 
-Result<void> ZipPackage::WriteTo(AtomicFileWriter& writer) {
+Result<void> ZipPackage::WriteTo(AtomicFileWriter& writer, const StopToken& stop) {
   if (archive_ == nullptr) return Fail("архив уже закрыт");
+  // Packing a large workbook takes a while; libzip asks as it goes.
+  zip_register_cancel_callback_with_state(archive_, CancelWhenStopped, nullptr,
+                                          const_cast<StopToken*>(&stop));
   if (zip_close(archive_) != 0) {
-    std::string text = zip_strerror(archive_);
+    std::string text = ArchiveError(archive_);
     zip_discard(archive_);
     archive_ = nullptr;
+    if (stop.requested()) return Fail("запись книги прервана");
     return Fail("не удалось собрать книгу (" + text + ")");
   }
   archive_ = nullptr;
@@ -194,6 +218,10 @@ Result<void> ZipPackage::WriteTo(AtomicFileWriter& writer) {
   if (zip_source_open(source_) != 0) return Fail("не удалось прочитать собранную книгу");
   char buffer[1 << 16];
   for (;;) {
+    if (stop.requested()) {
+      zip_source_close(source_);
+      return Fail("запись книги прервана");
+    }
     zip_int64_t n = zip_source_read(source_, buffer, sizeof buffer);
     if (n < 0) {
       zip_source_close(source_);

@@ -45,8 +45,9 @@ class ZipPackage {
   Result<void> Remove(std::string_view part);
 
   // Writes the whole archive through `writer` (opened by the caller) and closes
-  // the package; nothing else may be called afterwards.
-  Result<void> WriteTo(AtomicFileWriter& writer);
+  // the package; nothing else may be called afterwards. A stop requested while
+  // the archive is packed or written ends it with an error.
+  Result<void> WriteTo(AtomicFileWriter& writer, const StopToken& stop = {});
 
  private:
   ZipPackage() = default;
