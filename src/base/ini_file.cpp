@@ -82,6 +82,14 @@ int IniFile::GetInt(std::string_view section, std::string_view key, int fallback
   return result;
 }
 
+std::vector<std::string> IniFile::AllValues() const {
+  std::vector<std::string> values;
+  for (const Line& line : lines_) {
+    if (!line.is_section && !line.key.empty()) values.push_back(line.value);
+  }
+  return values;
+}
+
 Result<void> IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   // A line break would end the line early and make the rest of the text a line
   // of its own: the value would come back cut, and could even set other keys.

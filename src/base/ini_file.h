@@ -27,6 +27,8 @@ class IniFile {
   std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) const;
   // The integer, or fallback when the key is missing or is no whole number.
   int GetInt(std::string_view section, std::string_view key, int fallback) const;
+  // Every value of every section, in file order.
+  std::vector<std::string> AllValues() const;
 
   // Texts are UTF-8; a text the code page cannot hold or with a line break in it
   // fails here, not at Save.

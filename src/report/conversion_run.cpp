@@ -23,8 +23,7 @@ std::string NotCreated(std::string_view what) { return std::string(WithoutFinalS
 
 }  // namespace
 
-ConversionRun::ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
-                         const std::atomic<bool>* stop)
+ConversionRun::ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress, StopToken stop)
     : report_(std::move(report)), sink_(sink), progress_callback_(std::move(progress)), stop_(stop) {}
 
 void ConversionRun::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const {
@@ -57,7 +56,7 @@ Result<void> ConversionRun::WriteArray(std::string_view first, std::string_view 
   return sink_.WriteArray(first, last, values);
 }
 
-bool ConversionRun::StopRequested() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+bool ConversionRun::StopRequested() const { return stop_.requested(); }
 
 std::string ConversionRun::LayoutErrorStatus(int line_index, std::string_view what) const {
   return "Ошибка в файле описания отчета " + Quoted(report_.layout_path) + ", строка " +
@@ -82,13 +81,20 @@ Result<void> ConversionRun::OpenTemplate() {
   Result<std::filesystem::path> path =
       FindDataFile(report_.user_data_folder, report_.program_folder, *name, "шаблона отчета");
   if (!path.ok()) return Abort(LayoutErrorStatus(0, path.error().message));
-  if (Result<void> opened = sink_.OpenTemplate(*path); !opened.ok()) {
-    return Abort(LayoutErrorStatus(0, opened.error().message));
-  }
+  // What is wrong with the template itself is no fault of the layout line
+  // that names it; the sink's message names the template.
+  if (Result<void> opened = sink_.OpenTemplate(*path); !opened.ok()) return Abort(NotCreated(opened.error().message));
   return Ok();
 }
 
 Result<void> ConversionRun::LoadSource() {
+  // A foreign dump comes as the run's own copy in .rpk layout, made in memory
+  // by the request.
+  if (report_.working_copy) {
+    source_.assign(report_.working_copy->begin(), report_.working_copy->end());
+    source_size_ = static_cast<std::int64_t>(source_.size());
+    return Ok();
+  }
   // Read whole at the start: a dump is small, and a file changed or removed
   // during the run cannot disturb it.
   ReadOutcome read = ReadWholeFile(report_.source_path, kMaxSourceBytes);
@@ -124,9 +130,8 @@ Result<void> ConversionRun::Run() {
   sheet_number_ = 0;
   if (Result<void> opened = OpenTemplate(); !opened.ok()) return opened;
   sheet_number_ = 1;
-  if (Result<void> selected = sink_.SelectSheet(1); !selected.ok()) {
-    return Abort(LayoutErrorStatus(0, "в шаблоне нет листа 1: " + selected.error().message));
-  }
+  if (Result<void> selected = sink_.SelectSheet(1); !selected.ok()) return Abort(NotCreated(selected.error().message));
+  if (StopRequested()) return Abort(std::string(kReportStoppedText));
   if (Result<void> loaded = LoadSource(); !loaded.ok()) return loaded;
   status_ = kLoadingStatus;
   ShowProgress(0);
@@ -137,7 +142,8 @@ Result<void> ConversionRun::Run() {
     return Abort(NotCreated(selected.error().message));
   }
   sink_.ReleaseSheet();
-  if (Result<void> finished = sink_.Finish(); !finished.ok()) {
+  if (Result<void> finished = sink_.Finish(stop_); !finished.ok()) {
+    if (StopRequested()) return Abort(std::string(kReportStoppedText));
     return Abort(NotCreated(finished.error().message));
   }
   status_ = kReportDoneStatus;

@@ -6,16 +6,18 @@
 // and marshals the progress callback, the command line calls it directly.
 //
 // Unlike the recorder tool's own program, an error that ends a run is reported:
-// the status names the layout file, the line (counted from 1, as an editor shows
-// it) and what was wrong, and the workbook is closed unsaved, so no half-filled
-// report ever reaches the user.
-#include <atomic>
+// a fault of the layout names the layout file, the line (counted from 1, as an
+// editor shows it) and what was wrong; a fault of the template names the
+// template and what is wrong with it. The workbook is closed unsaved, so no
+// half-filled report ever reaches the user, and a stop is honoured until the
+// workbook has reached the user.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/stop_token.h"
 #include "report/report_context.h"
 #include "report/report_request.h"
 #include "spreadsheet/workbook_sink.h"
@@ -35,9 +37,9 @@ using ProgressCallback = std::function<void(std::string_view status, int progres
 
 class ConversionRun final : public ReportContext {
  public:
-  // `stop`, when given, is polled between layout lines and by long handlers.
-  ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress,
-              const std::atomic<bool>* stop = nullptr);
+  // `stop` is looked at between layout lines, by long handlers and while the
+  // sink finishes the workbook.
+  ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress, StopToken stop = {});
 
   // Runs the whole conversion once. Ok when the workbook was handed over
   // ("Отчет создан."); otherwise the error is the final status text.
@@ -73,7 +75,7 @@ class ConversionRun final : public ReportContext {
   PreparedReport report_;
   WorkbookSink& sink_;
   ProgressCallback progress_callback_;
-  const std::atomic<bool>* stop_;
+  StopToken stop_;
 
   std::vector<std::uint8_t> source_;
   std::int64_t source_size_ = 0;

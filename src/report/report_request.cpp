@@ -6,7 +6,6 @@
 #include "report/data_file_lookup.h"
 #include "report/layout_file.h"
 #include "workspace/program_folder_path.h"
-#include "workspace/working_copy.h"
 
 namespace zorvel {
 
@@ -25,7 +24,6 @@ std::string_view DefaultLayoutName(std::string_view designation) {
 void UseLocations(ReportRequest& request, const DataLocations& locations) {
   request.program_folder = locations.shipped_data;
   request.user_data_folder = locations.user_data;
-  request.working_copy_folder = locations.working_copy_folder;
 }
 
 Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_folder,
@@ -56,15 +54,7 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
     // foreign dump gets one as a working copy with the passport as edited.
     Result<DumpImage> image = ReadDumpImage(report.source_path);
     if (!image.ok()) return image.error();
-    std::filesystem::path copy_folder = request.program_folder;
-    if (!request.working_copy_folder.empty()) {
-      // A folder of the user's own, made on the first report of a foreign dump.
-      copy_folder = request.working_copy_folder;
-      if (Result<void> made = CreateFolderOnFirstUse(copy_folder, "рабочей копии"); !made.ok()) return made.error();
-    }
-    std::filesystem::path copy = WorkingCopyPath(copy_folder);
-    if (Result<void> written = WriteRpkFile(copy, *image, request.passport); !written.ok()) return written.error();
-    report.source_path = copy;
+    report.working_copy = BuildRpkBytes(*image, request.passport);
   }
 
   Result<std::string> name =

@@ -1,10 +1,17 @@
 #pragma once
 // The report request: everything done before the conversion run starts. For a
-// .sai or .pkd dump a working copy in .rpk layout is written, the layout file is
+// .sai or .pkd dump a working copy in .rpk layout is made, the layout file is
 // chosen by model and recorder version and read. The prepared report holds its
 // own copies of everything the run needs, so nothing can change under the run.
-// The working copy is the reading's "default.tmp" (workspace/working_copy.h).
+//
+// The working copy is the run's own, in memory. The recorder tool's program
+// wrote it to "default.tmp" of the program folder, which is also where an
+// unsaved reading waits: a report on a foreign dump destroyed that reading, and
+// two reports at once could each read the other's dump. "default.tmp" now
+// belongs to the reading alone, and any number of runs may share a program
+// folder.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +27,11 @@ inline constexpr std::string_view kNoLayoutStatus = "Нет библиотеки
 inline constexpr std::string_view kNoLayoutName = "нет";
 
 struct ReportRequest {
-  // The shipped data; also the working copy's folder when working_copy_folder
-  // is empty (a build or a portable copy keeps everything there).
+  // The shipped data.
   std::filesystem::path program_folder;
   // Looked in before program_folder for each data file by name (the user's own
   // data folder of an installed program); empty for none.
   std::filesystem::path user_data_folder;
-  std::filesystem::path working_copy_folder;
   std::filesystem::path work_folder;
   std::string file_name;    // the selected dump, as in the file name edit (UTF-8)
   PassportFields passport;  // entry 0 the model; 1..16 as the passport edits show them
@@ -36,7 +41,10 @@ struct ReportRequest {
 struct PreparedReport {
   std::filesystem::path program_folder;
   std::filesystem::path user_data_folder;
-  std::filesystem::path source_path;  // the dump itself, or the working copy
+  std::filesystem::path source_path;  // the dump itself
+  // For a .sai or .pkd dump: its .rpk-layout copy with the passport as edited,
+  // which the run reads instead of the file.
+  std::optional<std::string> working_copy;
   std::filesystem::path layout_path;
   std::vector<std::string> layout_lines;  // UTF-8
   std::string model_designation;          // entry 0
@@ -47,8 +55,8 @@ struct PreparedReport {
 // "rpV5M.dll" ... for the four designations; "нет" for anything else.
 std::string_view DefaultLayoutName(std::string_view designation);
 
-// Sets the request's three folders from `locations`, so the window and
-// zorvel-cli read and write in the same places.
+// Sets the request's folders from `locations`, so the window and zorvel-cli
+// read in the same places.
 void UseLocations(ReportRequest& request, const DataLocations& locations);
 
 // The layout file name for model and version: the version map's entry (the

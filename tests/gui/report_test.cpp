@@ -6,6 +6,7 @@
 #include "report/layout_file.h"
 #include "gui/report_worker.h"
 #include "simulator/simulator.h"
+#include "spreadsheet/xlsx_zip.h"
 #include "window_fixture.h"
 
 namespace zorvel {
@@ -132,12 +133,24 @@ TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
   Button("BitBtn_SendToXcl")->click();
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << StatusLine()->text().toStdString();
   EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан."));
-  EXPECT_TRUE(std::filesystem::exists(reports_.path() / "КБ-403 №00011474 17.12.2021 08-33.xlsx"));
-  // The working copy carries the model and the passport as the edits show it.
-  PassportFields copied{};
-  ASSERT_TRUE(ReadPassportBlock(program() / "default.tmp", copied, 0, 16));
-  EXPECT_EQ(copied[0], Fields()[0]);
-  for (int tag = 1; tag <= 16; ++tag) EXPECT_EQ(copied[static_cast<size_t>(tag)], PassportEdit(tag)->text().toStdString());
+  const std::filesystem::path report = reports_.path() / "КБ-403 №00011474 17.12.2021 08-33.xlsx";
+  ASSERT_TRUE(std::filesystem::exists(report));
+  // The working copy is the run's own, in memory: the program folder's
+  // "default.tmp" belongs to a reading. The report holds the passport as the
+  // edits show it.
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
+  auto package = ZipPackage::Open(report, 64 << 20);
+  ASSERT_TRUE(package.ok()) << package.error().message;
+  Result<std::string> sheet = (*package)->Read("xl/worksheets/sheet1.xml");
+  ASSERT_TRUE(sheet.ok()) << sheet.error().message;
+  int found = 0;
+  for (int tag = 1; tag <= 16; ++tag) {
+    const std::string text = PassportEdit(tag)->text().toStdString();
+    if (text.empty() || text.find_first_of("&<>\"'") != std::string::npos) continue;
+    EXPECT_NE(sheet->find(">" + text + "<"), std::string::npos) << tag << ": " << text;
+    ++found;
+  }
+  EXPECT_GE(found, 3);
 }
 
 }  // namespace

@@ -22,8 +22,6 @@
 #include "dump/rpk_file.h"
 #include "dump/transfer_checksum.h"
 #include "emulated_reading.h"
-#include "report/layout_file.h"
-#include "report/report_request.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
 #include "spreadsheet/xlsx_zip.h"
 #include "test_folder.h"
@@ -121,28 +119,6 @@ const Saver kSavers[] = {
        return ini.GetInt(kSettingsSection, kKeyViewStyle, -1) >= 0 &&
               ini.GetString(kSettingsSection, kKeyWorkFolder, "").size() > 3000;
      }},
-    {"ReportWorkingCopy", "default.tmp",
-     [](const auto& inputs, const auto& folder) {
-       ASSERT_TRUE(WriteFileAtomically(inputs / "x.sai", std::string(kDumpImageSize, '\x5a')));
-       Result<std::string> layout = EncodeLayoutText("ВИТ-5М\tt.xlsx\n");
-       ASSERT_TRUE(layout.ok());
-       ASSERT_TRUE(WriteFileAtomically(folder / "rpV5M.dll", *layout));
-     },
-     [](const auto& folder, const auto& inputs, int v) -> Result<void> {
-       ReportRequest request;
-       request.program_folder = folder;
-       request.work_folder = inputs;
-       request.file_name = "x.sai";
-       request.passport = PassportOfVersion(v);
-       Result<PreparedReport> prepared = PrepareReport(request);
-       if (!prepared.ok()) return prepared.error();
-       return Ok();
-     },
-     [](const auto& file) {
-       DumpImage image(kDumpImageSize, 0x5a);
-       return FileIs(file, BuildRpkBytes(image, PassportOfVersion(0))) ||
-              FileIs(file, BuildRpkBytes(image, PassportOfVersion(1)));
-     }},
     {"Report", "report.xlsx",
      [](const auto& inputs, const auto&) { ASSERT_TRUE(fuzz::PackParts(MinimalTemplate(), inputs / "t.xlsx")); },
      [](const auto& folder, const auto& inputs, int v) -> Result<void> {
@@ -210,11 +186,7 @@ class SaveFaults : public ::testing::TestWithParam<Saver> {
 
 TEST_P(SaveFaults, SavesWhenNothingIsWrong) {
   Result<void> saved = GetParam().save(folder_.path(), inputs_.path(), 0);
-  // The report request goes on to the layout after the working copy; only the
-  // copy matters here.
-  if (std::string_view(GetParam().name) != "ReportWorkingCopy") {
-    ASSERT_TRUE(saved.ok()) << saved.error().message;
-  }
+  ASSERT_TRUE(saved.ok()) << saved.error().message;
   EXPECT_TRUE(GetParam().complete(Target()));
 }
 
@@ -251,8 +223,12 @@ TEST_P(SaveFaults, FullFileSystemKeepsThePreviousFile) {
   EXPECT_EQ(answer.text, "");
 }
 
-TEST_P(SaveFaults, KilledMidSaveLeavesAWholeFileAndNoTemporary) {
+// A kill can land anywhere. Only between naming the new data and the rename
+// does it leave something: that writer's hidden ".NAME.PID-N" beside the
+// target, and the next save of the same target removes it.
+TEST_P(SaveFaults, KilledMidSaveLeavesAWholeFileAndTheNextSaveClearsUp) {
   const std::set<std::string> before = Names(folder_.path());
+  const std::string temporary_prefix = "." + std::string(GetParam().file_name) + ".";
   for (int delay_ms : {1, 4, 9, 20, 45, 90}) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -264,8 +240,16 @@ TEST_P(SaveFaults, KilledMidSaveLeavesAWholeFileAndNoTemporary) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(FileIs(Target(), kPrevious) || GetParam().complete(Target())) << "killed after " << delay_ms << " ms";
-    EXPECT_EQ(Names(folder_.path()), before) << "killed after " << delay_ms << " ms";
+    for (const std::string& name : Names(folder_.path())) {
+      if (before.count(name) > 0) continue;
+      EXPECT_EQ(name.rfind(temporary_prefix + std::to_string(pid) + "-", 0), 0u)
+          << "killed after " << delay_ms << " ms: " << name;
+    }
   }
+  Result<void> saved = GetParam().save(folder_.path(), inputs_.path(), 0);
+  ASSERT_TRUE(saved.ok()) << saved.error().message;
+  EXPECT_TRUE(GetParam().complete(Target()));
+  EXPECT_EQ(Names(folder_.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveFaults, ::testing::ValuesIn(kSavers),

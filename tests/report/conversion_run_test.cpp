@@ -101,7 +101,7 @@ TEST(ConversionRun, LayoutErrorsEndTheRunNamingLineAndReason) {
   }
 }
 
-TEST(ConversionRun, TemplateProblemsEndTheRunAtLineOne) {
+TEST(ConversionRun, TemplateProblemsEndTheRunNamingTheirPlace) {
   struct Case {
     std::string header;
     std::string reason;
@@ -120,10 +120,12 @@ TEST(ConversionRun, TemplateProblemsEndTheRunAtLineOne) {
     EXPECT_EQ(out.trace, std::vector<std::string>{"abort"});
   }
 
+  // The header's line is right; what is wrong is the template it names, and
+  // the sink's message names that.
   RunFixture refused;
-  refused.sink.FailOn(SinkCall::Kind::kOpenTemplate, 1, "Шаблон не читается");
+  refused.sink.FailOn(SinkCall::Kind::kOpenTemplate, 1, "Шаблон \"t.xlsx\": это не книга .xlsx");
   RunOutcome out = refused.Run({});
-  EXPECT_NE(out.status.find("строка 1 (счет строк с 1): Шаблон не читается"), std::string::npos) << out.status;
+  EXPECT_EQ(out.status, "Шаблон \"t.xlsx\": это не книга .xlsx. Отчет не создан.");
   EXPECT_EQ(out.trace.back(), "abort");
 }
 

@@ -51,9 +51,11 @@ class ReportRequestTest : public ::testing::Test {
   ReportRequest request;
 };
 
-TEST_F(ReportRequestTest, ForeignDumpGetsAWorkingCopyWithTheEditedPassport) {
+TEST_F(ReportRequestTest, ForeignDumpGetsAWorkingCopyOfItsOwnWithTheEditedPassport) {
   WriteLayout("rpV5C.dll", "ВИТ-5С\tОтчет.xlsx");
   WriteDump("x.pkd", 100000, 0xAB);
+  // The unsaved image of a reading waits in the program folder.
+  ASSERT_TRUE(WriteFileAtomically(program.path() / "default.tmp", "reading").ok());
   request.file_name = "x.pkd";
   request.passport[0] = "ВИТ-5С";
   request.passport[1] = "2.1";
@@ -61,13 +63,15 @@ TEST_F(ReportRequestTest, ForeignDumpGetsAWorkingCopyWithTheEditedPassport) {
 
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_TRUE(prepared.ok()) << prepared.error().message;
-  EXPECT_EQ(prepared->source_path, program.path() / "default.tmp");
+  EXPECT_EQ(prepared->source_path, work() / "x.pkd");
   EXPECT_EQ(prepared->layout_lines, (std::vector<std::string>{"ВИТ-5С\tОтчет.xlsx", "комментарий"}));
   EXPECT_EQ(prepared->model_designation, "ВИТ-5С");
   EXPECT_EQ(prepared->recorder_version, "2.1");
   EXPECT_EQ(prepared->decimal_separator, ',');
 
-  std::string copy = ReadWholeFile(program.path() / "default.tmp").bytes;
+  EXPECT_EQ(ReadWholeFile(program.path() / "default.tmp").bytes, "reading");
+  ASSERT_TRUE(prepared->working_copy.has_value());
+  const std::string& copy = *prepared->working_copy;
   ASSERT_EQ(copy.size(), 271067u);
   EXPECT_EQ(copy.substr(0, 100000), std::string(100000, '\xAB'));
   EXPECT_EQ(copy.substr(100000, 270337 - 100000), std::string(270337 - 100000, '\0'));
@@ -83,8 +87,8 @@ TEST_F(ReportRequestTest, OnlyExactLowerCaseForeignExtensionsAreCopied) {
     Result<PreparedReport> prepared = PrepareReport(request);
     ASSERT_TRUE(prepared.ok()) << name;
     EXPECT_EQ(prepared->source_path, work() / name);
+    EXPECT_FALSE(prepared->working_copy.has_value()) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(program.path() / "default.tmp"));
 }
 
 TEST_F(ReportRequestTest, VersionMapChoosesTheLayout) {
@@ -129,19 +133,21 @@ TEST_F(ReportRequestTest, VersionMapCannotNameFilesOutsideTheProgramFolder) {
   }
 }
 
-TEST_F(ReportRequestTest, UnwritableWorkingCopyIsReported) {
-  WriteDump("x.sai", 10, 1);
+TEST_F(ReportRequestTest, ForeignDumpThatCannotBeReadIsReported) {
+  WriteLayout("rpV5M.dll", "ВИТ-5М\tОтчет.xlsx");
   request.file_name = "x.sai";
   request.passport[0] = "ВИТ-5М";
-  std::filesystem::create_directory(program.path() / "default.tmp");  // cannot be replaced by a file
+  std::filesystem::create_directory(work() / "x.sai");
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_FALSE(prepared.ok());
-  EXPECT_NE(prepared.error().message.find("default.tmp"), std::string::npos) << prepared.error().message;
+  EXPECT_NE(prepared.error().message.find("x.sai\": это не файл (папка)"), std::string::npos)
+      << prepared.error().message;
 }
 
 // An installed program: the shipped data read-only in one folder, the user's
-// own data, settings and working copy in the XDG folders of the home.
-TEST_F(ReportRequestTest, UserDataReplacesShippedFilesByNameAndTheWorkingCopyGoesToTheUsersFolder) {
+// own data, settings and the reading's working copy in the XDG folders of the
+// home. A report writes into none of them.
+TEST_F(ReportRequestTest, UserDataReplacesShippedFilesByNameAndNoFolderGetsAWorkingCopy) {
   TestFolder home;
   DataLocations locations;
   locations.shipped_data = program.path();
@@ -183,8 +189,10 @@ TEST_F(ReportRequestTest, UserDataReplacesShippedFilesByNameAndTheWorkingCopyGoe
   request.file_name = "x.sai";
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_TRUE(prepared.ok()) << prepared.error().message;
-  EXPECT_EQ(prepared->source_path, locations.working_copy_folder / "default.tmp");
-  EXPECT_EQ(ReadWholeFile(prepared->source_path).bytes.size(), 271067u);
+  EXPECT_EQ(prepared->source_path, work() / "x.sai");
+  ASSERT_TRUE(prepared->working_copy.has_value());
+  EXPECT_EQ(prepared->working_copy->size(), 271067u);
+  EXPECT_FALSE(std::filesystem::exists(locations.working_copy_folder));
   EXPECT_FALSE(std::filesystem::exists(program.path() / "default.tmp"));
 }
 
