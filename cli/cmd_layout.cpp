@@ -5,9 +5,12 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/output_target.h"
 #include "commands.h"
+#include "locations.h"
 #include "report/layout_file.h"
 #include "report/layout_scramble.h"
+#include "terminal_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -33,7 +36,7 @@ int Usage() {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "zorvel-cli layout: %s\n", message.c_str());
+  std::fprintf(stderr, "zorvel-cli layout: %s\n", Printable(message).c_str());
   return 1;
 }
 
@@ -52,9 +55,13 @@ int Encode(const std::string& text_path, const std::string& out_path) {
   if (!read.ok) return Fail(read.error.message);
   Result<std::string> stored = EncodeLayoutText(read.bytes);
   if (!stored.ok()) return Fail(Quoted(text_path) + ": " + stored.error().message);
-  if (Result<void> written = WriteFileAtomically(out_path, *stored); !written.ok()) {
-    return Fail(written.error().message);
-  }
+  // The layouts in use are installed by copying; writing one in place would
+  // change the reports of whoever uses the program folder meanwhile.
+  ProtectedFiles untouchable = ProgramFilesOfThisProcess();
+  untouchable.Add(text_path, "исходный текст");
+  Result<void> written = untouchable.Check(out_path);
+  if (written) written = WriteFileAtomically(out_path, *stored);
+  if (!written.ok()) return Fail(written.error().message);
   return 0;
 }
 

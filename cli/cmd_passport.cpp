@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "dump/dump_passport.h"
 #include "json_string.h"
+#include "terminal_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -56,17 +57,6 @@ constexpr const char* kLabels[kPassportFieldCount] = {
     "действ. до",
     "Дата считывания",
 };
-
-// Texts decoded from a damaged image may hold control bytes; they must not
-// reach the terminal as escape sequences.
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return out;
-}
 
 void PrintPlain(std::string_view file, const PassportFields& fields, bool first) {
   if (!first) std::printf("\n");
@@ -126,7 +116,7 @@ int RunPassport(Args args) {
     Result<PassportFields> fields = LoadPassportForFile(std::filesystem::path(file), today);
     if (!fields) {
       std::fflush(stdout);  // keep the error in its place among the files
-      std::fprintf(stderr, "zorvel-cli passport: %s\n", fields.error().message.c_str());
+      std::fprintf(stderr, "zorvel-cli passport: %s\n", Printable(fields.error().message).c_str());
       exit_code = 1;
       continue;
     }

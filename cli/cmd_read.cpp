@@ -14,10 +14,13 @@
 #include "acquisition/port_list.h"
 #include "acquisition/reader_session.h"
 #include "base/file_io.h"
+#include "base/output_target.h"
 #include "commands.h"
 #include "dump/rpk_file.h"
 #include "interrupts.h"
 #include "locations.h"
+#include "report/program_folder_files.h"
+#include "terminal_text.h"
 #include "workspace/settings.h"
 #include "workspace/working_copy.h"
 
@@ -42,7 +45,10 @@ constexpr const char* kUsage =
     "                          дату считывания, расшифровать его, определить модель и\n"
     "                          сохранить дамп .rpk в ФАЙЛ (\".rpk\" добавляется, если его нет);\n"
     "                          если ФАЙЛ - папка, дамп сохраняется в ней под предлагаемым\n"
-    "                          именем: марка крана, \" №\", заводской номер, дата и время\n"
+    "                          именем: марка крана, \" №\", заводской номер, дата и время.\n"
+    "                          Образ с ошибкой контрольной суммы не заменяет ФАЙЛ: он\n"
+    "                          сохраняется рядом под именем с пометкой \"(ошибка контрольной\n"
+    "                          суммы)\"\n"
     "  --list-ports            показать последовательные порты системы в порядке опроса\n"
     "  --help                  эта справка\n"
     "\n"
@@ -52,7 +58,7 @@ constexpr const char* kUsage =
     "Код возврата: 0 - образ сохранен, контрольная сумма верна (и дамп сохранен, если -o);\n"
     "2 - ошибка в параметрах; 3 - ПКД-8 не найден; 4 - ошибка загрузки данных;\n"
     "5 - не удалось записать файл; 6 - ошибка контрольной суммы (образ все равно\n"
-    "сохранен, с -o и дамп); 130 - чтение прервано.\n";
+    "сохранен, с -o и дамп с пометкой в имени); 130 - чтение прервано.\n";
 
 enum ExitCode {
   kExitOk = 0,
@@ -74,7 +80,7 @@ class Console {
     if (report.status_text != status_) {
       ClearBar();
       status_ = report.status_text;
-      std::printf("%s\n", status_.c_str());
+      std::printf("%s\n", Printable(status_).c_str());
       std::fflush(stdout);
     }
     bool measured = status_ == kStatusLoading || status_ == kStatusChecking;
@@ -108,7 +114,7 @@ int ListPorts() {
   std::vector<SystemPort> ports = ListSystemPorts();
   if (ports.empty()) std::fprintf(stderr, "Последовательные порты не найдены.\n");
   for (const SystemPort& p : ports) {
-    std::printf("%s\t%s%s\n", p.device.c_str(), p.description.c_str(), p.usb ? " (USB)" : "");
+    std::printf("%s\t%s%s\n", Printable(p.device).c_str(), Printable(p.description).c_str(), p.usb ? " (USB)" : "");
   }
   return kExitOk;
 }
@@ -124,11 +130,26 @@ std::string ForbiddenCharacters(const std::string& name) {
   return found;
 }
 
+// A name for a dump that failed the transfer checksum, beside the one asked
+// for, so that a good dump of that name is never replaced by a damaged one:
+// "NAME (ошибка контрольной суммы).rpk", numbered when taken.
+std::filesystem::path DamagedDumpPath(const std::filesystem::path& folder, const std::string& name) {
+  std::string stem = std::filesystem::path(WithRpkExtension(name)).stem().string() + " (ошибка контрольной суммы)";
+  std::filesystem::path candidate = folder / (stem + ".rpk");
+  std::error_code ec;
+  for (int number = 2; std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found;
+       ++number) {
+    candidate = folder / (stem + " (" + std::to_string(number) + ").rpk");
+  }
+  return candidate;
+}
+
 // The finishing steps and the saving, on the image just stored.
-int SaveDump(const std::filesystem::path& working_copy_folder, const std::filesystem::path& output) {
-  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(working_copy_folder));
+int SaveDump(const DataLocations& locations, const std::filesystem::path& output, bool checksum_failed) {
+  const std::filesystem::path working_copy = WorkingCopyPath(locations.working_copy_folder);
+  Result<DumpImage> image = ReadDumpImage(working_copy);
   if (!image) {
-    std::fprintf(stderr, "zorvel-cli read: %s\n", image.error().message.c_str());
+    std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(image.error().message).c_str());
     return kExitFileError;
   }
   FinishedReading done = FinishReadingOf(*image);
@@ -141,16 +162,27 @@ int SaveDump(const std::filesystem::path& working_copy_folder, const std::filesy
     std::fprintf(stderr,
                  "zorvel-cli read: имя файла \"%s\" содержит недопустимые символы: %s. Образ сохранен в %s; "
                  "укажите имя файла в -o.\n",
-                 name.c_str(), bad.c_str(), Quoted(WorkingCopyPath(working_copy_folder)).c_str());
+                 Printable(name).c_str(), bad.c_str(), Printable(Quoted(working_copy)).c_str());
     return kExitFileError;
   }
-  std::filesystem::path target = folder / WithRpkExtension(name);
-  if (Result<void> written = WriteRpkFile(target, *image, done.fields); !written) {
-    std::fprintf(stderr, "zorvel-cli read: %s\n", written.error().message.c_str());
+  std::filesystem::path target = checksum_failed ? DamagedDumpPath(folder, name) : folder / WithRpkExtension(name);
+  ProtectedFiles untouchable;
+  AddProgramFolderFiles(locations, untouchable);
+  Result<void> written = untouchable.Check(target);
+  if (written) written = WriteRpkFile(target, *image, done.fields);
+  if (!written) {
+    std::fprintf(stderr, "zorvel-cli read: %s. Образ сохранен в %s.\n", Printable(written.error().message).c_str(),
+                 Printable(Quoted(working_copy)).c_str());
     return kExitFileError;
   }
-  std::printf("Модель: %s\n", done.fields[0].c_str());
-  std::printf("Дамп сохранен: %s\n", target.string().c_str());
+  std::printf("Модель: %s\n", Printable(done.fields[0]).c_str());
+  if (checksum_failed) {
+    std::printf("Образ не прошел проверку контрольной суммы передачи. Дамп сохранен отдельно: %s (образ остается в "
+                "%s)\n",
+                Printable(target.string()).c_str(), Printable(Quoted(working_copy)).c_str());
+  } else {
+    std::printf("Дамп сохранен: %s\n", Printable(target.string()).c_str());
+  }
   return kExitOk;
 }
 
@@ -215,6 +247,7 @@ int RunRead(Args args) {
   ReadingOptions options;
   options.program_folder = locations->working_copy_folder;  // where the reading stores "default.tmp"
   options.ports = CandidatePorts(ports, setting);
+  options.explain_every_port = !ports.empty() || !setting.empty();
   options.stop = &g_stop;
   if (options.ports.empty()) {
     std::fprintf(stderr, "zorvel-cli read: последовательные порты не найдены; устройство можно указать в --port\n");
@@ -233,7 +266,7 @@ int RunRead(Args args) {
   int code = ExitCodeOf(end);
   bool stored = end == ReadingEnd::kCompleted || end == ReadingEnd::kChecksumFailed;
   if (stored && !output.empty()) {
-    int saved = SaveDump(locations->working_copy_folder, output);
+    int saved = SaveDump(*locations, output, end == ReadingEnd::kChecksumFailed);
     if (saved != kExitOk) return saved;
   }
   return code;

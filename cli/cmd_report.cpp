@@ -15,15 +15,21 @@
 
 #include "base/file_io.h"
 #include "base/local_time.h"
+#include "base/output_target.h"
+#include "base/system_error_text.h"
 #include "commands.h"
 #include "dump/dump_passport.h"
 #include "interrupts.h"
 #include "locations.h"
 #include "report/conversion_run.h"
 #include "report/data_file_lookup.h"
+#include "report/layout_file.h"
 #include "report/oper_exporters.h"
+#include "report/program_folder_files.h"
 #include "report/report_request.h"
+#include "report_batch.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
+#include "terminal_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -36,20 +42,27 @@ constexpr const char* kUsage =
     "Заполняет отчет по дампу (.rpk, .sai, .pkd) так же, как кнопка \"Создать отчет\":\n"
     "паспорт берется, как его показывает список файлов; файл описания отчета выбирается\n"
     "по модели и версии РП через VersionRP.ini; шаблон отчета и файлы описания берутся\n"
-    "из папки данных пользователя, а если их там нет - из данных программы. Для .sai\n"
-    "и .pkd пишется рабочая копия default.tmp. Папки показывает zorvel-cli paths.\n"
+    "из папки данных пользователя, а если их там нет - из данных программы. Дамп .sai\n"
+    "и .pkd переводится в вид .rpk в памяти: ни одна папка не меняется (рабочая копия\n"
+    "считывания default.tmp тоже), и несколько отчетов могут строиться одновременно.\n"
+    "Папки показывает zorvel-cli paths.\n"
     "\n"
-    "  -o ОТЧЕТ.xlsx           куда записать отчет\n"
+    "  -o ОТЧЕТ.xlsx           куда записать отчет; символьная ссылка остается ссылкой,\n"
+    "                          записывается файл, на который она указывает. Не\n"
+    "                          записываются: устройство, канал, папка, исходный дамп и\n"
+    "                          файлы папки программы\n"
     "  --batch ПАПКА           отчет по каждому дампу папки, в ПАПКА2 под именем дампа\n"
-    "                          с расширением .xlsx (при одинаковых именах - ИМЯ.rpk.xlsx);\n"
-    "                          по строке итога на файл, сбой не останавливает остальные\n"
-    "  --program-folder ПАПКА  взять данные программы из ПАПКИ и писать рабочую копию\n"
-    "                          туда же (по умолчанию - папки zorvel-cli paths)\n"
+    "                          с расширением .xlsx (имя, уже занятое в пакете, получает\n"
+    "                          \" (2)\", \" (3)\"...); по строке итога на файл в порядке имен,\n"
+    "                          сбой не останавливает остальные; отчеты строятся\n"
+    "                          параллельно на всех ядрах\n"
+    "  --program-folder ПАПКА  взять данные программы из ПАПКИ (по умолчанию - папки\n"
+    "                          zorvel-cli paths)\n"
     "  --decimal-separator C   десятичный разделитель в текстах чисел (по умолчанию - из\n"
     "                          языковых настроек окружения)\n"
     "\n"
     "Ход работы - строками в stdout и полосой в stderr, если это терминал. Ctrl+C\n"
-    "прерывает отчет; незаконченный отчет не записывается.\n"
+    "прерывает отчет; незаконченный отчет не записывается, прежний файл остается.\n"
     "Код возврата: 0 - отчет создан (в пакете - все отчеты); 1 - отчет не создан (в пакете -\n"
     "хотя бы один); 2 - ошибка в параметрах; 130 - прервано.\n";
 
@@ -121,7 +134,7 @@ class Console {
       status_ = status;
       if (lines_) {
         ClearBar();
-        std::printf("%s\n", status_.c_str());
+        std::printf("%s\n", Printable(status_).c_str());
         std::fflush(stdout);
       }
     }
@@ -160,8 +173,32 @@ struct Outcome {
   std::string status;
 };
 
+// Why no layout file could be had for the dump, in plain words: a model the
+// program does not know (and so no layout of its own), or the layout file the
+// model asks for and why it cannot be read.
+std::string NoLayoutStatus(const std::filesystem::path& dump, const ReportRequest& request) {
+  std::string status(kNoLayoutStatus);
+  const std::string& model = request.passport[0];
+  Result<std::string> name =
+      ChooseLayoutName(request.user_data_folder, request.program_folder, model, request.passport[1]);
+  if (!name.ok() || *name == kNoLayoutName) {
+    status += " Модель регистратора не определена (файл " + Quoted(dump);
+    if (!model.empty()) status += ", в паспорте записано \"" + model + "\"";
+    return status + ").";
+  }
+  Result<std::filesystem::path> layout =
+      FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета");
+  if (!layout.ok()) return status + " " + layout.error().message + ".";
+  status += " Модель " + model + ", версия РП \"" + request.passport[1] + "\": ";
+  LayoutReadOutcome read = ReadLayoutFile(*layout);
+  return status + (read.ok ? "файл описания отчета " + Quoted(*layout) : read.error.message) + ".";
+}
+
 Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::path& output, const Options& o,
-                   Console& console) {
+                   const ProtectedFiles& untouchable, const ProgressCallback& progress) {
+  if (Result<void> allowed = untouchable.Check(output); !allowed.ok()) {
+    return {false, allowed.error().message + ". Отчет не создан."};
+  }
   Result<PassportFields> passport = LoadPassportForFile(dump, Now());
   if (!passport.ok()) return {false, passport.error().message};
 
@@ -173,90 +210,83 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
   request.decimal_separator = o.separator;
   Result<PreparedReport> prepared = PrepareReport(request);
   if (!prepared.ok()) {
-    std::string status = prepared.error().message;
-    if (status == kNoLayoutStatus) {
-      Result<std::string> name = ChooseLayoutName(request.user_data_folder, request.program_folder,
-                                                  request.passport[0], request.passport[1]);
-      Result<std::filesystem::path> path =
-          name.ok() ? FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета")
-                    : Result<std::filesystem::path>(name.error());
-      std::string model = request.passport[0].empty() ? "модель не определена" : "модель " + request.passport[0];
-      if (path.ok()) status += " (" + model + ", файл описания отчета " + Quoted(*path) + ")";
-    }
-    return {false, status};
+    const std::string& status = prepared.error().message;
+    return {false, status == kNoLayoutStatus ? NoLayoutStatus(dump, request) : status};
   }
 
   XlsxWorkbookSink sink(output);
-  ConversionRun run(std::move(*prepared), sink,
-                  [&console](std::string_view status, int progress) { console.Show(status, progress); }, &g_stop);
+  ConversionRun run(std::move(*prepared), sink, progress, &g_stop);
   bool ok = run.Run().ok();
-  console.ClearBar();
   return {ok, run.StatusText()};
 }
 
-int RunSingle(const Options& o) {
-  Console console(true);
-  Outcome outcome = MakeReport(*o.dump, *o.output, o, console);
-  if (outcome.ok) return kExitOk;
-  std::fprintf(stderr, "zorvel-cli report: %s\n", outcome.status.c_str());
-  return g_stop ? kExitStopped : kExitFailed;
+// What no report of this run may be written over: the program folder's own
+// files and the dumps the run reads.
+ProtectedFiles Untouchable(const Options& o, const std::vector<std::filesystem::path>& dumps) {
+  ProtectedFiles files;
+  AddProgramFolderFiles(o.locations, files);
+  for (const std::filesystem::path& dump : dumps) files.Add(dump, "исходный дамп");
+  return files;
 }
 
-// Output names: the dump's name with .xlsx; dumps that share a name apart
-// from their extension keep it, so no report overwrites another.
-std::map<std::filesystem::path, std::filesystem::path> OutputNames(const std::vector<std::filesystem::path>& dumps,
-                                                                   const std::filesystem::path& out_dir) {
-  std::map<std::string, int> stems;
-  for (const auto& d : dumps) ++stems[d.stem().string()];
-  std::map<std::filesystem::path, std::filesystem::path> names;
-  for (const auto& d : dumps) {
-    std::string name = stems[d.stem().string()] > 1 ? d.filename().string() : d.stem().string();
-    names[d] = out_dir / (name + ".xlsx");
-  }
-  return names;
+int RunSingle(const Options& o) {
+  const std::filesystem::path dump = *o.dump;
+  const ProtectedFiles untouchable = Untouchable(o, {dump});
+  Console console(true);
+  Outcome outcome = MakeReport(dump, *o.output, o, untouchable,
+                               [&console](std::string_view status, int progress) { console.Show(status, progress); });
+  console.ClearBar();
+  if (outcome.ok) return kExitOk;
+  if (g_stop) return kExitStopped;
+  std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(outcome.status).c_str());
+  return kExitFailed;
 }
 
 int RunBatch(const Options& o) {
-  std::error_code ec;
-  std::vector<std::filesystem::path> dumps;
-  for (const auto& entry : std::filesystem::directory_iterator(*o.batch, ec)) {
-    std::string name = entry.path().filename().string();
-    if (KindOfFile(name) != DumpKind::kOther && entry.is_regular_file()) dumps.push_back(entry.path());
-  }
-  if (ec) {
-    std::fprintf(stderr, "zorvel-cli report: не удалось прочитать папку %s: %s\n", Quoted(*o.batch).c_str(),
-                 ec.message().c_str());
-    return kExitFailed;
-  }
-  std::sort(dumps.begin(), dumps.end());
+  BatchListing listing = ListBatch(*o.batch);
+  if (!listing.error.empty()) std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(listing.error).c_str());
+  const std::vector<std::filesystem::path>& dumps = listing.dumps;
   if (dumps.empty()) {
-    std::fprintf(stderr, "zorvel-cli report: в папке %s нет дампов (.rpk, .sai, .pkd)\n", Quoted(*o.batch).c_str());
+    if (!listing.error.empty()) return kExitFailed;
+    std::fprintf(stderr, "zorvel-cli report: в папке %s нет дампов (.rpk, .sai, .pkd)\n",
+                 Printable(Quoted(*o.batch)).c_str());
     return kExitOk;
   }
+  std::error_code ec;
   std::filesystem::create_directories(*o.out_dir, ec);
   if (ec) {
-    std::fprintf(stderr, "zorvel-cli report: не удалось создать папку %s: %s\n", Quoted(*o.out_dir).c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "zorvel-cli report: не удалось создать папку %s: %s\n", Printable(Quoted(*o.out_dir)).c_str(),
+                 SystemErrorText(ec.value()).c_str());
     return kExitFailed;
   }
 
-  auto outputs = OutputNames(dumps, *o.out_dir);
-  int failed = 0;
+  const std::vector<std::filesystem::path> outputs = BatchOutputNames(dumps, *o.out_dir);
+  const ProtectedFiles untouchable = Untouchable(o, dumps);
+  std::vector<Outcome> outcomes(dumps.size());
+  std::size_t written = 0;
+  std::size_t shown = 0;
   Console console(false);
-  for (const auto& dump : dumps) {
-    if (g_stop) break;
-    Outcome outcome = MakeReport(dump, outputs[dump], o, console);
-    if (outcome.ok) {
-      std::printf("%s: %s -> %s\n", dump.filename().c_str(), outcome.status.c_str(), outputs[dump].c_str());
-    } else {
-      ++failed;
-      std::printf("%s: %s\n", dump.filename().c_str(), outcome.status.c_str());
-    }
-    std::fflush(stdout);
-  }
+  RunInOrder(
+      dumps.size(), BatchWorkers(dumps.size()),
+      [&](std::size_t i) { outcomes[i] = MakeReport(dumps[i], outputs[i], o, untouchable, nullptr); },
+      [&](std::size_t i) {
+        const Outcome& outcome = outcomes[i];
+        console.ClearBar();
+        std::string line = dumps[i].filename().string() + ": " + outcome.status;
+        if (outcome.ok) {
+          ++written;
+          line += " -> " + outputs[i].string();
+        }
+        std::printf("%s\n", Printable(line).c_str());
+        std::fflush(stdout);
+        ++shown;
+        console.Show({}, static_cast<int>(shown * 100 / dumps.size()));
+      },
+      [] { return !g_stop; });
+  console.ClearBar();
   if (g_stop) return kExitStopped;
-  std::printf("Отчетов создано: %zu из %zu\n", dumps.size() - static_cast<size_t>(failed), dumps.size());
-  return failed == 0 ? kExitOk : kExitFailed;
+  std::printf("Отчетов создано: %zu из %zu\n", written, dumps.size());
+  return written == dumps.size() && listing.error.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "base/file_io.h"
+#include "base/output_target.h"
 #include "commands.h"
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
+#include "locations.h"
 #include "simulator/simulator.h"
 
 namespace zorvel::cli {
@@ -103,7 +105,10 @@ int RunSimulate(Args args) {
   const std::filesystem::path target =
       out_file.empty() ? std::filesystem::path(out_dir) / dump.file_name
                        : std::filesystem::path(out_file);
-  if (Result<void> written = WriteFileAtomically(target, dump.file_bytes); !written) {
+  ProtectedFiles untouchable = ProgramFilesOfThisProcess();
+  Result<void> written = untouchable.Check(target);
+  if (written) written = WriteFileAtomically(target, dump.file_bytes);
+  if (!written) {
     std::fprintf(stderr, "zorvel-cli simulate: %s\n", written.error().message.c_str());
     return 1;
   }

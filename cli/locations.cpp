@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "report/program_folder_files.h"
 #include "workspace/process_environment.h"
 
 namespace zorvel::cli {
@@ -14,6 +15,12 @@ std::optional<DataLocations> CommandLocations(const std::optional<std::filesyste
   std::fprintf(stderr, "zorvel-cli %.*s: %s\n", static_cast<int>(command.size()), command.data(),
                located.error().message.c_str());
   return std::nullopt;
+}
+
+ProtectedFiles ProgramFilesOfThisProcess() {
+  ProtectedFiles files;
+  if (Result<DataLocations> located = LocateProcessData(); located.ok()) AddProgramFolderFiles(*located, files);
+  return files;
 }
 
 }  // namespace zorvel::cli

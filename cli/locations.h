@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/output_target.h"
 #include "workspace/data_locations.h"
 
 namespace zorvel::cli {
@@ -13,5 +14,10 @@ namespace zorvel::cli {
 // the message goes to stderr under the command's name and nothing is returned.
 std::optional<DataLocations> CommandLocations(const std::optional<std::filesystem::path>& program_folder,
                                               std::string_view command);
+
+// The program's own files where the process's surroundings put them, for a
+// command that writes a file and has no program folder option (simulate,
+// layout): it must not write over them. Nothing when they cannot be decided.
+ProtectedFiles ProgramFilesOfThisProcess();
 
 }  // namespace zorvel::cli

@@ -1,4 +1,6 @@
 // zorvel-cli: the command-line twin of every action of the ZORVEL window.
+#include <signal.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string_view>
@@ -42,6 +44,10 @@ bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // Past a file size limit (ulimit -f) a write fails with EFBIG and is
+  // reported with the file's name, instead of the signal ending the program
+  // without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty() || zorvel::cli::IsHelp(args[0])) {
     PrintUsage(args.empty() ? stderr : stdout);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/system_error_text.h"
 
 namespace zorvel {
 namespace {
@@ -190,7 +191,7 @@ OpenedLink PosixPortOpener::Open(const std::string& device) {
         return out;
       default: out.failure = OpenFailure::kOther; break;
     }
-    out.message = "Не удалось открыть порт " + Quoted(device) + ": " + std::strerror(err);
+    out.message = "Не удалось открыть порт " + Quoted(device) + ": " + SystemErrorText(err);
     return out;
   }
   if (!::isatty(fd)) {

@@ -95,7 +95,8 @@ std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& 
     if (!opened.link) {
       // A port we may not open, or that another program holds, might be the
       // reader; say so instead of leaving the user with a bare "not connected".
-      if (opened.failure == OpenFailure::kNoAccess || opened.failure == OpenFailure::kBusy) {
+      if (options_.explain_every_port || opened.failure == OpenFailure::kNoAccess ||
+          opened.failure == OpenFailure::kBusy) {
         port_hints.push_back(opened.message);
       }
       continue;
@@ -192,7 +193,10 @@ ReadingEnd ReaderSession::Run() {
   if (stopped_) return Stopped(nullptr);
   if (!port) {
     std::string text = kStatusNoReader;
-    for (const std::string& hint : port_hints) text += " " + hint;
+    for (const std::string& hint : port_hints) {
+      text += " " + hint;
+      if (!hint.empty() && hint.back() != '.') text += '.';  // one sentence per port
+    }
     return Final(ReadingEnd::kNoReader, text);
   }
 

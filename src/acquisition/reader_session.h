@@ -20,6 +20,11 @@ namespace zorvel {
 struct ReadingOptions {
   std::filesystem::path program_folder;
   std::vector<std::string> ports;       // devices to try, in order (CandidatePorts)
+  // The user named the ports (command line, settings): every one that cannot
+  // be opened gets its reason in the final report. Otherwise only those that
+  // might be the reader (no access, held by another program) do; the others
+  // of the system's list are simply not it.
+  bool explain_every_port = false;
   SerialPortOpener* opener = nullptr;   // null: the system's serial ports
   ReaderTiming timing;
   // Set from any thread (or a signal handler) to stop the reading; it is
@@ -35,7 +40,8 @@ class ReaderSession {
 
   // The whole reading. Final reports:
   //   kNoReader           "ПКД-8 не подключено."  (+ a hint per port that exists but could not
-  //                       be opened: no access, or held by another program)
+  //                       be opened: no access, or held by another program; with
+  //                       explain_every_port, the reason for every port that could not be opened)
   //   kIncompleteTransfer "Ошибка загрузки данных из ПКД-8."
   //   kCannotStore        "Невозможно создать файл. Доступ к диску запрещен." (+ the file and the reason)
   //   kChecksumFailed     "Ошибка контрольной суммы передачи."  image_stored, release_controls

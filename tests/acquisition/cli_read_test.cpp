@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -103,23 +104,59 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
   EXPECT_THAT(ReadTextSlot(bytes, kPassportSlots[16]), MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
 }
 
-TEST(CliRead, ChecksumFailureSavesTheDumpAllTheSameAndExitsWithItsCode) {
+TEST(CliRead, ChecksumFailureKeepsTheDumpOfThatNameAndSavesTheImageBesideIt) {
   TestFolder folder;
   EmulatorSettings settings;
   settings.corrupt_checksum = true;
   EmulatedReader reader(settings);
+  const std::filesystem::path good = folder.path() / "new dump.rpk";
+  ASSERT_TRUE(WriteFileAtomically(good, "a good dump saved earlier").ok());
   Cli cli(folder, {"--port", reader.device(), "--program-folder", folder.path().string(), "-o",
                    (folder.path() / "new dump").string()});
   EXPECT_EQ(cli.ExitCode(), 6) << cli.Err();
   EXPECT_THAT(cli.Out(), HasSubstr("Ошибка контрольной суммы передачи.\n"));
-  EXPECT_EQ(ReadWholeFile(folder.path() / "new dump.rpk").bytes.size(), kRpkFileSize);
+  EXPECT_EQ(ReadWholeFile(good).bytes, "a good dump saved earlier");
+  // The damaged image: kept in the working copy, saved beside under a name
+  // that says so, and the message says where.
+  const std::filesystem::path damaged = folder.path() / "new dump (ошибка контрольной суммы).rpk";
+  EXPECT_EQ(ReadWholeFile(damaged).bytes.size(), kRpkFileSize);
+  EXPECT_EQ(ReadWholeFile(WorkingCopyPath(folder.path())).bytes.size(), kDumpImageSize);
+  EXPECT_THAT(cli.Out(), HasSubstr(damaged.string()));
+  EXPECT_THAT(cli.Out(), HasSubstr(Quoted(WorkingCopyPath(folder.path()))));
+
+  // A second damaged reading to the same name replaces neither.
+  EmulatedReader again(settings);
+  Cli second(folder, {"--port", again.device(), "--program-folder", folder.path().string(), "-o", good.string()});
+  EXPECT_EQ(second.ExitCode(), 6) << second.Err();
+  EXPECT_EQ(ReadWholeFile(good).bytes, "a good dump saved earlier");
+  EXPECT_EQ(ReadWholeFile(folder.path() / "new dump (ошибка контрольной суммы) (2).rpk").bytes.size(), kRpkFileSize);
 }
 
-TEST(CliRead, NoReaderExitsWithItsCode) {
+TEST(CliRead, NoReaderExitsWithItsCodeAndSaysWhyEachNamedPortFailed) {
   TestFolder folder;
-  Cli cli(folder, {"--port", "/dev/zorvel-no-such-port", "--program-folder", folder.path().string()});
+  const std::filesystem::path file = folder.path() / "file", fifo = folder.path() / "fifo";
+  ASSERT_TRUE(WriteFileAtomically(file, "x").ok());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Port {
+    std::string device;
+    std::string reason;
+  };
+  const Port ports[] = {
+      {"/dev/zorvel-no-such-port", "нет такого файла или папки"},
+      {file.string(), "это не последовательный порт"},
+      {fifo.string(), "это не последовательный порт"},
+      {folder.path().string(), "это папка"},
+  };
+  std::vector<std::string> args = {"--program-folder", folder.path().string()};
+  for (const Port& port : ports) args.insert(args.end(), {"--port", port.device});
+  Cli cli(folder, args);
   EXPECT_EQ(cli.ExitCode(), 3);
-  EXPECT_THAT(cli.Out(), EndsWith("ПКД-8 не подключено.\n"));
+  const std::string out = cli.Out();
+  const std::string last_line = out.substr(out.rfind('\n', out.size() - 2) + 1);
+  EXPECT_THAT(last_line, StartsWith("ПКД-8 не подключено. "));
+  for (const Port& port : ports) {
+    EXPECT_THAT(last_line, HasSubstr("порт " + Quoted(port.device) + ": " + port.reason + ".")) << port.device;
+  }
 }
 
 TEST(CliRead, InterruptStopsTheReadingAndLeavesTheFilesAlone) {
