@@ -238,7 +238,7 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
   }
 }
 
-TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopy) {
+TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopyInMemory) {
   TestFolder folder;
   auto program = folder.path() / "program";
   std::filesystem::create_directory(program);
@@ -252,9 +252,7 @@ TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopy) {
   CliRun run = RunCli(folder, {"report", (folder.path() / "x.sai").string(), "-o", (folder.path() / "x.xlsx").string(),
                                "--program-folder", program.string()});
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  std::string copy = ReadWholeFile(program / "default.tmp").bytes;
-  ASSERT_EQ(copy.size(), kRpkFileSize);
-  EXPECT_EQ(copy.substr(0, kDumpImageSize), dump.file_bytes.substr(0, kDumpImageSize));
+  EXPECT_FALSE(std::filesystem::exists(program / "default.tmp"));
   XlsxCells cells = ReadReport(folder, folder.path() / "x.xlsx", {"1:4:5"});
   EXPECT_EQ(Text(cells, 1, "B4"), "ВИТ-5С");
   EXPECT_EQ(Text(cells, 1, "B5"), dump.passport[1]);
@@ -269,8 +267,8 @@ TEST(ReportCli, FailuresExitNonZeroWithTheStatusAndWriteNothing) {
 
   CliRun no_layout = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", folder.path().string()});
   EXPECT_EQ(no_layout.exit_code, 1);
-  EXPECT_NE(no_layout.err.find("Нет библиотеки."), std::string::npos) << no_layout.err;
-  EXPECT_NE(no_layout.err.find("rpV3.dll"), std::string::npos) << no_layout.err;
+  EXPECT_NE(no_layout.err.find("Нет библиотеки. Модель ВИТ-3"), std::string::npos) << no_layout.err;
+  EXPECT_NE(no_layout.err.find("rpV3.dll\": нет такого файла или папки"), std::string::npos) << no_layout.err;
 
   // A layout whose field line lacks its cells: the status names file and line.
   Result<std::string> layout = EncodeLayoutText("ВИТ-3\tОтчет ВИТ-3.xlsx\nкомментарий\nполе\t1\t0\tInt\t4\n");
@@ -302,7 +300,7 @@ TEST(ReportCli, BatchReportsEveryDumpAndGoesOnPastFailures) {
   ASSERT_TRUE(WriteFileAtomically(dumps / "b.sai", std::string(1000, '\x55')).ok());  // no model recognised
   ASSERT_TRUE(WriteFileAtomically(dumps / "notes.txt", "x").ok());
   auto program = folder.path() / "program";
-  std::filesystem::copy(ZORVEL_PROGRAM_DIR, program);  // the working copy goes here
+  std::filesystem::copy(ZORVEL_PROGRAM_DIR, program);
 
   CliRun run = RunCli(folder, {"report", "--batch", dumps.string(), "--out-dir", (folder.path() / "out").string(),
                                "--program-folder", program.string()});
@@ -311,8 +309,15 @@ TEST(ReportCli, BatchReportsEveryDumpAndGoesOnPastFailures) {
   EXPECT_NE(run.out.find("a.rpk: Отчет создан."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("b.sai: Нет библиотеки."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Отчетов создано: 2 из 3"), std::string::npos) << run.out;
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "a.rpk.xlsx"));
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "a.pkd.xlsx"));
+  // Names in the order of the dumps; the second "a" is numbered as the window
+  // numbers its reports.
+  EXPECT_NE(run.out.find("a.pkd: Отчет создан. -> " + (folder.path() / "out" / "a.xlsx").string()), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("a.rpk: Отчет создан. -> " + (folder.path() / "out" / "a (2).xlsx").string()),
+            std::string::npos)
+      << run.out;
+  EXPECT_LT(run.out.find("a.pkd:"), run.out.find("a.rpk:"));
+  EXPECT_LT(run.out.find("a.rpk:"), run.out.find("b.sai:"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "b.xlsx"));
 }
 
