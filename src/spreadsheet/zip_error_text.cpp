@@ -17,7 +17,7 @@ std::string ArchiveText(int code) {
     case ZIP_ER_WRITE: return "ошибка записи архива";
     case ZIP_ER_CRC: return "контрольная сумма части не сходится";
     case ZIP_ER_NOENT: return "нет такой части";
-    case ZIP_ER_EXISTS: return "имя части повторяется в архиве";
+    case ZIP_ER_EXISTS: return "имя части встречается дважды";
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA: return "сжатые данные повреждены";
     case ZIP_ER_MEMORY: return "недостаточно памяти";

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <pugixml.hpp>
 
 #include "spreadsheet/cell_ref.h"
@@ -299,6 +300,53 @@ TEST(XlsxWorkbookSink, KeepsACalcChainThatNamesNoWrittenCell) {
   EXPECT_THAT(after["[Content_Types].xml"], HasSubstr("calcChain"));
 }
 
+// A custom template's formulas over written cells: their cached results are
+// those of the template's values, and an application that does not recalculate
+// on opening (LibreOffice by default) would show them. In the sheets a report
+// writes they go, so every application computes the cells; other sheets keep
+// theirs.
+TEST(XlsxWorkbookSink, FormulaCellsOfWrittenSheetsLoseTheirCachedResults) {
+  TestFolder folder;
+  auto template_path = folder.path() / "t.xlsx";
+  auto report_path = folder.path() / "r.xlsx";
+  WriteZip(template_path,
+           MinimalWorkbook({SheetPart(R"(<row r="4"><c r="B4" t="inlineStr"><is><t>старое</t></is></c>)"
+                                      R"(<c r="C4"><f>LEN(B4)</f><v>6</v></c></row>)"
+                                      R"(<row r="5"><c r="C5" t="str"><f>B4&amp;"!"</f><v>старое!</v></c>)"
+                                      R"(<c r="D5" s="1" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)"
+                                      R"(<row r="6"><c r="D6" t="str"><f t="shared" ref="D6:D7" si="0">B4</f><v>x</v></c></row>)"
+                                      R"(<row r="7"><c r="D7" t="str"><f t="shared" si="0"/><v>x</v></c></row>)"),
+                            SheetPart(R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c></row>)")}));
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.WriteValue("B4", "B4", std::string("новое значение")));
+  ASSERT_TRUE(sink.WriteValue("D6", "D6", std::string("carrier overwritten")));
+  ASSERT_TRUE(sink.Finish());
+
+  auto after = ReadCheckedZip(report_path);
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_string(after["xl/worksheets/sheet1.xml"].c_str()));
+  std::map<std::string, pugi::xml_node> cells;
+  for (pugi::xml_node row : written.document_element().child("sheetData").children("row")) {
+    for (pugi::xml_node cell : row.children("c")) cells[cell.attribute("r").value()] = cell;
+  }
+  const std::map<std::string, std::string> formulas = {
+      {"C4", "LEN(B4)"}, {"C5", "B4&\"!\""}, {"D5", "1/0"}, {"D7", "B5"}};
+  for (const auto& [ref, formula] : formulas) {
+    ASSERT_TRUE(cells.count(ref)) << ref;
+    const pugi::xml_node cell = cells[ref];
+    EXPECT_EQ(std::string(cell.child("f").text().get()), formula) << ref;
+    EXPECT_FALSE(cell.child("v")) << ref << " keeps a cached value";
+    EXPECT_FALSE(cell.attribute("t")) << ref << " keeps the type of a cached value";
+  }
+  EXPECT_STREQ(cells["D5"].attribute("s").value(), "1");  // the format stays
+  EXPECT_THAT(after["xl/worksheets/sheet2.xml"], HasSubstr("<f>1+1</f><v>2</v>"));
+
+  std::set<std::string> lines = ReadWithOpenpyxl({report_path})[0];
+  xlsx_test::ExpectLines(lines, {"cell S1!C4 f =LEN(B4)", "cell S1!D7 f =B5", "cell S1!B4 s новое значение"});
+}
+
 // Sets both declared uncompressed sizes of `entry` (local header and central
 // directory) in a zip file.
 void PatchDeclaredSize(const std::filesystem::path& path, const std::string& entry, std::uint32_t size) {
@@ -341,6 +389,17 @@ TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
   PatchDeclaredSize(declared, "xl/styles.xml", 0xFFFFFF00u);
   auto not_zip = folder.path() / "text.xlsx";
   std::ofstream(not_zip) << "это не архив";
+  // libzip refuses an archive with a name twice; the name is made by renaming
+  // an entry of the same length in place.
+  auto twice = make("twice.xlsx", with(good, "xl/styleX.xml", "<a/>"));
+  {
+    std::ifstream in(twice, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (std::size_t at = bytes.find("xl/styleX.xml"); at != std::string::npos; at = bytes.find("xl/styleX.xml")) {
+      bytes.replace(at, 13, "xl/styles.xml");
+    }
+    std::ofstream(twice, std::ios::binary | std::ios::trunc) << bytes;
+  }
 
   struct Case {
     const char* name;
@@ -362,7 +421,10 @@ TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
       {"broken workbook part", make("xml.xlsx", with(good, "xl/workbook.xml", "<workbook><sheets>")),
        "\"xl/workbook.xml\" повреждена"},
       {"no workbook part", make("empty.xlsx", {{"_rels/.rels", "<Relationships/>"}}), "не найдена часть книги"},
-      {"missing file", folder.path() / "absent.xlsx", "absent.xlsx"},
+      {"missing file", folder.path() / "absent.xlsx", "нет такого файла"},
+      {"part named twice", twice, "встречается дважды"},
+      {"part named twice in another case", make("case.xlsx", with(good, "XL/Workbook.xml", "<a/>")),
+       "встречается дважды"},
   };
   for (const Case& c : cases) {
     XlsxLimits limits;
@@ -372,6 +434,10 @@ TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
     ASSERT_FALSE(opened) << c.name;
     EXPECT_THAT(opened.error().message, HasSubstr(c.path.filename().string())) << c.name;
     EXPECT_THAT(opened.error().message, HasSubstr(c.reason)) << c.name;
+    // libzip's own texts are English; none reaches the user.
+    for (const char* english : {"zip archive", "already exists", "No such", "Not a", "inconsistent", "error"}) {
+      EXPECT_THAT(opened.error().message, Not(HasSubstr(english))) << c.name;
+    }
     EXPECT_FALSE(sink.SelectSheet(1)) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.xlsx"));
