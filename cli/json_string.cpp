@@ -33,6 +33,13 @@ std::string JsonString(std::string_view utf8) {
       if (len == 0) {
         out += "\xEF\xBF\xBD";
         ++pos;
+      } else if (len == 2 && u == 0xC2 && static_cast<unsigned char>(utf8[pos + 1]) < 0xA0) {
+        // C1 controls (cp1251's undefined byte decodes to one) are legal JSON
+        // but act on a terminal that shows the line.
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(utf8[pos + 1]) & 0xFFu);
+        out += buf;
+        pos += len;
       } else {
         out.append(utf8.substr(pos, len));
         pos += len;
@@ -49,7 +56,7 @@ std::string JsonString(std::string_view utf8) {
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
       default:
-        if (u < 0x20) {
+        if (u < 0x20 || u == 0x7F) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
           out += buf;

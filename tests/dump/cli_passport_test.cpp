@@ -29,12 +29,13 @@ TEST(CliPassport, JsonLinesInArgumentOrderAndExitCodeOneForAMissingFile) {
   fields[0] = "ВИТ-5М";
   fields[5] = "КС \"Ивановец\"\\1\t№";
   fields[6] = std::string("7\x01", 2);
+  fields[7] = "\xC2\x98x\x7F";  // U+0098 (cp1251's undefined byte) and DEL: controls too
   ASSERT_TRUE(WriteRpkFile(rpk, DumpImage(kDumpImageSize, 0), fields));
 
   CliRun run = RunCli(folder, {"passport", "--json", rpk, missing, rpk});
   EXPECT_EQ(run.exit_code, 1);
   std::string line = "{\"file\": \"" + rpk + "\", \"model\": \"ВИТ-5М\", \"fields\": [\"ВИТ-5М\", \"\", \"\", \"\", \"\", " +
-                     "\"КС \\\"Ивановец\\\"\\\\1\\t№\", \"7\\u0001\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", " +
+                     "\"КС \\\"Ивановец\\\"\\\\1\\t№\", \"7\\u0001\", \"\\u0098x\\u007F\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", " +
                      "\"\", \"\"]}\n";
   EXPECT_EQ(run.out, line + line);
   EXPECT_NE(run.err.find("\"" + missing + "\""), std::string::npos) << run.err;
@@ -45,7 +46,8 @@ TEST(CliPassport, PlainOutputShowsTheModelAndLabelledFields) {
   test::Bytes dump = test::ZeroImage();
   test::Put(dump, 18, {0x03, 0x15, 0x09});
   SealCheckBlocks(dump, DeviceModel::kV5M);
-  test::PutRaw(dump, 270337, "\x1B[31m\xC8\xE2\xE0\xED\xEE\xE2");  // operator, with an escape sequence
+  // operator, with an escape sequence, cp1251's undefined byte and DEL
+  test::PutRaw(dump, 270337, "\x1B[31m\x98\x7F\xC8\xE2\xE0\xED\xEE\xE2");
   std::string sai = (folder.path() / "b.sai").string();
   test::WriteFile(sai, dump);
 
@@ -53,7 +55,7 @@ TEST(CliPassport, PlainOutputShowsTheModelAndLabelledFields) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   for (const char* expected : {"Модель: ВИТ-5М\n", "Ограничитель\n", "  Марка прибора: ВИТ-5М\n",
                                "  Дата установки: 15.03.2009\n", "  Группа режима нагружения (паспортная): A0\n",
-                               "Сервисная организация\n", "  Ф.И.О. оператора: ?[31mИванов\n"}) {
+                               "Сервисная организация\n", "  Ф.И.О. оператора: ?[31m??Иванов\n"}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\nin\n" << run.out;
   }
   EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
