@@ -237,9 +237,8 @@ int RunSingle(const Options& o) {
                                [&console](std::string_view status, int progress) { console.Show(status, progress); });
   console.ClearBar();
   if (outcome.ok) return kExitOk;
-  if (g_stop) return kExitStopped;
   std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(outcome.status).c_str());
-  return kExitFailed;
+  return g_stop ? kExitStopped : kExitFailed;
 }
 
 int RunBatch(const Options& o) {

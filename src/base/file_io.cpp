@@ -47,6 +47,17 @@ pid_t WriterOfTemporary(std::string_view name, std::string_view prefix) {
   return static_cast<pid_t>(pid);
 }
 
+// The process's umask, read once: reading it means setting it, and two saves
+// on two threads (a batch's workers) reading it at once would leave it at 0.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    const mode_t value = ::umask(0);
+    ::umask(value);
+    return value;
+  }();
+  return mask;
+}
+
 }  // namespace
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
@@ -92,8 +103,7 @@ Result<void> AtomicFileWriter::Open(const std::filesystem::path& target) {
   // The new data goes into a file without a name: a process killed while
   // writing leaves nothing behind in the folder. File systems without unnamed
   // files get a hidden temporary name instead.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
+  const mode_t mask = ProcessUmask();
   int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
   if (fd >= 0) {
     fd_ = fd;
