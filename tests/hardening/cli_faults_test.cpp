@@ -587,16 +587,18 @@ TEST(StopWhileWriting, LeavesThePreviousReportAndNothingElse) {
   }
 }
 
-// The same through zorvel-cli: Ctrl+C (here SIGINT) at any moment either lets
-// the report finish or leaves the previous one and exits 130.
+// The same through zorvel-cli: Ctrl+C (here SIGINT) at any moment of the run
+// either lets the report finish or leaves the previous one and exits 130.
 TEST(StopWhileWriting, InterruptedCommandWritesNothingAndExits130) {
-  TestFolder folder;
+  TestFolder folder, logs;
   const std::filesystem::path dump = folder.path() / "d.sai";
   Write(dump, Dump(DeviceModel::kV5B, 3, DumpKind::kSai));
   const std::filesystem::path output = folder.path() / "d.xlsx";
-  for (int delay_ms : {50, 150, 300}) {
+  int stopped = 0;
+  for (int delay_ms : {0, 100, 250}) {
     Write(output, "previous report");
     const std::set<std::string> before = Names(folder.path());
+    const std::filesystem::path out_log = logs.path() / "stdout";
     std::vector<std::string> args = {ZORVEL_CLI, "report", dump.string(), "-o", output.string(), "--program-folder",
                                      ZORVEL_PROGRAM_DIR};
     std::vector<char*> argv;
@@ -604,11 +606,17 @@ TEST(StopWhileWriting, InterruptedCommandWritesNothingAndExits130) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     ASSERT_EQ(posix_spawn(&pid, ZORVEL_CLI, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    // Its first status line comes once Ctrl+C is caught; before, the signal
+    // would simply end the program.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadWholeFile(out_log).bytes.empty() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     ::kill(pid, SIGINT);
     int status = 0;
@@ -617,12 +625,15 @@ TEST(StopWhileWriting, InterruptedCommandWritesNothingAndExits130) {
     const int code = WEXITSTATUS(status);
     EXPECT_TRUE(code == 0 || code == 130) << code;
     if (code == 130) {
+      ++stopped;
       EXPECT_EQ(ReadWholeFile(output).bytes, "previous report") << "after " << delay_ms << " ms";
+      EXPECT_THAT(ReadWholeFile(out_log).bytes, HasSubstr(std::string(kReportStoppedText) + "\n"));
     } else {
       EXPECT_EQ(ReadWholeFile(output).bytes.substr(0, 2), "PK") << "after " << delay_ms << " ms";
     }
     EXPECT_EQ(Names(folder.path()), before) << "after " << delay_ms << " ms";
   }
+  EXPECT_GE(stopped, 1) << "no run was stopped at all";
 }
 
 }  // namespace
