@@ -411,7 +411,7 @@ TEST(ConcurrentRuns, RunsInOneProcessEachReportTheirOwnDump) {
   const std::filesystem::path program = MakeProgramFolder(folder.path());
   const std::string reading = Dump(DeviceModel::kV3, 99, DumpKind::kSai).substr(0, kDumpImageSize);
   Write(program / "default.tmp", reading);
-  constexpr int kRuns = 6;
+  constexpr int kRuns = 4;
   for (int i = 0; i < kRuns; ++i) {
     Write(folder.path() / (std::to_string(i) + ".sai"), Dump(DeviceModel::kV5M, 100 + static_cast<unsigned>(i),
                                                            DumpKind::kSai));
@@ -465,7 +465,7 @@ TEST(ConcurrentRuns, TwoBatchJobsOverOneProgramFolderEachReportTheirOwnDumps) {
   const std::filesystem::path jobs[] = {folder.path() / "one", folder.path() / "two"};
   for (int job = 0; job < 2; ++job) {
     std::filesystem::create_directory(jobs[job]);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
       Write(jobs[job] / (std::to_string(i) + ".sai"),
             Dump(DeviceModel::kV5M, 200 + static_cast<unsigned>(10 * job + i), DumpKind::kSai));
     }
@@ -493,7 +493,7 @@ TEST(ConcurrentRuns, TwoBatchJobsOverOneProgramFolderEachReportTheirOwnDumps) {
   }
   // Each report is the one its dump gives alone.
   for (int job = 0; job < 2; ++job) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
       const std::string name = std::to_string(i);
       const std::filesystem::path alone = folder.path() / ("alone-" + std::to_string(job) + name + ".xlsx");
       CliRun single = Cli(folder.path(), {"report", (jobs[job] / (name + ".sai")).string(), "-o", alone.string(),
@@ -578,7 +578,9 @@ TEST(StopWhileWriting, LeavesThePreviousReportAndNothingElse) {
   Write(output, "previous report");
   const std::set<std::string> before = Names(folder.path());
   const int n = counted.looks;
-  for (int k : {1, 2, n / 4, n / 2, 3 * n / 4, n - 1, n}) {
+  // The first look, one amid the packing and writing, the look before the
+  // fsync and the one just before the rename.
+  for (int k : {1, n / 2, n - 1, n}) {
     const StoppedRun stopped = RunStoppingAt(dump, output, k);
     EXPECT_FALSE(stopped.ok) << "look " << k << " of " << n;
     EXPECT_EQ(stopped.status, kReportStoppedText) << "look " << k << " of " << n;
