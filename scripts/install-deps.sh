@@ -10,7 +10,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config git
   # core libraries
-  libzip-dev zipcmp zipmerge ziptool libpugixml-dev libxlsxwriter-dev libserialport-dev
+  libzip-dev zipcmp zipmerge ziptool libdeflate-dev libpugixml-dev libxlsxwriter-dev libserialport-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libfaketime
   # GUI: Qt 6 widgets, its platform plugins, a font with Cyrillic, a virtual display

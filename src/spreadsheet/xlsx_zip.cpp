@@ -1,11 +1,14 @@
 #include "spreadsheet/xlsx_zip.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "spreadsheet/zip_error_text.h"
@@ -31,6 +34,54 @@ std::string Megabytes(std::uint64_t bytes) {
 }
 
 }  // namespace
+
+// A part compressed by libdeflate, handed to libzip as ready deflate data with
+// its sizes and checksum, so libzip copies it instead of compressing it again.
+struct ZipPackage::CompressedPart {
+  std::string deflated;
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  std::size_t read_at = 0;
+  zip_error_t error{};
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* part = static_cast<CompressedPart*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        part->read_at = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), part->deflated.size() - part->read_at);
+        std::memcpy(data, part->deflated.data() + part->read_at, n);
+        part->read_at += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                      ZIP_STAT_ENCRYPTION_METHOD;
+        stat->size = part->size;
+        stat->comp_size = part->deflated.size();
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->crc = part->crc;
+        stat->encryption_method = ZIP_EM_NONE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&part->error, data, length);
+      case ZIP_SOURCE_FREE:
+        return 0;  // the package owns the part
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+      default:
+        zip_error_set(&part->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
 
 bool IsSafeEntryName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
@@ -187,9 +238,22 @@ Result<void> ZipPackage::Replace(std::string_view part, zip_source_t* source) {
 }
 
 Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
-  added_.push_back(std::move(bytes));
-  const std::string& kept = added_.back();
-  return Replace(part, zip_source_buffer(archive_, kept.data(), kept.size(), 0));
+  CompressedPart& compressed = added_.emplace_back();
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kRewrittenPartLevel);
+  if (compressor == nullptr) return Fail("недостаточно памяти для сжатия части \"" + std::string(part) + "\"");
+  // Left uninitialised: only the pages the compressor writes are ever touched.
+  const std::size_t bound = libdeflate_deflate_compress_bound(compressor, bytes.size());
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);
+  std::size_t packed =
+      buffer ? libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), buffer.get(), bound) : 0;
+  libdeflate_free_compressor(compressor);
+  if (packed == 0) return Fail("не удалось сжать часть \"" + std::string(part) + "\"");
+  compressed.deflated.assign(buffer.get(), packed);
+  compressed.size = bytes.size();
+  compressed.crc = libdeflate_crc32(0, bytes.data(), bytes.size());
+  bytes = std::string();
+  zip_error_init(&compressed.error);
+  return Replace(part, zip_source_function(archive_, &CompressedPart::Callback, &compressed));
 }
 
 Result<void> ZipPackage::Remove(std::string_view part) {

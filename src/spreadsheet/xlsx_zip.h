@@ -18,8 +18,8 @@ typedef struct zip_source zip_source_t;
 
 namespace zorvel {
 
-// Deflate level for rewritten parts: level 9, libzip's default for added data,
-// costs a second on a large sheet for a few per cent of size.
+// Deflate level of rewritten parts (libdeflate's scale): level 1 packs a large
+// sheet about as tightly as zlib's default does, several times faster.
 inline constexpr int kRewrittenPartLevel = 1;
 
 class ZipPackage {
@@ -40,7 +40,8 @@ class ZipPackage {
   // Decompresses a part, counting the bytes against the archive's bound whatever
   // its entry declares.
   Result<std::string> Read(std::string_view part);
-  // Replaces (or adds) a part; its bytes are kept until the archive is written.
+  // Replaces (or adds) a part. Its bytes are compressed at once and only the
+  // compressed bytes are kept until the archive is written.
   Result<void> Put(std::string_view part, std::string bytes);
   Result<void> Remove(std::string_view part);
 
@@ -60,7 +61,8 @@ class ZipPackage {
   std::uint64_t unpacked_bytes_ = 0;
   zip_source_t* source_ = nullptr;
   zip_t* archive_ = nullptr;
-  std::list<std::string> added_;
+  struct CompressedPart;
+  std::list<CompressedPart> added_;
 };
 
 // True for an entry name that stays inside the archive when extracted.
