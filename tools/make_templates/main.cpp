@@ -1,97 +1,224 @@
 // zorvel-make-templates FOLDER: writes the report template workbooks into
 // FOLDER. Each template has the passport sheet first and the log sheets after
-// it, with headings right above the ranges the report fills.
+// it, with headings right above the ranges the report fills, number formats
+// for the filled values, print set-up and charts over the filled ranges.
 #include <xlsxwriter.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "template_charts.h"
+#include "template_print.h"
 #include "template_sheets.h"
 
 namespace zorvel::templates {
 namespace {
 
-const std::vector<std::string> kCounters = {
-    "Циклов нагружения всего", "Наработка, ч:мм:сс", "Перегрузок всего", "Минимальная температура, °C",
-    "Наибольший поднятый груз, т", "Дата поверки", "Версия программы", "Номер платы",
-    "Калибровочные коэффициенты",
+std::vector<PassportRow> Counters(bool v3) {
+  return {
+      {"Циклов нагружения всего", kGeneral},
+      {"Наработка, ч:мм:сс", kElapsed},
+      {"Перегрузок всего", kGeneral},
+      {"Минимальная температура, °C", kTenths},
+      {"Наибольший поднятый груз, т", kHundredths},
+      v3 ? PassportRow{"Последнее включение", kDateMinutes} : PassportRow{"Дата поверки", kDate},
+      {"Версия программы", kText},
+      {"Номер платы", kText},
+      {"Калибровочные коэффициенты", kText},
+  };
+}
+
+// A log sheet: its tab, title, heading rows (a group caption row may sit right
+// above the headings) and the rows the report fills.
+struct LogSheet {
+  const char* name;
+  const char* title;
+  int first_heading_row;
+  int heading_row;
+  int last_row;  // last row the report fills; the first is the row below the headings
 };
 
-std::vector<std::string> CountersV3() {
-  std::vector<std::string> labels = kCounters;
-  labels[5] = "Последнее включение";
-  return labels;
+lxw_worksheet* AddLogSheet(lxw_workbook* wb, Formats& f, const LogSheet& log, const std::vector<Heading>& headings) {
+  lxw_worksheet* sheet = workbook_add_worksheet(wb, log.name);
+  WriteLogHeadings(sheet, f, log.title, log.heading_row, headings);
+  SetUpLogPrinting(sheet, log.first_heading_row, log.heading_row);
+  return sheet;
 }
 
-void V5MSheets(lxw_workbook* wb, const Formats& f) {
-  WriteLogHeadings(workbook_add_worksheet(wb, "Циклы нагружения"), f, "Циклы нагружения", 4,
-                   {{0, "Начало цикла", 18}, {1, "Макс. нагрузка, т"}, {2, "Вылет, м"}, {3, "Загрузка, %"},
-                    {4, "Перегрузка"}, {5, "Без опор"}, {6, "Длительность, с"}});
-  WriteLogHeadings(workbook_add_worksheet(wb, "Перегрузки"), f, "Перегрузки", 4,
-                   {{0, "Дата и время", 18}, {1, "Наработка, ч"}, {2, "Нагрузка, т"}, {3, "Грузоподъемность, т"},
-                    {4, "Вылет, м"}, {5, "Длина стрелы, м"}, {6, "Перегрузка, %"}, {7, "Отключение"},
-                    {8, "Ключ КДС"}, {9, "Ветер, м/с"}});
-  WriteLogHeadings(workbook_add_worksheet(wb, "Суточные итоги"), f, "Суточные итоги", 4,
-                   {{0, "Дата", 10}, {1, "Циклов"}, {2, "Перегрузок"}, {3, "Работа, ч"}});
+ColumnRange Filled(const LogSheet& log, int column) { return {column, log.heading_row + 1, log.last_row}; }
+
+// The main value of a log over its time column, to the right of the filled columns.
+void ValueOverTime(lxw_workbook* wb, lxw_worksheet* sheet, const LogSheet& log, int time_column, int value_column,
+                   const std::string& value_name, int anchor_column, bool lines, const char* time_format = "dd.mm.yy") {
+  ScatterChart chart;
+  chart.title = std::string(log.title) + ": " + value_name;
+  chart.x_title = time_format != nullptr ? "Дата" : "№ записи";
+  chart.y_title = value_name;
+  chart.x_number_format = time_format;
+  chart.lines = lines;
+  chart.series.push_back({value_name, Filled(log, time_column), Filled(log, value_column)});
+  chart.anchor_row = log.heading_row + 1;
+  chart.anchor_column = anchor_column;
+  InsertScatterChart(wb, sheet, log.name, chart);
 }
 
-void V5BSheets(lxw_workbook* wb, const Formats& f) {
-  WriteLogHeadings(workbook_add_worksheet(wb, "Перегрузки"), f, "Журнал перегрузок", 4,
-                   {{0, "Дата", 10}, {1, "Груз, т"}, {2, "Вылет, м"}, {3, "Загрузка, %"}});
+void V5MSheets(lxw_workbook* wb, Formats& f) {
+  const LogSheet cycles{"Циклы нагружения", "Циклы нагружения", 4, 4, 1988};
+  lxw_worksheet* sheet = AddLogSheet(wb, f, cycles,
+                                     {{0, "Начало цикла", 19, kDateTime},
+                                      {1, "Макс. нагрузка, т", 12, kHundredths},
+                                      {2, "Вылет, м", 12, kHundredths},
+                                      {3, "Загрузка, %"},
+                                      {4, "Перегрузка"},
+                                      {5, "Без опор"},
+                                      {6, "Длительность, с"}});
+  InsertBandChart(wb, sheet, cycles.name, "Циклы по загрузке", "Загрузка, %", "Циклов", Filled(cycles, 3),
+                  {{"до 25", "", "25"},
+                   {"25–49", "25", "50"},
+                   {"50–74", "50", "75"},
+                   {"75–89", "75", "90"},
+                   {"90–99", "90", "100"},
+                   {"100–109", "100", "110"},
+                   {"110 и более", "110", ""}},
+                  cycles.heading_row, 8, f.heading);
 
-  lxw_worksheet* charts = workbook_add_worksheet(wb, "Грузовые характеристики");
+  const LogSheet overloads{"Перегрузки", "Перегрузки", 4, 4, 4100};
+  sheet = AddLogSheet(wb, f, overloads,
+                      {{0, "Дата и время", 19, kDateTime},
+                       {1, "Наработка, ч", 12, kTenths},
+                       {2, "Нагрузка, т", 12, kHundredths},
+                       {3, "Грузоподъемность, т", 12, kHundredths},
+                       {4, "Вылет, м", 12, kHundredths},
+                       {5, "Длина стрелы, м", 12, kHundredths},
+                       {6, "Перегрузка, %"},
+                       {7, "Отключение"},
+                       {8, "Ключ КДС"},
+                       {9, "Ветер, м/с", 12, kTenths}});
+  ValueOverTime(wb, sheet, overloads, 0, 2, "Нагрузка, т", 11, false);
+
+  const LogSheet daily{"Суточные итоги", "Суточные итоги", 4, 4, 516};
+  sheet = AddLogSheet(wb, f, daily,
+                      {{0, "Дата", 11, kDate}, {1, "Циклов"}, {2, "Перегрузок"}, {3, "Работа, ч", 12, kTenths}});
+  ValueOverTime(wb, sheet, daily, 0, 1, "Циклов", 5, false);
+}
+
+void V5BSheets(lxw_workbook* wb, Formats& f) {
+  const LogSheet overloads{"Перегрузки", "Журнал перегрузок", 4, 4, 3204};
+  lxw_worksheet* sheet = AddLogSheet(
+      wb, f, overloads,
+      {{0, "Дата", 11, kDate}, {1, "Груз, т", 12, kHundredths}, {2, "Вылет, м", 12, kHundredths}, {3, "Загрузка, %"}});
+  ValueOverTime(wb, sheet, overloads, 0, 1, "Груз, т", 5, false);
+
+  // Four load charts of 40, 40, 20 and 20 (reach, load) pairs.
+  const LogSheet charts{"Грузовые характеристики", "Грузовые характеристики", 12, 13, 53};
   std::vector<Heading> headings;
   const int first_columns[] = {1, 5, 9, 13};
+  const int last_rows[] = {53, 53, 33, 33};
+  for (int c : first_columns) {
+    headings.push_back({c, "Вылет, м", 12, kHundredths});
+    headings.push_back({c + 1, "Груз, т", 12, kHundredths});
+  }
+  sheet = AddLogSheet(wb, f, charts, headings);
+  ScatterChart load_chart;
+  load_chart.title = "Грузовые характеристики";
+  load_chart.x_title = "Вылет, м";
+  load_chart.y_title = "Груз, т";
+  load_chart.lines = true;
   for (int t = 0; t < 4; ++t) {
     int c = first_columns[t];
-    headings.push_back({c, "Вылет, м"});
-    headings.push_back({c + 1, "Груз, т"});
-    WriteGroupCaption(charts, f, 12, c, c + 1, "Характеристика " + std::to_string(t + 1));
+    WriteGroupCaption(sheet, f, 12, c, c + 1, "Характеристика " + std::to_string(t + 1));
+    load_chart.series.push_back({"Характеристика " + std::to_string(t + 1),
+                                 {c, charts.heading_row + 1, last_rows[t]},
+                                 {c + 1, charts.heading_row + 1, last_rows[t]}});
   }
-  WriteLogHeadings(charts, f, "Грузовые характеристики", 13, headings);
+  load_chart.anchor_row = charts.heading_row + 1;
+  load_chart.anchor_column = 16;
+  InsertScatterChart(wb, sheet, charts.name, load_chart);
 
-  lxw_worksheet* oper = workbook_add_worksheet(wb, "Оперативная информация");
-  WriteLogHeadings(oper, f, "Оперативная информация", 6,
-                   {{0, "№ записи", 8}, {1, "Дата / время", 10}, {2, "Груз, т"}, {3, "Грузоподъемность, т"},
-                    {4, "Вылет, м"}, {5, "Ветер, м/с"}, {6, "Загрузка, %"}, {7, "Режим работы"},
-                    {8, "Угол стрелы, град"}, {9, "Длина стрелы, м"}, {74, "Код операции"},
-                    {75, "Конфигурация опор"}});
+  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7174};
+  // Column B holds a date in date records and a time of day in the others;
+  // each cell gets the format of what it holds.
+  sheet = AddLogSheet(wb, f, oper,
+                      {{0, "№ записи", 8},
+                       {1, "Дата / время", 11},
+                       {2, "Груз, т", 12, kHundredths},
+                       {3, "Грузоподъемность, т", 12, kHundredths},
+                       {4, "Вылет, м", 12, kHundredths},
+                       {5, "Ветер, м/с", 12, kTenths},
+                       {6, "Загрузка, %", 12, kHundredths},
+                       {7, "Режим работы"},
+                       {8, "Угол стрелы, град", 12, kTenths},
+                       {9, "Длина стрелы, м", 12, kTenths},
+                       {74, "Код операции"},
+                       {75, "Конфигурация опор"}});
   const int flag_bytes[] = {17, 16, 19, 18, 21, 20, 23, 22};
   for (int g = 0; g < 8; ++g) {
-    WriteFlagGroup(oper, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
+    WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
+  ValueOverTime(wb, sheet, oper, 0, 2, "Груз, т", 77, true, nullptr);
 }
 
-void V5CSheets(lxw_workbook* wb, const Formats& f, bool whole_degrees) {
-  WriteLogHeadings(workbook_add_worksheet(wb, "Перегрузки"), f, "Журнал перегрузок", 4,
-                   {{0, "Дата", 10}, {1, "Груз, т"}, {2, "Вылет, м"}, {3, "Загрузка, %"}, {4, "Режим работы"}});
-  WriteLogHeadings(workbook_add_worksheet(wb, "КДС"), f, "Журнал КДС", 4,
-                   {{0, "Дата и время", 18}, {1, "Включение (1) / выключение (0)", 16}, {2, "Код события"}});
+void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
+  const LogSheet overloads{"Перегрузки", "Журнал перегрузок", 4, 4, 2604};
+  lxw_worksheet* sheet = AddLogSheet(wb, f, overloads,
+                                     {{0, "Дата", 11, kDate},
+                                      {1, "Груз, т", 12, kHundredths},
+                                      {2, "Вылет, м", 12, kHundredths},
+                                      {3, "Загрузка, %"},
+                                      {4, "Режим работы"}});
+  ValueOverTime(wb, sheet, overloads, 0, 1, "Груз, т", 6, false);
 
-  lxw_worksheet* oper = workbook_add_worksheet(wb, "Оперативная информация");
-  WriteLogHeadings(oper, f, "Оперативная информация", 6,
-                   {{0, "Дата и время", 18}, {1, "Груз, т"}, {2, "Грузоподъемность, т"}, {3, "Вылет, м"},
-                    {4, whole_degrees ? "Угол стрелы, град (целые)" : "Угол стрелы, град"}, {5, "Загрузка, %"},
-                    {6, "Конфигурация опор"}, {7, "Длина стрелы, м"}, {8, "Режим работы"}, {9, "Ветер, м/с"},
-                    {58, "Код датчиков"}, {59, "Напряжение питания, 0,1 В"}, {60, "Код операции"}});
+  const LogSheet kds{"КДС", "Журнал КДС", 4, 4, 154};
+  sheet = AddLogSheet(wb, f, kds,
+                      {{0, "Дата и время", 19, kDateTime},
+                       {1, "Включение (1) / выключение (0)", 16},
+                       {2, "Код события"}});
+  ValueOverTime(wb, sheet, kds, 0, 1, "Включение (1) / выключение (0)", 4, false);
+
+  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7299};
+  sheet = AddLogSheet(wb, f, oper,
+                      {{0, "Дата и время", 19, kDateTime},
+                       {1, "Груз, т", 12, kHundredths},
+                       {2, "Грузоподъемность, т", 12, kHundredths},
+                       {3, "Вылет, м", 12, kHundredths},
+                       {4, whole_degrees ? "Угол стрелы, град (целые)" : "Угол стрелы, град", 12,
+                        whole_degrees ? kWhole : kTenths},
+                       {5, "Загрузка, %", 12, kHundredths},
+                       {6, "Конфигурация опор"},
+                       {7, "Длина стрелы, м", 12, kTenths},
+                       {8, "Режим работы"},
+                       {9, "Ветер, м/с", 12, kTenths},
+                       {58, "Код датчиков"},
+                       {59, "Напряжение питания, 0,1 В"},
+                       {60, "Код операции"}});
   const int flag_bytes[] = {25, 20, 26, 28, 27, 29};
   for (int g = 0; g < 6; ++g) {
-    WriteFlagGroup(oper, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
+    WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
+  ValueOverTime(wb, sheet, oper, 0, 1, "Груз, т", 62, true);
 }
 
-void V3Sheets(lxw_workbook* wb, const Formats& f) {
-  lxw_worksheet* oper = workbook_add_worksheet(wb, "Оперативная информация");
-  WriteLogHeadings(oper, f, "Оперативная информация", 6,
-                   {{0, "Дата и время", 19}, {1, "Загрузка, %"}, {2, "Груз, т"}, {3, "Вылет, м"},
-                    {4, "Угол стрелы, град"}, {5, "Длина стрелы, м"}, {6, "Грузоподъемность, т"},
-                    {7, "Код температуры"}, {32, "Режим работы"}, {33, "Состояние датчиков"},
-                    {34, "Код конфигурации"}});
+void V3Sheets(lxw_workbook* wb, Formats& f) {
+  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 11006};
+  lxw_worksheet* sheet = AddLogSheet(wb, f, oper,
+                                     {{0, "Дата и время", 19, kDateTime},
+                                      {1, "Загрузка, %", 12, kTenths},
+                                      {2, "Груз, т", 12, kHundredths},
+                                      {3, "Вылет, м", 12, kHundredths},
+                                      {4, "Угол стрелы, град", 12, kTenths},
+                                      {5, "Длина стрелы, м", 12, kTenths},
+                                      {6, "Грузоподъемность, т", 12, kHundredths},
+                                      {7, "Код температуры"},
+                                      {32, "Режим работы"},
+                                      {33, "Состояние датчиков"},
+                                      // Two decimal digit groups ("05", "312"): a code, kept as written.
+                                      {34, "Код конфигурации", 12, kText}});
   const int flag_bytes[] = {17, 18, 20};
   for (int g = 0; g < 3; ++g) {
-    WriteFlagGroup(oper, f, 6, 8 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
+    WriteFlagGroup(sheet, f, 6, 8 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
+  ValueOverTime(wb, sheet, oper, 0, 2, "Груз, т", 36, true);
 }
 
 enum class Kind { kV5M, kV5B, kV5C, kV5C33, kV3 };
@@ -117,9 +244,10 @@ bool Write(const std::string& folder, const Template& t) {
     std::fprintf(stderr, "zorvel-make-templates: не удалось создать \"%s\"\n", path.c_str());
     return false;
   }
-  Formats f = MakeFormats(wb);
-  WritePassportSheet(workbook_add_worksheet(wb, "Паспорт"), f, t.model,
-                     t.kind == Kind::kV3 ? CountersV3() : kCounters);
+  Formats f(wb);
+  lxw_worksheet* passport = workbook_add_worksheet(wb, "Паспорт");
+  int last_row = WritePassportSheet(passport, f, t.model, Counters(t.kind == Kind::kV3));
+  SetUpPassportPrinting(passport, last_row);
   switch (t.kind) {
     case Kind::kV5M: V5MSheets(wb, f); break;
     case Kind::kV5B: V5BSheets(wb, f); break;

@@ -1,0 +1,104 @@
+#include "template_charts.h"
+
+namespace zorvel::templates {
+namespace {
+
+lxw_row_t Row(int one_based) { return static_cast<lxw_row_t>(one_based - 1); }
+lxw_col_t Col(int zero_based) { return static_cast<lxw_col_t>(zero_based); }
+
+std::string ColumnLetters(int zero_based) {
+  std::string letters;
+  for (int n = zero_based + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return letters;
+}
+
+std::string Absolute(const ColumnRange& range) {
+  std::string column = "$" + ColumnLetters(range.column) + "$";
+  return column + std::to_string(range.first_row) + ":" + column + std::to_string(range.last_row);
+}
+
+lxw_chart_font AxisTitleFont() {
+  lxw_chart_font font{};
+  font.size = 9;
+  font.bold = LXW_EXPLICIT_FALSE;
+  return font;
+}
+
+void Place(lxw_worksheet* sheet, int row, int column, lxw_chart* chart, double x_scale, double y_scale) {
+  lxw_chart_options options{};
+  options.x_scale = x_scale;
+  options.y_scale = y_scale;
+  options.x_offset = 8;
+  worksheet_insert_chart_opt(sheet, Row(row), Col(column), chart, &options);
+}
+
+}  // namespace
+
+void InsertScatterChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
+                        const ScatterChart& spec) {
+  lxw_chart* chart = workbook_add_chart(workbook, spec.lines ? LXW_CHART_SCATTER_STRAIGHT : LXW_CHART_SCATTER);
+  for (const ChartSeries& s : spec.series) {
+    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    chart_series_set_categories(series, sheet_name.c_str(), Row(s.x.first_row), Col(s.x.column), Row(s.x.last_row),
+                                Col(s.x.column));
+    chart_series_set_values(series, sheet_name.c_str(), Row(s.y.first_row), Col(s.y.column), Row(s.y.last_row),
+                            Col(s.y.column));
+    chart_series_set_name(series, s.name.c_str());
+    if (!spec.lines) {
+      chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
+      chart_series_set_marker_size(series, 3);
+    }
+  }
+  chart_title_set_name(chart, spec.title.c_str());
+  lxw_chart_font title_font{};
+  title_font.size = 11;
+  chart_title_set_name_font(chart, &title_font);
+  lxw_chart_font axis_font = AxisTitleFont();
+  chart_axis_set_name(chart->x_axis, spec.x_title.c_str());
+  chart_axis_set_name_font(chart->x_axis, &axis_font);
+  chart_axis_set_name(chart->y_axis, spec.y_title.c_str());
+  chart_axis_set_name_font(chart->y_axis, &axis_font);
+  if (spec.x_number_format != nullptr) chart_axis_set_num_format(chart->x_axis, spec.x_number_format);
+  chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
+  if (spec.series.size() < 2) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+  Place(sheet, spec.anchor_row, spec.anchor_column, chart, 1.5, 1.4);
+}
+
+void InsertBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
+                     const std::string& title, const std::string& band_heading, const std::string& count_heading,
+                     const ColumnRange& values, const std::vector<Band>& bands, int row, int column,
+                     lxw_format* heading_format) {
+  worksheet_set_column(sheet, Col(column), Col(column + 1), 12, nullptr);
+  worksheet_write_string(sheet, Row(row), Col(column), band_heading.c_str(), heading_format);
+  worksheet_write_string(sheet, Row(row), Col(column + 1), count_heading.c_str(), heading_format);
+  const std::string range = Absolute(values);
+  int band_row = row;
+  for (const Band& band : bands) {
+    ++band_row;
+    std::string formula = "=COUNTIFS(" + range + ",\">=" + (band.low.empty() ? "0" : band.low) + "\"";
+    if (!band.high.empty()) formula += "," + range + ",\"<" + band.high + "\"";
+    formula += ")";
+    worksheet_write_string(sheet, Row(band_row), Col(column), band.label.c_str(), nullptr);
+    worksheet_write_formula(sheet, Row(band_row), Col(column + 1), formula.c_str(), nullptr);
+  }
+
+  lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_COLUMN);
+  lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+  chart_series_set_categories(series, sheet_name.c_str(), Row(row + 1), Col(column), Row(band_row), Col(column));
+  chart_series_set_values(series, sheet_name.c_str(), Row(row + 1), Col(column + 1), Row(band_row),
+                          Col(column + 1));
+  chart_series_set_name(series, count_heading.c_str());
+  chart_title_set_name(chart, title.c_str());
+  lxw_chart_font title_font{};
+  title_font.size = 11;
+  chart_title_set_name_font(chart, &title_font);
+  lxw_chart_font axis_font = AxisTitleFont();
+  chart_axis_set_name(chart->x_axis, band_heading.c_str());
+  chart_axis_set_name_font(chart->x_axis, &axis_font);
+  chart_axis_set_name(chart->y_axis, count_heading.c_str());
+  chart_axis_set_name_font(chart->y_axis, &axis_font);
+  chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+  Place(sheet, band_row + 2, column, chart, 1.5, 1.4);
+}
+
+}  // namespace zorvel::templates
