@@ -83,6 +83,7 @@ Result<void> ConversionRun::OpenTemplate() {
   if (!path.ok()) return Abort(LayoutErrorStatus(0, path.error().message));
   // What is wrong with the template itself is no fault of the layout line
   // that names it; the sink's message names the template.
+  sink_.SetDecimalSeparator(report_.decimal_separator);
   if (Result<void> opened = sink_.OpenTemplate(*path); !opened.ok()) return Abort(NotCreated(opened.error().message));
   return Ok();
 }

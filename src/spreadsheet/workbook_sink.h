@@ -25,6 +25,11 @@ class WorkbookSink {
  public:
   virtual ~WorkbookSink() = default;
 
+  // The spreadsheet application stores a text written into a cell as typed-in
+  // text: a number-like text becomes a number in the user's decimal separator.
+  // A sink that stores values as given ignores this.
+  virtual void SetDecimalSeparator(char /*separator*/) {}
+
   virtual Result<void> OpenTemplate(const std::filesystem::path& template_path) = 0;
   // 1-based worksheet number.
   virtual Result<void> SelectSheet(int number) = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "spreadsheet/typed_text.h"
 #include "spreadsheet/xlsx_formula_shift.h"
 #include "spreadsheet/xlsx_xml_scan.h"
 
@@ -44,7 +45,8 @@ struct SharedFormula {
 
 class SheetRewriter::Rewriter {
  public:
-  Rewriter(std::string_view xml, SheetWrites& writes) : xml_(xml), writes_(writes), cells_(writes.Settle()) {}
+  Rewriter(std::string_view xml, SheetWrites& writes, CellTyping typing)
+      : xml_(xml), writes_(writes), cells_(writes.Settle()), typing_(typing) {}
 
   // First pass: the namespace prefix, column styles, the cells' extent and the
   // shared formulas whose carrier cell is overwritten; refuses broken markup.
@@ -280,6 +282,21 @@ class SheetRewriter::Rewriter {
   void EmitWritten(const PendingCell& cell, std::string_view style) {
     if (style == "0") style = {};
     if (cell.kind == CellKind::kEmpty && style.empty()) return;  // a cleared cell without a format is no cell
+    std::string_view text = writes_.Text(cell);
+    CellKind kind = cell.kind;
+    std::optional<double> typed_value;
+    if (kind == CellKind::kString && typing_.styles != nullptr) {
+      // Texts that read as numbers or dates hold no markup, so the escaped
+      // text reads as the written one.
+      TypedText typed = ReadTypedText(text, typing_.decimal_separator, typing_.date1904);
+      if (typed.kind != TypedKind::kText && !typing_.styles->IsText(style)) {
+        if (std::optional<std::string_view> chosen = typing_.styles->StyleFor(style, typed)) {
+          kind = CellKind::kNumber;
+          typed_value = typed.value;
+          style = *chosen == "0" ? std::string_view() : *chosen;
+        }
+      }
+    }
     std::string& out = out_;
     out += '<';
     out += prefix_;
@@ -291,17 +308,20 @@ class SheetRewriter::Rewriter {
       out += style;
       out += '"';
     }
-    std::string_view text = writes_.Text(cell);
-    switch (cell.kind) {
+    switch (kind) {
       case CellKind::kEmpty:
         out += "/>";
         return;
       case CellKind::kNumber:
       case CellKind::kError:
-        out += cell.kind == CellKind::kError ? " t=\"e\"><" : "><";
+        out += kind == CellKind::kError ? " t=\"e\"><" : "><";
         out += prefix_;
         out += "v>";
-        out += text;
+        if (typed_value) {
+          AppendNumber(out, *typed_value);
+        } else {
+          out += text;
+        }
         out += "</";
         out += prefix_;
         out += "v>";
@@ -589,6 +609,7 @@ class SheetRewriter::Rewriter {
   std::string_view xml_;
   SheetWrites& writes_;
   const std::vector<PendingCell>& cells_;
+  CellTyping typing_;
   std::size_t next_ = 0;
   const StopToken* stop_ = nullptr;
   std::int64_t rows_emitted_ = 0;
@@ -606,10 +627,11 @@ class SheetRewriter::Rewriter {
 
 Result<void> SheetRewriter::Rewriter::Survey() { return SurveyPart(); }
 
-Result<std::unique_ptr<SheetRewriter>> SheetRewriter::Prepare(std::string template_xml, SheetWrites& writes) {
+Result<std::unique_ptr<SheetRewriter>> SheetRewriter::Prepare(std::string template_xml, SheetWrites& writes,
+                                                              CellTyping typing) {
   std::unique_ptr<SheetRewriter> rewriter(new SheetRewriter());
   rewriter->template_xml_ = std::move(template_xml);
-  rewriter->rewriter_ = std::make_unique<Rewriter>(rewriter->template_xml_, writes);
+  rewriter->rewriter_ = std::make_unique<Rewriter>(rewriter->template_xml_, writes, typing);
   if (auto r = rewriter->rewriter_->Survey(); !r) return r.error();
   return rewriter;
 }

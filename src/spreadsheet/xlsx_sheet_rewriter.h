@@ -9,9 +9,19 @@
 
 #include "base/result.h"
 #include "base/stop_token.h"
+#include "spreadsheet/xlsx_cell_styles.h"
 #include "spreadsheet/xlsx_sheet_writes.h"
 
 namespace zorvel {
+
+// How written texts are stored: read as typed-in text (typed_text.h) unless
+// their cell is formatted as Text; dates and times get a format that shows
+// them when their cell has none.
+struct CellTyping {
+  CellStyles* styles = nullptr;  // nullptr: every text stays text
+  char decimal_separator = '.';
+  bool date1904 = false;
+};
 
 // What the template's cells look like is kept: a written cell keeps the style of
 // the cell it replaces (a new cell takes its row's or column's style), the
@@ -23,8 +33,9 @@ namespace zorvel {
 class SheetRewriter {
  public:
   // Reads the template sheet through once; broken markup is refused here.
-  // `writes` must outlive the rewriter.
-  static Result<std::unique_ptr<SheetRewriter>> Prepare(std::string template_xml, SheetWrites& writes);
+  // `writes` and `typing.styles` must outlive the rewriter.
+  static Result<std::unique_ptr<SheetRewriter>> Prepare(std::string template_xml, SheetWrites& writes,
+                                                        CellTyping typing = {});
   ~SheetRewriter();
 
   // A written cell held a formula in the template, so the workbook's

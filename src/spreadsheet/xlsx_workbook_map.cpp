@@ -62,10 +62,14 @@ Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
     if (EndsWith(relationship.type, "/calcChain") && package.Has(relationship.part)) {
       map.calc_chain_part = relationship.part;
     }
+    if (EndsWith(relationship.type, "/styles") && package.Has(relationship.part)) map.styles_part = relationship.part;
   }
 
   pugi::xml_document workbook;
   if (auto r = LoadXmlPart(package, map.workbook_part, workbook); !r) return r.error();
+  pugi::xml_node properties = FirstChildNamed(workbook.document_element(), "workbookPr");
+  std::string_view date1904 = properties.attribute("date1904").value();
+  map.date1904 = date1904 == "1" || date1904 == "true";
   pugi::xml_node sheets = FirstChildNamed(workbook.document_element(), "sheets");
   for (pugi::xml_node sheet : sheets.children()) {
     if (sheet.type() != pugi::node_element || LocalName(sheet.name()) != "sheet") continue;

@@ -22,6 +22,9 @@ struct WorkbookMap {
   // out, as the spreadsheet application's Worksheets collection does.
   std::vector<WorksheetPart> worksheets;
   std::string calc_chain_part;  // empty when the workbook has none
+  std::string styles_part;      // empty when the workbook has none
+  // Dates count days from 1904 rather than 1900 (workbookPr date1904).
+  bool date1904 = false;
 };
 
 Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package);

@@ -82,12 +82,16 @@ Result<void> XlsxWorkbookSink::WriteArray(std::string_view first, std::string_vi
 Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {
   bool overwrote_formula = false;
   std::map<std::string, const SheetWrites*> written_by_sheet_id;
+  Result<CellStyles> styles = CellStyles();
+  if (!writes_.empty()) styles = CellStyles::Read(*package_, map_);
+  if (!styles) return styles.error();
+  const CellTyping typing{&*styles, decimal_separator_, map_.date1904};
   for (auto& [number, writes] : writes_) {
     if (stop.requested()) return Stopped();
     const WorksheetPart& sheet = map_.worksheets[static_cast<size_t>(number - 1)];
     auto xml = package_->Read(sheet.part);
     if (!xml) return xml.error();
-    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes);
+    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes, typing);
     if (!prepared) {
       return Error{"Шаблон " + Quoted(package_->path()) + ": лист \"" + sheet.name + "\" поврежден (" +
                    prepared.error().message + ")"};
@@ -99,6 +103,7 @@ Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {
     if (auto r = package_->Put(sheet.part, std::move(*rebuilt)); !r) return r;
   }
   if (writes_.empty()) return Ok();
+  if (auto r = styles->Save(*package_); !r) return r;
   if (!map_.calc_chain_part.empty()) {
     bool drop = overwrote_formula;
     if (!drop) {

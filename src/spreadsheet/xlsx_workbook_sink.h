@@ -32,6 +32,9 @@ class XlsxWorkbookSink : public WorkbookSink {
   explicit XlsxWorkbookSink(std::filesystem::path output_path, XlsxLimits limits = {});
   ~XlsxWorkbookSink() override;
 
+  // Written texts are stored as typed-in text (typed_text.h) with this
+  // separator or "."; "." alone until told.
+  void SetDecimalSeparator(char separator) override { decimal_separator_ = separator; }
   Result<void> OpenTemplate(const std::filesystem::path& template_path) override;
   Result<void> SelectSheet(int number) override;
   void ReleaseSheet() override;
@@ -57,6 +60,7 @@ class XlsxWorkbookSink : public WorkbookSink {
   std::map<int, SheetWrites> writes_;  // by 1-based worksheet number
   CellBudget budget_;
   int current_sheet_ = 0;
+  char decimal_separator_ = '.';
 };
 
 }  // namespace zorvel

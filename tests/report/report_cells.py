@@ -3,10 +3,13 @@ command's tests: one line per non-empty cell,
 
 <workbook number>\t<sheet number>\t<reference>\t<type>\t<value>
 
-type "s" for text, "n" for a number (floats as repr, exact), and so on; tabs,
-line breaks and backslashes in texts are escaped. Arguments: for each workbook
-"@" and its path, then the windows "sheet:first_row:last_row" to print; one
-interpreter start serves them all. Workbooks are numbered from 0.
+type "s" for text, "n" for a number (floats as repr, exact), "d" for a date or
+time (as openpyxl shows it: "2017-12-25 00:00:00", "15:11:07", "51 days,
+10:05:00"), and so on; tabs, line breaks and backslashes in texts are escaped.
+Arguments: for each workbook "@" and its path, then the windows
+"sheet:first_row:last_row" to print; one interpreter start serves them all.
+Workbooks are numbered from 0. A first argument "+formats" adds each cell's
+number format as a sixth field.
 """
 import sys
 import warnings
@@ -25,6 +28,9 @@ def text(value):
 def main(arguments):
     number = -1
     book = None
+    formats = bool(arguments) and arguments[0] == "+formats"
+    if formats:
+        arguments = arguments[1:]
     for argument in arguments:
         if argument.startswith("@"):
             number += 1
@@ -36,7 +42,10 @@ def main(arguments):
             for cell in row:
                 if cell.value is None:
                     continue
-                print(f"{number}\t{sheet}\t{cell.coordinate}\t{cell.data_type}\t{text(cell.value)}")
+                line = f"{number}\t{sheet}\t{cell.coordinate}\t{cell.data_type}\t{text(cell.value)}"
+                if formats:
+                    line += f"\t{cell.number_format}"
+                print(line)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "report/report_request.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/recording_sink.h"
+#include "spreadsheet/typed_text.h"
 #include "command_run.h"
 #include "test_folder.h"
 
@@ -43,6 +48,7 @@ CliRun RunCli(const TestFolder& folder, const std::vector<std::string>& args) {
 struct XlsxCell {
   std::string type;
   std::string value;
+  std::string format;  // the number format
 };
 using XlsxCells = std::map<std::pair<int, std::string>, XlsxCell>;
 
@@ -66,7 +72,7 @@ struct Readout {
 
 // The cells openpyxl reads in each workbook's windows, one interpreter for all.
 std::vector<XlsxCells> ReadReports(const TestFolder& folder, const std::vector<Readout>& readouts) {
-  std::vector<std::string> args = {std::string(ZORVEL_SOURCE_DIR) + "/tests/report/report_cells.py"};
+  std::vector<std::string> args = {std::string(ZORVEL_SOURCE_DIR) + "/tests/report/report_cells.py", "+formats"};
   for (const Readout& r : readouts) {
     args.push_back("@" + r.xlsx.string());
     args.insert(args.end(), r.windows.begin(), r.windows.end());
@@ -79,9 +85,8 @@ std::vector<XlsxCells> ReadReports(const TestFolder& folder, const std::vector<R
     std::vector<std::string> parts;
     std::istringstream fields(line);
     for (std::string part; std::getline(fields, part, '\t');) parts.push_back(part);
-    if (parts.size() == 4) parts.emplace_back();
-    if (parts.size() != 5) continue;
-    books.at(std::stoul(parts[0]))[{std::stoi(parts[1]), parts[2]}] = {parts[3], Unescaped(parts[4])};
+    if (parts.size() != 6) continue;
+    books.at(std::stoul(parts[0]))[{std::stoi(parts[1]), parts[2]}] = {parts[3], Unescaped(parts[4]), parts[5]};
   }
   return books;
 }
@@ -108,10 +113,39 @@ std::unique_ptr<RecordingWorkbookSink> RecordReport(const std::filesystem::path&
   return sink;
 }
 
+// Days from 30.12.1899 of a date openpyxl shows ("2017-12-25 08:45:30"), or
+// days of a time ("15:11:07", "1 day, 2:03:04"); nothing for other texts.
+std::optional<double> SerialOf(const std::string& shown) {
+  int year = 0, month = 0, day = 0, hours = 0, minutes = 0, seconds = 0, days = 0;
+  if (std::sscanf(shown.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hours, &minutes, &seconds) == 6) {
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    std::tm epoch{};
+    epoch.tm_year = -1;
+    epoch.tm_mon = 11;
+    epoch.tm_mday = 30;
+    double whole = std::round(std::difftime(timegm(&date), timegm(&epoch)) / 86400);
+    return whole + (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+  }
+  const char* clock = shown.c_str();
+  if (const char* comma = std::strchr(clock, ','); comma != nullptr && std::strstr(clock, " day") != nullptr) {
+    if (std::sscanf(clock, "%d", &days) != 1) return std::nullopt;
+    clock = comma + 2;
+  }
+  if (std::sscanf(clock, "%d:%d:%d", &hours, &minutes, &seconds) == 3) {
+    return days + (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+  }
+  return std::nullopt;
+}
+
 // Every cell the recording run left in rows first..last of `sheet` is in the
-// .xlsx with the same type and value; empty values leave no cell.
+// .xlsx as the spreadsheet stores it: texts as typed in (numbers and dates
+// unless the cell is formatted as Text), numbers as numbers; empty values
+// leave no cell.
 void ExpectSameCells(const RecordingWorkbookSink& sink, const XlsxCells& xlsx, int sheet, int first, int last,
-                     const std::string& context) {
+                     char separator, const std::string& context) {
   int mismatches = 0;
   for (const auto& [ref, value] : sink.Cells(sheet)) {
     if (ref.row < first || ref.row > last) continue;
@@ -126,9 +160,24 @@ void ExpectSameCells(const RecordingWorkbookSink& sink, const XlsxCells& xlsx, i
             want = "(none)";
             return found == xlsx.end();
           } else if constexpr (std::is_same_v<T, std::string>) {
-            want = v.empty() ? "(none)" : "s " + v;
-            if (v.empty()) return found == xlsx.end() || found->second.value.empty();
-            return found != xlsx.end() && found->second.type == "s" && found->second.value == v;
+            if (v.empty()) {
+              want = "(none)";
+              return found == xlsx.end() || found->second.value.empty();
+            }
+            TypedText typed = ReadTypedText(v, separator);
+            bool text_cell = found != xlsx.end() && found->second.format == "@";
+            if (typed.kind == TypedKind::kText || text_cell) {
+              want = "s " + v;
+              return found != xlsx.end() && found->second.type == "s" && found->second.value == v;
+            }
+            if (typed.kind == TypedKind::kNumber) {
+              want = "n " + v;
+              return found != xlsx.end() && found->second.type == "n" &&
+                     std::strtod(found->second.value.c_str(), nullptr) == typed.value;
+            }
+            want = "d " + v;
+            std::optional<double> serial = found == xlsx.end() ? std::nullopt : SerialOf(found->second.value);
+            return found != xlsx.end() && found->second.type == "d" && serial && std::abs(*serial - typed.value) < 1e-6;
           } else if constexpr (std::is_same_v<T, float>) {
             want = "n " + std::to_string(v);
             return found != xlsx.end() && found->second.type == "n" &&
@@ -212,19 +261,28 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
     for (const std::string& window : c.windows) {
       int sheet = 0, first = 0, last = 0;
       ASSERT_EQ(std::sscanf(window.c_str(), "%d:%d:%d", &sheet, &first, &last), 3);
-      ExpectSameCells(*recorded, cells, sheet, first, last, context);
+      ExpectSameCells(*recorded, cells, sheet, first, last, ',', context);
     }
 
     // The passport as the engineer saved it, long texts cut to the 49 bytes a
-    // "Char" field reads.
+    // "Char" field reads; serial and registration numbers are texts with their
+    // zeros, the dates dates.
     for (size_t entry = 0; entry < kPassportFieldCount; ++entry) {
       std::string expected = Cp1251ToUtf8(Utf8ToCp1251Lossy(dump.passport[entry]).substr(0, 49));
-      EXPECT_EQ(Text(cells, 1, "B" + std::to_string(4 + entry)), expected) << context << " entry " << entry;
+      const XlsxCell& cell = cells[{1, "B" + std::to_string(4 + entry)}];
+      bool date = entry == 4 || entry == 15 || entry == 16;
+      if (date && ReadTypedText(expected, ',').kind != TypedKind::kText) {
+        EXPECT_EQ(cell.type, "d") << context << " entry " << entry;
+        EXPECT_EQ(SerialOf(cell.value), ReadTypedText(expected, ',').value) << context << " entry " << entry;
+      } else if (entry != 8) {  // the year of manufacture is a number
+        EXPECT_EQ(cell.value, expected) << context << " entry " << entry;
+        EXPECT_EQ(cell.format, "@") << context << " entry " << entry;
+      }
     }
-    // Counters where the simulator keeps them: the greater copy, as text.
+    // Counters where the simulator keeps them: the greater copy, a number.
     const CounterField& cycles = Counter(c.model, "Циклов нагружения всего");
     std::int32_t count = std::max(Int32At(dump.image, cycles.offset), Int32At(dump.image, cycles.second_offset));
-    EXPECT_EQ((cells[{1, "B23"}].type), "s") << context;
+    EXPECT_EQ((cells[{1, "B23"}].type), "n") << context;
     EXPECT_EQ(Text(cells, 1, "B23"), std::to_string(count)) << context;
     const CounterField& program = Counter(c.model, "Программа");
     std::string program_text(reinterpret_cast<const char*>(&dump.image[program.offset]), program.width);

@@ -62,6 +62,12 @@ void MakeReportTemplate(const std::filesystem::path& path) {
   worksheet_set_column(log, 2, 2, 14, dates);
   worksheet_set_row(log, 5, 20, thousandths);
   worksheet_freeze_panes(log, 4, 0);
+  // A chart drawn on the written sheet, over the cells the fill writes.
+  lxw_chart* log_chart = workbook_add_chart(book, LXW_CHART_SCATTER);
+  lxw_chart_series* series = chart_add_series(log_chart, nullptr, nullptr);
+  chart_series_set_categories(series, "Журнал", 4, 0, 5, 0);
+  chart_series_set_values(series, "Журнал", 4, 1, 5, 1);
+  worksheet_insert_chart(log, 1, 5, log_chart);
 
   lxw_worksheet* other = workbook_add_worksheet(book, "Прочее");
   worksheet_write_string(other, 0, 0, "не трогать", nullptr);
@@ -136,10 +142,13 @@ TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
   auto after = ReadCheckedZip(report_path);
   // Parts nobody wrote to are the template's, byte for byte.
   for (const char* part : {"xl/worksheets/sheet3.xml", "xl/chartsheets/sheet1.xml", "xl/charts/chart1.xml",
-                           "xl/styles.xml", "xl/sharedStrings.xml", "docProps/app.xml"}) {
+                           "xl/charts/chart2.xml", "xl/drawings/drawing2.xml", "xl/drawings/_rels/drawing2.xml.rels",
+                           "xl/worksheets/_rels/sheet2.xml.rels", "xl/sharedStrings.xml", "docProps/app.xml"}) {
     ASSERT_TRUE(before.count(part)) << part;
     EXPECT_EQ(after[part], before[part]) << part;
   }
+  // The written sheet still shows its chart.
+  EXPECT_THAT(after["xl/worksheets/sheet2.xml"], HasSubstr("<drawing r:id=\"rId1\"/>"));
   EXPECT_EQ(after.size(), before.size());
   EXPECT_EQ(ExpectOrderedSheet(after["xl/worksheets/sheet1.xml"]), "A1:D14");
   ExpectOrderedSheet(after["xl/worksheets/sheet2.xml"]);
@@ -172,7 +181,8 @@ TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
                          "freeze Паспорт A2",
                          "header Паспорт Отчет",
                          "name Total Паспорт!$B$10",
-                         "cell Журнал!A5 s 01.02.2024",
+                         "cell Журнал!A5 d 2024-02-01 00:00:00",  // typed in: a date
+                         "style Журнал!A5 dd.mm.yyyy|False",
                          "cell Журнал!B5 n 1.5",
                          "cell Журнал!C5 d 1900-01-03 00:00:00",
                          "style Журнал!C5 dd.mm.yyyy|False",  // a new cell takes its column's format
@@ -183,6 +193,94 @@ TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
                          "cell Прочее!A2 n 42",
                          },
                          {"cell Журнал!D5", "cell Журнал!D6", "cell Журнал!A7", "cell Журнал!C6"}, "report");
+}
+
+// Texts are stored as typed in: numbers and dates where the cell's format lets
+// them be, with a format that shows a date when the cell has none.
+TEST(XlsxWorkbookSink, StoresWrittenTextsAsTypedIn) {
+  TestFolder folder;
+  auto template_path = folder.path() / "t.xlsx";
+  auto report_path = folder.path() / "r.xlsx";
+  {
+    lxw_workbook* book = workbook_new(template_path.c_str());
+    auto format = [&](const char* code, bool bold = false) {
+      lxw_format* f = workbook_add_format(book);
+      if (code != nullptr) format_set_num_format(f, code);
+      if (bold) format_set_bold(f);
+      return f;
+    };
+    lxw_format* text = format("@");
+    lxw_format* tenths = format("0.0");
+    lxw_format* date = format("dd.mm.yyyy");
+    lxw_format* elapsed = format("[h]:mm:ss");
+    lxw_format* bold = format(nullptr, true);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "S1");
+    worksheet_write_blank(sheet, 1, 1, text);      // B2
+    worksheet_write_blank(sheet, 3, 1, tenths);    // B4
+    worksheet_write_blank(sheet, 4, 1, date);      // B5
+    worksheet_write_blank(sheet, 5, 1, elapsed);   // B6
+    worksheet_write_blank(sheet, 9, 1, bold);      // B10
+    worksheet_set_column(sheet, 3, 3, 12, date);   // D: dates
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  }
+
+  XlsxWorkbookSink sink(report_path);
+  sink.SetDecimalSeparator(',');
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  const std::pair<const char*, const char*> writes[] = {
+      {"B2", "12345"},             // Text format: stays text
+      {"B3", "12,81"},             // General: a number
+      {"B4", "-34,3"},             // keeps its 0.0
+      {"B5", "25.12.17"},          // keeps its own date format
+      {"B6", "1234:05:00"},        // an elapsed time keeps [h]:mm:ss
+      {"B7", "07.11.15 08:45:30"}, // gets a date and time format
+      {"B8", "00078925"},          // a serial number
+      {"B9", "31.04.17"},          // no such day
+      {"B10", "13:45"},            // a time, and the cell stays bold
+      {"B11", "07.11.15 09:00:00"},
+  };
+  for (const auto& [cell, value] : writes) ASSERT_TRUE(sink.WriteValue(cell, cell, std::string(value)));
+  // A dated column that also receives times of day, as the ВИТ-5Б log's does.
+  ASSERT_TRUE(sink.WriteArray("D1", "D3", CellArray{{std::string("01.02.24")}, {std::string("15:11:07")},
+                                                    {std::string("1,5")}}));
+  ASSERT_TRUE(sink.Finish());
+
+  auto after = ReadCheckedZip(report_path);
+  // One new cell format per (template format, shown kind): B7 and B11 share one.
+  pugi::xml_document styles;
+  ASSERT_TRUE(styles.load_string(after["xl/styles.xml"].c_str()));
+  pugi::xml_node xfs = styles.document_element().child("cellXfs");
+  EXPECT_EQ(std::distance(xfs.children("xf").begin(), xfs.children("xf").end()),
+            xfs.attribute("count").as_int());
+  EXPECT_THAT(after["xl/worksheets/sheet1.xml"], HasSubstr(R"(<c r="B11" s="7"><v>42315.375</v></c>)"));
+
+  std::set<std::string> lines = ReadWithOpenpyxl({report_path})[0];
+  xlsx_test::ExpectLines(lines,
+                         {
+                             "cell S1!B2 s 12345",
+                             "style S1!B2 @|False",
+                             "cell S1!B3 n 12.81",
+                             "cell S1!B4 n -34.3",
+                             "style S1!B4 0.0|False",
+                             "cell S1!B5 d 2017-12-25 00:00:00",
+                             "style S1!B5 dd.mm.yyyy|False",
+                             "style S1!B6 [h]:mm:ss|False",
+                             "cell S1!B7 d 2015-11-07 08:45:30",
+                             "style S1!B7 dd.mm.yyyy hh:mm:ss|False",
+                             "cell S1!B8 s 00078925",
+                             "cell S1!B9 s 31.04.17",
+                             "cell S1!B10 d 13:45:00",
+                             "style S1!B10 hh:mm|True",
+                             "cell S1!D1 d 2024-02-01 00:00:00",
+                             "style S1!D1 dd.mm.yyyy|False",
+                             "cell S1!D2 d 15:11:07",
+                             "style S1!D2 hh:mm:ss|False",
+                             "cell S1!D3 d 1900-01-01 12:00:00",  // a number keeps the cell's format
+                         },
+                         {}, "typed");
+  // openpyxl reads an elapsed time as a duration.
+  EXPECT_TRUE(lines.count("cell S1!B6 d 51 days, 10:05:00")) << "B6";
 }
 
 // One worksheet per trap of the format; all filled in one run and read back
