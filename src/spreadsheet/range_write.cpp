@@ -4,16 +4,12 @@
 
 namespace zorvel {
 
-Result<void> CheckArrayCovers(const CellRange& range, const CellArray& values) {
-  auto too_small = [&] {
-    return Error{"Массив меньше диапазона " + FormatRange(range) + " (" + std::to_string(range.Rows()) + " × " +
-                 std::to_string(range.Columns()) + ")"};
-  };
-  if (static_cast<std::int64_t>(values.size()) < range.Rows()) return too_small();
-  for (std::int64_t r = 0; r < range.Rows(); ++r) {
-    if (static_cast<std::int64_t>(values[static_cast<size_t>(r)].size()) < range.Columns()) return too_small();
-  }
-  return Ok();
+const CellValue& ArrayValueAt(const CellArray& values, std::int64_t row, std::int64_t column) {
+  static const CellValue kEmpty;
+  if (row < 0 || column < 0 || static_cast<std::uint64_t>(row) >= values.size()) return kEmpty;
+  const std::vector<CellValue>& cells = values[static_cast<size_t>(row)];
+  if (static_cast<std::uint64_t>(column) >= cells.size()) return kEmpty;
+  return cells[static_cast<size_t>(column)];
 }
 
 Result<void> CellBudget::Take(const CellRange& range) {

@@ -157,13 +157,11 @@ Result<void> RecordingWorkbookSink::WriteArray(std::string_view first, std::stri
   if (auto r = Record(std::move(call)); !r) return r;
   auto range = PrepareWrite(first, last);
   if (!range) return range.error();
-  if (auto r = CheckArrayCovers(*range, values); !r) return r;
   if (auto r = budget_.Take(*range); !r) return r;
   SheetCells& cells = cells_[current_sheet_];
   for (std::int32_t row = range->first.row; row <= range->last.row; ++row) {
-    const auto& source = values[static_cast<size_t>(row - range->first.row)];
     for (std::int32_t column = range->first.column; column <= range->last.column; ++column) {
-      cells[CellRef{row, column}] = source[static_cast<size_t>(column - range->first.column)];
+      cells[CellRef{row, column}] = ArrayValueAt(values, row - range->first.row, column - range->first.column);
     }
   }
   return Ok();

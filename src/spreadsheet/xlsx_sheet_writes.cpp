@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "spreadsheet/range_write.h"
+
 namespace zorvel {
 namespace {
 
@@ -46,9 +48,8 @@ Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& val
   pool_.reserve(std::min<std::uint64_t>(pool_.size() + static_cast<std::uint64_t>(range.CellCount()) * 12,
                                         max_text_bytes_));
   for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {
-    const auto& source = values[static_cast<size_t>(row - range.first.row)];
     for (std::int32_t column = range.first.column; column <= range.last.column; ++column) {
-      auto stored = Store(row, column, source[static_cast<size_t>(column - range.first.column)]);
+      auto stored = Store(row, column, ArrayValueAt(values, row - range.first.row, column - range.first.column));
       if (!stored) return stored.error();
       cells_.push_back(*stored);
     }

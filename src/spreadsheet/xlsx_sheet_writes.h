@@ -32,7 +32,7 @@ class SheetWrites {
       : max_text_bytes_(std::min<std::uint64_t>(max_text_bytes, UINT32_MAX)) {}
 
   Result<void> Fill(const CellRange& range, const CellValue& value);
-  // The array is known to cover the range.
+  // Cells of the range beyond the array are cleared.
   Result<void> FillArray(const CellRange& range, const CellArray& values);
 
   // Row-major order, one entry per cell, the last write to a cell winning.

@@ -74,7 +74,6 @@ Result<void> XlsxWorkbookSink::WriteArray(std::string_view first, std::string_vi
   CellRange range;
   auto sheet = SheetForWrite(first, last, range);
   if (!sheet) return sheet.error();
-  if (auto r = CheckArrayCovers(range, values); !r) return r;
   if (auto r = budget_.Take(range); !r) return r;
   return (*sheet)->FillArray(range, values);
 }

@@ -132,9 +132,24 @@ TEST(CycleTable, EmptyTablesClearTheirRange) {
   EXPECT_EQ(out.trace[4], "array A2:B11 11x2");
   for (const auto& [cell, value] : f.sink.Cells(2)) EXPECT_EQ(value, CellValue()) << FormatCellRef(cell);
 
+  // R = 0: one row of empty values, and the rest of a larger range cleared
+  // all the same; the report is made.
   RunFixture none;
-  ASSERT_TRUE(none.Run({Header(2, 0, 0, "C2"), IdField(), IdField(1)}).ok);
-  EXPECT_EQ(none.sink.Trace()[4], "array A2:C2 1x3");
+  ASSERT_TRUE(none.Run({Header(2, 0, 0, "C5"), IdField(), IdField(1)}).ok);
+  EXPECT_EQ(none.sink.Trace()[4], "array A2:C5 1x3");
+  ASSERT_EQ(none.sink.Cells(2).size(), 12u);
+  for (const auto& [cell, value] : none.sink.Cells(2)) EXPECT_EQ(value, CellValue()) << FormatCellRef(cell);
+}
+
+TEST(CycleTable, TableSmallerThanItsRangeClearsTheRest) {
+  RunFixture f;
+  PutRecord(f, 0, 5);
+  PutRecord(f, 1, 6);
+  RunOutcome out = f.Run({Header(1, 0, 2, "B20"), IdField()});
+  ASSERT_TRUE(out.ok) << out.status;
+  EXPECT_EQ(Ids(f), (std::vector<int>{5, 6}));
+  EXPECT_EQ(*f.sink.Cell(2, "A20"), CellValue());
+  EXPECT_EQ(*f.sink.Cell(2, "B20"), CellValue());
 }
 
 TEST(CycleTable, LineIndexMovesPastTheFieldLines) {

@@ -51,6 +51,19 @@ TEST_F(RecordingSinkTest, ValueFillsItsRangeAndArrayDropsWhatLiesBeyond) {
   EXPECT_EQ(sink.Cell(2, "B2"), nullptr);
 }
 
+TEST_F(RecordingSinkTest, ArraySmallerThanItsRangeClearsTheRest) {
+  ASSERT_TRUE(sink.WriteValue("A1", "C3", std::string("старое")));
+  ASSERT_TRUE(sink.WriteArray("A1", "C3", CellArray{{1, 2}, {3}}));
+  EXPECT_EQ(*sink.Cell(1, "A1"), CellValue(1));
+  EXPECT_EQ(*sink.Cell(1, "B1"), CellValue(2));
+  EXPECT_EQ(*sink.Cell(1, "A2"), CellValue(3));
+  for (const char* cleared : {"C1", "B2", "C2", "A3", "B3", "C3"}) {
+    EXPECT_EQ(*sink.Cell(1, cleared), CellValue()) << cleared;
+  }
+  ASSERT_TRUE(sink.WriteArray("A1", "B2", CellArray{}));
+  EXPECT_EQ(*sink.Cell(1, "A1"), CellValue());
+}
+
 TEST_F(RecordingSinkTest, RefusesWritesTheWorkbookWouldNot) {
   struct Case {
     const char* name;
@@ -58,9 +71,6 @@ TEST_F(RecordingSinkTest, RefusesWritesTheWorkbookWouldNot) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"array with too few rows", [](auto& s) { return s.WriteArray("A1", "B3", CellArray{{1, 2}, {1, 2}}); },
-       "A1:B3"},
-      {"array row too short", [](auto& s) { return s.WriteArray("A1", "B2", CellArray{{1, 2}, {1}}); }, "A1:B2"},
       {"bad reference", [](auto& s) { return s.WriteValue("A0", "B2", 1); }, "\"A0\""},
       {"range over the cell bound",
        [](auto& s) { return s.WriteValue("A1", "XFD1048576", std::string("x")); }, "A1:XFD1048576"},

@@ -381,6 +381,23 @@ TEST(XlsxWorkbookSink, HandlesTheFormatsTraps) {
   for (const Case& c : cases) xlsx_test::ExpectLines(lines, c.expected, c.absent, c.name);
 }
 
+TEST(XlsxWorkbookSink, ArraySmallerThanItsRangeClearsTheRest) {
+  TestFolder folder;
+  auto template_path = folder.path() / "t.xlsx";
+  auto report_path = folder.path() / "r.xlsx";
+  WriteZip(template_path, MinimalWorkbook({SheetPart(
+                              R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" s="2"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
+                              R"(<row r="2"><c r="A2"><v>4</v></c><c r="B2"><v>5</v></c></row>)")}));
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.WriteArray("A1", "B2", CellArray{{std::int32_t{9}}}));
+  ASSERT_TRUE(sink.Finish());
+  xlsx_test::ExpectLines(ReadWithOpenpyxl({report_path})[0],
+                         {"cell S1!A1 n 9", "style S1!B1 0.000|False", "cell S1!C1 n 3"},
+                         {"cell S1!B1", "cell S1!A2", "cell S1!B2"}, "smaller array");
+}
+
 TEST(XlsxWorkbookSink, KeepsACalcChainThatNamesNoWrittenCell) {
   TestFolder folder;
   auto template_path = folder.path() / "t.xlsx";
@@ -595,7 +612,6 @@ TEST(XlsxWorkbookSink, RefusesWhatTheWorkbookWouldAndAbortWritesNothing) {
   EXPECT_THAT(third.error().message, HasSubstr("нет листа 3"));
   ASSERT_TRUE(sink.SelectSheet(2));
   EXPECT_FALSE(sink.WriteValue("A1", "XFD1048576", 1));
-  EXPECT_FALSE(sink.WriteArray("A1", "B2", CellArray{{1, 2}}));
   EXPECT_FALSE(sink.WriteValue("A0", "A1", 1));
   ASSERT_TRUE(sink.WriteValue("A1", "J10", std::string("x")));
   sink.Abort();
