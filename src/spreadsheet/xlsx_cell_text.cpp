@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,6 +40,13 @@ void AppendNumber(std::string& out, double value) {
 }
 
 void AppendEscapedText(std::string& out, std::string_view utf8) {
+  // Most report texts (numbers, dates) need nothing done.
+  if (utf8.size() <= kMaxCellCharacters && std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '_';
+      })) {
+    out.append(utf8);
+    return;
+  }
   size_t units = 0;
   size_t pos = 0;
   while (pos < utf8.size()) {

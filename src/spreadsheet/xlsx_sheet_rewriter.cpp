@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "spreadsheet/huge_pages.h"
 #include "spreadsheet/typed_text.h"
 #include "spreadsheet/xlsx_formula_shift.h"
 #include "spreadsheet/xlsx_xml_scan.h"
@@ -59,6 +60,7 @@ class SheetRewriter::Rewriter {
     next_ = 0;
     out_.clear();
     out_.reserve(xml_.size() + cells_.size() * 40 + 1024);
+    PreferHugePages(out_.data(), out_.capacity());
     if (auto r = EmitPart(); !r) return r.error();
     return std::move(out_);
   }
@@ -285,6 +287,7 @@ class SheetRewriter::Rewriter {
     std::string_view text = writes_.Text(cell);
     CellKind kind = cell.kind;
     std::optional<double> typed_value;
+    TypedKind typed_kind = TypedKind::kText;
     if (kind == CellKind::kString && typing_.styles != nullptr) {
       // Texts that read as numbers or dates hold no markup, so the escaped
       // text reads as the written one.
@@ -293,6 +296,7 @@ class SheetRewriter::Rewriter {
         if (std::optional<std::string_view> chosen = typing_.styles->StyleFor(style, typed)) {
           kind = CellKind::kNumber;
           typed_value = typed.value;
+          typed_kind = typed.kind;
           style = *chosen == "0" ? std::string_view() : *chosen;
         }
       }
@@ -317,7 +321,13 @@ class SheetRewriter::Rewriter {
         out += kind == CellKind::kError ? " t=\"e\"><" : "><";
         out += prefix_;
         out += "v>";
-        if (typed_value) {
+        if (typed_value && typed_kind == TypedKind::kNumber && *typed_value != 0) {
+          // A number text reads as the value it stands for; only its
+          // separator may differ. (Zero is written as "0", never "-0".)
+          std::size_t at = out.size();
+          out += text;
+          std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), typing_.decimal_separator, '.');
+        } else if (typed_value) {
           AppendNumber(out, *typed_value);
         } else {
           out += text;

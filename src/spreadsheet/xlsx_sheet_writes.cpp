@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "spreadsheet/huge_pages.h"
 #include "spreadsheet/range_write.h"
 
 namespace zorvel {
@@ -43,10 +44,12 @@ Result<void> SheetWrites::Fill(const CellRange& range, const CellValue& value) {
 
 Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& values) {
   cells_.reserve(cells_.size() + static_cast<size_t>(range.CellCount()));
+  PreferHugePages(cells_.data(), cells_.capacity() * sizeof(PendingCell));
   // A dozen bytes a cell is typical (numbers and short texts); growing by
   // doubling would copy the pool several times over.
   pool_.reserve(std::min<std::uint64_t>(pool_.size() + static_cast<std::uint64_t>(range.CellCount()) * 12,
                                         max_text_bytes_));
+  PreferHugePages(pool_.data(), pool_.capacity());
   for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {
     for (std::int32_t column = range.first.column; column <= range.last.column; ++column) {
       auto stored = Store(row, column, ArrayValueAt(values, row - range.first.row, column - range.first.column));
