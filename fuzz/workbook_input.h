@@ -64,7 +64,9 @@ inline void FillSomeCells(XlsxWorkbookSink& sink) {
     (void)sink.WriteValue("B4", "B4", CellValue{std::string("ВИТ-5М <&\"'>")});
     (void)sink.WriteValue("C2", "D3", CellValue{1.5f});
     (void)sink.WriteValue("A1", "A1", CellValue{std::int32_t{7}});
-    CellArray rows(3, std::vector<CellValue>{CellValue{std::string("x")}, CellValue{2.25f}, CellValue{}});
+    const CellArray rows = {{std::string("x"), 2.25f, CellValue{}},
+                            {std::string("x"), 2.25f, CellValue{}},
+                            {std::string("x"), 2.25f, CellValue{}}};
     (void)sink.WriteArray("E10", "G12", rows);
     sink.ReleaseSheet();
   }

@@ -49,21 +49,21 @@ void MakeTemplate(const std::filesystem::path& path) {
 
 // Row numbers, clock texts, measured values and flags, as the exporters fill them.
 CellArray MakeArray(int rows, int columns) {
-  CellArray array(static_cast<size_t>(rows + 1));
+  CellArray array(static_cast<size_t>(rows + 1), static_cast<size_t>(columns + 1));
   for (int r = 0; r <= rows; ++r) {
-    auto& row = array[static_cast<size_t>(r)];
-    row.reserve(static_cast<size_t>(columns + 1));
+    CellRow& row = array[static_cast<size_t>(r)];
     for (int c = 0; c <= columns; ++c) {
+      CellValue& cell = row[static_cast<size_t>(c)];
       if (c == 0) {
-        row.emplace_back(std::int32_t{r + 1});
+        cell = std::int32_t{r + 1};
       } else if (c == 1) {
         char text[32];
         std::snprintf(text, sizeof text, "%02d.%02d.20%02d %02d:%02d", r % 28 + 1, r % 12 + 1, r % 30, r % 24, r % 60);
-        row.emplace_back(std::string(text));
+        cell = std::string(text);
       } else if (c % 3 == 0) {
-        row.emplace_back(std::int32_t{(r * 7 + c) % 2});
+        cell = std::int32_t{(r * 7 + c) % 2};
       } else {
-        row.emplace_back(static_cast<float>(r) * 0.37f + static_cast<float>(c) * 1.1f);
+        cell = static_cast<float>(r) * 0.37f + static_cast<float>(c) * 1.1f;
       }
     }
   }

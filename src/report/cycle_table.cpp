@@ -205,8 +205,7 @@ Result<void> ExportCycleTable(ReportContext& ctx) {
     fields.push_back(*field);
   }
 
-  CellArray table(static_cast<size_t>(h.slot_count) + 1,
-                  std::vector<CellValue>(static_cast<size_t>(h.field_count) + 1));
+  CellArray table(static_cast<size_t>(h.slot_count) + 1, static_cast<size_t>(h.field_count) + 1);
   const int start = StartSlot(ctx, h);
   size_t row = 0;
   std::array<std::uint8_t, kMaxCycleRecordSize> record{};

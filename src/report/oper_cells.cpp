@@ -17,7 +17,7 @@ void PutFlags(CellRow& row, std::size_t first_column, std::uint8_t bits) {
 }
 
 CellArray MakeTransferArray(const oper_ranges::ReportRange& range) {
-  return CellArray(static_cast<std::size_t>(range.rows) + 1, CellRow(static_cast<std::size_t>(range.columns) + 1));
+  return CellArray(static_cast<std::size_t>(range.rows) + 1, static_cast<std::size_t>(range.columns) + 1);
 }
 
 }  // namespace zorvel

@@ -13,7 +13,6 @@
 namespace zorvel {
 
 using RecordBytes = std::span<const std::uint8_t>;
-using CellRow = std::vector<CellValue>;
 
 inline std::uint16_t U16At(RecordBytes r, std::size_t offset) {
   return static_cast<std::uint16_t>(r[offset] | (r[offset + 1] << 8));

@@ -7,7 +7,7 @@ namespace zorvel {
 const CellValue& ArrayValueAt(const CellArray& values, std::int64_t row, std::int64_t column) {
   static const CellValue kEmpty;
   if (row < 0 || column < 0 || static_cast<std::uint64_t>(row) >= values.size()) return kEmpty;
-  const std::vector<CellValue>& cells = values[static_cast<size_t>(row)];
+  const CellRow& cells = values[static_cast<size_t>(row)];
   if (static_cast<std::uint64_t>(column) >= cells.size()) return kEmpty;
   return cells[static_cast<size_t>(column)];
 }

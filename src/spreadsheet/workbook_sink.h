@@ -11,15 +11,14 @@
 
 #include "base/result.h"
 #include "base/stop_token.h"
+#include "spreadsheet/cell_array.h"
 
 namespace zorvel {
 
-// Empty, a text (UTF-8), a single-precision number, or an integer (flag and
-// row-number cells).
-using CellValue = std::variant<std::monostate, std::string, float, std::int32_t>;
-// Rows of columns. An array fills its range from the top-left corner; rows and
-// columns beyond the range are dropped, as the spreadsheet application does.
-using CellArray = std::vector<std::vector<CellValue>>;
+// CellValue, and CellArray: rows of columns. An array fills its range from the
+// top-left corner; rows and columns beyond the range are dropped, as the
+// spreadsheet application does, and cells of the range beyond the array are
+// cleared.
 
 class WorkbookSink {
  public:

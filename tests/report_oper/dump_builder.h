@@ -40,7 +40,7 @@ inline std::string Show(const CellValue& cell) {
   return "";
 }
 
-inline bool RowIsEmpty(const std::vector<CellValue>& row) {
+inline bool RowIsEmpty(const CellRow& row) {
   for (const CellValue& cell : row) {
     if (!std::holds_alternative<std::monostate>(cell)) return false;
   }

@@ -144,7 +144,7 @@ void PutOperRecord(std::vector<std::uint8_t>& dump, std::size_t index, std::uint
              {25, 0x80}, {26, 0x40}, {27, 0x01}, {28, 0x02}, {29, 0x04}, {30, 30}});
 }
 
-std::vector<std::string> Flags(const std::vector<CellValue>& row, std::size_t first) {
+std::vector<std::string> Flags(const CellRow& row, std::size_t first) {
   std::vector<std::string> cells;
   for (std::size_t c = first; c < first + 8; ++c) cells.push_back(Show(row[c]));
   return cells;

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The full ВИТ-5С report (all three logs full) made by zorvel-cli and the same
+# template filled with the same cells by openpyxl, timed side by side.
+#
+#   bash bench/report/side_by_side.sh [BUILD_DIR] [RUNS]    (build, 10)
+#
+# zorvel-cli is timed as a whole process, start-up included; openpyxl only for
+# loading the template, writing the cells and saving (its interpreter start
+# and the reading of the cells to write are left out). Both as elapsed and as
+# processor time (user + system), medians of RUNS runs; processor time is the
+# fairer figure on a machine shared with other work. Peak memory of zorvel-cli
+# is its largest resident set.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+runs="${2:-10}"
+program="$build/program"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# bench_report leaves its full dump in the temporary folder.
+"$build/bench/report/bench_report" --benchmark_filter=FullReportV5C --benchmark_min_time=0.001 >/dev/null
+dump="${TMPDIR:-/tmp}/full_v5c.rpk"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$work/cli.txt"
+for _ in $(seq "$runs"); do
+  /usr/bin/time -f "%e %U %S %M" -o "$work/one.txt" \
+    "$program/zorvel-cli" report "$dump" -o "$work/report.xlsx" --program-folder "$program" \
+    --decimal-separator , >/dev/null
+  cat "$work/one.txt" >>"$work/cli.txt"
+done
+cli_elapsed=$(awk '{ print $1 }' "$work/cli.txt" | median)
+cli_cpu=$(awk '{ print $2 + $3 }' "$work/cli.txt" | median)
+cli_peak=$(awk '{ print $4 }' "$work/cli.txt" | sort -n | tail -1)
+
+: >"$work/py.txt"
+for _ in $(seq 3); do
+  /usr/bin/python3 bench/report/fill_with_openpyxl.py "$program/Отчет ВИТ-5С.xlsx" "$work/report.xlsx" \
+    "$work/openpyxl.xlsx" >>"$work/py.txt"
+done
+py_elapsed=$(awk '{ print $2 }' "$work/py.txt" | median)
+py_cpu=$(awk '{ print $3 }' "$work/py.txt" | median)
+
+printf 'zorvel-cli report: %.3f s elapsed, %.3f s processor, peak %d MB\n' "$cli_elapsed" "$cli_cpu" \
+  $((cli_peak / 1024))
+printf 'openpyxl fill:     %.3f s elapsed, %.3f s processor\n' "$py_elapsed" "$py_cpu"
+awk -v a="$py_elapsed" -v b="$cli_elapsed" -v c="$py_cpu" -v d="$cli_cpu" \
+  'BEGIN { printf "zorvel-cli is %.1f times faster elapsed, %.1f times by processor time\n", a / b, c / d }'
