@@ -19,7 +19,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # bench_report leaves its full dump in the temporary folder.
-"$build/bench/report/bench_report" --benchmark_filter=FullReportV5C --benchmark_min_time=0.001 >/dev/null
+"$build/bench/report/bench_report" --benchmark_filter=FullReportV5C --benchmark_min_time=0.001 >/dev/null 2>&1
 dump="${TMPDIR:-/tmp}/full_v5c.rpk"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
