@@ -28,6 +28,7 @@ class DiscardingContext : public ReportContext {
   std::int64_t SourceSize() const override { return static_cast<std::int64_t>(source_.size()); }
   const std::string& RecorderVersion() const override { return version_; }
   const std::string& ModelDesignation() const override { return version_; }
+  const std::string& ReadingTime() const override { return version_; }
   char DecimalSeparator() const override { return ','; }
   const std::vector<std::string>& Lines() const override { return lines_; }
   int LineIndex() const override { return 2; }

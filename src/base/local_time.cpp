@@ -30,6 +30,41 @@ std::string FormatDate(const LocalDateTime& t) {
   return buf;
 }
 
+namespace {
+
+// Exactly `count` digits at `at`.
+std::optional<int> DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> ParseDateTime(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+  if (text[2] != '.' || text[5] != '.') return std::nullopt;
+  auto day = DigitsAt(text, 0, 2), month = DigitsAt(text, 3, 2), year = DigitsAt(text, 6, 4);
+  if (!day || !month || !year || !IsRealDate(*year, *month, *day)) return std::nullopt;
+  LocalDateTime t{*year, *month, *day, 23, 59, 59};
+  if (text.size() == 10) return t;
+  if (text[10] != ' ' || text[13] != ':') return std::nullopt;
+  auto hour = DigitsAt(text, 11, 2), minute = DigitsAt(text, 14, 2);
+  std::optional<int> second = 0;
+  if (text.size() == 19) second = text[16] == ':' ? DigitsAt(text, 17, 2) : std::nullopt;
+  if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+  t.hour = *hour;
+  t.minute = *minute;
+  t.second = *second;
+  return t;
+}
+
 bool IsRealDate(int year, int month, int day) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return false;

@@ -26,6 +26,7 @@ class ReportContext {
   // Copies taken when the run started.
   virtual const std::string& RecorderVersion() const = 0;   // passport entry 1, UTF-8
   virtual const std::string& ModelDesignation() const = 0;  // passport entry 0
+  virtual const std::string& ReadingTime() const = 0;       // passport entry 16, "dd.mm.yyyy hh:mm"
   virtual char DecimalSeparator() const = 0;
 
   // The layout lines (UTF-8) and the index of the line being processed.

@@ -49,6 +49,7 @@ struct PreparedReport {
   std::vector<std::string> layout_lines;  // UTF-8
   std::string model_designation;          // entry 0
   std::string recorder_version;           // entry 1
+  std::string reading_time;               // entry 16
   char decimal_separator = ',';
 };
 

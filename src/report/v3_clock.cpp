@@ -32,6 +32,10 @@ std::string FourDigitYear(int year) {
 
 }  // namespace
 
+LocalDateTime V3ClockReference(std::string_view reading_time, const LocalDateTime& clock) {
+  return ParseDateTime(reading_time).value_or(clock);
+}
+
 V3RecordClock ReconstructV3Clock(std::span<const std::uint8_t, 5> bytes, const LocalDateTime& now) {
   const ClockPart second = DecodePart(bytes[0], 0x70, 59, false);
   const ClockPart minute = DecodePart(bytes[1], 0x70, 59, false);

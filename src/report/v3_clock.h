@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/local_time.h"
 
@@ -22,7 +23,13 @@ constexpr std::int64_t ClockOrder(int year, int month, int day, int hour, int mi
   return ((((std::int64_t{year} * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) * 100 + second;
 }
 
-// `now` is the export time taken to whole seconds.
+// `now` is the time the clock is completed against, to whole seconds.
 V3RecordClock ReconstructV3Clock(std::span<const std::uint8_t, 5> bytes, const LocalDateTime& now);
+
+// The time a dump's record clocks are completed against: the dump's reading
+// time (passport entry 16, "dd.mm.yyyy hh:mm") when it reads as one, else
+// `clock`, the computer's time. A dump reported years after it was read keeps
+// its records in the years they were made.
+LocalDateTime V3ClockReference(std::string_view reading_time, const LocalDateTime& clock);
 
 }  // namespace zorvel

@@ -56,6 +56,8 @@ class FakeReportContext : public ReportContext {
 
   const std::string& RecorderVersion() const override { return version_; }
   const std::string& ModelDesignation() const override { return model_; }
+  const std::string& ReadingTime() const override { return reading_time_; }
+  void SetReadingTime(std::string text) { reading_time_ = std::move(text); }
   char DecimalSeparator() const override { return separator_; }
 
   const std::vector<std::string>& Lines() const override { return lines_; }
@@ -114,6 +116,7 @@ class FakeReportContext : public ReportContext {
   std::vector<std::uint8_t> source_;
   std::string version_;
   std::string model_;
+  std::string reading_time_;
   char separator_;
   std::vector<std::string> lines_;
   int line_index_ = 2;

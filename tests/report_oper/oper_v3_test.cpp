@@ -55,6 +55,15 @@ TEST(ExportOperV3, OneRangeOnSheetTwoAfterFullProgress) {
   EXPECT_EQ(FilledRows(values), 0u);
 }
 
+TEST(ExportOperV3, YearsAreJudgedAgainstTheDumpsReadingTime) {
+  std::vector<std::uint8_t> dump = BlankDump();
+  PutClockRecord(dump, 0, 60);  // 1 January 01:00
+  FakeReportContext ctx(dump);
+  ctx.SetReadingTime("19.06.2021 10:33");
+  ASSERT_TRUE(ExportOperV3(ctx));  // the computer's clock plays no part
+  EXPECT_EQ(Show(ctx.WriteOf("A7", "AI11006").values[0][0]), "01.01.2021 01:00:00");
+}
+
 TEST(ExportOperV3, FullRingRunsFromTheRecordAfterTheNewest) {
   for (int newest : {4999, 10999, 0}) {
     std::vector<std::uint8_t> dump = BlankDump();

@@ -82,6 +82,33 @@ TEST(V3Clock, DayTheMonthLacksKeepsItsTextButNamesNoInstant) {
   }
 }
 
+TEST(V3Clock, ReferenceIsTheDumpsReadingTimeWhenItReadsAsOne) {
+  const LocalDateTime clock = At(2026, 5, 4, 3, 2, 1);
+  const struct {
+    const char* reading_time;
+    LocalDateTime reference;
+  } cases[] = {
+      {"19.06.2021 10:33", At(2021, 6, 19, 10, 33, 0)},
+      {" 19.06.2021 10:33:45 ", At(2021, 6, 19, 10, 33, 45)},
+      {"19.06.2021", At(2021, 6, 19, 23, 59, 59)},  // the whole day counts
+      {"", clock},
+      {"29.02.2023 10:00", clock},  // no such day
+      {"19.06.2021 24:00", clock},
+      {"19.06.21 10:33", clock},
+      {"вчера", clock},
+  };
+  for (const auto& c : cases) {
+    LocalDateTime reference = V3ClockReference(c.reading_time, clock);
+    EXPECT_EQ(FormatDateTime(reference) + ":" + std::to_string(reference.second),
+              FormatDateTime(c.reference) + ":" + std::to_string(c.reference.second))
+        << '"' << c.reading_time << '"';
+  }
+  // A record of 7 November, in a dump read on 1 March 2021, is of 2020 whatever
+  // the computer's clock says.
+  const std::array<std::uint8_t, 5> november = {0x30, 0x45, 0x08, 0x07, 0x11};
+  EXPECT_EQ(ReconstructV3Clock(november, V3ClockReference("01.03.2021 09:00", clock)).text, "07.11.2020 08:45:30");
+}
+
 TEST(V3Clock, OrderFollowsTheInstant) {
   const LocalDateTime now = At(2025, 6, 1);
   auto order = [&](std::array<std::uint8_t, 5> b) { return ReconstructV3Clock(b, now).order; };
