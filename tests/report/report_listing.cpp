@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -81,6 +82,97 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+// What a cell format shows a number as, read from the styles part: a date, a
+// time, both, or a plain number.
+struct DateParts {
+  bool date = false;
+  bool time = false;
+};
+
+DateParts PartsOfFormatCode(std::string_view code) {
+  DateParts parts;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = static_cast<char>(code[i] | 0x20);
+    if (code[i] == ';') break;
+    if (code[i] == '"') {
+      i = code.find('"', i + 1);
+      if (i == std::string_view::npos) break;
+    } else if (code[i] == '\\' || code[i] == '_' || code[i] == '*') {
+      ++i;
+    } else if (code[i] == '[') {
+      const std::size_t close = code.find(']', i);
+      if (close == std::string_view::npos) break;
+      const char unit = static_cast<char>(code[i + 1] | 0x20);
+      if (close > i + 1 && (unit == 'h' || unit == 'm' || unit == 's')) parts.time = true;
+      i = close;
+    } else if (c == 'y' || c == 'd') {
+      parts.date = true;
+    } else if (c == 'h' || c == 's') {
+      parts.time = true;
+    }
+  }
+  return parts;
+}
+
+// The date parts each cell format (by its index) shows.
+std::vector<DateParts> ReadCellFormats(zip_t* archive) {
+  std::vector<DateParts> formats;
+  if (zip_name_locate(archive, "xl/styles.xml", 0) < 0) return formats;
+  Result<pugi::xml_document> styles = ParsePart(archive, "xl/styles.xml");
+  if (!styles.ok()) return formats;
+  std::map<int, DateParts> custom;
+  pugi::xml_node root = styles->child("styleSheet");
+  for (pugi::xml_node format : root.child("numFmts").children("numFmt")) {
+    custom[format.attribute("numFmtId").as_int()] = PartsOfFormatCode(format.attribute("formatCode").value());
+  }
+  for (pugi::xml_node xf : root.child("cellXfs").children("xf")) {
+    const int id = xf.attribute("numFmtId").as_int();
+    DateParts parts;
+    if (auto found = custom.find(id); found != custom.end()) {
+      parts = found->second;
+    } else {
+      parts.date = (id >= 14 && id <= 17) || id == 22;
+      parts.time = (id >= 18 && id <= 22) || (id >= 45 && id <= 47);
+    }
+    formats.push_back(parts);
+  }
+  return formats;
+}
+
+// A serial number as the date or time its format shows; days count from
+// 30.12.1899 (the format's 29.02.1900 aside).
+std::string DateText(double serial, DateParts parts) {
+  const double whole = std::floor(serial);
+  long long seconds = std::llround((serial - whole) * 86400);
+  long long days = static_cast<long long>(whole);
+  if (seconds == 86400) {
+    seconds = 0;
+    ++days;
+  }
+  char text[160];  // room for any long long, as the compiler counts
+  if (!parts.date) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", days * 24 + seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+  }
+  // Days since 1.1.1970, then H. Hinnant's civil_from_days.
+  const long long z = days - (days < 60 ? 25568 : 25569) + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  if (parts.time) {
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day, seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", year, month, day);
+  }
+  return text;
+}
+
 std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
   for (unsigned char c : bytes) {
     hash ^= c;
@@ -102,6 +194,8 @@ Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
     if (!strings.ok()) return strings.error();
     for (pugi::xml_node si : strings->child("sst").children("si")) shared.push_back(TextOf(si));
   }
+
+  const std::vector<DateParts> formats = ReadCellFormats(archive.get());
 
   Result<pugi::xml_document> rels = ParsePart(archive.get(), "xl/_rels/workbook.xml.rels");
   if (!rels.ok()) return rels.error();
@@ -142,6 +236,12 @@ Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
         } else {
           cell.type = type.size() == 1 ? type[0] : '?';
           cell.value = c.child("v").text().get();
+          const auto style = static_cast<std::size_t>(c.attribute("s").as_uint());
+          if (type == "n" && !cell.value.empty() && style < formats.size() &&
+              (formats[style].date || formats[style].time)) {
+            cell.type = 'd';
+            cell.value = DateText(c.child("v").text().as_double(), formats[style]);
+          }
         }
         if (!cell.value.empty()) report.cells.push_back(std::move(cell));
       }
