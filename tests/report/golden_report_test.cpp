@@ -3,8 +3,9 @@
 // it). A change that alters any report fails here and shows up as a diff of
 // those files; `bash scripts/update-golden.sh` rewrites them on purpose.
 //
-// The ВИТ-3 report completes its log clocks, and the ВИТ-3 passport its
-// installation century, from the computer's clock. The report command runs
+// The ВИТ-3 passport completes its installation century from the computer's
+// clock, and so does the ВИТ-3 log of a dump without a reading time (passport
+// entry 16; with one the log follows it). The report command runs
 // under libfaketime with the clock stopped at the sample's reading time (the
 // date and time in its file name) and TZ=UTC, so the reports do not depend on
 // the day the tests run.
