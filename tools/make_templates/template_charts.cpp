@@ -35,33 +35,33 @@ void Place(lxw_worksheet* sheet, int row, int column, lxw_chart* chart, double x
 }  // namespace
 
 void InsertScatterChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
-                        const ScatterChart& spec) {
-  lxw_chart* chart = workbook_add_chart(workbook, spec.lines ? LXW_CHART_SCATTER_STRAIGHT : LXW_CHART_SCATTER);
-  for (const ChartSeries& s : spec.series) {
+                        const ScatterChart& design) {
+  lxw_chart* chart = workbook_add_chart(workbook, design.lines ? LXW_CHART_SCATTER_STRAIGHT : LXW_CHART_SCATTER);
+  for (const ChartSeries& s : design.series) {
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
     chart_series_set_categories(series, sheet_name.c_str(), Row(s.x.first_row), Col(s.x.column), Row(s.x.last_row),
                                 Col(s.x.column));
     chart_series_set_values(series, sheet_name.c_str(), Row(s.y.first_row), Col(s.y.column), Row(s.y.last_row),
                             Col(s.y.column));
     chart_series_set_name(series, s.name.c_str());
-    if (!spec.lines) {
+    if (!design.lines) {
       chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
       chart_series_set_marker_size(series, 3);
     }
   }
-  chart_title_set_name(chart, spec.title.c_str());
+  chart_title_set_name(chart, design.title.c_str());
   lxw_chart_font title_font{};
   title_font.size = 11;
   chart_title_set_name_font(chart, &title_font);
   lxw_chart_font axis_font = AxisTitleFont();
-  chart_axis_set_name(chart->x_axis, spec.x_title.c_str());
+  chart_axis_set_name(chart->x_axis, design.x_title.c_str());
   chart_axis_set_name_font(chart->x_axis, &axis_font);
-  chart_axis_set_name(chart->y_axis, spec.y_title.c_str());
+  chart_axis_set_name(chart->y_axis, design.y_title.c_str());
   chart_axis_set_name_font(chart->y_axis, &axis_font);
-  if (spec.x_number_format != nullptr) chart_axis_set_num_format(chart->x_axis, spec.x_number_format);
+  if (design.x_number_format != nullptr) chart_axis_set_num_format(chart->x_axis, design.x_number_format);
   chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
-  if (spec.series.size() < 2) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-  Place(sheet, spec.anchor_row, spec.anchor_column, chart, 1.5, 1.4);
+  if (design.series.size() < 2) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+  Place(sheet, design.anchor_row, design.anchor_column, chart, 1.5, 1.4);
 }
 
 void InsertBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
