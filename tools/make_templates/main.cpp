@@ -73,6 +73,8 @@ void V5MSheets(lxw_workbook* wb, Formats& f) {
                                       {4, "Перегрузка"},
                                       {5, "Без опор"},
                                       {6, "Длительность, с"}});
+  // The band table starts below the heading row, which repeats on every
+  // printed page; only its rows there would.
   InsertBandChart(wb, sheet, cycles.name, "Циклы по загрузке", "Загрузка, %", "Циклов", Filled(cycles, 3),
                   {{"до 25", "", "25"},
                    {"25–49", "25", "50"},
@@ -81,7 +83,7 @@ void V5MSheets(lxw_workbook* wb, Formats& f) {
                    {"90–99", "90", "100"},
                    {"100–109", "100", "110"},
                    {"110 и более", "110", ""}},
-                  cycles.heading_row, 8, f.heading);
+                  cycles.heading_row + 1, 8, f.heading);
 
   const LogSheet overloads{"Перегрузки", "Перегрузки", 4, 4, 4100};
   sheet = AddLogSheet(wb, f, overloads,

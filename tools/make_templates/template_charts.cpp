@@ -29,6 +29,9 @@ void Place(lxw_worksheet* sheet, int row, int column, lxw_chart* chart, double x
   options.x_scale = x_scale;
   options.y_scale = y_scale;
   options.x_offset = 8;
+  // Clear of the row above: a chart touching a heading row that repeats on
+  // every printed page would leave its edge on each of them.
+  options.y_offset = 8;
   worksheet_insert_chart_opt(sheet, Row(row), Col(column), chart, &options);
 }
 
