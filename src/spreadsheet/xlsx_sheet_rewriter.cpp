@@ -268,11 +268,8 @@ class SheetRewriter::Rewriter {
   void Copy(std::size_t from, std::size_t to) { out_.append(xml_.substr(from, to - from)); }
 
   void AppendRef(std::int32_t row, std::int32_t column) {
-    std::string& out = out_;
-    AppendColumnName(out, column);
-    char digits[12];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, row);
-    out.append(digits, end);
+    out_ += ColumnNameOf(column);
+    out_ += RowNumberText(row);
   }
 
   std::string_view NewCellStyle(std::int32_t column, std::string_view row_style) const {
@@ -353,6 +350,25 @@ class SheetRewriter::Rewriter {
     out += "</";
     out += prefix_;
     out += "c>";
+  }
+
+  // A large sheet writes the same few column names and each row number many
+  // times over: both are made once.
+  std::string_view ColumnNameOf(std::int32_t column) {
+    const auto index = static_cast<std::size_t>(column);
+    if (index >= column_names_.size()) column_names_.resize(index + 1);
+    std::string& name = column_names_[index];
+    if (name.empty()) AppendColumnName(name, column);
+    return name;
+  }
+
+  std::string_view RowNumberText(std::int32_t row) {
+    if (row != ref_row_) {
+      auto [end, ec] = std::to_chars(ref_row_digits_, ref_row_digits_ + sizeof ref_row_digits_, row);
+      ref_row_length_ = static_cast<std::size_t>(end - ref_row_digits_);
+      ref_row_ = row;
+    }
+    return {ref_row_digits_, ref_row_length_};
   }
 
   // New cells of `row` up to `last_column`.
@@ -633,6 +649,10 @@ class SheetRewriter::Rewriter {
   CellRange extent_;
   bool overwrote_formula_ = false;
   std::string out_;
+  std::vector<std::string> column_names_;  // by column number, as first needed
+  std::int32_t ref_row_ = 0;
+  char ref_row_digits_[12] = {};
+  std::size_t ref_row_length_ = 0;
 };
 
 Result<void> SheetRewriter::Rewriter::Survey() { return SurveyPart(); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "spreadsheet/huge_pages.h"
-#include "spreadsheet/range_write.h"
 
 namespace zorvel {
 namespace {
@@ -14,25 +13,30 @@ bool Before(const PendingCell& a, const PendingCell& b) {
 
 }  // namespace
 
-Result<PendingCell> SheetWrites::Store(std::int32_t row, std::int32_t column, const CellValue& value) {
+bool SheetWrites::Store(std::int32_t row, std::int32_t column, const CellValue& value, PendingCell& cell) {
   std::size_t offset = pool_.size();
   CellKind kind = AppendCellValue(pool_, value);
   if (pool_.size() > max_text_bytes_) {
     pool_.resize(offset);
-    return Error{"Слишком много данных для одного листа (больше " + std::to_string(max_text_bytes_ >> 20) + " МБ)"};
+    return false;
   }
-  return PendingCell{row, static_cast<std::uint16_t>(column), kind, static_cast<std::uint32_t>(offset),
+  cell = PendingCell{row, static_cast<std::uint16_t>(column), kind, static_cast<std::uint32_t>(offset),
                      static_cast<std::uint32_t>(pool_.size() - offset)};
+  return true;
+}
+
+Error SheetWrites::TooMuchText() const {
+  return Error{"Слишком много данных для одного листа (больше " + std::to_string(max_text_bytes_ >> 20) + " МБ)"};
 }
 
 Result<void> SheetWrites::Fill(const CellRange& range, const CellValue& value) {
   // One text serves the whole range.
-  auto stored = Store(range.first.row, range.first.column, value);
-  if (!stored) return stored.error();
+  PendingCell stored;
+  if (!Store(range.first.row, range.first.column, value, stored)) return TooMuchText();
   cells_.reserve(cells_.size() + static_cast<size_t>(range.CellCount()));
   for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {
     for (std::int32_t column = range.first.column; column <= range.last.column; ++column) {
-      PendingCell cell = *stored;
+      PendingCell cell = stored;
       cell.row = row;
       cell.column = static_cast<std::uint16_t>(column);
       cells_.push_back(cell);
@@ -50,11 +54,16 @@ Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& val
   pool_.reserve(std::min<std::uint64_t>(pool_.size() + static_cast<std::uint64_t>(range.CellCount()) * 12,
                                         max_text_bytes_));
   PreferHugePages(pool_.data(), pool_.capacity());
+  static const CellValue kCleared;
   for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {
+    const auto index = static_cast<std::size_t>(row - range.first.row);
+    const CellRow* source = index < values.size() ? &values[index] : nullptr;
+    const std::size_t given = source != nullptr ? source->size() : 0;
     for (std::int32_t column = range.first.column; column <= range.last.column; ++column) {
-      auto stored = Store(row, column, ArrayValueAt(values, row - range.first.row, column - range.first.column));
-      if (!stored) return stored.error();
-      cells_.push_back(*stored);
+      const auto at = static_cast<std::size_t>(column - range.first.column);
+      PendingCell cell;
+      if (!Store(row, column, at < given ? (*source)[at] : kCleared, cell)) return TooMuchText();
+      cells_.push_back(cell);
     }
   }
   settled_ = false;

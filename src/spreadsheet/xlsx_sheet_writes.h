@@ -42,8 +42,10 @@ class SheetWrites {
   bool Contains(const CellRef& cell) const;
 
  private:
-  // Renders the value at the end of the pool.
-  Result<PendingCell> Store(std::int32_t row, std::int32_t column, const CellValue& value);
+  // Renders the value at the end of the pool; false when the pool would grow
+  // past its bound.
+  bool Store(std::int32_t row, std::int32_t column, const CellValue& value, PendingCell& cell);
+  Error TooMuchText() const;
 
   std::uint64_t max_text_bytes_;
   std::vector<PendingCell> cells_;
