@@ -5,7 +5,8 @@
 // Peak memory: run one iteration under /usr/bin/time -v, e.g.
 //   /usr/bin/time -v bench_report --benchmark_filter=FullReportV5C --benchmark_min_time=0.001
 // The dump is also left as full_v5c.rpk in the temporary folder, for timing the
-// command itself: zorvel-cli report full_v5c.rpk -o r.xlsx.
+// command itself: zorvel-cli report full_v5c.rpk -o r.xlsx; side_by_side.sh
+// times it beside openpyxl filling the same template with the same cells.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
