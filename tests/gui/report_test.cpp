@@ -6,6 +6,7 @@
 #include "report/layout_file.h"
 #include "gui/report_worker.h"
 #include "simulator/simulator.h"
+#include "spreadsheet/typed_text.h"
 #include "spreadsheet/xlsx_zip.h"
 #include "window_fixture.h"
 
@@ -137,7 +138,8 @@ TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
   ASSERT_TRUE(std::filesystem::exists(report));
   // The working copy is the run's own, in memory: the program folder's
   // "default.tmp" belongs to a reading. The report holds the passport as the
-  // edits show it.
+  // edits show it; dates as the day numbers they are stored as, so only the
+  // texts that are no date are looked for.
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
   auto package = ZipPackage::Open(report, 64 << 20);
   ASSERT_TRUE(package.ok()) << package.error().message;
@@ -147,6 +149,8 @@ TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
   for (int tag = 1; tag <= 16; ++tag) {
     const std::string text = PassportEdit(tag)->text().toStdString();
     if (text.empty() || text.find_first_of("&<>\"'") != std::string::npos) continue;
+    const TypedKind kind = ReadTypedText(text, ',').kind;
+    if (kind != TypedKind::kText && kind != TypedKind::kNumber) continue;
     EXPECT_NE(sheet->find(">" + text + "<"), std::string::npos) << tag << ": " << text;
     ++found;
   }
