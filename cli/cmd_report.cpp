@@ -173,27 +173,6 @@ struct Outcome {
   std::string status;
 };
 
-// Why no layout file could be had for the dump, in plain words: a model the
-// program does not know (and so no layout of its own), or the layout file the
-// model asks for and why it cannot be read.
-std::string NoLayoutStatus(const std::filesystem::path& dump, const ReportRequest& request) {
-  std::string status(kNoLayoutStatus);
-  const std::string& model = request.passport[0];
-  Result<std::string> name =
-      ChooseLayoutName(request.user_data_folder, request.program_folder, model, request.passport[1]);
-  if (!name.ok() || *name == kNoLayoutName) {
-    status += " Модель регистратора не определена (файл " + Quoted(dump);
-    if (!model.empty()) status += ", в паспорте записано \"" + model + "\"";
-    return status + ").";
-  }
-  Result<std::filesystem::path> layout =
-      FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета");
-  if (!layout.ok()) return status + " " + layout.error().message + ".";
-  status += " Модель " + model + ", версия РП \"" + request.passport[1] + "\": ";
-  LayoutReadOutcome read = ReadLayoutFile(*layout);
-  return status + (read.ok ? "файл описания отчета " + Quoted(*layout) : read.error.message) + ".";
-}
-
 Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::path& output, const Options& o,
                    const ProtectedFiles& untouchable, const ProgressCallback& progress) {
   if (Result<void> allowed = untouchable.Check(output); !allowed.ok()) {
@@ -209,10 +188,7 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
   request.passport = *passport;
   request.decimal_separator = o.separator;
   Result<PreparedReport> prepared = PrepareReport(request);
-  if (!prepared.ok()) {
-    const std::string& status = prepared.error().message;
-    return {false, status == kNoLayoutStatus ? NoLayoutStatus(dump, request) : status};
-  }
+  if (!prepared.ok()) return {false, prepared.error().message};
 
   XlsxWorkbookSink sink(output);
   ConversionRun run(std::move(*prepared), sink, progress, &g_stop);

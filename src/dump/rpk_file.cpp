@@ -25,6 +25,13 @@ std::string FileNameSafe(std::string_view text) {
   return out;
 }
 
+// Without blanks at either end.
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 Result<DumpImage> ReadDumpImage(const std::filesystem::path& path) {
@@ -67,7 +74,13 @@ Result<void> WriteRpkFile(const std::filesystem::path& path, const DumpImage& im
 }
 
 std::string ProposedDumpName(const PassportFields& fields, const LocalDateTime& when) {
-  return FileNameSafe(fields[5]) + " №" + FileNameSafe(fields[6]) + " " + FormatDateForFileName(when) + ".rpk";
+  // A part the passport leaves empty is left out with its separator, so the
+  // name never starts with a blank nor holds a bare "№".
+  const std::string model = Trimmed(FileNameSafe(fields[5]));
+  const std::string serial = Trimmed(FileNameSafe(fields[6]));
+  std::string name = model;
+  if (!serial.empty()) name += (name.empty() ? "№" : " №") + serial;
+  return name + (name.empty() ? "" : " ") + FormatDateForFileName(when) + ".rpk";
 }
 
 std::string WithRpkExtension(std::string_view name) {

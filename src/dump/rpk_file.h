@@ -22,7 +22,8 @@ std::string BuildRpkBytes(const DumpImage& image, const PassportFields& fields);
 Result<void> WriteRpkFile(const std::filesystem::path& path, const DumpImage& image, const PassportFields& fields);
 
 // Name proposed for a new reading: crane model, " №", crane serial number, " ",
-// "dd.mm.yyyy hh-mm", ".rpk".
+// "dd.mm.yyyy hh-mm", ".rpk". An empty model or serial is left out with its
+// separator; blanks around them are dropped.
 std::string ProposedDumpName(const PassportFields& fields, const LocalDateTime& when);
 
 // Appends ".rpk" unless the extension is exactly ".rpk".

@@ -4,8 +4,14 @@
 // into the controls.
 #include "gui/browser_panel.h"
 
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
 
 #include "browser/drive_list.h"
 #include "browser/file_list_sort.h"
@@ -32,50 +38,78 @@ class UpdatesSuspended {
   QWidget* widget_;
 };
 
+// A burst of changes (a copy of many dumps, a save through a temporary file)
+// gives one listing.
+constexpr int kRefreshDelayMs = 250;
+
 }  // namespace
 
 BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("Panel_Browser");
 
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 6, 3, 2);
+  column->setSpacing(4);
+
+  auto* top_row = new QHBoxLayout;
+  top_row->setSpacing(2);
   drive_selector_ = new DriveComboBox(this);
   drive_selector_->setObjectName("ComboBoxEx_Driver");
   drive_selector_->setImages(DrawDriveIcons());
-  drive_selector_->setGeometry(4, 6, 194, 24);
+  drive_selector_->setFixedHeight(24);
+  drive_selector_->setMinimumWidth(120);
+  top_row->addWidget(drive_selector_, 1);
 
   struct StyleButton {
     const char* name;
     const char* tooltip;
     QIcon icon;
-    int x;
     ViewStyle style;
   };
   const StyleButton style_buttons[] = {
-      {"BitBtn_vsIcon", "Крупные значки", DrawViewIconsIcon(), 202, ViewStyle::kIcon},
-      {"BitBtn_vsList", "Список", DrawViewListIcon(), 233, ViewStyle::kList},
-      {"BitBtn_vsReport", "Таблица", DrawViewReportIcon(), 264, ViewStyle::kReport},
+      {"BitBtn_vsIcon", "Крупные значки", DrawViewIconsIcon(), ViewStyle::kIcon},
+      {"BitBtn_vsList", "Список", DrawViewListIcon(), ViewStyle::kList},
+      {"BitBtn_vsReport", "Таблица", DrawViewReportIcon(), ViewStyle::kReport},
   };
   for (const StyleButton& design : style_buttons) {
     QPushButton* button = MakePushButton(this, design.name, {}, design.icon);
     button->setToolTip(QString::fromUtf8(design.tooltip));
-    button->setGeometry(design.x, 6, 29, 24);
+    button->setFixedSize(29, 24);
     button->setIconSize(QSize(16, 16));
     const ViewStyle style = design.style;
     connect(button, &QPushButton::clicked, this, [this, style] { setViewStyle(style); });
+    top_row->addWidget(button);
   }
+  column->addLayout(top_row);
 
   file_list_ = new FileListView(this);
   file_list_->setObjectName("ListView_FileList");
   file_list_->setImages(DrawDirIcons());
-  file_list_->setGeometry(4, 34, 289, 367);
+  column->addWidget(file_list_, 1);
 
   auto* buttons = new QWidget(this);
   buttons->setObjectName("Panel_CreatReport");
-  buttons->setGeometry(4, 401, 289, 44);
-  driver_button_ = MakePushButton(buttons, "BitBtn_DrvPKD1", QString::fromUtf8(" Драйвер"), DrawDriverIcon());
-  driver_button_->setGeometry(0, 6, 125, 32);
+  auto* button_row = new QHBoxLayout(buttons);
+  button_row->setContentsMargins(0, 2, 0, 4);
+  driver_button_ = MakePushButton(buttons, "BitBtn_DrvPKD1", QString::fromUtf8(" &Драйвер"), DrawDriverIcon());
+  driver_button_->setFixedSize(125, 32);
   driver_button_->setCursor(Qt::PointingHandCursor);
-  report_button_ = MakePushButton(buttons, "BitBtn_SendToXcl", QString::fromUtf8("Создать отчет"), DrawReportIcon());
-  report_button_->setGeometry(289 - 140, 6, 140, 32);
+  driver_button_->setToolTip(QString::fromUtf8("Установить драйвер считывателя ПКД-8"));
+  report_button_ =
+      MakePushButton(buttons, "BitBtn_SendToXcl", QString::fromUtf8("Создать &отчет"), DrawReportIcon());
+  report_button_->setFixedSize(140, 32);
+  report_button_->setToolTip(QString::fromUtf8("Создать отчет по выбранному файлу (Ctrl+E)"));
+  button_row->addWidget(driver_button_);
+  button_row->addStretch(1);
+  button_row->addWidget(report_button_);
+  column->addWidget(buttons);
+
+  watcher_ = new QFileSystemWatcher(this);
+  refresh_timer_ = new QTimer(this);
+  refresh_timer_->setSingleShot(true);
+  refresh_timer_->setInterval(kRefreshDelayMs);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, refresh_timer_, qOverload<>(&QTimer::start));
+  connect(refresh_timer_, &QTimer::timeout, this, &BrowserPanel::refreshFileList);
 
   connect(drive_selector_, &QComboBox::activated, this, &BrowserPanel::onDriveChosen);
   connect(file_list_, &FileListView::rowSelectionChanged, this, &BrowserPanel::onRowSelectionChanged);
@@ -92,7 +126,41 @@ void BrowserPanel::showFolder(const std::string& folder) {
   fillDriveList(work_folder_);
 }
 
-void BrowserPanel::refreshFileList() { fillFileList(work_folder_); }
+void BrowserPanel::refreshFileList() {
+  refresh_timer_->stop();
+  const int row = file_list_->selectedRow();
+  const std::string selected = row >= 0 ? file_list_->item(row).caption : std::string();
+  fillFileList(work_folder_);
+  if (selected.empty()) return;
+  const std::vector<FileListItem>& items = file_list_->items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].caption == selected) {
+      file_list_->reselectRow(static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+bool BrowserPanel::selectEntry(const std::string& caption) {
+  const std::vector<FileListItem>& items = file_list_->items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].caption == caption) {
+      file_list_->selectRow(static_cast<int>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+void BrowserPanel::watchFolder(const std::string& folder) {
+  const QStringList watched = watcher_->directories();
+  if (watched.size() == 1 && watched.front() == QString::fromStdString(folder)) return;
+  if (!watched.isEmpty()) watcher_->removePaths(watched);
+  // A folder that cannot be watched (gone, unreadable, too many watches) is
+  // still listed; F5 lists it anew.
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) watcher_->addPath(QString::fromStdString(folder));
+}
 
 void BrowserPanel::fillDriveList(const std::string& path) {
   const std::vector<Volume> volumes = ReadSystemVolumes();
@@ -106,6 +174,9 @@ void BrowserPanel::fillDriveList(const std::string& path) {
                                     item.path);
     }
     drive_selector_->setCurrentIndex(drives.selected ? static_cast<int>(*drives.selected) : -1);
+    // The selector shows only the last folder's name; the whole path is a
+    // pointer's rest away.
+    drive_selector_->setToolTip(QString::fromStdString(NormaliseFolderPath(path)));
   }
   fillFileList(path);
 }
@@ -124,6 +195,7 @@ void BrowserPanel::fillFileList(const std::string& path) {
     UpdatesSuspended suspended(file_list_);
     file_list_->setItems(std::move(items));
   }
+  watchFolder(folder);
   // A folder that vanished or may not be read lists empty; the status says why.
   if (!listed) emit statusMessage(QString::fromStdString(listed.error().message));
 }

@@ -10,7 +10,9 @@
 #include "browser/file_list_item.h"
 #include "gui/widgets/file_list_view.h"
 
+class QFileSystemWatcher;
 class QPushButton;
+class QTimer;
 
 namespace zorvel {
 
@@ -25,8 +27,15 @@ class BrowserPanel : public QWidget {
   const std::string& workFolder() const { return work_folder_; }
   // Makes `folder` the working folder and rebuilds the selector and the list.
   void showFolder(const std::string& folder);
-  // Lists the working folder anew, as after a dump was saved into it.
+  // Lists the working folder anew, as after a dump was saved into it or when
+  // its contents changed; the selected entry stays selected when it is still
+  // there, without a new selection signal.
   void refreshFileList();
+  // Selects the entry named `caption`, as a click would; false when the list
+  // has none.
+  bool selectEntry(const std::string& caption);
+
+  FileListView* fileList() const { return file_list_; }
 
   // The key the list was last sorted by: 0 the caption, n ≥ 1 sub-item n − 1.
   int sortColumn() const { return sort_column_; }
@@ -55,11 +64,16 @@ class BrowserPanel : public QWidget {
   void onKeyPressed(int key);
   void onDriveChosen(int index);
   void onRowSelectionChanged(int row);
+  void watchFolder(const std::string& folder);
 
   DriveComboBox* drive_selector_ = nullptr;
   FileListView* file_list_ = nullptr;
   QPushButton* driver_button_ = nullptr;
   QPushButton* report_button_ = nullptr;
+  // Tells when the listed folder's entries change; the list follows shortly
+  // after, once for a burst of changes.
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* refresh_timer_ = nullptr;
   std::string work_folder_;
   int sort_column_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "gui/application_look.h"
 #include "gui/main_window.h"
+#include "gui/qt_translations.h"
 #include "gui/splash_screen.h"
 #include "workspace/process_environment.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
   ErrorShowingApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8("Обработка информации РП ВИТ-5М"));
   zorvel::SetUpApplicationLook();
+  // Without the translation the window's own texts stay Russian; only Qt's
+  // buttons and menus would be English.
+  (void)zorvel::InstallQtTranslations(application);
 
   // The program's data are found from its executable, wherever it is started
   // from: beside it in a build or a portable copy, in the XDG folders and

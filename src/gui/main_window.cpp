@@ -6,14 +6,20 @@
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "base/version.h"
 #include "browser/folder_path.h"
@@ -24,15 +30,19 @@
 #include "gui/reading_controller.h"
 #include "gui/report_controller.h"
 #include "gui/splash_screen.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/widgets/status_label.h"
 
 namespace zorvel {
 namespace {
 
+// The window's smallest working area, below the menu bar, and its share at
+// that size.
 constexpr int kClientWidth = 784;
 constexpr int kClientHeight = 469;
 constexpr int kStatusBarHeight = 22;
 constexpr int kBrowserWidth = 296;
+constexpr int kProgressBarWidth = 248;
 
 QString Caption() {
   return QString("ZORVL v %1.%2 - ").arg(kVersionMajor).arg(kVersionMinor) +
@@ -71,6 +81,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
                                                    options.reader_timing)),
       report_(std::make_unique<ReportController>(desktop())) {
   buildFrame();
+  buildMenu();
   connectPanels();
   setWindowTitle(Caption());
 
@@ -94,6 +105,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   // A relative folder in the file is taken from the program folder.
   const std::string stored_folder = NormaliseFolderPath((program_folder_ / settings_.work_folder).string());
   browser_->setViewStyle(ViewStyleFromSetting(settings_.view_style));
+  restoreFrame();
 
   passport_->clearFields();
   passport_->clear();
@@ -110,30 +122,83 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildFrame() {
   setObjectName("Form_main");
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kClientWidth, kClientHeight);
   setWindowIcon(DrawWindowIcon());
 
-  browser_ = new BrowserPanel(this);
-  browser_->setGeometry(0, 0, kBrowserWidth, kClientHeight - kStatusBarHeight);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName("MainMenu");
+  column->setMenuBar(menu_bar_);
 
-  passport_ = new PassportPanel(this);
-  passport_->setGeometry(kBrowserWidth, 0, kClientWidth - kBrowserWidth, kClientHeight - kStatusBarHeight);
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter_Main");
+  splitter_->setChildrenCollapsible(false);
+  browser_ = new BrowserPanel(splitter_);
+  passport_ = new PassportPanel(splitter_);
+  splitter_->addWidget(browser_);
+  splitter_->addWidget(passport_);
+  // A wider window goes to the list first: the passport has what it needs.
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 0);
+  splitter_->setSizes({kBrowserWidth, kClientWidth - kBrowserWidth});
+  column->addWidget(splitter_, 1);
 
   auto* status_bar = new QFrame(this);
   status_bar->setObjectName("Panel_Status");
-  status_bar->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+  status_bar->setFixedHeight(kStatusBarHeight);
   status_bar->setFrameShape(QFrame::StyledPanel);
+  auto* status_row = new QHBoxLayout(status_bar);
+  status_row->setContentsMargins(6, 2, 4, 2);
+  status_row->setSpacing(6);
   status_label_ = new StatusLabel(QString::fromUtf8("Выбрать файл"), status_bar);
   status_label_->setObjectName("Label_Status");
-  status_label_->setGeometry(6, 2, 520, kStatusBarHeight - 4);
+  status_label_->setMinimumWidth(1);
+  status_row->addWidget(status_label_, 1);
   progress_bar_ = new QProgressBar(status_bar);
   progress_bar_->setObjectName("ProgressBar_Main");
   progress_bar_->setRange(0, 100);
   progress_bar_->setValue(0);
   progress_bar_->setTextVisible(false);
-  progress_bar_->setGeometry(532, 4, 248, kStatusBarHeight - 8);
+  progress_bar_->setFixedSize(kProgressBarWidth, kStatusBarHeight - 8);
+  status_row->addWidget(progress_bar_);
+  column->addWidget(status_bar);
+
+  // The design's size is the smallest the window goes, below its menu bar.
+  setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
+  resize(minimumSize());
+}
+
+void MainWindow::restoreFrame() {
+  const std::vector<int>& place = settings_.window_geometry;
+  if (place.size() == 4) {
+    const QRect stored(place[0], place[1], std::max(place[2], minimumWidth()), std::max(place[3], minimumHeight()));
+    // A place on a screen that is gone (a second monitor unplugged) would put
+    // the window out of reach: then only the size is kept.
+    bool on_a_screen = false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      on_a_screen = on_a_screen || screen->availableGeometry().intersects(QRect(stored.topLeft(), QSize(100, 40)));
+    }
+    resize(stored.size());
+    if (on_a_screen) {
+      move(stored.topLeft());
+      place_restored_ = true;
+    }
+  }
+  if (settings_.window_maximised) setWindowState(windowState() | Qt::WindowMaximized);
+  const std::vector<int>& sizes = settings_.splitter_sizes;
+  if (sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0) splitter_->setSizes({sizes[0], sizes[1]});
+  if (settings_.date_column_width > 0) browser_->fileList()->setDateColumnWidth(settings_.date_column_width);
+}
+
+void MainWindow::rememberFrame() {
+  // The place the window goes back to from maximised is what comes back next time.
+  const QRect place = isMaximized() ? normalGeometry() : geometry();
+  if (place.isValid()) settings_.window_geometry = {place.x(), place.y(), place.width(), place.height()};
+  settings_.window_maximised = isMaximized();
+  const QList<int> sizes = splitter_->sizes();
+  if (sizes.size() == 2) settings_.splitter_sizes = {sizes[0], sizes[1]};
+  settings_.date_column_width = browser_->fileList()->dateColumnWidth();
 }
 
 Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
@@ -162,7 +227,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !place_restored_ && !isMaximized()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
@@ -184,6 +249,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::saveSettingsAndStop() {
   settings_.view_style = static_cast<int>(browser_->viewStyle());
   settings_.work_folder = browser_->workFolder();
+  rememberFrame();
   Result<void> saved = CreateFolderOnFirstUse(program_folder_, "настроек");
   if (saved) saved = SaveSettings(program_folder_, settings_);
   if (!saved) {

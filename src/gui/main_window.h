@@ -1,12 +1,15 @@
 #pragma once
-// The program's one window (Form_main): the browser panel on the left, the
-// passport panel with the model pictures and links in the middle and on the
-// right, the status line and progress bar along the bottom. The window holds
+// The program's one window (Form_main): a menu bar, the browser panel on the
+// left and the passport panel with the model pictures and links on the right,
+// split so the user can share the width between them, the status line and
+// progress bar along the bottom. The window holds
 // the program folder, the settings and the window mode, and decides by the
 // mode what the panels' events and the buttons do; readings and reports run
 // in their controllers.
+#include <QKeySequence>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,7 +18,10 @@
 #include "workspace/data_locations.h"
 #include "workspace/settings.h"
 
+class QAction;
+class QMenuBar;
 class QProgressBar;
+class QSplitter;
 
 namespace zorvel {
 
@@ -75,6 +81,12 @@ class MainWindow : public QWidget {
   void onDriverClicked();
   void onMailClicked();
   void onWebPageClicked();
+  // Stops a running reading; nothing when none runs.
+  void onStopClicked();
+  void onOpenReportsFolderClicked();
+  // Lists the working folder anew.
+  void onRefreshClicked();
+  void onAboutClicked();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -82,6 +94,12 @@ class MainWindow : public QWidget {
 
  private:
   void buildFrame();
+  void buildMenu();
+  QAction* addMenuAction(const char* name, const QString& text, const QKeySequence& shortcut,
+                         std::function<void()> act);
+  // The place and sizes the settings remember, when they fit a screen.
+  void restoreFrame();
+  void rememberFrame();
   void connectPanels();
   void setMode(WindowMode mode);
   void onEntrySelectionChanged(const FileListItem& item);
@@ -100,6 +118,8 @@ class MainWindow : public QWidget {
   Settings settings_;  // everything read from "ZorvelXL.ini"
   WindowMode mode_ = WindowMode::kBrowsing;
 
+  QMenuBar* menu_bar_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   BrowserPanel* browser_ = nullptr;
   PassportPanel* passport_ = nullptr;
   StatusLabel* status_label_ = nullptr;
@@ -110,6 +130,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<ReportController> report_;
 
   bool shown_once_ = false;
+  bool place_restored_ = false;  // the stored place is used instead of centring
   bool closed_ = false;
 };
 

@@ -53,6 +53,8 @@ void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
   // Outside browsing the panel belongs to the new reading; a double click on a
   // dump takes its passport over.
   if (mode_ != WindowMode::kBrowsing) return;
+  // What the status said belonged to the entry before.
+  showStatus(QString());
   if (item.image != FileListImage::kDumpFile) {
     passport_->clear();
     return;
@@ -111,6 +113,8 @@ void MainWindow::onSaveClicked() {
   setMode(WindowMode::kBrowsing);
   // Back to browsing: no edit stays marked as one to fill in.
   passport_->unmarkEdits();
+  // The new dump is the one the engineer goes on with: selected, its passport shown.
+  browser_->selectEntry(*saved);
   showStatus(QString::fromUtf8("Файл \"%1\" сохранен.").arg(QString::fromStdString(*saved)));
 }
 

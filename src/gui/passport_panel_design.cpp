@@ -1,7 +1,7 @@
 // The design of the passport panel: the edits with their names, labels, limits
 // and groups, the two buttons under them, and the column of model pictures and
-// links. Fixed places, as the window is not resizable; inside the edits' area
-// layouts keep labels and edits apart whatever the font.
+// links. Layouts keep labels and edits apart whatever the font; a wider window
+// gives the long edits the room, the picture column keeps its width.
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kEditsWidth = 408;
 constexpr int kColumnWidth = 80;
-constexpr int kPanelHeight = 447;
 constexpr int kEditHeight = 20;
+constexpr int kLinkSize = 24;
 
 struct EditDesign {
   const char* name;
@@ -94,14 +94,19 @@ constexpr PictureDesign kPictureDesigns[] = {
 }  // namespace
 
 PassportPanel::PassportPanel(QWidget* parent) : QWidget(parent), model_images_(DrawModelPictures()) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
   auto* edits = new QWidget(this);
   edits->setObjectName("Panel_Passport");
-  edits->setGeometry(0, 0, kEditsWidth, kPanelHeight);
+  edits->setMinimumWidth(kEditsWidth);
   buildEdits(edits);
+  row->addWidget(edits, 1);
 
   auto* column = new QFrame(this);
-  column->setGeometry(kEditsWidth, 0, kColumnWidth, kPanelHeight);
+  column->setFixedWidth(kColumnWidth);
   buildPictureColumn(column);
+  row->addWidget(column);
 }
 
 void PassportPanel::buildEdits(QWidget* area) {
@@ -173,8 +178,10 @@ void PassportPanel::buildEdits(QWidget* area) {
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 2, 0, 0);
-  read_button_ = MakePushButton(area, "BitBtn_Read_PKD8", QString::fromUtf8("ПКД-8"), DrawReaderIcon());
-  save_button_ = MakePushButton(area, "BitBtn_Save", QString::fromUtf8("Сохранить"), DrawSaveIcon());
+  read_button_ = MakePushButton(area, "BitBtn_Read_PKD8", QString::fromUtf8("&ПКД-8"), DrawReaderIcon());
+  read_button_->setToolTip(QString::fromUtf8("Считать память регистратора через ПКД-8 (Ctrl+R)"));
+  save_button_ = MakePushButton(area, "BitBtn_Save", QString::fromUtf8("&Сохранить"), DrawSaveIcon());
+  save_button_->setToolTip(QString::fromUtf8("Сохранить считанные данные в рабочую папку (Ctrl+S)"));
   for (QPushButton* button : {read_button_, save_button_}) {
     button->setFixedSize(125, 32);
     buttons->addWidget(button);
@@ -191,27 +198,38 @@ void PassportPanel::buildPictureColumn(QWidget* column) {
   // Focused after a reading, so that the keys do not go into an edit.
   picture_column_->setFocusPolicy(Qt::StrongFocus);
   static_cast<QFrame*>(column)->setFrameShape(QFrame::StyledPanel);
-  int y = 10;
+  auto* pictures = new QVBoxLayout(column);
+  pictures->setContentsMargins(0, 10, 0, 13);
+  pictures->setSpacing(12);
   for (const PictureDesign& design : kPictureDesigns) {
     auto* picture = new ClickablePicture(column);
     picture->setObjectName(QString::fromUtf8(design.name));
-    picture->setGeometry((kColumnWidth - kModelPictureSize) / 2, y, kModelPictureSize, kModelPictureSize);
+    picture->setFixedSize(kModelPictureSize, kModelPictureSize);
     picture->setToolTip(QString::fromUtf8(std::string(Designation(design.model)).c_str()));
+    // Tab reaches the pictures and Space chooses, as a click does.
+    picture->setFocusPolicy(Qt::StrongFocus);
     model_pictures_[static_cast<size_t>(design.model)] = picture;
     const DeviceModel model = design.model;
     connect(picture, &ClickablePicture::clicked, this, [this, model] { emit modelPictureClicked(model); });
-    y += kModelPictureSize + 12;
+    pictures->addWidget(picture, 0, Qt::AlignHCenter);
   }
+  pictures->addStretch(1);
+  auto* links = new QHBoxLayout;
+  links->setContentsMargins(13, 0, 10, 0);
   mail_link_ = new ClickablePicture(column);
   mail_link_->setObjectName("Image_Post");
-  mail_link_->setGeometry(13, 410, 24, 24);
+  mail_link_->setFixedSize(kLinkSize, kLinkSize);
   mail_link_->setPixmap(DrawMailPicture());
   mail_link_->setToolTip(QString::fromUtf8("Написать в службу поддержки"));
   web_link_ = new ClickablePicture(column);
   web_link_->setObjectName("Image_Internet");
-  web_link_->setGeometry(46, 410, 24, 24);
+  web_link_->setFixedSize(kLinkSize, kLinkSize);
   web_link_->setPixmap(DrawInternetPicture());
   web_link_->setToolTip(QString::fromUtf8("Страница программы в интернете"));
+  links->addWidget(mail_link_);
+  links->addStretch(1);
+  links->addWidget(web_link_);
+  pictures->addLayout(links);
   for (ClickablePicture* link : {mail_link_, web_link_}) link->setCursor(Qt::PointingHandCursor);
 }
 

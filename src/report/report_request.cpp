@@ -1,5 +1,6 @@
 #include "report/report_request.h"
 
+#include "base/file_io.h"
 #include "base/ini_file.h"
 #include "dump/device_model.h"
 #include "dump/rpk_file.h"
@@ -39,6 +40,26 @@ Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_fold
   return name;
 }
 
+namespace {
+
+// "Нет библиотеки." and why, in plain words: a model the program does not
+// know (and so no layout of its own), or the layout file the model asks for
+// and why it cannot be opened.
+std::string NoLayoutStatus(const ReportRequest& request, const std::string& layout_name,
+                           const std::string& open_failure) {
+  std::string status(kNoLayoutStatus);
+  const std::string& model = request.passport[0];
+  if (layout_name == kNoLayoutName) {
+    if (request.file_name.empty()) return status + " Файл для отчета не выбран.";
+    status += " Модель регистратора не определена (файл " + Quoted(request.work_folder / request.file_name);
+    if (!model.empty()) status += ", в паспорте записано \"" + model + "\"";
+    return status + ").";
+  }
+  return status + " Модель " + model + ", версия РП \"" + request.passport[1] + "\": " + open_failure + ".";
+}
+
+}  // namespace
+
 Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   PreparedReport report;
   report.program_folder = request.program_folder;
@@ -68,7 +89,9 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
 
   LayoutReadOutcome layout = ReadLayoutFile(report.layout_path);
   if (!layout.ok) {
-    if (layout.error.kind == LayoutReadFailure::kCannotOpen) return Error{std::string(kNoLayoutStatus)};
+    if (layout.error.kind == LayoutReadFailure::kCannotOpen) {
+      return Error{NoLayoutStatus(request, *name, layout.error.message)};
+    }
     return Error{layout.error.message};
   }
   report.layout_lines = std::move(layout.lines);

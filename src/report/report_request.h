@@ -67,8 +67,9 @@ Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_fold
                                      const std::filesystem::path& program_folder, std::string_view designation,
                                      std::string_view version);
 
-// Errors are the status text to show: "Нет библиотеки." when the layout file
-// cannot be opened, otherwise a text that names the file and what failed.
+// Errors are the status text to show: when the layout file cannot be opened,
+// "Нет библиотеки." followed by why (no known model, or the layout file looked
+// for and what failed), otherwise a text that names the file and what failed.
 Result<PreparedReport> PrepareReport(const ReportRequest& request);
 
 }  // namespace zorvel

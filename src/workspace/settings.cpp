@@ -1,6 +1,8 @@
 #include "workspace/settings.h"
 
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 #include "base/ini_file.h"
 
@@ -20,6 +22,32 @@ std::vector<std::string> SplitPorts(const std::string& text) {
     start = end + 1;
   }
   return ports;
+}
+
+// Whole numbers separated by ";"; anything else in the text gives no list.
+std::vector<int> SplitNumbers(const std::string& text) {
+  std::vector<int> numbers;
+  size_t start = 0;
+  while (!text.empty() && start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string piece = text.substr(start, end - start);
+    size_t used = 0;
+    try {
+      numbers.push_back(std::stoi(piece, &used));
+    } catch (const std::exception&) {
+      return {};
+    }
+    if (piece.find_first_not_of(' ', used) != std::string::npos) return {};
+    start = end + 1;
+  }
+  return numbers;
+}
+
+std::string JoinNumbers(const std::vector<int>& numbers) {
+  std::string text;
+  for (int n : numbers) text += (text.empty() ? "" : ";") + std::to_string(n);
+  return text;
 }
 
 std::string TempFolder() {
@@ -43,6 +71,10 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   s.support_mail = ini->GetString(kSettingsSection, kKeyMail, s.support_mail);
   s.web_page = ini->GetString(kSettingsSection, kKeyWebPage, s.web_page);
   s.reports_folder = ini->GetString(kSettingsSection, kKeyReportsFolder, TempFolder());
+  s.window_geometry = SplitNumbers(ini->GetString(kSettingsSection, kKeyWindowGeometry, ""));
+  s.window_maximised = ini->GetInt(kSettingsSection, kKeyWindowMaximised, 0) != 0;
+  s.splitter_sizes = SplitNumbers(ini->GetString(kSettingsSection, kKeySplitterSizes, ""));
+  s.date_column_width = ini->GetInt(kSettingsSection, kKeyDateColumnWidth, 0);
   return s;
 }
 
@@ -54,6 +86,17 @@ Result<void> SaveSettings(const std::filesystem::path& program_folder, const Set
   if (auto r = file.Set(kSettingsSection, kKeyViewStyle, std::to_string(settings.view_style)); !r) return r;
   if (auto r = file.Set(kSettingsSection, kKeyWorkFolder, settings.work_folder); !r) {
     return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
+  }
+  // The window's keys are ASCII numbers: setting them cannot fail.
+  if (!settings.window_geometry.empty()) {
+    (void)file.Set(kSettingsSection, kKeyWindowGeometry, JoinNumbers(settings.window_geometry));
+    (void)file.Set(kSettingsSection, kKeyWindowMaximised, settings.window_maximised ? "1" : "0");
+  }
+  if (!settings.splitter_sizes.empty()) {
+    (void)file.Set(kSettingsSection, kKeySplitterSizes, JoinNumbers(settings.splitter_sizes));
+  }
+  if (settings.date_column_width > 0) {
+    (void)file.Set(kSettingsSection, kKeyDateColumnWidth, std::to_string(settings.date_column_width));
   }
   return file.Save(path);
 }

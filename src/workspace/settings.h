@@ -16,6 +16,11 @@ inline constexpr const char* kKeyPorts = "Порт";
 inline constexpr const char* kKeyMail = "Почта поддержки";
 inline constexpr const char* kKeyWebPage = "Страница в интернете";
 inline constexpr const char* kKeyReportsFolder = "Папка отчетов";
+// The window as the user left it; written by the window at close.
+inline constexpr const char* kKeyWindowGeometry = "Окно";  // left;top;width;height
+inline constexpr const char* kKeyWindowMaximised = "Окно развернуто";  // 0 or 1
+inline constexpr const char* kKeySplitterSizes = "Разделитель";  // list width;passport panel width
+inline constexpr const char* kKeyDateColumnWidth = "Ширина столбца Дата";
 
 struct Settings {
   int view_style = 3;        // 0 large icons, 1 small icons, 2 list, 3 details
@@ -25,6 +30,11 @@ struct Settings {
   std::string support_mail = "support@zorvel.invalid";
   std::string web_page = "http://www.zorvel.invalid/Libr/biblio_po.htm";
   std::string reports_folder;  // UTF-8; the system's temporary folder when missing
+  // Empty, false or 0 when missing or unreadable: the window's own defaults.
+  std::vector<int> window_geometry;  // left, top, width, height of the client area
+  bool window_maximised = false;
+  std::vector<int> splitter_sizes;
+  int date_column_width = 0;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);
@@ -33,8 +43,9 @@ std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);
 // cannot be read is an error.
 Result<Settings> LoadSettings(const std::filesystem::path& program_folder);
 
-// Writes the two keys the program owns ("Вид списка файлов", "Рабочая
-// директория") and keeps every other line of an existing file. Atomic.
+// Writes the keys the program owns ("Вид списка файлов", "Рабочая директория"
+// and the window's place and sizes, those only when known) and keeps every
+// other line of an existing file. Atomic.
 Result<void> SaveSettings(const std::filesystem::path& program_folder, const Settings& settings);
 
 }  // namespace zorvel

@@ -52,6 +52,31 @@ TEST(Settings, DefaultsWithoutAFileAndWrittenBack) {
   EXPECT_EQ(again->work_folder, folder.path().string());
 }
 
+TEST(Settings, WindowPlaceAndSizesRoundTripAndBadValuesGiveTheDefaults) {
+  TestFolder folder;
+  Settings s = *LoadSettings(folder.path());
+  EXPECT_TRUE(s.window_geometry.empty());
+  EXPECT_TRUE(s.splitter_sizes.empty());
+  s.window_geometry = {-8, 20, 900, 600};
+  s.window_maximised = true;
+  s.splitter_sizes = {350, 550};
+  s.date_column_width = 123;
+  ASSERT_TRUE(SaveSettings(folder.path(), s));
+  Settings back = *LoadSettings(folder.path());
+  EXPECT_EQ(back.window_geometry, (std::vector<int>{-8, 20, 900, 600}));
+  EXPECT_TRUE(back.window_maximised);
+  EXPECT_EQ(back.splitter_sizes, (std::vector<int>{350, 550}));
+  EXPECT_EQ(back.date_column_width, 123);
+
+  // A hand-edited value that is no list of numbers is no value at all.
+  for (const char* bad : {"1;x;3;4", "1;;3", "10 20", "1;2;"}) {
+    IniFile ini = *IniFile::Load(SettingsPath(folder.path()));
+    ASSERT_TRUE(ini.Set(kSettingsSection, kKeyWindowGeometry, bad));
+    ASSERT_TRUE(ini.Save(SettingsPath(folder.path())));
+    EXPECT_TRUE(LoadSettings(folder.path())->window_geometry.empty()) << bad;
+  }
+}
+
 TEST(FileIo, FailedWriteKeepsThePreviousFileAndNamesIt) {
   TestFolder folder;
   auto target = folder.path() / "a.rpk";

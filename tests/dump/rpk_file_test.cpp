@@ -184,5 +184,26 @@ TEST(DumpNames, ProposedNameForANewReading) {
   EXPECT_EQ(ProposedDumpName(fields, {2024, 3, 5, 17, 8}), "КС-3577_4 №.._1_ 05.03.2024 17-08.rpk");
 }
 
+TEST(DumpNames, ProposedNameLeavesOutWhatThePassportLacks) {
+  struct Case {
+    const char* model;
+    const char* serial;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"", "123", "№123 05.03.2024 07-08.rpk"},
+      {"КС-45717", "", "КС-45717 05.03.2024 07-08.rpk"},
+      {"", "", "05.03.2024 07-08.rpk"},
+      {"  ", " ", "05.03.2024 07-08.rpk"},
+      {" КС-45717 ", " 123 ", "КС-45717 №123 05.03.2024 07-08.rpk"},
+  };
+  for (const Case& c : cases) {
+    PassportFields fields;
+    fields[5] = c.model;
+    fields[6] = c.serial;
+    EXPECT_EQ(ProposedDumpName(fields, {2024, 3, 5, 7, 8}), c.name) << "[" << c.model << "][" << c.serial << "]";
+  }
+}
+
 }  // namespace
 }  // namespace zorvel

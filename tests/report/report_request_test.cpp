@@ -114,11 +114,21 @@ TEST_F(ReportRequestTest, VersionMapChoosesTheLayout) {
   }
 }
 
-TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibrary) {
+TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibraryAndSaysWhichFileOrWhy) {
   // Right after start-up: no file, no passport; the name "нет" does not exist.
-  EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки.");
+  EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки. Файл для отчета не выбран.");
+  // A dump of no known model has no layout to look for.
+  request.file_name = "a.rpk";
+  request.passport[0] = "нет";
+  EXPECT_EQ(PrepareReport(request).error().message,
+            "Нет библиотеки. Модель регистратора не определена (файл \"" + (work() / "a.rpk").string() +
+                "\", в паспорте записано \"нет\").");
+  // A known model: the layout file looked for is named with its full path.
   request.passport[0] = "ВИТ-3";
-  EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки.");
+  request.passport[1] = "1.2";
+  const std::string message = PrepareReport(request).error().message;
+  EXPECT_EQ(message.rfind("Нет библиотеки. Модель ВИТ-3, версия РП \"1.2\": ", 0), 0u) << message;
+  EXPECT_NE(message.find("\"" + (program.path() / "rpV3.dll").string() + "\""), std::string::npos) << message;
 }
 
 TEST_F(ReportRequestTest, VersionMapCannotNameFilesOutsideTheProgramFolder) {

@@ -1,7 +1,8 @@
 #pragma once
 // A picture that can be clicked (the model pictures and the link icons), with
 // the canvas it was last drawn on. imageIndex() names the picture of its image
-// list drawn last, which is what the user sees.
+// list drawn last, which is what the user sees. Given a focus policy, it takes
+// the keyboard: Space is a click, and a dotted frame shows the focus.
 #include <QLabel>
 #include <QPixmap>
 
@@ -22,6 +23,8 @@ class ClickablePicture : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   int image_index_ = -1;

@@ -14,7 +14,6 @@ namespace zorvel {
 namespace {
 
 constexpr int kNameColumnMin = 100;
-constexpr int kNameColumnMax = 300;
 constexpr int kDateColumnWidth = 100;
 
 // The selection stays visible when the list loses the focus.
@@ -53,9 +52,12 @@ FileListView::FileListView(QWidget* parent)
   QHeaderView* header = report_view_->header();
   header->setStretchLastSection(false);
   header->setSectionsMovable(false);
-  header->setSectionResizeMode(1, QHeaderView::Fixed);
-  header->resizeSection(0, kNameColumnMin);
-  header->resizeSection(1, kDateColumnWidth);
+  header->setMinimumSectionSize(kNameColumnMin / 2);
+  // The name takes what the date leaves: both show at the window's smallest
+  // size, and a wider list gives the names the room.
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  header->setSectionResizeMode(1, QHeaderView::Interactive);
+  header->resizeSection(1, std::max(kDateColumnWidth, minimumDateColumnWidth()));
 
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list_view_), static_cast<QAbstractItemView*>(report_view_)}) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -107,10 +109,7 @@ void FileListView::setViewStyle(ViewStyle style) {
   if (current.isValid()) shown->scrollTo(current);
 }
 
-void FileListView::setItems(std::vector<FileListItem> items) {
-  model_->setItems(std::move(items));
-  fitNameColumn();
-}
+void FileListView::setItems(std::vector<FileListItem> items) { model_->setItems(std::move(items)); }
 
 int FileListView::count() const { return model_->rowCount(); }
 
@@ -128,6 +127,24 @@ void FileListView::selectRow(int row) {
   const QModelIndex index = model_->index(row, 0);
   list_view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   currentView()->scrollTo(index);
+}
+
+void FileListView::reselectRow(int row) {
+  if (row < 0 || row >= count()) return;
+  reselecting_ = true;
+  selectRow(row);
+  reselecting_ = false;
+}
+
+int FileListView::dateColumnWidth() const { return report_view_->header()->sectionSize(1); }
+
+void FileListView::setDateColumnWidth(int width) {
+  report_view_->header()->resizeSection(1, std::max(width, minimumDateColumnWidth()));
+}
+
+int FileListView::minimumDateColumnWidth() const {
+  // A whole date and the cell margins in the list's font.
+  return report_view_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 12;
 }
 
 QAbstractItemView* FileListView::currentView() const {
@@ -150,6 +167,7 @@ bool FileListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FileListView::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (reselecting_) return;
   // One event per item; a row selection covers two columns, so take column 0 only.
   for (const QModelIndex& index : deselected.indexes()) {
     if (index.column() == 0) emit rowSelectionChanged(index.row(), false);
@@ -157,21 +175,6 @@ void FileListView::onSelectionChanged(const QItemSelection& selected, const QIte
   for (const QModelIndex& index : selected.indexes()) {
     if (index.column() == 0) emit rowSelectionChanged(index.row(), true);
   }
-}
-
-void FileListView::fitNameColumn() {
-  const QFontMetrics metrics(report_view_->font());
-  int widest = 0;
-  for (const FileListItem& item : model_->items()) {
-    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item.caption)));
-  }
-  // Picture, its gap and the cell margins. Wider than the list, the columns
-  // scroll sideways: the names are what the engineer reads.
-  report_view_->header()->resizeSection(0, std::clamp(widest + 16 + 16, kNameColumnMin, kNameColumnMax));
-  // The date column is as wide as the design's unless the font needs more to
-  // show a whole date.
-  const int date = metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 12;
-  report_view_->header()->resizeSection(1, std::max(kDateColumnWidth, date));
 }
 
 }  // namespace zorvel

@@ -42,6 +42,15 @@ class FileListView : public QWidget {
   int selectedRow() const;  // -1 when nothing is selected
   // Selects a row as a click would, selection signals included.
   void selectRow(int row);
+  // Selects a row without any selection signal: the same entry again after the
+  // list was rebuilt.
+  void reselectRow(int row);
+
+  // The "Дата" column of the details view; the name column takes the rest of
+  // the list's width, so both stay in view at any width.
+  int dateColumnWidth() const;
+  // Widths below the one a whole date needs are raised to it.
+  void setDateColumnWidth(int width);
 
   // The Qt view of the current style, which takes the keys.
   QAbstractItemView* currentView() const;
@@ -59,13 +68,14 @@ class FileListView : public QWidget {
 
  private:
   void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-  void fitNameColumn();
+  int minimumDateColumnWidth() const;
 
   FileListModel* model_;
   QStackedWidget* stack_;
   QListView* list_view_;
   QTreeView* report_view_;
   ViewStyle view_style_ = ViewStyle::kReport;
+  bool reselecting_ = false;
 };
 
 }  // namespace zorvel
