@@ -144,10 +144,14 @@ void BrowserPanel::refreshFileList() {
 bool BrowserPanel::selectEntry(const std::string& caption) {
   const std::vector<FileListItem>& items = file_list_->items();
   for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].caption == caption) {
-      file_list_->selectRow(static_cast<int>(i));
-      return true;
+    if (items[i].caption != caption) continue;
+    const int row = static_cast<int>(i);
+    if (file_list_->selectedRow() == row) {
+      onRowSelectionChanged(row);
+    } else {
+      file_list_->selectRow(row);
     }
+    return true;
   }
   return false;
 }

@@ -31,8 +31,8 @@ class BrowserPanel : public QWidget {
   // its contents changed; the selected entry stays selected when it is still
   // there, without a new selection signal.
   void refreshFileList();
-  // Selects the entry named `caption`, as a click would; false when the list
-  // has none.
+  // Selects the entry named `caption` and tells so, even when it was selected
+  // already; false when the list has none.
   bool selectEntry(const std::string& caption);
 
   FileListView* fileList() const { return file_list_; }

@@ -82,6 +82,9 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
       report_(std::make_unique<ReportController>(desktop())) {
   buildFrame();
   buildMenu();
+  // The design's size is the smallest the window goes, below its menu bar.
+  setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
+  resize(minimumSize());
   connectPanels();
   setWindowTitle(Caption());
 
@@ -164,9 +167,6 @@ void MainWindow::buildFrame() {
   status_row->addWidget(progress_bar_);
   column->addWidget(status_bar);
 
-  // The design's size is the smallest the window goes, below its menu bar.
-  setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
-  resize(minimumSize());
 }
 
 void MainWindow::restoreFrame() {
@@ -179,15 +179,15 @@ void MainWindow::restoreFrame() {
     for (const QScreen* screen : QGuiApplication::screens()) {
       on_a_screen = on_a_screen || screen->availableGeometry().intersects(QRect(stored.topLeft(), QSize(100, 40)));
     }
-    resize(stored.size());
+    // The client area, as it is stored, not the frame around it.
     if (on_a_screen) {
-      move(stored.topLeft());
+      setGeometry(stored);
       place_restored_ = true;
+    } else {
+      resize(stored.size());
     }
   }
   if (settings_.window_maximised) setWindowState(windowState() | Qt::WindowMaximized);
-  const std::vector<int>& sizes = settings_.splitter_sizes;
-  if (sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0) splitter_->setSizes({sizes[0], sizes[1]});
   if (settings_.date_column_width > 0) browser_->fileList()->setDateColumnWidth(settings_.date_column_width);
 }
 
@@ -227,6 +227,10 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
+  // Only once the window has its size: before, the splitter would give any
+  // width it gains afterwards to the list.
+  const std::vector<int>& sizes = settings_.splitter_sizes;
+  if (sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0) splitter_->setSizes({sizes[0], sizes[1]});
   if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !place_restored_ && !isMaximized()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

@@ -164,13 +164,16 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EXPECT_TRUE(BrowsingMode());
   EXPECT_TRUE(read->isEnabled());
   EXPECT_FALSE(save->isEnabled());
-  for (QLineEdit* edit : w.passport().allEdits()) {
-    EXPECT_TRUE(edit->isReadOnly());
-    EXPECT_TRUE(edit->text().isEmpty());
+  for (QLineEdit* edit : w.passport().allEdits()) EXPECT_TRUE(edit->isReadOnly());
+  // The new dump is selected and shows what was saved.
+  EXPECT_EQ(FileList()->selectedRow(), RowOf("Новый.rpk"));
+  EXPECT_EQ(file_name->text(), QString::fromUtf8("Новый.rpk"));
+  for (int tag = 1; tag <= 16; ++tag) {
+    EXPECT_EQ(PassportEdit(tag)->text().toStdString(), shown[static_cast<size_t>(tag)]) << tag;
   }
-  EXPECT_EQ(v5b->imageIndex(), 4);
+  EXPECT_EQ(v5b->imageIndex(), 5);
   EXPECT_EQ(v5b->cursor().shape(), Qt::ArrowCursor);
-  EXPECT_GE(RowOf("Новый.rpk"), 0);
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Новый.rpk")));
 }
 
 TEST_F(ReadingTest, NoReaderGivesTheButtonBackButStaysInNewReadingMode) {

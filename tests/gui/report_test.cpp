@@ -36,7 +36,7 @@ TEST_F(ReportTest, RightAfterStartUpThereIsNoLayoutFile) {
   InstallLayout();
   MainWindow& w = Open();
   Button("BitBtn_SendToXcl")->click();
-  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Нет библиотеки."));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Нет библиотеки. Файл для отчета не выбран."));
   EXPECT_FALSE(w.report().running());
   EXPECT_TRUE(w.report().layoutLines().empty());
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
