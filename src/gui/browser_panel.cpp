@@ -20,8 +20,8 @@
 #include "browser/navigation.h"
 #include "browser/volumes.h"
 #include "gui/pictures/browser_pictures.h"
+#include "gui/pictures/button_pictures.h"
 #include "gui/pictures/shell_pictures.h"
-#include "gui/pictures/report_picture.h"
 #include "gui/widgets/drive_combo_box.h"
 #include "gui/widgets/push_button.h"
 

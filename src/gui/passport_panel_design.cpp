@@ -13,7 +13,7 @@
 #include <initializer_list>
 
 #include "gui/pictures/model_pictures.h"
-#include "gui/pictures/reader_picture.h"
+#include "gui/pictures/button_pictures.h"
 #include "gui/pictures/shell_pictures.h"
 #include "gui/passport_panel.h"
 #include "gui/widgets/clickable_picture.h"

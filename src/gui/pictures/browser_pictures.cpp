@@ -2,28 +2,15 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <functional>
+
+#include "gui/pictures/canvas.h"
 
 namespace zorvel {
 namespace {
 
-// Every picture is drawn on a 16-unit grid and scaled, so the small and the
-// large list pictures are the same drawing.
-QPixmap Paint(int size, const std::function<void(QPainter&)>& draw) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 16.0, size / 16.0);
-  draw(p);
-  return pixmap;
-}
-
-QIcon Icon(const std::function<void(QPainter&)>& draw, std::initializer_list<int> sizes = {16}) {
-  QIcon icon;
-  for (int size : sizes) icon.addPixmap(Paint(size, draw));
-  return icon;
-}
+// Every picture is drawn on a 16-unit grid, the list's large pictures scaled
+// from the same drawing.
+QIcon Icon(const Drawing& draw, std::initializer_list<int> sizes = {16}) { return PaintScaledIcon(16, sizes, draw); }
 
 void Folder(QPainter& p) {
   p.setPen(QPen(QColor(0xb0, 0x80, 0x10), 0.8));

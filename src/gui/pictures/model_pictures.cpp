@@ -4,13 +4,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "gui/pictures/canvas.h"
+
 namespace zorvel {
 namespace {
 
 struct ModelLook {
-  const char* label;    // printed on the front
-  QColor accent;        // front plate stripe
-  int buttons;          // keys under the display
+  const char* label;  // printed on the front
+  QColor accent;      // front plate stripe
+  int buttons;        // keys under the display
 };
 
 ModelLook LookOf(DeviceModel model) {
@@ -25,59 +27,58 @@ ModelLook LookOf(DeviceModel model) {
 
 QPixmap DrawModel(DeviceModel model, bool selected) {
   const ModelLook look = LookOf(model);
-  QPixmap pixmap(kModelPictureSize, kModelPictureSize);
-  pixmap.fill(selected ? QColor(0xfd, 0xf1, 0xc9) : Qt::white);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
+  return PaintPicture(QSize(kModelPictureSize, kModelPictureSize), [&](QPainter& p) {
+    p.fillRect(QRect(0, 0, kModelPictureSize, kModelPictureSize),
+               selected ? QColor(0xfd, 0xf1, 0xc9) : QColor(Qt::white));
 
-  // The limiter's display unit: a rounded case with a stripe in the model's colour.
-  QRectF body(8.5, 5.5, 48, 42);
-  QLinearGradient shade(body.topLeft(), body.bottomLeft());
-  shade.setColorAt(0, QColor(0x5d, 0x66, 0x70));
-  shade.setColorAt(1, QColor(0x33, 0x3a, 0x42));
-  p.setPen(QPen(QColor(0x22, 0x26, 0x2b), 1));
-  p.setBrush(shade);
-  p.drawRoundedRect(body, 5, 5);
-  p.setPen(Qt::NoPen);
-  p.setBrush(look.accent);
-  p.drawRect(QRectF(9, 8, 47, 4));
+    // The limiter's display unit: a rounded case with a stripe in the model's colour.
+    QRectF body(8.5, 5.5, 48, 42);
+    QLinearGradient shade(body.topLeft(), body.bottomLeft());
+    shade.setColorAt(0, QColor(0x5d, 0x66, 0x70));
+    shade.setColorAt(1, QColor(0x33, 0x3a, 0x42));
+    p.setPen(QPen(QColor(0x22, 0x26, 0x2b), 1));
+    p.setBrush(shade);
+    p.drawRoundedRect(body, 5, 5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.accent);
+    p.drawRect(QRectF(9, 8, 47, 4));
 
-  // Display with a small load curve.
-  QRectF screen(14.5, 15.5, 36, 15);
-  p.setPen(QPen(QColor(0x14, 0x2b, 0x14), 1));
-  p.setBrush(QColor(0x9c, 0xd8, 0x8a));
-  p.drawRect(screen);
-  QPainterPath curve;
-  curve.moveTo(17, 27);
-  curve.cubicTo(24, 18, 30, 29, 36, 21);
-  curve.lineTo(48, 19);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(0x1d, 0x4a, 0x1d), 1.4));
-  p.drawPath(curve);
-
-  // Keys.
-  p.setPen(Qt::NoPen);
-  const double span = 36.0 / look.buttons;
-  for (int i = 0; i < look.buttons; ++i) {
-    p.setBrush(i == 0 ? QColor(0xd9, 0x3b, 0x2b) : QColor(0xd8, 0xdc, 0xe0));
-    p.drawRoundedRect(QRectF(14.5 + i * span + span / 2 - 3.5, 35, 7, 7), 1.5, 1.5);
-  }
-
-  // Model name under the case.
-  QFont font = p.font();
-  font.setPixelSize(11);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(selected ? QColor(0x80, 0x2a, 0x00) : QColor(0x22, 0x26, 0x2b));
-  p.drawText(QRectF(0, 49, kModelPictureSize, 15), Qt::AlignCenter, QString::fromUtf8(look.label));
-
-  if (selected) {
-    p.setRenderHint(QPainter::Antialiasing, false);
+    // Display with a small load curve.
+    QRectF screen(14.5, 15.5, 36, 15);
+    p.setPen(QPen(QColor(0x14, 0x2b, 0x14), 1));
+    p.setBrush(QColor(0x9c, 0xd8, 0x8a));
+    p.drawRect(screen);
+    QPainterPath curve;
+    curve.moveTo(17, 27);
+    curve.cubicTo(24, 18, 30, 29, 36, 21);
+    curve.lineTo(48, 19);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0xe0, 0x7b, 0x00), 3));
-    p.drawRect(QRect(1, 1, kModelPictureSize - 3, kModelPictureSize - 3));
-  }
-  return pixmap;
+    p.setPen(QPen(QColor(0x1d, 0x4a, 0x1d), 1.4));
+    p.drawPath(curve);
+
+    // Keys.
+    p.setPen(Qt::NoPen);
+    const double span = 36.0 / look.buttons;
+    for (int i = 0; i < look.buttons; ++i) {
+      p.setBrush(i == 0 ? QColor(0xd9, 0x3b, 0x2b) : QColor(0xd8, 0xdc, 0xe0));
+      p.drawRoundedRect(QRectF(14.5 + i * span + span / 2 - 3.5, 35, 7, 7), 1.5, 1.5);
+    }
+
+    // Model name under the case.
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(selected ? QColor(0x80, 0x2a, 0x00) : QColor(0x22, 0x26, 0x2b));
+    p.drawText(QRectF(0, 49, kModelPictureSize, 15), Qt::AlignCenter, QString::fromUtf8(look.label));
+
+    if (selected) {
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(QColor(0xe0, 0x7b, 0x00), 3));
+      p.drawRect(QRect(1, 1, kModelPictureSize - 3, kModelPictureSize - 3));
+    }
+  });
 }
 
 }  // namespace
@@ -101,31 +102,6 @@ std::vector<QPixmap> DrawModelPictures() {
     pictures[static_cast<size_t>(SelectedPictureIndex(model))] = DrawModel(model, true);
   }
   return pictures;
-}
-
-QIcon DrawSaveIcon() {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0x1b, 0x3a, 0x66), 1));
-  p.setBrush(QColor(0x2f, 0x62, 0xa8));
-  QPainterPath disk;
-  disk.moveTo(2.5, 2.5);
-  disk.lineTo(15.5, 2.5);
-  disk.lineTo(17.5, 4.5);
-  disk.lineTo(17.5, 17.5);
-  disk.lineTo(2.5, 17.5);
-  disk.closeSubpath();
-  p.drawPath(disk);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xe8, 0xee, 0xf5));
-  p.drawRect(QRectF(5, 3, 9, 5));
-  p.setBrush(QColor(0x1b, 0x3a, 0x66));
-  p.drawRect(QRectF(11, 4, 2, 3));
-  p.setBrush(Qt::white);
-  p.drawRect(QRectF(5, 10.5, 10, 7));
-  return QIcon(pixmap);
 }
 
 }  // namespace zorvel

@@ -17,7 +17,5 @@ std::vector<QPixmap> DrawModelPictures();
 int PlainPictureIndex(DeviceModel model);
 int SelectedPictureIndex(DeviceModel model);
 
-// The floppy of the saving button.
-QIcon DrawSaveIcon();
 
 }  // namespace zorvel

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "gui/pictures/canvas.h"
+
 namespace zorvel {
 namespace {
 
@@ -105,76 +107,44 @@ QPixmap DrawSplashPicture() {
 QIcon DrawWindowIcon() {
   QIcon icon;
   for (int size : {16, 32, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1a, 0x4f, 0x80));
-    p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
-    DrawCrane(p, QPointF(size * 0.3, size * 0.9), size * 0.6, QColor(0xf2, 0xb1, 0x34), size / 16.0);
-    icon.addPixmap(pixmap);
+    // The lines keep a width that reads at each size, so each is drawn anew.
+    icon.addPixmap(PaintPicture(QSize(size, size), [size](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0x1a, 0x4f, 0x80));
+      p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+      DrawCrane(p, QPointF(size * 0.3, size * 0.9), size * 0.6, QColor(0xf2, 0xb1, 0x34), size / 16.0);
+    }));
   }
   return icon;
 }
 
-QIcon DrawDriverIcon() {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  // A plug on its cable going into a chip: the reader's driver.
-  p.setPen(QPen(QColor(0x30, 0x36, 0x3c), 1));
-  p.setBrush(QColor(0x4a, 0x52, 0x5a));
-  p.drawRect(QRectF(10.5, 6.5, 11, 11));
-  p.setPen(QPen(QColor(0xb8, 0x90, 0x30), 1.2));
-  for (int i = 0; i < 3; ++i) {
-    const double y = 8.5 + i * 3.5;
-    p.drawLine(QPointF(8, y), QPointF(10.5, y));
-    p.drawLine(QPointF(21.5, y), QPointF(23.5, y));
-  }
-  p.setPen(QPen(QColor(0x2f, 0x62, 0xa8), 1.6, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(1, 20), QPointF(5, 16));
-  p.setBrush(QColor(0x2f, 0x62, 0xa8));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(3.5, 11, 5, 6), 1, 1);
-  return QIcon(pixmap);
-}
-
 QPixmap DrawMailPicture() {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0x8a, 0x6a, 0x20), 1));
-  p.setBrush(QColor(0xfb, 0xe7, 0xa8));
-  p.drawRect(QRectF(2.5, 5.5, 19, 13));
-  p.drawPolyline(QPolygonF({QPointF(2.5, 5.5), QPointF(12, 13), QPointF(21.5, 5.5)}));
-  p.drawLine(QPointF(2.5, 18.5), QPointF(9.5, 11.5));
-  p.drawLine(QPointF(21.5, 18.5), QPointF(14.5, 11.5));
-  return pixmap;
+  return PaintPicture(QSize(24, 24), [](QPainter& p) {
+    p.setPen(QPen(QColor(0x8a, 0x6a, 0x20), 1));
+    p.setBrush(QColor(0xfb, 0xe7, 0xa8));
+    p.drawRect(QRectF(2.5, 5.5, 19, 13));
+    p.drawPolyline(QPolygonF({QPointF(2.5, 5.5), QPointF(12, 13), QPointF(21.5, 5.5)}));
+    p.drawLine(QPointF(2.5, 18.5), QPointF(9.5, 11.5));
+    p.drawLine(QPointF(21.5, 18.5), QPointF(14.5, 11.5));
+  });
 }
 
 QPixmap DrawInternetPicture() {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient sea(QPointF(9, 9), 14);
-  sea.setColorAt(0, QColor(0x8c, 0xc8, 0xff));
-  sea.setColorAt(1, QColor(0x1f, 0x5f, 0xb0));
-  p.setPen(QPen(QColor(0x15, 0x40, 0x80), 1));
-  p.setBrush(sea);
-  const QRectF globe(2.5, 2.5, 19, 19);
-  p.drawEllipse(globe);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(255, 255, 255, 170), 0.8));
-  p.drawEllipse(QRectF(7.5, 2.5, 9, 19));
-  p.drawLine(QPointF(12, 2.5), QPointF(12, 21.5));
-  p.drawLine(QPointF(2.5, 12), QPointF(21.5, 12));
-  p.drawLine(QPointF(4, 7.5), QPointF(20, 7.5));
-  p.drawLine(QPointF(4, 16.5), QPointF(20, 16.5));
-  return pixmap;
+  return PaintPicture(QSize(24, 24), [](QPainter& p) {
+    QRadialGradient sea(QPointF(9, 9), 14);
+    sea.setColorAt(0, QColor(0x8c, 0xc8, 0xff));
+    sea.setColorAt(1, QColor(0x1f, 0x5f, 0xb0));
+    p.setPen(QPen(QColor(0x15, 0x40, 0x80), 1));
+    p.setBrush(sea);
+    p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 0.8));
+    p.drawEllipse(QRectF(7.5, 2.5, 9, 19));
+    p.drawLine(QPointF(12, 2.5), QPointF(12, 21.5));
+    p.drawLine(QPointF(2.5, 12), QPointF(21.5, 12));
+    p.drawLine(QPointF(4, 7.5), QPointF(20, 7.5));
+    p.drawLine(QPointF(4, 16.5), QPointF(20, 16.5));
+  });
 }
 
 }  // namespace zorvel
