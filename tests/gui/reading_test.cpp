@@ -1,5 +1,6 @@
 // A reading from the emulated ПКД-8 reader through the window, up to the saved
 // .rpk file; and a window closed while a reading runs.
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
@@ -204,6 +205,26 @@ TEST_F(ReadingTest, ClosingDuringAReadingStopsItWithoutStoringAnything) {
   EXPECT_TRUE(w.close());
   EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_FALSE(w.reading().running());
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
+}
+
+TEST_F(ReadingTest, EscapeStopsAReadingWithoutStoringAnything) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5M, 2, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  settings.pace = true;
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(FileList()->currentView(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return ProgressBar()->value() >= 1; }));
+
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(FileList()->currentView(), Qt::Key_Escape);
+  EXPECT_FALSE(w.reading().running());
+  EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
 }
 
