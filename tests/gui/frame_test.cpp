@@ -138,6 +138,9 @@ TEST_F(FrameTest, KeysDoWhatTheButtonsDoAndOnlyWhenTheyWould) {
   Select("a.rpk");
   QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
   EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Нет библиотеки."))) << StatusLine()->text().toStdString();
+  // A status longer than the line does not widen the window.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.size(), w.minimumSize());
 
   // Ctrl+S with nothing read saves nothing.
   QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
