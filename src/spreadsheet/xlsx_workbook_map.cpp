@@ -63,6 +63,9 @@ Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
       map.calc_chain_part = relationship.part;
     }
     if (EndsWith(relationship.type, "/styles") && package.Has(relationship.part)) map.styles_part = relationship.part;
+    if (EndsWith(relationship.type, "/sharedStrings") && package.Has(relationship.part)) {
+      map.shared_strings_part = relationship.part;
+    }
   }
 
   pugi::xml_document workbook;

@@ -23,6 +23,7 @@ struct WorkbookMap {
   std::vector<WorksheetPart> worksheets;
   std::string calc_chain_part;  // empty when the workbook has none
   std::string styles_part;      // empty when the workbook has none
+  std::string shared_strings_part;  // empty when the workbook has none
   // Dates count days from 1904 rather than 1900 (workbookPr date1904).
   bool date1904 = false;
 };

@@ -1,0 +1,335 @@
+#include "report/dump_logs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "base/file_io.h"
+#include "base/local_time.h"
+#include "dump/dump_passport.h"
+#include "report/layout_line.h"
+#include "spreadsheet/range_write.h"
+#include "spreadsheet/template_cells.h"
+
+namespace zorvel {
+namespace {
+
+LogValueKind KindOf(TypedKind kind) {
+  switch (kind) {
+    case TypedKind::kText:
+      return LogValueKind::kText;
+    case TypedKind::kNumber:
+      return LogValueKind::kNumber;
+    case TypedKind::kDate:
+      return LogValueKind::kDate;
+    case TypedKind::kTime:
+      return LogValueKind::kTime;
+    case TypedKind::kElapsed:
+      return LogValueKind::kElapsed;
+    case TypedKind::kDateTime:
+      return LogValueKind::kDateTime;
+  }
+  return LogValueKind::kText;
+}
+
+// The shortest text that reads back as the same single-precision number
+// ("-10,7", not the widened double's digits), with the run's separator.
+std::string NumberText(float value, char decimal_separator) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  std::replace(text.begin(), text.end(), '.', decimal_separator);
+  return text;
+}
+
+// Keeps every write of a conversion run, turned into the values the report
+// would hold, instead of filling a workbook. The template is read when the run
+// opens it, so a missing or broken template fails here as it would for a
+// report, and so are worksheet numbers the template does not have.
+class LogsSink final : public WorkbookSink {
+ public:
+  LogsSink(DumpLogs& logs, char decimal_separator) : logs_(logs), separator_(decimal_separator) {}
+
+  // The run whose current layout line names each scalar field.
+  void Follow(const ReportContext* run) { run_ = run; }
+  const TemplateCells* Template() const { return template_.get(); }
+
+  Result<void> OpenTemplate(const std::filesystem::path& template_path) override {
+    auto cells = TemplateCells::Read(template_path);
+    if (!cells) return cells.error();
+    template_ = std::make_unique<TemplateCells>(std::move(*cells));
+    logs_.template_path = template_path;
+    return Ok();
+  }
+
+  Result<void> SelectSheet(int number) override {
+    if (!template_) return Error{"Книга не открыта"};
+    if (number < 1 || number > template_->SheetCount()) {
+      return Error{"В шаблоне " + Quoted(logs_.template_path) + " нет листа " + std::to_string(number) +
+                   " (листов " + std::to_string(template_->SheetCount()) + ")"};
+    }
+    sheet_ = number;
+    return Ok();
+  }
+  void ReleaseSheet() override { sheet_ = 0; }
+
+  Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override {
+    auto range = Prepare(first, last);
+    if (!range) return range.error();
+    ScalarField field;
+    if (run_ != nullptr && run_->LineIndex() >= 0 &&
+        run_->LineIndex() < static_cast<int>(run_->Lines().size())) {
+      LayoutLine line(run_->Lines()[static_cast<std::size_t>(run_->LineIndex())]);
+      if (auto name = line.Text(0, "")) field.name = *name;
+      if (auto type = line.Text(3, "")) field.type = *type;
+      if (auto offset = line.Integer(1, "")) field.offset = *offset;
+    }
+    field.sheet = sheet_;
+    field.cell = range->first;
+    field.value = Convert(value, range->first);
+    logs_.fields.push_back(std::move(field));
+    return Ok();
+  }
+
+  Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override {
+    auto range = Prepare(first, last);
+    if (!range) return range.error();
+    LogTable table;
+    table.sheet = sheet_;
+    table.sheet_title = template_->Title(sheet_);
+    table.title = table.sheet_title;
+    table.first_cell = range->first;
+    const auto width = static_cast<std::size_t>(range->Columns());
+    table.columns.resize(width);
+    std::size_t rows = std::min<std::size_t>(values.size(), static_cast<std::size_t>(range->Rows()));
+    // Rows the report leaves empty at the end of the range are no records.
+    while (rows > 0 && std::all_of(values[rows - 1].begin(),
+                                   values[rows - 1].begin() + std::min(width, values[rows - 1].size()),
+                                   [](const CellValue& v) { return IsBlank(v); })) {
+      --rows;
+    }
+    table.cells.resize(rows * width);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const CellRow& row = values[r];
+      const std::size_t filled = std::min(width, row.size());
+      for (std::size_t c = 0; c < filled; ++c) {
+        if (IsBlank(row[c])) continue;
+        CellRef cell{range->first.row + static_cast<std::int32_t>(r), range->first.column + static_cast<std::int32_t>(c)};
+        table.cells[r * width + c] = Convert(row[c], cell);
+      }
+    }
+    logs_.logs.push_back(std::move(table));
+    return Ok();
+  }
+
+  Result<void> Finish(const StopToken& stop) override {
+    if (stop.requested()) return Error{"прервано"};
+    return Ok();
+  }
+  void Abort() override {}
+
+ private:
+  // An empty text clears its cell, as the spreadsheet does.
+  static bool IsBlank(const CellValue& value) {
+    if (std::holds_alternative<std::monostate>(value)) return true;
+    const std::string* text = std::get_if<std::string>(&value);
+    return text != nullptr && text->empty();
+  }
+
+  Result<CellRange> Prepare(std::string_view first, std::string_view last) {
+    if (!template_) return Error{"Книга не открыта"};
+    if (sheet_ == 0) return Error{"Лист книги не выбран"};
+    auto range = ParseRange(first, last);
+    if (!range) return range.error();
+    if (auto taken = budget_.Take(*range); !taken) return taken.error();
+    return range;
+  }
+
+  LogValue Convert(const CellValue& value, CellRef cell) const {
+    LogValue out;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      if (text->empty()) return out;
+      TypedText typed = template_->Typed(sheet_, cell, *text, separator_);
+      out.kind = KindOf(typed.kind);
+      out.number = typed.value;
+      out.text = *text;
+    } else if (const auto* number = std::get_if<float>(&value)) {
+      out.kind = LogValueKind::kNumber;
+      out.number = static_cast<double>(*number);
+      out.text = NumberText(*number, separator_);
+    } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
+      out.kind = LogValueKind::kNumber;
+      out.number = *integer;
+      out.text = std::to_string(*integer);
+    }
+    return out;
+  }
+
+  DumpLogs& logs_;
+  char separator_;
+  const ReportContext* run_ = nullptr;
+  std::unique_ptr<TemplateCells> template_;
+  CellBudget budget_{kDefaultMaxWrittenCells};
+  int sheet_ = 0;
+};
+
+// The contiguous rows of heading texts just above the range (row 1, the
+// sheet's caption, never counts), top first.
+std::vector<std::int32_t> HeadingRows(const TemplateCells& cells, const LogTable& table) {
+  std::vector<std::int32_t> rows;
+  const auto width = static_cast<std::int32_t>(table.columns.size());
+  for (std::int32_t row = table.first_cell.row - 1; row >= 2; --row) {
+    bool any = false;
+    for (std::int32_t c = 0; c < width && !any; ++c) {
+      any = !cells.Text(table.sheet, {row, table.first_cell.column + c}).empty();
+    }
+    if (!any) break;
+    rows.insert(rows.begin(), row);
+  }
+  return rows;
+}
+
+void NameColumns(const TemplateCells& cells, LogTable& table) {
+  const std::vector<std::int32_t> rows = HeadingRows(cells, table);
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    const std::int32_t column = table.first_cell.column + static_cast<std::int32_t>(c);
+    std::string name;
+    std::string_view previous;
+    for (std::int32_t row : rows) {
+      std::string_view text = cells.Text(table.sheet, {row, column});
+      if (text.empty() || text == previous) continue;  // a heading merged over rows counts once
+      if (!name.empty()) name += ": ";
+      name += text;
+      previous = text;
+    }
+    table.columns[c] = name.empty() ? ColumnName(column) : name;
+  }
+}
+
+// Several tables on one worksheet are told apart by the heading above their
+// first column ("Характеристика 2"), else by their number.
+void TitleTables(const TemplateCells& cells, std::vector<LogTable>& tables) {
+  std::map<int, int> per_sheet;
+  for (const LogTable& table : tables) ++per_sheet[table.sheet];
+  std::map<int, int> seen;
+  for (LogTable& table : tables) {
+    if (per_sheet[table.sheet] < 2) continue;
+    const int number = ++seen[table.sheet];
+    const std::vector<std::int32_t> rows = HeadingRows(cells, table);
+    std::string_view upper;
+    if (rows.size() > 1) upper = cells.Text(table.sheet, {rows.front(), table.first_cell.column});
+    table.title = table.sheet_title + " — " + (upper.empty() ? std::to_string(number) : std::string(upper));
+  }
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Share of a column's non-empty cells that satisfy `test`, and whether it is
+// more than half.
+template <class Test>
+bool MostlyAre(const LogTable& table, std::size_t column, Test test) {
+  std::size_t filled = 0, matching = 0;
+  for (std::size_t r = 0; r < table.row_count(); ++r) {
+    const LogValue& value = table.at(r, column);
+    if (value.empty()) continue;
+    ++filled;
+    matching += test(value) ? 1 : 0;
+  }
+  return filled > 0 && matching * 2 > filled;
+}
+
+bool IsFlagColumn(const LogTable& table, std::size_t column) {
+  for (std::size_t r = 0; r < table.row_count(); ++r) {
+    const LogValue& value = table.at(r, column);
+    if (!value.empty() && !(value.kind == LogValueKind::kNumber && (value.number == 0 || value.number == 1))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Headings of the load a crane lifted, the quantity an engineer charts first.
+bool NamesTheLoad(std::string_view name) {
+  for (std::string_view word : {"Груз, т", "нагрузка, т", "Нагрузка, т"}) {
+    if (name.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+void ChooseChartColumns(LogTable& table) {
+  for (std::size_t c = 0; c < table.column_count() && !table.date_column; ++c) {
+    if (MostlyAre(table, c, [](const LogValue& v) {
+          return v.kind == LogValueKind::kDate || v.kind == LogValueKind::kDateTime;
+        })) {
+      table.date_column = c;
+    }
+  }
+  std::optional<std::size_t> first_numeric;
+  for (std::size_t c = 0; c < table.column_count(); ++c) {
+    // Row numbers and event codes are numbers but no quantity.
+    if (c == table.date_column || StartsWith(table.columns[c], "№") || StartsWith(table.columns[c], "Код")) continue;
+    if (!MostlyAre(table, c, [](const LogValue& v) { return v.kind == LogValueKind::kNumber; })) continue;
+    if (IsFlagColumn(table, c)) continue;
+    if (NamesTheLoad(table.columns[c])) {
+      table.main_column = c;
+      return;
+    }
+    if (!first_numeric) first_numeric = c;
+  }
+  table.main_column = first_numeric;
+}
+
+}  // namespace
+
+const LogTable* DumpLogs::Find(std::string_view title) const {
+  for (const LogTable& table : logs) {
+    if (table.title == title) return &table;
+  }
+  return nullptr;
+}
+
+Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress, const StopToken& stop) {
+  Result<PreparedReport> prepared = PrepareReport(request);
+  if (!prepared) return prepared.error();
+  DumpLogs logs;
+  logs.dump = prepared->source_path;
+  logs.passport = request.passport;
+  logs.layout_path = prepared->layout_path;
+
+  LogsSink sink(logs, request.decimal_separator);
+  ProgressCallback shown;
+  if (progress) {
+    shown = [&progress](std::string_view, int percent) { progress(kReadingLogsStatus, percent); };
+  }
+  ConversionRun run(std::move(*prepared), sink, shown, stop);
+  sink.Follow(&run);
+  if (Result<void> done = run.Run(); !done) return done.error();
+
+  for (LogTable& table : logs.logs) {
+    NameColumns(*sink.Template(), table);
+    ChooseChartColumns(table);
+  }
+  TitleTables(*sink.Template(), logs.logs);
+  if (progress) progress(kReadingLogsStatus, 100);
+  return logs;
+}
+
+Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,
+                                    char decimal_separator, const ProgressCallback& progress,
+                                    const StopToken& stop) {
+  Result<PassportFields> passport = LoadPassportForFile(dump, Now());
+  if (!passport) return passport.error();
+  ReportRequest request;
+  UseLocations(request, locations);
+  request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
+  request.file_name = dump.filename().string();
+  request.passport = *passport;
+  request.decimal_separator = decimal_separator;
+  return ReadDumpLogs(request, progress, stop);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,219 @@
+// The logs of every sample dump against the report of the same dump: the same
+// layout run into the recording sink gives the cells, the golden report gives
+// what the .xlsx stores each cell as (number, date, text).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/local_time.h"
+#include "dump/dump_passport.h"
+#include "report/conversion_run.h"
+#include "report/dump_logs.h"
+#include "report/report_request.h"
+#include "spreadsheet/recording_sink.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
+const fs::path kGolden = fs::path(ZORVEL_SOURCE_DIR) / "tests" / "data" / "golden";
+
+std::vector<fs::path> SampleDumps() {
+  std::vector<fs::path> dumps;
+  for (const auto& entry : fs::directory_iterator(kSamples)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".rpk" || ext == ".sai" || ext == ".pkd") dumps.push_back(entry.path());
+  }
+  std::sort(dumps.begin(), dumps.end());
+  return dumps;
+}
+
+ReportRequest RequestFor(const fs::path& dump) {
+  ReportRequest request;
+  request.program_folder = ZORVEL_PROGRAM_DIR;
+  request.work_folder = dump.parent_path();
+  request.file_name = dump.filename().string();
+  Result<PassportFields> passport = LoadPassportForFile(dump, Now());
+  EXPECT_TRUE(passport.ok()) << dump;
+  if (passport.ok()) request.passport = *passport;
+  request.decimal_separator = ',';
+  return request;
+}
+
+// What the recording sink holds in a cell, as text ("" when empty).
+std::string SinkText(const CellValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
+  return "";
+}
+
+// The golden listing's cell types ('n', 'd', 's') by sheet title and cell.
+std::map<std::pair<std::string, std::string>, char> GoldenTypes(const fs::path& dump) {
+  std::map<std::pair<std::string, std::string>, char> types;
+  std::ifstream in(kGolden / (dump.filename().string() + ".txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+    if (a == std::string::npos || b == std::string::npos || c == std::string::npos || c != b + 2) continue;
+    types[{line.substr(0, a), line.substr(a + 1, b - a - 1)}] = line[b + 1];
+  }
+  return types;
+}
+
+char GoldenTypeOf(const LogValue& value) {
+  switch (value.kind) {
+    case LogValueKind::kEmpty:
+      return '-';
+    case LogValueKind::kText:
+      return 's';
+    case LogValueKind::kNumber:
+      return 'n';
+    default:
+      return 'd';
+  }
+}
+
+class SampleLogs : public testing::TestWithParam<fs::path> {};
+
+TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
+  const fs::path& dump = GetParam();
+  const ReportRequest request = RequestFor(dump);
+  Result<DumpLogs> logs = ReadDumpLogs(request);
+  ASSERT_TRUE(logs.ok()) << dump << ": " << logs.error().message;
+
+  Result<PreparedReport> prepared = PrepareReport(request);
+  ASSERT_TRUE(prepared.ok());
+  RecordingWorkbookSink sink;
+  ConversionRun run(std::move(*prepared), sink, nullptr);
+  ASSERT_TRUE(run.Run().ok()) << run.StatusText();
+
+  std::size_t arrays = 0;
+  for (const SinkCall& call : sink.Calls()) arrays += call.kind == SinkCall::Kind::kWriteArray;
+  ASSERT_EQ(logs->logs.size(), arrays) << "one table per range the layout fills with a table";
+  ASSERT_FALSE(logs->logs.empty());
+
+  const auto golden = GoldenTypes(dump);
+  std::size_t typed_checked = 0;
+  std::set<std::string> titles;
+  for (const LogTable& table : logs->logs) {
+    SCOPED_TRACE(table.title);
+    EXPECT_TRUE(titles.insert(table.title).second) << "titles are unique";
+    ASSERT_GT(table.row_count(), 0u);
+    const RecordingWorkbookSink::SheetCells& cells = sink.Cells(table.sheet);
+    // Every cell of the table's rows reads as the report's cell.
+    for (std::size_t r = 0; r < table.row_count(); ++r) {
+      for (std::size_t c = 0; c < table.column_count(); ++c) {
+        const CellRef ref{table.first_cell.row + static_cast<std::int32_t>(r),
+                          table.first_cell.column + static_cast<std::int32_t>(c)};
+        auto found = cells.find(ref);
+        ASSERT_NE(found, cells.end()) << FormatCellRef(ref);
+        const LogValue& value = table.at(r, c);
+        if (!std::holds_alternative<float>(found->second)) {
+          ASSERT_EQ(value.text, SinkText(found->second)) << FormatCellRef(ref);
+        } else {
+          ASSERT_EQ(value.number, static_cast<double>(std::get<float>(found->second))) << FormatCellRef(ref);
+        }
+        auto type = golden.find({table.sheet_title, FormatCellRef(ref)});
+        if (type != golden.end()) {
+          ASSERT_EQ(GoldenTypeOf(value), type->second) << FormatCellRef(ref) << " " << value.text;
+          ++typed_checked;
+        } else if (ref.row <= 40) {
+          ASSERT_TRUE(value.empty()) << FormatCellRef(ref) << " is empty in the report";
+        }
+      }
+    }
+    // The row after the last one holds nothing in the report.
+    const CellRef after{table.first_cell.row + static_cast<std::int32_t>(table.row_count()), table.first_cell.column};
+    auto next = cells.find(after);
+    EXPECT_TRUE(next == cells.end() || SinkText(next->second).empty()) << FormatCellRef(after);
+    // Column names are the template's headings, never blank.
+    for (const std::string& name : table.columns) EXPECT_FALSE(name.empty());
+  }
+  EXPECT_GT(typed_checked, 0u);
+}
+
+TEST_P(SampleLogs, NameChartColumnsWhereTheTableHasThem) {
+  const fs::path& dump = GetParam();
+  Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump));
+  ASSERT_TRUE(logs.ok()) << logs.error().message;
+  for (const LogTable& table : logs->logs) {
+    SCOPED_TRACE(table.title);
+    if (table.date_column) {
+      const LogValue& first = table.at(0, *table.date_column);
+      EXPECT_TRUE(first.kind == LogValueKind::kDate || first.kind == LogValueKind::kDateTime) << first.text;
+    }
+    if (table.main_column) {
+      EXPECT_NE(table.main_column, table.date_column);
+      EXPECT_EQ(table.columns[*table.main_column].rfind("№", 0), std::string::npos);
+    }
+    // A table with the load lifted charts it.
+    for (std::size_t c = 0; c < table.column_count(); ++c) {
+      const std::string& name = table.columns[c];
+      if (name == "Груз, т" || name == "Нагрузка, т" || name == "Макс. нагрузка, т") {
+        EXPECT_EQ(table.main_column, c) << name;
+        break;
+      }
+    }
+  }
+}
+
+std::string TestName(const testing::TestParamInfo<fs::path>& info) {
+  return "sample" + std::to_string(info.index) + "_" + info.param.extension().string().substr(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleLogs, testing::ValuesIn(SampleDumps()), TestName);
+
+TEST(DumpLogs, ScalarFieldsAreNamedByTheirLayoutLines) {
+  const fs::path dump = kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk";
+  Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump));
+  ASSERT_TRUE(logs.ok()) << logs.error().message;
+  auto field = std::find_if(logs->fields.begin(), logs->fields.end(),
+                            [](const ScalarField& f) { return f.name == "Перегрузок всего"; });
+  ASSERT_NE(field, logs->fields.end());
+  EXPECT_EQ(field->type, "UShortInt");
+  EXPECT_FALSE(field->FromPassportBlock());
+  EXPECT_EQ(FormatCellRef(field->cell), "B25");
+  EXPECT_EQ(field->value.kind, LogValueKind::kNumber);
+  EXPECT_EQ(field->value.number, 1062);
+  auto crane = std::find_if(logs->fields.begin(), logs->fields.end(),
+                            [](const ScalarField& f) { return f.name == "Марка крана"; });
+  ASSERT_NE(crane, logs->fields.end());
+  EXPECT_TRUE(crane->FromPassportBlock());
+  EXPECT_EQ(crane->value.text, "КС-54711");
+}
+
+TEST(DumpLogs, ProgressEndsAtAHundredAndAStopEndsTheRead) {
+  const fs::path dump = kSamples / "КС-45717 №22139 25.04.2023 17-04.pkd";
+  std::vector<int> shown;
+  Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump), [&](std::string_view status, int percent) {
+    EXPECT_EQ(status, kReadingLogsStatus);
+    shown.push_back(percent);
+  });
+  ASSERT_TRUE(logs.ok());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 100);
+
+  std::atomic<bool> stop{true};
+  Result<DumpLogs> stopped = ReadDumpLogs(RequestFor(dump), {}, &stop);
+  EXPECT_FALSE(stopped.ok());
+}
+
+TEST(DumpLogs, AMissingDumpFailsWithTheReportsText) {
+  ReportRequest request = RequestFor(kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk");
+  request.file_name = "нет такого.rpk";
+  Result<DumpLogs> logs = ReadDumpLogs(request);
+  ASSERT_FALSE(logs.ok());
+  EXPECT_EQ(logs.error().message, kSourceMissingStatus);
+}
+
+}  // namespace
+}  // namespace zorvel
