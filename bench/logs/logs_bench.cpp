@@ -1,0 +1,79 @@
+// The logs of each sample dump as the window's logs tab reads them: the
+// layout run into the keeping sink, the template's headings, the typing. The
+// counters give the cells read and the memory the result holds (the cells,
+// their texts beyond the strings' own room, the column names); peak_rss_mb is
+// the process's peak, the run's transient arrays included.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report/dump_logs.h"
+#include "workspace/data_locations.h"
+
+namespace {
+
+using namespace zorvel;
+namespace fs = std::filesystem;
+
+std::size_t HeldBytes(const std::string& text) {
+  return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+std::size_t HeldBytes(const DumpLogs& logs) {
+  std::size_t bytes = sizeof logs;
+  for (const LogTable& table : logs.logs) {
+    bytes += sizeof table + table.cells.capacity() * sizeof(LogValue);
+    for (const LogValue& value : table.cells) bytes += HeldBytes(value.text);
+    for (const std::string& name : table.columns) bytes += sizeof name + HeldBytes(name);
+  }
+  for (const ScalarField& field : logs.fields) bytes += sizeof field + HeldBytes(field.value.text) + HeldBytes(field.name);
+  return bytes;
+}
+
+void ReadLogs(benchmark::State& state, const fs::path& dump) {
+  const DataLocations locations = LocationsInOneFolder(ZORVEL_PROGRAM_DIR);
+  std::size_t cells = 0, held = 0;
+  for (auto _ : state) {
+    Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, locations, ',');
+    if (!logs.ok()) {
+      state.SkipWithError(logs.error().message.c_str());
+      return;
+    }
+    cells = 0;
+    for (const LogTable& table : logs->logs) cells += table.cells.size();
+    held = HeldBytes(*logs);
+    benchmark::DoNotOptimize(logs);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["cells"] = static_cast<double>(cells);
+  state.counters["held_mb"] = static_cast<double>(held) / (1 << 20);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// Each sample, named by its model's file kind and size in cells, registered
+// at start so a new sample is measured without a change here.
+int RegisterSamples() {
+  std::vector<fs::path> dumps;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZORVEL_SOURCE_DIR) / "samples")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".rpk" || ext == ".sai" || ext == ".pkd") dumps.push_back(entry.path());
+  }
+  std::sort(dumps.begin(), dumps.end());
+  for (const fs::path& dump : dumps) {
+    benchmark::RegisterBenchmark(("DumpLogs/" + dump.filename().string()).c_str(),
+                                 [dump](benchmark::State& state) { ReadLogs(state, dump); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}
+
+const int kRegistered = RegisterSamples();
+
+}  // namespace
+
+BENCHMARK_MAIN();
