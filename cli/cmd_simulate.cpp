@@ -13,6 +13,8 @@
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
 #include "locations.h"
+#include "dump/rpk_file.h"
+#include "simulator/later_visit.h"
 #include "simulator/simulator.h"
 
 namespace zorvel::cli {
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "Использование: zorvel-cli simulate --model V5M|V5B|V5C|V3 [--seed N]\n"
     "                                   [--kind rpk|sai|pkd] (-o ФАЙЛ | --out-dir ПАПКА)\n"
+    "               zorvel-cli simulate --after СТАРЫЙ.rpk --days N [--seed N]\n"
+    "                                   (-o ФАЙЛ | --out-dir ПАПКА)\n"
     "\n"
     "Создает полный дамп регистратора выбранной модели: паспорт с верными\n"
     "контрольными суммами, журналы с правдоподобными записями (среди них\n"
@@ -34,6 +38,11 @@ constexpr const char* kUsage =
     "  -o ФАЙЛ     куда записать дамп\n"
     "  --out-dir ПАПКА  записать в папку под именем, которое дал бы инженер:\n"
     "              марка крана, № зав. номер, дата и время считывания\n"
+    "  --after СТАРЫЙ.rpk  следующее считывание того же крана (пока только ВИТ-5М):\n"
+    "              паспорт тот же, дата считывания на --days дней позже, журналы\n"
+    "              дополнены записями этих дней (заполненное кольцо перезаписывает\n"
+    "              старейшие записи), счетчики увеличены на добавленное; файл .rpk\n"
+    "  --days N    сколько дней прошло, 1..3650\n"
     "\n"
     "Путь записанного файла выводится в stdout. Устройство, канал, папка и файлы папки\n"
     "программы не перезаписываются; символьная ссылка остается ссылкой.\n"
@@ -59,13 +68,45 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+int WriteLaterVisit(const std::string& after, int days, std::uint64_t seed, const std::string& out_file,
+                    const std::string& out_dir) {
+  if (KindOfFile(std::filesystem::path(after).filename().string()) != DumpKind::kRpk) {
+    return UsageError("--after ожидает дамп .rpk, а не \"" + after + "\"");
+  }
+  Result<DumpImage> image = ReadDumpImage(after);
+  PassportFields passport;
+  Result<void> read = image ? ReadPassportBlock(after, passport, 0, 16) : Result<void>(image.error());
+  if (!read) {
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", read.error().message.c_str());
+    return 1;
+  }
+  Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, days, seed);
+  if (!visit) {
+    std::fprintf(stderr, "zorvel-cli simulate: %s: %s\n", after.c_str(), visit.error().message.c_str());
+    return 1;
+  }
+  const std::filesystem::path target = out_file.empty() ? std::filesystem::path(out_dir) / visit->dump.file_name
+                                                        : std::filesystem::path(out_file);
+  ProtectedFiles untouchable = ProgramFilesOfThisProcess();
+  untouchable.Add(after, "старый дамп");
+  Result<void> written = untouchable.Check(target);
+  if (written) written = WriteFileAtomically(target, visit->dump.file_bytes);
+  if (!written) {
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", written.error().message.c_str());
+    return 1;
+  }
+  std::printf("%s\n", target.string().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int RunSimulate(Args args) {
   std::optional<DeviceModel> model;
   std::optional<DumpKind> kind;
   std::uint64_t seed = 1;
-  std::string out_file, out_dir;
+  std::string out_file, out_dir, after;
+  std::optional<int> days;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -73,7 +114,8 @@ int RunSimulate(Args args) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (arg != "--model" && arg != "--seed" && arg != "--kind" && arg != "-o" && arg != "--out-dir") {
+    if (arg != "--model" && arg != "--seed" && arg != "--kind" && arg != "-o" && arg != "--out-dir" &&
+        arg != "--after" && arg != "--days") {
       return UsageError("неизвестный параметр \"" + std::string(arg) + "\"");
     }
     if (i + 1 == args.size()) return UsageError("после " + std::string(arg) + " нужно значение");
@@ -89,14 +131,28 @@ int RunSimulate(Args args) {
       if (ec != std::errc{} || end != value.data() + value.size()) {
         return UsageError("--seed ожидает целое число без знака, а не \"" + std::string(value) + "\"");
       }
+    } else if (arg == "--after") {
+      after = value;
+    } else if (arg == "--days") {
+      int n = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (ec != std::errc{} || end != value.data() + value.size()) {
+        return UsageError("--days ожидает целое число, а не \"" + std::string(value) + "\"");
+      }
+      days = n;
     } else if (arg == "-o") {
       out_file = value;
     } else {
       out_dir = value;
     }
   }
-  if (!model) return UsageError("не указана модель (--model)");
   if (out_file.empty() == out_dir.empty()) return UsageError("укажите либо -o ФАЙЛ, либо --out-dir ПАПКА");
+  if (!after.empty() || days) {
+    if (after.empty() || !days) return UsageError("--after и --days указываются вместе");
+    if (model || kind) return UsageError("с --after модель и вид файла берутся из старого дампа");
+    return WriteLaterVisit(after, *days, seed, out_file, out_dir);
+  }
+  if (!model) return UsageError("не указана модель (--model)");
   if (!kind) {
     const DumpKind by_name = out_file.empty() ? DumpKind::kRpk : KindOfFile(out_file);
     kind = by_name == DumpKind::kOther ? DumpKind::kRpk : by_name;

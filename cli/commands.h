@@ -11,6 +11,7 @@ int RunPassport(Args args);
 int RunSimulate(Args args);
 int RunLayout(Args args);
 int RunReport(Args args);
+int RunCompare(Args args);
 int RunRead(Args args);
 int RunPaths(Args args);
 

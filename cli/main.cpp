@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"passport", zorvel::cli::RunPassport, "показать паспорт дампов (.rpk, .sai, .pkd)"},
     {"read", zorvel::cli::RunRead, "считать регистратор через ПКД-8 и сохранить дамп"},
     {"report", zorvel::cli::RunReport, "заполнить отчет .xlsx по дампу"},
+    {"compare", zorvel::cli::RunCompare, "сравнить два дампа одного регистратора"},
     {"layout", zorvel::cli::RunLayout, "расшифровать или зашифровать файл описания отчета"},
     {"simulate", zorvel::cli::RunSimulate, "создать дамп-образец регистратора"},
     {"paths", zorvel::cli::RunPaths, "показать папки данных, настроек и рабочей копии"},

@@ -1,5 +1,7 @@
 #include "simulator/log_writing.h"
 
+#include <algorithm>
+
 namespace zorvel::sim {
 
 std::vector<Moment> WorkTimes(Prng& rng, Moment end, std::size_t count, Moment min_gap, Moment max_gap) {
@@ -50,6 +52,28 @@ void Damage::Hit(Bytes b, std::size_t begin, std::size_t summed) {
   std::uint8_t& byte = b[begin + static_cast<std::size_t>(rng_.Range(0, static_cast<std::int64_t>(summed) - 1))];
   byte = static_cast<std::uint8_t>(byte + rng_.Int(1, 255));
   hit_ = true;
+}
+
+void WriteCycleRecord(Bytes b, const CycleTable& table, std::size_t slot, std::span<const Moment> values) {
+  const std::size_t at = table.SlotOffset(slot);
+  std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at), table.record_size, std::uint8_t{0});
+  for (std::size_t i = 0; i < table.fields.size() && i < values.size(); ++i) {
+    const CycleField& f = table.fields[i];
+    const std::size_t p = at + f.offset;
+    switch (f.kind) {
+      case CycleFieldKind::kInt:
+        for (std::size_t k = 0; k < f.size; ++k) b[p + k] = static_cast<std::uint8_t>(values[i] >> (8 * k));
+        break;
+      case CycleFieldKind::kDateTime:
+        PutBcdDate(b, p, values[i]);
+        if (f.size == 6) PutBcdTime(b, p + 3, values[i]);
+        break;
+      case CycleFieldKind::kBin:
+        if (values[i] != 0) b[p] = static_cast<std::uint8_t>(b[p] | 1u << (f.bit - 1));
+        break;
+    }
+  }
+  SealLast(b, at, table.checksum_last + 1);
 }
 
 }  // namespace zorvel::sim

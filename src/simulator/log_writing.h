@@ -2,7 +2,10 @@
 // What every simulated log shares: working-hours timelines, BCD clock stamps,
 // ring bookkeeping and the occasional damaged record.
 #include <cstddef>
+#include <span>
 #include <vector>
+
+#include "dump/models/model_map.h"
 
 #include "simulator/image_bytes.h"
 #include "simulator/prng.h"
@@ -19,6 +22,11 @@ std::vector<Moment> WorkTimes(Prng& rng, Moment end, std::size_t count, Moment m
 void PutBcdDate(Bytes b, std::size_t at, Moment m);
 // BCD seconds, minutes, hours.
 void PutBcdTime(Bytes b, std::size_t at, Moment m);
+
+// Writes a valid record of a ring table into `slot`: a moment for each date
+// field, a number for the others (0 or 1 for a bit), in the order of the
+// table's fields; the bytes beyond the fields are zero.
+void WriteCycleRecord(Bytes b, const CycleTable& table, std::size_t slot, std::span<const Moment> values);
 
 // A ring of `slots` records after `written` records in all: record t went
 // to slot t % slots, and the oldest ones were overwritten.

@@ -17,25 +17,7 @@ using Values = std::array<Moment, N>;
 
 template <std::size_t N>
 void WriteRecord(Bytes b, const CycleTable& table, std::size_t slot, const Values<N>& values) {
-  const std::size_t at = table.SlotOffset(slot);
-  std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at), table.record_size, std::uint8_t{0});
-  for (std::size_t i = 0; i < table.fields.size(); ++i) {
-    const CycleField& f = table.fields[i];
-    const std::size_t p = at + f.offset;
-    switch (f.kind) {
-      case CycleFieldKind::kInt:
-        for (std::size_t k = 0; k < f.size; ++k) b[p + k] = static_cast<std::uint8_t>(values[i] >> (8 * k));
-        break;
-      case CycleFieldKind::kDateTime:
-        PutBcdDate(b, p, values[i]);
-        if (f.size == 6) PutBcdTime(b, p + 3, values[i]);
-        break;
-      case CycleFieldKind::kBin:
-        if (values[i] != 0) b[p] = static_cast<std::uint8_t>(b[p] | 1u << (f.bit - 1));
-        break;
-    }
-  }
-  SealLast(b, at, table.checksum_last + 1);
+  WriteCycleRecord(b, table, slot, values);
 }
 
 void PutPointer(Bytes b, const CycleTable& table, std::size_t slot) {

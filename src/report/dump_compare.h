@@ -1,0 +1,72 @@
+#pragma once
+// What changed on a crane between two readings of its recorder: the passport
+// entries that differ, the records each log holds now that it did not hold
+// before, and the scalar fields of the recorder's memory (counters, settings)
+// that moved.
+//
+// A record is known by what it shows, every cell but a row number: a record
+// the recorder kept is shown the same way in both readings wherever its ring
+// has moved it, so a ring that wrapped between the readings still yields
+// exactly the records written since. Identical records are counted, not merged:
+// two equal records in the new reading and one in the old give one new record.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dump/dump_format.h"
+#include "report/dump_logs.h"
+
+namespace zorvel {
+
+struct PassportDifference {
+  std::string field;  // "Марка крана", "Заводской № прибора", ...
+  std::string old_value;
+  std::string new_value;
+};
+
+struct LogDifference {
+  std::string title;                 // the table's title in the new reading
+  std::vector<std::string> columns;  // its column names
+  std::size_t new_records = 0;
+  // The new records, row-major with columns.size() cells each, in the order
+  // the new reading's table holds them.
+  std::vector<LogValue> rows;
+};
+
+struct CounterDifference {
+  std::string name;  // the layout line's field name
+  LogValue old_value;
+  LogValue new_value;
+  // new − old for numbers; for running times (elapsed) in hours; none when
+  // the values are not numbers of one kind.
+  std::optional<double> difference;
+};
+
+struct DumpComparison {
+  std::filesystem::path old_dump;
+  std::filesystem::path new_dump;
+  // Same model and the same recorder serial number. When false the lists are
+  // still filled, but they compare two different recorders.
+  bool same_recorder = false;
+  std::vector<PassportDifference> passport;
+  // Only the tables that hold new records.
+  std::vector<LogDifference> logs;
+  // Only the fields that changed.
+  std::vector<CounterDifference> counters;
+
+  bool HasDifferences() const { return !passport.empty() || !logs.empty() || !counters.empty(); }
+};
+
+// The passport entry's name, for 0..16.
+std::string_view PassportEntryName(std::size_t entry);
+
+// Model (entry 0) and recorder serial number (entry 3) equal; letter case and
+// surrounding blanks of the serial number do not count.
+bool SameRecorder(const PassportFields& a, const PassportFields& b);
+
+DumpComparison CompareDumps(const DumpLogs& old_logs, const DumpLogs& new_logs);
+
+}  // namespace zorvel

@@ -1,0 +1,228 @@
+#include "simulator/later_visit.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+#include "base/local_time.h"
+#include "dump/device_model.h"
+#include "dump/models/all_models.h"
+#include "dump/rpk_file.h"
+#include "dump/transfer_checksum.h"
+#include "simulator/crane_motion.h"
+#include "simulator/image_bytes.h"
+#include "simulator/log_writing.h"
+#include "simulator/prng.h"
+#include "simulator/sim_clock.h"
+
+namespace zorvel {
+namespace {
+
+using sim::Bytes;
+using sim::kDay;
+using sim::kHour;
+using sim::kMinute;
+using sim::Moment;
+
+constexpr std::size_t kReadingDateEntry = 16;
+constexpr int kMaxDays = 3650;
+
+std::int64_t ReadLittleEndian(const DumpImage& image, std::size_t at, std::size_t width) {
+  std::int64_t value = 0;
+  for (std::size_t k = width; k-- > 0;) value = value << 8 | image[at + k];
+  return value;
+}
+
+bool IsValidRecord(const DumpImage& image, const CycleTable& table, std::size_t slot) {
+  std::uint8_t sum = 0;
+  const std::size_t at = table.SlotOffset(slot);
+  for (std::size_t k = 0; k <= table.checksum_last; ++k) sum = static_cast<std::uint8_t>(sum + image[at + k]);
+  return sum == 0xFF;
+}
+
+bool IsErased(const DumpImage& image, const CycleTable& table, std::size_t slot) {
+  const std::size_t at = table.SlotOffset(slot);
+  return std::all_of(image.begin() + static_cast<std::ptrdiff_t>(at),
+                     image.begin() + static_cast<std::ptrdiff_t>(at + table.record_size),
+                     [](std::uint8_t b) { return b == 0xFF; });
+}
+
+// Where a ring goes on: the slot its pointer names, or for a table without a
+// pointer the first slot never written (none when it is full).
+std::optional<std::size_t> NextSlot(const DumpImage& image, const CycleTable& table) {
+  if (table.pointer_width == 0) {
+    for (std::size_t slot = 0; slot < table.slot_count; ++slot) {
+      if (IsErased(image, table, slot)) return slot;
+    }
+    return std::nullopt;
+  }
+  const auto width = static_cast<std::size_t>(table.pointer_width / 2);
+  const std::int64_t pointer = ReadLittleEndian(image, table.pointer_offset, width);
+  if (pointer < static_cast<std::int64_t>(table.base) || pointer >= static_cast<std::int64_t>(table.End()) ||
+      (static_cast<std::size_t>(pointer) - table.base) % table.record_size != 0) {
+    return 0;
+  }
+  return (static_cast<std::size_t>(pointer) - table.base) / table.record_size;
+}
+
+// Appends records to a ring and counts how many of them the reading shows.
+class RingWriter {
+ public:
+  RingWriter(Bytes image, const DumpImage& earlier, const CycleTable& table)
+      : image_(image), table_(table), next_(NextSlot(earlier, table).value_or(kFull)) {}
+
+  void Write(std::span<const Moment> values) {
+    if (next_ == kFull) return;  // a full table without a pointer takes nothing more
+    sim::WriteCycleRecord(image_, table_, next_, values);
+    ++written_;
+    next_ = next_ + 1 < table_.slot_count ? next_ + 1 : table_.pointer_width == 0 ? kFull : 0;
+  }
+
+  void Finish() {
+    if (table_.pointer_width != 0) {
+      sim::PutPointerPair(image_, table_.pointer_offset, table_.pointer_width / 2,
+                          static_cast<std::int64_t>(table_.SlotOffset(next_)));
+    }
+  }
+
+  AddedRecords Added() const { return {std::string(table_.name), std::min(written_, table_.slot_count)}; }
+
+ private:
+  static constexpr std::size_t kFull = SIZE_MAX;
+  Bytes image_;
+  const CycleTable& table_;
+  std::size_t next_;
+  std::size_t written_ = 0;
+};
+
+const CounterField& Counter(DeviceModel model, std::string_view keyword) {
+  const std::span<const CounterField> fields = CounterFieldsOf(model);
+  for (const CounterField& f : fields) {
+    if (f.keyword == keyword) return f;
+  }
+  return fields.front();
+}
+
+// A counter kept twice: the larger copy counts, both get the new value.
+void AddToCounter(Bytes image, const DumpImage& earlier, const CounterField& f, std::int64_t added) {
+  std::int64_t value = ReadLittleEndian(earlier, f.offset, f.width);
+  if (f.second_offset != 0) value = std::max(value, ReadLittleEndian(earlier, f.second_offset, f.width));
+  value += added;
+  auto put = f.width == 2 ? sim::PutU16 : sim::PutU32;
+  put(image, f.offset, value);
+  if (f.second_offset != 0) put(image, f.second_offset, value);
+}
+
+// The operating hours (0.1 h) of the newest valid overload record, from which
+// the new ones go on.
+std::int64_t LastOperatingHours(const DumpImage& earlier, const CycleTable& table) {
+  const std::optional<std::size_t> next = NextSlot(earlier, table);
+  for (std::size_t back = 1; back <= table.slot_count; ++back) {
+    const std::size_t slot = (next.value_or(0) + table.slot_count - back) % table.slot_count;
+    if (IsValidRecord(earlier, table, slot)) {
+      return ReadLittleEndian(earlier, table.SlotOffset(slot) + table.fields[1].offset, table.fields[1].size);
+    }
+  }
+  return 20000;
+}
+
+std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Moment from, Moment to,
+                                      sim::Prng& rng) {
+  // The crane's capacity from the largest load the recorder has seen.
+  const CounterField& max_load = Counter(DeviceModel::kV5M, "Float");
+  const auto max_load_bits = static_cast<std::uint32_t>(ReadLittleEndian(earlier, max_load.offset, 4));
+  float max_load_t = std::bit_cast<float>(max_load_bits);
+  if (!(max_load_t > 1 && max_load_t < 1000)) max_load_t = 25;
+  const int capacity_ct = static_cast<int>(max_load_t * 100 / 1.15f);
+
+  RingWriter cycles(image, earlier, v5m::kLoadCycles);
+  RingWriter overloads(image, earlier, v5m::kOverloads);
+  RingWriter totals(image, earlier, v5m::kDailyTotals);
+  std::int64_t hours_dh = LastOperatingHours(earlier, v5m::kOverloads);
+  std::int64_t cycle_count = 0, overload_count = 0, work_minutes = 0;
+  float heaviest_t = max_load_t;
+
+  for (Moment day = from / kDay * kDay + kDay; day <= to; day += kDay) {
+    if (rng.Chance(150)) continue;  // a day off
+    Moment t = day + 7 * kHour + rng.Range(0, 40 * kMinute);
+    const Moment shift_end = std::min(day + 20 * kHour, to - kMinute);
+    const Moment first = t;
+    int day_cycles = 0, day_overloads = 0;
+    while (t < shift_end) {
+      const sim::Lift lift = sim::DrawLift(rng, capacity_ct, rng.Chance(20));
+      const Moment duration = rng.Range(40, 900);
+      const std::array<Moment, 7> cycle{t,           lift.load_ct,    lift.radius_cm, lift.percent,
+                                        lift.percent > 100, rng.Chance(50), duration};
+      cycles.Write(cycle);
+      ++day_cycles;
+      heaviest_t = std::max(heaviest_t, static_cast<float>(lift.load_ct) / 100.0f);
+      if (lift.percent > 100) {
+        const std::array<Moment, 10> overload{t,
+                                              hours_dh + (t - first) / (6 * kMinute),
+                                              lift.load_ct,
+                                              lift.rated_ct,
+                                              lift.radius_cm,
+                                              lift.boom_cm,
+                                              lift.percent,
+                                              lift.percent > 110,
+                                              rng.Chance(80),
+                                              lift.wind_dms};
+        overloads.Write(overload);
+        ++day_overloads;
+      }
+      t += duration + rng.Range(5 * kMinute, 30 * kMinute);
+    }
+    if (day_cycles == 0) continue;
+    const Moment worked = t - first;
+    hours_dh += worked / (6 * kMinute);
+    work_minutes += worked / kMinute;
+    cycle_count += day_cycles;
+    overload_count += day_overloads;
+    const std::array<Moment, 4> total{day, day_cycles, day_overloads, std::min<Moment>(255, worked / (6 * kMinute))};
+    totals.Write(total);
+  }
+  cycles.Finish();
+  overloads.Finish();
+  totals.Finish();
+
+  AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "Int"), cycle_count);
+  AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "Time"), work_minutes);
+  AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "UShortInt"), overload_count);
+  sim::PutU32(image, max_load.offset, std::bit_cast<std::uint32_t>(heaviest_t));
+  return {cycles.Added(), overloads.Added(), totals.Added()};
+}
+
+}  // namespace
+
+Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFields& passport, int days,
+                                      std::uint64_t seed) {
+  if (earlier.size() != kDumpImageSize) return Error{"Образ дампа неполный"};
+  if (days < 1 || days > kMaxDays) return Error{"Число дней должно быть от 1 до " + std::to_string(kMaxDays)};
+  const std::optional<DeviceModel> model = ModelFromDesignation(passport[0]);
+  if (model != DeviceModel::kV5M) {
+    return Error{"Продолжение журналов для модели \"" + passport[0] + "\" не поддерживается (только ВИТ-5М)"};
+  }
+  const std::optional<LocalDateTime> read_at = ParseDateTime(passport[kReadingDateEntry]);
+  if (!read_at) return Error{"В паспорте нет даты и времени считывания"};
+
+  const Moment from = sim::ToMoment(*read_at);
+  const Moment to = from + days * kDay;
+  sim::Prng rng = sim::Prng(seed).Fork("later visit");
+
+  LaterVisit visit;
+  visit.dump.image = earlier;
+  Bytes image(visit.dump.image);
+  visit.added = ContinueV5M(earlier, image, from, to, rng);
+  SealTransferChecksum(image);
+
+  const LocalDateTime read_again = sim::FromMoment(to);
+  visit.dump.passport = passport;
+  visit.dump.passport[kReadingDateEntry] = FormatDateTime(read_again);
+  visit.dump.file_bytes = BuildRpkBytes(visit.dump.image, visit.dump.passport);
+  visit.dump.file_name = ProposedDumpName(visit.dump.passport, read_again);
+  return visit;
+}
+
+}  // namespace zorvel
