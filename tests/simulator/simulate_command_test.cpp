@@ -88,11 +88,20 @@ TEST(BundledSamples, RegenerateByteForByte) {
   for (std::string line; std::getline(list, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
-    std::string model, kind, seed;
+    std::string model, kind, seed, after, days;
     ASSERT_TRUE(fields >> model >> kind >> seed) << line;
-    const test::CliRun run = RunCli(folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed,
-                                                    "--out-dir", folder.path().string()});
+    const bool later = static_cast<bool>(fields >> after >> days);
+    ASSERT_TRUE(!later || after == "after") << line;
+    const fs::path out = later ? folder.path() / "earlier" : folder.path();
+    fs::create_directories(out);
+    test::CliRun run = RunCli(folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed,
+                                              "--out-dir", out.string()});
     ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
+    if (later) {
+      run = RunCli(folder.path(), {"simulate", "--after", run.out.substr(0, run.out.find('\n')), "--days", days,
+                                   "--seed", seed, "--out-dir", folder.path().string()});
+      ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
+    }
     made.insert(fs::path(run.out.substr(0, run.out.find('\n'))).filename().string());
   }
   ASSERT_GE(made.size(), 6u);

@@ -1,0 +1,313 @@
+// Comparison of two readings on hand-made ВИТ-5М dumps: an erased image whose
+// overload ring holds only the records a case writes, so every difference the
+// comparison finds is one the case made. Then `zorvel-cli compare --json` on
+// the same pairs, and the bundled pair of a simulated crane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/file_io.h"
+#include "base/local_time.h"
+#include "command_run.h"
+#include "dump/models/v5m.h"
+#include "dump/rpk_file.h"
+#include "report/dump_compare.h"
+#include "report/dump_logs.h"
+#include "report/previous_dump.h"
+#include "simulator/later_visit.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
+
+std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4 | value % 10); }
+
+// A reading of recorder "00012345" on crane КС-45717 №1096: erased memory, a
+// passport block as the engineer saved it.
+struct HandMadeDump {
+  DumpImage image = DumpImage(kDumpImageSize, 0xFF);
+  PassportFields passport = {"ВИТ-5М",     "26",         "ОГП1",     "00012345", "05.07.2018", "КС-45717",
+                             "1096",       "71632",      "2014",     "A6",       "ОАО \"Автокран\"",
+                             "ОАО \"Мост\"", "ООО \"Сервис\"", "Иванов И.И.", "А-1", "14.11.2026",
+                             "06.04.2023 08:31"};
+
+  // Overload number `n`: on day n of 2023 at 10:mm:ss, load n/100 t above a
+  // rated 10 t, into `slot`.
+  void PutOverload(std::size_t slot, int n) {
+    const CycleTable& t = v5m::kOverloads;
+    const std::size_t at = t.SlotOffset(slot);
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(at), t.record_size, 0);
+    const int day = 1 + n % 28, month = 1 + (n / 28) % 12, minute = n % 60, second = (n / 60) % 60;
+    const std::uint8_t stamp[6] = {Bcd(day), Bcd(month), Bcd(23), Bcd(second), Bcd(minute), Bcd(10)};
+    std::copy(std::begin(stamp), std::end(stamp), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const int load = 1000 + n, rated = 1000;
+    image[at + 10] = static_cast<std::uint8_t>(load);
+    image[at + 11] = static_cast<std::uint8_t>(load >> 8);
+    image[at + 12] = static_cast<std::uint8_t>(rated);
+    image[at + 13] = static_cast<std::uint8_t>(rated >> 8);
+    image[at + 18] = static_cast<std::uint8_t>(100 + n % 30);
+    std::uint8_t sum = 0;
+    for (std::size_t k = 0; k < t.checksum_last; ++k) sum = static_cast<std::uint8_t>(sum + image[at + k]);
+    image[at + t.checksum_last] = static_cast<std::uint8_t>(0xFF - sum);
+  }
+
+  // The ring continues at `slot`: pointer and its complement, 32-bit each.
+  void PointAt(std::size_t slot) {
+    const CycleTable& t = v5m::kOverloads;
+    const auto pointer = static_cast<std::uint32_t>(t.SlotOffset(slot));
+    for (std::size_t k = 0; k < 4; ++k) {
+      image[t.pointer_offset + k] = static_cast<std::uint8_t>(pointer >> (8 * k));
+      image[t.pointer_offset + 4 + k] = static_cast<std::uint8_t>(~pointer >> (8 * k));
+    }
+  }
+
+  fs::path Save(const fs::path& folder, const std::string& name) const {
+    const fs::path path = folder / name;
+    EXPECT_TRUE(WriteRpkFile(path, image, passport).ok()) << path;
+    return path;
+  }
+};
+
+DumpLogs LogsOf(const fs::path& dump) {
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
+  EXPECT_TRUE(logs.ok()) << dump << ": " << (logs.ok() ? "" : logs.error().message);
+  return logs.ok() ? std::move(*logs) : DumpLogs{};
+}
+
+struct Case {
+  std::string name;
+  HandMadeDump old_dump, new_dump;
+  bool same_recorder = true;
+  std::vector<std::string> passport_fields;   // names of the differing entries
+  std::vector<std::string> new_overload_days;  // "dd.mm.yy" of the new overload records
+};
+
+std::string OverloadDay(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.23", 1 + n % 28, 1 + (n / 28) % 12);
+  return text;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  HandMadeDump base;
+  for (int n = 0; n < 5; ++n) base.PutOverload(static_cast<std::size_t>(n), n);
+  base.PointAt(5);
+
+  cases.push_back({"identical", base, base, true, {}, {}});
+
+  Case owner{"passport field changed", base, base, true, {"Владелец крана"}, {}};
+  owner.new_dump.passport[11] = "ООО \"Новый владелец\"";
+  cases.push_back(owner);
+
+  Case one{"one new overload", base, base, true, {}, {OverloadDay(40)}};
+  one.new_dump.PutOverload(5, 40);
+  one.new_dump.PointAt(6);
+  cases.push_back(one);
+
+  // A full ring that turned over: three new records took the oldest slots.
+  const std::size_t slots = v5m::kOverloads.slot_count;
+  Case wrapped{"wrapped ring", base, base, true, {}, {}};
+  for (std::size_t s = 0; s < slots; ++s) wrapped.old_dump.PutOverload(s, static_cast<int>(s));
+  wrapped.old_dump.PointAt(100);
+  wrapped.new_dump = wrapped.old_dump;
+  for (int k = 0; k < 3; ++k) {
+    const int n = static_cast<int>(slots) + k;
+    wrapped.new_dump.PutOverload(static_cast<std::size_t>(100 + k), n);
+    wrapped.new_overload_days.push_back(OverloadDay(n));
+  }
+  wrapped.new_dump.PointAt(103);
+  cases.push_back(wrapped);
+
+  Case other{"different recorders", base, base, false, {"Заводской № прибора"}, {}};
+  other.new_dump.passport[3] = "00099999";
+  cases.push_back(other);
+  return cases;
+}
+
+TEST(DumpCompare, HandMadePairs) {
+  TestFolder folder;
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const DumpLogs old_logs = LogsOf(c.old_dump.Save(folder.path(), "old.rpk"));
+    const DumpLogs new_logs = LogsOf(c.new_dump.Save(folder.path(), "new.rpk"));
+    const DumpComparison comparison = CompareDumps(old_logs, new_logs);
+
+    EXPECT_EQ(comparison.same_recorder, c.same_recorder);
+    std::vector<std::string> fields;
+    for (const PassportDifference& d : comparison.passport) fields.push_back(d.field);
+    EXPECT_EQ(fields, c.passport_fields);
+    EXPECT_TRUE(comparison.counters.empty());
+
+    if (c.new_overload_days.empty()) {
+      EXPECT_TRUE(comparison.logs.empty()) << comparison.logs.front().title;
+      EXPECT_EQ(comparison.HasDifferences(), !c.passport_fields.empty());
+      continue;
+    }
+    ASSERT_EQ(comparison.logs.size(), 1u);
+    const LogDifference& log = comparison.logs.front();
+    EXPECT_EQ(log.title, "Перегрузки");
+    ASSERT_EQ(log.new_records, c.new_overload_days.size());
+    ASSERT_EQ(log.rows.size(), log.new_records * log.columns.size());
+    for (std::size_t r = 0; r < log.new_records; ++r) {
+      EXPECT_EQ(log.rows[r * log.columns.size()].text.substr(0, 8), c.new_overload_days[r]);
+    }
+  }
+}
+
+TEST(DumpCompare, ChangedCountersShowOldNewAndDifference) {
+  TestFolder folder;
+  HandMadeDump old_dump;
+  HandMadeDump new_dump = old_dump;
+  // "Перегрузок всего": two 16-bit copies, the larger counts.
+  for (std::size_t at : {std::size_t{0x0308}, std::size_t{0x0348}}) {
+    old_dump.image[at] = 10, old_dump.image[at + 1] = 0;
+    new_dump.image[at] = 13, new_dump.image[at + 1] = 0;
+  }
+  const DumpComparison comparison =
+      CompareDumps(LogsOf(old_dump.Save(folder.path(), "a.rpk")), LogsOf(new_dump.Save(folder.path(), "b.rpk")));
+  ASSERT_EQ(comparison.counters.size(), 1u);
+  const CounterDifference& d = comparison.counters.front();
+  EXPECT_EQ(d.name, "Перегрузок всего");
+  EXPECT_EQ(d.old_value.number, 10);
+  EXPECT_EQ(d.new_value.number, 13);
+  EXPECT_EQ(d.difference, 3);
+}
+
+TEST(DumpCompare, CommandPrintsOneJsonObject) {
+  TestFolder folder;
+  const std::vector<Case> cases = Cases();
+  for (const Case& c : {cases[1], cases[2], cases[4]}) {
+    SCOPED_TRACE(c.name);
+    const fs::path old_path = c.old_dump.Save(folder.path(), "old.rpk");
+    const fs::path new_path = c.new_dump.Save(folder.path(), "new.rpk");
+    test::CliRun run = test::RunCommand(folder.path(), ZORVEL_CLI,
+                                        {"compare", "--json", "--program-folder", ZORVEL_PROGRAM_DIR,
+                                         "--decimal-separator", ",", old_path.string(), new_path.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string& out = run.out;
+    EXPECT_EQ(out.rfind("{\"old\": \"" + old_path.string() + "\", \"new\": \"" + new_path.string() +
+                            "\", \"same_recorder\": ",
+                        0),
+              0u)
+        << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one object, one line";
+    EXPECT_NE(out.find(c.same_recorder ? "\"same_recorder\": true" : "\"same_recorder\": false"),
+              std::string::npos);
+    for (const std::string& field : c.passport_fields) {
+      EXPECT_NE(out.find("{\"field\": \"" + field + "\", \"old\": "), std::string::npos) << out;
+    }
+    if (!c.new_overload_days.empty()) {
+      EXPECT_NE(out.find("{\"sheet\": \"Перегрузки\", \"new_records\": 1, \"rows\": [{\"Дата и время\": \"" +
+                         c.new_overload_days.front()),
+                std::string::npos)
+          << out;
+      EXPECT_NE(out.find("\"Нагрузка, т\": 10.4, "), std::string::npos) << "numbers as JSON numbers: " << out;
+    } else {
+      EXPECT_NE(out.find("\"logs\": []"), std::string::npos) << out;
+    }
+    EXPECT_NE(out.find("\"counters\": []}"), std::string::npos) << out;
+  }
+}
+
+TEST(DumpCompare, CommandWarnsAboutDifferentRecordersAndRefusesBadArguments) {
+  TestFolder folder;
+  const Case other = Cases()[4];
+  const std::string old_path = other.old_dump.Save(folder.path(), "old.rpk").string();
+  const std::string new_path = other.new_dump.Save(folder.path(), "new.rpk").string();
+  test::CliRun run = test::RunCommand(folder.path(), ZORVEL_CLI,
+                                      {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path, new_path});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("ВНИМАНИЕ: дампы разных регистраторов"), std::string::npos) << run.out;
+
+  run = test::RunCommand(folder.path(), ZORVEL_CLI, {"compare", old_path});
+  EXPECT_EQ(run.exit_code, 2);
+  run = test::RunCommand(folder.path(), ZORVEL_CLI,
+                         {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path,
+                          (folder.path() / "нет.rpk").string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("нет.rpk"), std::string::npos) << run.err;
+}
+
+// The bundled pair: a sample and the simulator's later reading of its crane.
+TEST(DumpCompare, BundledPairListsExactlyWhatTheSimulatorAdded) {
+  const fs::path earlier = kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  const fs::path later = kSamples / "КС-45717 №00001096 06.05.2023 08-31.rpk";
+  ASSERT_TRUE(fs::exists(later)) << "tools/samples/samples.txt makes it";
+
+  Result<DumpImage> image = ReadDumpImage(earlier);
+  ASSERT_TRUE(image.ok());
+  PassportFields passport;
+  ASSERT_TRUE(ReadPassportBlock(earlier, passport, 0, 16).ok());
+  Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, 30, 3);
+  ASSERT_TRUE(visit.ok()) << visit.error().message;
+  ASSERT_EQ(visit->dump.file_bytes, ReadWholeFile(later).bytes) << "the bundled later reading is the simulator's";
+
+  const DumpLogs old_logs = LogsOf(earlier);
+  const DumpLogs new_logs = LogsOf(later);
+  const DumpComparison comparison = CompareDumps(old_logs, new_logs);
+  EXPECT_TRUE(comparison.same_recorder);
+  ASSERT_EQ(comparison.passport.size(), 1u);
+  EXPECT_EQ(comparison.passport[0].field, "Дата и время считывания");
+  EXPECT_EQ(comparison.passport[0].new_value, "06.05.2023 08:31");
+
+  ASSERT_EQ(comparison.logs.size(), visit->added.size());
+  for (std::size_t i = 0; i < visit->added.size(); ++i) {
+    const LogDifference& log = comparison.logs[i];
+    SCOPED_TRACE(log.title);
+    EXPECT_EQ(log.title, visit->added[i].table);
+    EXPECT_EQ(log.new_records, visit->added[i].count);
+    // Exactly the last records of the later reading's table, all after the earlier reading.
+    const LogTable* table = new_logs.Find(log.title);
+    ASSERT_NE(table, nullptr);
+    const std::size_t first = table->row_count() - log.new_records;
+    for (std::size_t r = 0; r < log.new_records; ++r) {
+      const auto row = table->row(first + r);
+      for (std::size_t c = 0; c < table->column_count(); ++c) {
+        ASSERT_EQ(log.rows[r * table->column_count() + c], row[c]) << r << " " << c;
+      }
+      EXPECT_GT(row[0].number, old_logs.Find(log.title)->at(0, 0).number);
+    }
+  }
+  // The counters grew by what was added.
+  auto counter = [&](std::string_view name) {
+    return std::find_if(comparison.counters.begin(), comparison.counters.end(),
+                        [&](const CounterDifference& d) { return d.name == name; });
+  };
+  auto cycles = counter("Циклов нагружения всего");
+  ASSERT_NE(cycles, comparison.counters.end());
+  EXPECT_EQ(cycles->difference, static_cast<double>(visit->added[0].count));
+  auto overloads = counter("Перегрузок всего");
+  ASSERT_NE(overloads, comparison.counters.end());
+  EXPECT_EQ(overloads->difference, static_cast<double>(visit->added[1].count));
+}
+
+TEST(PreviousDump, IsTheLatestEarlierReadingOfTheSameRecorder) {
+  TestFolder folder;
+  HandMadeDump dump;
+  auto save = [&](const std::string& name, const std::string& reading, const std::string& serial) {
+    HandMadeDump copy = dump;
+    copy.passport[16] = reading;
+    copy.passport[3] = serial;
+    return copy.Save(folder.path(), name);
+  };
+  save("a.rpk", "01.01.2023 10:00", "00012345");
+  const fs::path b = save("b.rpk", "01.03.2023 10:00", "00012345");
+  save("c.rpk", "01.03.2023 12:00", "00099999");  // another recorder
+  const fs::path d = save("d.rpk", "01.04.2023 10:00", "00012345");
+  save("e.rpk", "01.05.2023 10:00", "00012345");  // later
+  EXPECT_EQ(FindPreviousDump(d, folder.path(), Now()), b);
+  EXPECT_EQ(FindPreviousDump(folder.path() / "a.rpk", folder.path(), Now()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zorvel
