@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, and the Debian package made from it.
 #
 #   bin/zorvel, bin/zorvel-cli
@@ -6,6 +7,8 @@
 #   share/metainfo/          AppStream metainfo
 #   share/icons/hicolor/     the icon, scalable and as PNG
 #   share/man/man1/          zorvel(1), zorvel-cli(1)
+#   share/doc/zorvel/        copyright (Debian machine-readable format): the
+#                            program's licence and every linked library's
 #
 # Nothing of tests/, bench/ or tools/ is installed: the program needs none of
 # it at run time. The installed program finds its data in ../share/zorvel
@@ -41,6 +44,10 @@ if(TARGET zorvel)
   endforeach()
   add_custom_target(zorvel-icons ALL DEPENDS ${icon_outputs})
 endif()
+
+# The licence of the program and of the libraries it links; the same list is
+# in src/base/linked_libraries.h for the window's "О программе".
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zorvel)
 
 # Manual pages, with the version and the data folder filled in, compressed
 # as Debian wants them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folders an installed ZORVEL uses, known to the program at build time:
 # <prefix>/share/zorvel for the data it ships, and the same folder relative to
 # the installed executables, which keeps a moved or staged tree working.

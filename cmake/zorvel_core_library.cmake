@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zorvel_core_library(<target> [DEPENDS <core libraries it builds on>...])
 # The calling folder's .cpp files, subfolders included, as one static library.
 function(zorvel_core_library target)

@@ -100,7 +100,8 @@ TEST_F(InstalledProgram, InstallsTheProgramItsDataAndItsDesktopFilesAndNothingEl
 
   const Path share = Staged(ZORVEL_INSTALL_FULL_DATADIR);
   std::vector<Path> files = {Staged(ZORVEL_INSTALL_FULL_MANDIR) / "man1" / "zorvel-cli.1.gz",
-                             Staged(ZORVEL_INSTALL_FULL_MANDIR) / "man1" / "zorvel.1.gz"};
+                             Staged(ZORVEL_INSTALL_FULL_MANDIR) / "man1" / "zorvel.1.gz",
+                             share / "doc" / "zorvel" / "copyright"};
   if (ZORVEL_WITH_GUI) {
     for (const char* name :
          {"applications/invalid.zorvel.Zorvel.desktop", "metainfo/invalid.zorvel.Zorvel.metainfo.xml",

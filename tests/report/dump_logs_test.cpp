@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 const fs::path kGolden = fs::path(ZORVEL_SOURCE_DIR) / "tests" / "data" / "golden";
+// The golden listings give rows up to this one cell by cell, with their types.
+constexpr std::int32_t kGoldenCellRows = 40;
 
 std::vector<fs::path> SampleDumps() {
   std::vector<fs::path> dumps;
@@ -109,28 +111,33 @@ TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
     EXPECT_TRUE(titles.insert(table.title).second) << "titles are unique";
     ASSERT_GT(table.row_count(), 0u);
     const RecordingWorkbookSink::SheetCells& cells = sink.Cells(table.sheet);
-    // Every cell of the table's rows reads as the report's cell.
-    for (std::size_t r = 0; r < table.row_count(); ++r) {
-      for (std::size_t c = 0; c < table.column_count(); ++c) {
-        const CellRef ref{table.first_cell.row + static_cast<std::int32_t>(r),
-                          table.first_cell.column + static_cast<std::int32_t>(c)};
-        auto found = cells.find(ref);
-        ASSERT_NE(found, cells.end()) << FormatCellRef(ref);
-        const LogValue& value = table.at(r, c);
-        if (!std::holds_alternative<float>(found->second)) {
-          ASSERT_EQ(value.text, SinkText(found->second)) << FormatCellRef(ref);
-        } else {
-          ASSERT_EQ(value.number, static_cast<double>(std::get<float>(found->second))) << FormatCellRef(ref);
-        }
-        auto type = golden.find({table.sheet_title, FormatCellRef(ref)});
-        if (type != golden.end()) {
-          ASSERT_EQ(GoldenTypeOf(value), type->second) << FormatCellRef(ref) << " " << value.text;
-          ++typed_checked;
-        } else if (ref.row <= 40) {
-          ASSERT_TRUE(value.empty()) << FormatCellRef(ref) << " is empty in the report";
-        }
+    // Every cell of the table's rows reads as the report's cell; the sink's
+    // cells are walked in their row-major order.
+    const CellRange range{table.first_cell,
+                          {table.first_cell.row + static_cast<std::int32_t>(table.row_count()) - 1,
+                           table.first_cell.column + static_cast<std::int32_t>(table.column_count()) - 1}};
+    std::size_t compared = 0;
+    for (auto it = cells.lower_bound(range.first); it != cells.end() && it->first.row <= range.last.row; ++it) {
+      const CellRef& ref = it->first;
+      if (!range.Contains(ref)) continue;
+      ++compared;
+      const LogValue& value = table.at(static_cast<std::size_t>(ref.row - range.first.row),
+                                       static_cast<std::size_t>(ref.column - range.first.column));
+      if (!std::holds_alternative<float>(it->second)) {
+        ASSERT_EQ(value.text, SinkText(it->second)) << FormatCellRef(ref);
+      } else {
+        ASSERT_EQ(value.number, static_cast<double>(std::get<float>(it->second))) << FormatCellRef(ref);
+      }
+      if (ref.row > kGoldenCellRows) continue;
+      auto type = golden.find({table.sheet_title, FormatCellRef(ref)});
+      if (type != golden.end()) {
+        ASSERT_EQ(GoldenTypeOf(value), type->second) << FormatCellRef(ref) << " " << value.text;
+        ++typed_checked;
+      } else {
+        ASSERT_TRUE(value.empty()) << FormatCellRef(ref) << " is empty in the report";
       }
     }
+    EXPECT_EQ(compared, table.cells.size()) << "the report writes every cell of the table's rows";
     // The row after the last one holds nothing in the report.
     const CellRef after{table.first_cell.row + static_cast<std::int32_t>(table.row_count()), table.first_cell.column};
     auto next = cells.find(after);

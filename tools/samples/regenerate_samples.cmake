@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DCLI=<zorvel-cli> -DSAMPLES=<samples folder> -DLIST=<samples.txt> -P regenerate_samples.cmake
 # Replaces every dump in SAMPLES by what LIST names.
 file(GLOB old_dumps ${SAMPLES}/*.rpk ${SAMPLES}/*.sai ${SAMPLES}/*.pkd)
