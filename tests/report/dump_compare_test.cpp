@@ -291,6 +291,32 @@ TEST(DumpCompare, BundledPairListsExactlyWhatTheSimulatorAdded) {
   EXPECT_EQ(overloads->difference, static_cast<double>(visit->added[1].count));
 }
 
+// Months on, the load cycle ring has turned over more than once: every
+// record it shows is new, and the comparison says so.
+TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
+  const fs::path earlier = kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  Result<DumpImage> image = ReadDumpImage(earlier);
+  ASSERT_TRUE(image.ok());
+  PassportFields passport;
+  ASSERT_TRUE(ReadPassportBlock(earlier, passport, 0, 16).ok());
+  Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, 150, 7);
+  ASSERT_TRUE(visit.ok()) << visit.error().message;
+  ASSERT_EQ(visit->added[0].table, "Циклы нагружения");
+  ASSERT_EQ(visit->added[0].count, v5m::kLoadCycles.slot_count) << "the ring turned over";
+
+  TestFolder folder;
+  const fs::path later = folder.path() / visit->dump.file_name;
+  ASSERT_TRUE(WriteFileAtomically(later, visit->dump.file_bytes).ok());
+  const DumpLogs new_logs = LogsOf(later);
+  const DumpComparison comparison = CompareDumps(LogsOf(earlier), new_logs);
+  ASSERT_FALSE(comparison.logs.empty());
+  EXPECT_EQ(comparison.logs[0].title, "Циклы нагружения");
+  EXPECT_EQ(comparison.logs[0].new_records, new_logs.Find("Циклы нагружения")->row_count());
+  for (std::size_t i = 0; i < comparison.logs.size(); ++i) {
+    EXPECT_EQ(comparison.logs[i].new_records, visit->added[i].count) << comparison.logs[i].title;
+  }
+}
+
 TEST(PreviousDump, IsTheLatestEarlierReadingOfTheSameRecorder) {
   TestFolder folder;
   HandMadeDump dump;

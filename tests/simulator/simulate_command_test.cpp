@@ -69,6 +69,44 @@ TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatItCannotContinue) {
+  TestFolder folder;
+  const std::string earlier = (kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk").string();
+  const std::string out = (folder.path() / "later.rpk").string();
+  test::CliRun run = RunCli(folder.path(), {"simulate", "--after", earlier, "--days", "2", "-o", out});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  Result<PassportFields> before = LoadPassportForFile(earlier, Now());
+  Result<PassportFields> after = LoadPassportForFile(out, Now());
+  ASSERT_TRUE(before.ok() && after.ok());
+  for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ((*after)[i], (*before)[i]) << i;
+  EXPECT_EQ((*after)[16], "08.04.2023 08:31");
+
+  const std::vector<std::vector<std::string>> usage = {
+      {"simulate", "--after", earlier, "-o", out},                                   // no days
+      {"simulate", "--days", "3", "-o", out},                                        // nothing to continue
+      {"simulate", "--after", earlier, "--days", "3", "--model", "V5M", "-o", out},  // model is the dump's
+      {"simulate", "--after", earlier, "--days", "x", "-o", out},                    // not a number
+      {"simulate", "--after", (kSamples / "КБ-403 №00011474 17.12.2021 08-33.sai").string(), "--days", "3", "-o",
+       out},  // not an .rpk
+  };
+  for (const auto& args : usage) {
+    run = RunCli(folder.path(), args);
+    EXPECT_EQ(run.exit_code, 2) << args[2];
+    EXPECT_NE(run.err.find("Использование"), std::string::npos);
+  }
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {(kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk").string(), "3"},  // ВИТ-3: not continued yet
+      {earlier, "0"},
+      {earlier, "3651"},
+  };
+  for (const auto& [dump, days] : refused) {
+    run = RunCli(folder.path(), {"simulate", "--after", dump, "--days", days, "-o", out + days});
+    EXPECT_EQ(run.exit_code, 1) << dump << " " << days;
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_FALSE(fs::exists(out + days));
+  }
+}
+
 TEST(SimulateCommand, AFileThatCannotBeWrittenIsNamedInTheError) {
   TestFolder folder;
   const fs::path target = folder.path() / "no such folder" / "x.rpk";
