@@ -14,6 +14,7 @@
 #include "simulator/crane_motion.h"
 #include "simulator/image_bytes.h"
 #include "simulator/log_writing.h"
+#include "simulator/recorder_logs.h"
 #include "simulator/prng.h"
 #include "simulator/sim_clock.h"
 
@@ -28,6 +29,7 @@ using sim::Moment;
 
 constexpr std::size_t kReadingDateEntry = 16;
 constexpr int kMaxDays = 3650;
+constexpr int kMaxDaysV3 = 180;
 
 std::int64_t ReadLittleEndian(const DumpImage& image, std::size_t at, std::size_t width) {
   std::int64_t value = 0;
@@ -194,6 +196,87 @@ std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Mom
   return {cycles.Added(), overloads.Added(), totals.Added()};
 }
 
+// ВИТ-3 keeps no pointer and no year: the newest record is the one whose
+// clock, read as the latest such moment up to the reading, is latest.
+std::size_t NextSlotV3(const DumpImage& earlier, Moment read_at) {
+  const RecordRegion& region = v3::kOperLog;
+  const LocalDateTime reading = sim::FromMoment(read_at);
+  std::optional<Moment> newest;
+  std::size_t next = 0;
+  for (int slot = 0; slot < region.count; ++slot) {
+    const auto at = static_cast<std::size_t>(region.offset + std::int64_t{slot} * region.record_size);
+    std::uint8_t sum = 0;
+    for (int k = 0; k < region.record_size; ++k) sum = static_cast<std::uint8_t>(sum + earlier[at + k]);
+    if (sum != 0xFF) continue;
+    auto digits = [&](std::size_t k) { return (earlier[at + k] >> 4) * 10 + (earlier[at + k] & 0x0F); };
+    // The latest year that puts the clock at or before the reading.
+    std::optional<Moment> m;
+    for (int year : {reading.year, reading.year - 1}) {
+      const LocalDateTime t{year, digits(4), digits(3), digits(2), digits(1), digits(0)};
+      if (IsRealDate(t.year, t.month, t.day) && sim::ToMoment(t) <= read_at) {
+        m = sim::ToMoment(t);
+        break;
+      }
+    }
+    if (!m) continue;
+    if (!newest || *m > *newest) {
+      newest = m;
+      next = static_cast<std::size_t>(slot + 1) % static_cast<std::size_t>(region.count);
+    }
+  }
+  return next;
+}
+
+std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Moment from, Moment to, sim::Prng& rng) {
+  const RecordRegion& region = v3::kOperLog;
+  const CounterField& max_load = Counter(DeviceModel::kV3, "Float");
+  // Unsigned 40-bit fixed point with 16 fractional bits, in tonnes.
+  std::int64_t heaviest_fixed = ReadLittleEndian(earlier, max_load.offset, 5);
+  std::int64_t capacity_ct = heaviest_fixed * 100 / 65536 * 100 / 115;
+  if (capacity_ct < 100 || capacity_ct > 100000) capacity_ct = 2500;
+
+  std::size_t slot = NextSlotV3(earlier, from);
+  std::size_t written = 0;
+  std::int64_t records = 0, overloads = 0, work_minutes = 0;
+  std::optional<Moment> last_start;
+  for (Moment day = from / kDay * kDay + kDay; day <= to; day += kDay) {
+    if (rng.Chance(150)) continue;  // a day off
+    Moment t = day + 7 * kHour + rng.Range(0, 40 * kMinute);
+    const Moment shift_end = std::min(day + 20 * kHour, to - kMinute);
+    const Moment first = t;
+    while (t < shift_end) {
+      const sim::Lift lift = sim::DrawLift(rng, static_cast<int>(capacity_ct), rng.Chance(15));
+      const auto at = static_cast<std::size_t>(region.offset) + slot * static_cast<std::size_t>(region.record_size);
+      sim::WriteOperRecordV3(image, at, t, lift, rng);
+      slot = (slot + 1) % static_cast<std::size_t>(region.count);
+      ++written;
+      ++records;
+      overloads += lift.percent > 100 ? 1 : 0;
+      heaviest_fixed = std::max<std::int64_t>(heaviest_fixed, std::int64_t{lift.load_ct} * 65536 / 100);
+      t += rng.Range(2 * kMinute, 12 * kMinute);
+    }
+    if (t == first) continue;
+    work_minutes += (t - first) / kMinute;
+    last_start = first;
+  }
+
+  AddToCounter(image, earlier, Counter(DeviceModel::kV3, "Int"), records);
+  AddToCounter(image, earlier, Counter(DeviceModel::kV3, "Time"), work_minutes);
+  AddToCounter(image, earlier, Counter(DeviceModel::kV3, "UShortInt"), overloads);
+  for (std::size_t i = 0; i < 5; ++i) image[max_load.offset + i] = static_cast<std::uint8_t>(heaviest_fixed >> (8 * i));
+  if (last_start) {
+    // The last switch-on: the start of the last working day.
+    const LocalDateTime on = sim::FromMoment(*last_start);
+    const std::size_t at = Counter(DeviceModel::kV3, "Data").offset;
+    image[at] = sim::Bcd(on.minute);
+    image[at + 1] = sim::Bcd(on.hour);
+    image[at + 2] = sim::Bcd(on.day);
+    image[at + 3] = sim::Bcd(on.month);
+    image[at + 4] = sim::Bcd(on.year % 100);
+  }
+  return {{"Оперативная информация", std::min(written, static_cast<std::size_t>(region.count))}};
+}
+
 }  // namespace
 
 Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFields& passport, int days,
@@ -201,8 +284,13 @@ Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFi
   if (earlier.size() != kDumpImageSize) return Error{"Образ дампа неполный"};
   if (days < 1 || days > kMaxDays) return Error{"Число дней должно быть от 1 до " + std::to_string(kMaxDays)};
   const std::optional<DeviceModel> model = ModelFromDesignation(passport[0]);
-  if (model != DeviceModel::kV5M) {
-    return Error{"Продолжение журналов для модели \"" + passport[0] + "\" не поддерживается (только ВИТ-5М)"};
+  if (model != DeviceModel::kV5M && model != DeviceModel::kV3) {
+    return Error{"Продолжение журналов для модели \"" + passport[0] +
+                 "\" не поддерживается (только ВИТ-5М и ВИТ-3)"};
+  }
+  // The ВИТ-3 clock has no year: its ring must not span one.
+  if (model == DeviceModel::kV3 && days > kMaxDaysV3) {
+    return Error{"Для ВИТ-3 число дней не больше " + std::to_string(kMaxDaysV3) + ": часы записей без года"};
   }
   const std::optional<LocalDateTime> read_at = ParseDateTime(passport[kReadingDateEntry]);
   if (!read_at) return Error{"В паспорте нет даты и времени считывания"};
@@ -214,7 +302,8 @@ Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFi
   LaterVisit visit;
   visit.dump.image = earlier;
   Bytes image(visit.dump.image);
-  visit.added = ContinueV5M(earlier, image, from, to, rng);
+  visit.added = model == DeviceModel::kV3 ? ContinueV3(earlier, image, from, to, rng)
+                                          : ContinueV5M(earlier, image, from, to, rng);
   SealTransferChecksum(image);
 
   const LocalDateTime read_again = sim::FromMoment(to);

@@ -1,9 +1,13 @@
 #pragma once
 // The logs each model keeps beside its passport, filled with plausible records
 // that end shortly before the reading, a few of them damaged.
+#include <cstddef>
+
+#include "simulator/crane_motion.h"
 #include "simulator/image_bytes.h"
 #include "simulator/prng.h"
 #include "simulator/recorder_facts.h"
+#include "simulator/sim_clock.h"
 
 namespace zorvel::sim {
 
@@ -11,6 +15,9 @@ void WriteLogsV5M(const RecorderFacts& facts, Prng& rng, Bytes image);
 void WriteLogsV5B(const RecorderFacts& facts, Prng& rng, Bytes image);
 void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes image);
 void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes image);
+
+// One valid record of the ВИТ-3 operational ring at dump offset `at`.
+void WriteOperRecordV3(Bytes b, std::size_t at, Moment when, const Lift& lift, Prng& rng);
 
 inline void WriteLogs(const RecorderFacts& facts, Prng& rng, Bytes image) {
   switch (facts.model) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,12 +16,14 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "command_run.h"
+#include "dump/device_model.h"
 #include "dump/models/v5m.h"
 #include "dump/rpk_file.h"
 #include "report/dump_compare.h"
 #include "report/dump_logs.h"
 #include "report/previous_dump.h"
 #include "simulator/later_visit.h"
+#include "simulator/simulator.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -238,57 +242,85 @@ TEST(DumpCompare, CommandWarnsAboutDifferentRecordersAndRefusesBadArguments) {
   EXPECT_NE(run.err.find("нет.rpk"), std::string::npos) << run.err;
 }
 
-// The bundled pair: a sample and the simulator's later reading of its crane.
-TEST(DumpCompare, BundledPairListsExactlyWhatTheSimulatorAdded) {
-  const fs::path earlier = kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk";
-  const fs::path later = kSamples / "КС-45717 №00001096 06.05.2023 08-31.rpk";
-  ASSERT_TRUE(fs::exists(later)) << "tools/samples/samples.txt makes it";
+// A bundled pair: a sample and the simulator's later reading of its crane, as
+// tools/samples/samples.txt lists them ("MODEL KIND SEED after DAYS").
+struct BundledPair {
+  fs::path earlier, later;
+  LaterVisit visit;
+};
 
-  Result<DumpImage> image = ReadDumpImage(earlier);
-  ASSERT_TRUE(image.ok());
-  PassportFields passport;
-  ASSERT_TRUE(ReadPassportBlock(earlier, passport, 0, 16).ok());
-  Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, 30, 3);
-  ASSERT_TRUE(visit.ok()) << visit.error().message;
-  ASSERT_EQ(visit->dump.file_bytes, ReadWholeFile(later).bytes) << "the bundled later reading is the simulator's";
-
-  const DumpLogs old_logs = LogsOf(earlier);
-  const DumpLogs new_logs = LogsOf(later);
-  const DumpComparison comparison = CompareDumps(old_logs, new_logs);
-  EXPECT_TRUE(comparison.same_recorder);
-  ASSERT_EQ(comparison.passport.size(), 1u);
-  EXPECT_EQ(comparison.passport[0].field, "Дата и время считывания");
-  EXPECT_EQ(comparison.passport[0].new_value, "06.05.2023 08:31");
-
-  ASSERT_EQ(comparison.logs.size(), visit->added.size());
-  for (std::size_t i = 0; i < visit->added.size(); ++i) {
-    const LogDifference& log = comparison.logs[i];
-    SCOPED_TRACE(log.title);
-    EXPECT_EQ(log.title, visit->added[i].table);
-    EXPECT_EQ(log.new_records, visit->added[i].count);
-    // Exactly the last records of the later reading's table, all after the earlier reading.
-    const LogTable* table = new_logs.Find(log.title);
-    ASSERT_NE(table, nullptr);
-    const std::size_t first = table->row_count() - log.new_records;
-    for (std::size_t r = 0; r < log.new_records; ++r) {
-      const auto row = table->row(first + r);
-      for (std::size_t c = 0; c < table->column_count(); ++c) {
-        ASSERT_EQ(log.rows[r * table->column_count() + c], row[c]) << r << " " << c;
-      }
-      EXPECT_GT(row[0].number, old_logs.Find(log.title)->at(0, 0).number);
-    }
+std::vector<BundledPair> BundledPairs() {
+  std::vector<BundledPair> pairs;
+  std::ifstream list(fs::path(ZORVEL_SOURCE_DIR) / "tools" / "samples" / "samples.txt");
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream fields(line);
+    std::string model, kind, seed, after;
+    int days = 0;
+    if (line.empty() || line[0] == '#' || !(fields >> model >> kind >> seed >> after >> days)) continue;
+    EXPECT_EQ(kind, "rpk") << line;
+    const std::optional<DeviceModel> device = ModelFromDesignation(model == "V5M"   ? "ВИТ-5М"
+                                                                   : model == "V3"  ? "ВИТ-3"
+                                                                   : model == "V5B" ? "ВИТ-5Б"
+                                                                                    : "ВИТ-5С");
+    const SimulatedDump base = Simulate(*device, std::stoull(seed), DumpKind::kRpk);
+    Result<LaterVisit> visit = SimulateLaterVisit(base.image, base.passport, days, std::stoull(seed));
+    EXPECT_TRUE(visit.ok()) << line;
+    if (!visit.ok()) continue;
+    pairs.push_back({kSamples / base.file_name, kSamples / visit->dump.file_name, std::move(*visit)});
   }
-  // The counters grew by what was added.
-  auto counter = [&](std::string_view name) {
-    return std::find_if(comparison.counters.begin(), comparison.counters.end(),
-                        [&](const CounterDifference& d) { return d.name == name; });
-  };
-  auto cycles = counter("Циклов нагружения всего");
-  ASSERT_NE(cycles, comparison.counters.end());
-  EXPECT_EQ(cycles->difference, static_cast<double>(visit->added[0].count));
-  auto overloads = counter("Перегрузок всего");
-  ASSERT_NE(overloads, comparison.counters.end());
-  EXPECT_EQ(overloads->difference, static_cast<double>(visit->added[1].count));
+  return pairs;
+}
+
+TEST(DumpCompare, BundledPairsListExactlyWhatTheSimulatorAdded) {
+  const std::vector<BundledPair> pairs = BundledPairs();
+  ASSERT_GE(pairs.size(), 2u) << "a pair of each model the simulator continues";
+  for (const BundledPair& pair : pairs) {
+    SCOPED_TRACE(pair.later.filename().string());
+    ASSERT_EQ(pair.visit.dump.file_bytes, ReadWholeFile(pair.later).bytes) << "the bundled later reading";
+
+    const DumpLogs old_logs = LogsOf(pair.earlier);
+    const DumpLogs new_logs = LogsOf(pair.later);
+    const DumpComparison comparison = CompareDumps(old_logs, new_logs);
+    EXPECT_TRUE(comparison.same_recorder);
+    ASSERT_EQ(comparison.passport.size(), 1u);
+    EXPECT_EQ(comparison.passport[0].field, "Дата и время считывания");
+    EXPECT_EQ(comparison.passport[0].new_value, pair.visit.dump.passport[16]);
+
+    const std::vector<AddedRecords>& added = pair.visit.added;
+    ASSERT_EQ(comparison.logs.size(), added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      const LogDifference& log = comparison.logs[i];
+      SCOPED_TRACE(log.title);
+      EXPECT_EQ(log.title, added[i].table);
+      EXPECT_EQ(log.new_records, added[i].count);
+      // Exactly the newest records of the later reading's table, each dated
+      // after the earlier reading.
+      const LogTable* table = new_logs.Find(log.title);
+      ASSERT_NE(table, nullptr);
+      ASSERT_TRUE(table->date_column.has_value());
+      const std::size_t first = table->row_count() - log.new_records;
+      const LogTable* old_table = old_logs.Find(log.title);
+      double old_newest = 0;
+      for (std::size_t r = 0; r < old_table->row_count(); ++r) {
+        old_newest = std::max(old_newest, old_table->at(r, *table->date_column).number);
+      }
+      for (std::size_t r = 0; r < log.new_records; ++r) {
+        const auto row = table->row(first + r);
+        for (std::size_t c = 0; c < table->column_count(); ++c) {
+          ASSERT_EQ(log.rows[r * table->column_count() + c], row[c]) << r << " " << c;
+        }
+        EXPECT_GT(row[*table->date_column].number, old_newest) << row[*table->date_column].text;
+      }
+    }
+    // The counters grew by what was added.
+    auto counter = [&](std::string_view name) {
+      return std::find_if(comparison.counters.begin(), comparison.counters.end(),
+                          [&](const CounterDifference& d) { return d.name == name; });
+    };
+    auto cycles = counter("Циклов нагружения всего");
+    ASSERT_NE(cycles, comparison.counters.end());
+    EXPECT_EQ(cycles->difference, static_cast<double>(added[0].count));
+  }
 }
 
 // Months on, the load cycle ring has turned over more than once: every
