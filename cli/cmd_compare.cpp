@@ -151,10 +151,11 @@ void PrintPlain(const Options& o, const DumpLogs& old_logs, const DumpLogs& new_
   std::printf("Старый дамп: %s\n", Printable(o.dumps[0]).c_str());
   std::printf("Новый дамп: %s\n", Printable(o.dumps[1]).c_str());
   if (!comparison.same_recorder) {
-    std::printf("ВНИМАНИЕ: дампы разных регистраторов (%s № %s и %s № %s), сравнение не показывает\n"
-                "изменения на одном кране.\n",
-                Printable(old_logs.passport[0]).c_str(), Printable(old_logs.passport[3]).c_str(),
-                Printable(new_logs.passport[0]).c_str(), Printable(new_logs.passport[3]).c_str());
+    std::printf(
+        "ВНИМАНИЕ: дампы разных регистраторов (%s № %s и %s № %s), сравнение не показывает\n"
+        "изменения на одном кране.\n",
+        Printable(old_logs.passport[0]).c_str(), Printable(old_logs.passport[3]).c_str(),
+        Printable(new_logs.passport[0]).c_str(), Printable(new_logs.passport[3]).c_str());
   }
   if (!comparison.HasDifferences()) {
     std::printf("Различий нет.\n");

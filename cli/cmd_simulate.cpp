@@ -12,8 +12,8 @@
 #include "commands.h"
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
-#include "locations.h"
 #include "dump/rpk_file.h"
+#include "locations.h"
 #include "simulator/later_visit.h"
 #include "simulator/simulator.h"
 
@@ -38,8 +38,9 @@ constexpr const char* kUsage =
     "  -o ФАЙЛ     куда записать дамп\n"
     "  --out-dir ПАПКА  записать в папку под именем, которое дал бы инженер:\n"
     "              марка крана, № зав. номер, дата и время считывания\n"
-    "  --after СТАРЫЙ.rpk  следующее считывание того же крана (ВИТ-5М и ВИТ-3):\n"
-    "              паспорт тот же, дата считывания на --days дней позже, журналы\n"
+    "  --after СТАРЫЙ.rpk  следующее считывание того же крана (ВИТ-5М, ВИТ-5С\n"
+    "              или ВИТ-3): паспорт тот же, дата считывания на --days дней\n"
+    "              позже, журналы\n"
     "              дополнены записями этих дней (заполненное кольцо перезаписывает\n"
     "              старейшие записи), счетчики увеличены на добавленное; файл .rpk\n"
     "  --days N    сколько дней прошло, 1..3650 (для ВИТ-3 - до 180: в записях\n"
@@ -86,8 +87,8 @@ int WriteLaterVisit(const std::string& after, int days, std::uint64_t seed, cons
     std::fprintf(stderr, "zorvel-cli simulate: %s: %s\n", after.c_str(), visit.error().message.c_str());
     return 1;
   }
-  const std::filesystem::path target = out_file.empty() ? std::filesystem::path(out_dir) / visit->dump.file_name
-                                                        : std::filesystem::path(out_file);
+  const std::filesystem::path target =
+      out_file.empty() ? std::filesystem::path(out_dir) / visit->dump.file_name : std::filesystem::path(out_file);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
   untouchable.Add(after, "старый дамп");
   Result<void> written = untouchable.Check(target);
@@ -161,8 +162,7 @@ int RunSimulate(Args args) {
 
   const SimulatedDump dump = Simulate(*model, seed, *kind);
   const std::filesystem::path target =
-      out_file.empty() ? std::filesystem::path(out_dir) / dump.file_name
-                       : std::filesystem::path(out_file);
+      out_file.empty() ? std::filesystem::path(out_dir) / dump.file_name : std::filesystem::path(out_file);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
   Result<void> written = untouchable.Check(target);
   if (written) written = WriteFileAtomically(target, dump.file_bytes);

@@ -30,7 +30,8 @@ std::size_t HeldBytes(const DumpLogs& logs) {
     for (const LogValue& value : table.cells) bytes += HeldBytes(value.text);
     for (const std::string& name : table.columns) bytes += sizeof name + HeldBytes(name);
   }
-  for (const ScalarField& field : logs.fields) bytes += sizeof field + HeldBytes(field.value.text) + HeldBytes(field.name);
+  for (const ScalarField& field : logs.fields)
+    bytes += sizeof field + HeldBytes(field.value.text) + HeldBytes(field.name);
   return bytes;
 }
 
@@ -65,9 +66,9 @@ int RegisterSamples() {
   }
   std::sort(dumps.begin(), dumps.end());
   for (const fs::path& dump : dumps) {
-    benchmark::RegisterBenchmark(("DumpLogs/" + dump.filename().string()).c_str(),
-                                 [dump](benchmark::State& state) { ReadLogs(state, dump); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DumpLogs/" + dump.filename().string()).c_str(), [dump](benchmark::State& state) {
+      ReadLogs(state, dump);
+    })->Unit(benchmark::kMillisecond);
   }
   return 0;
 }

@@ -35,8 +35,7 @@ inline constexpr std::array<LinkedLibrary, 10> kLinkedLibraries = {{
     {"zlib", "Zlib", "сжатие (через libzip)", "zlib1g", false},
     {"bzip2", "bzip2-1.0.6", "сжатие (через libzip)", "libbz2-1.0", false},
     {"OpenSSL", "Apache-2.0", "шифрование архивов (через libzip, программой не используется)", "libssl3", false},
-    {"GNU C++ Library", "GPL-3.0-or-later WITH GCC-exception-3.1", "стандартная библиотека C++", "libstdc++6",
-     false},
+    {"GNU C++ Library", "GPL-3.0-or-later WITH GCC-exception-3.1", "стандартная библиотека C++", "libstdc++6", false},
 }};
 
 }  // namespace zorvel

@@ -67,8 +67,8 @@ class LogsSink final : public WorkbookSink {
   Result<void> SelectSheet(int number) override {
     if (!template_) return Error{"Книга не открыта"};
     if (number < 1 || number > template_->SheetCount()) {
-      return Error{"В шаблоне " + Quoted(logs_.template_path) + " нет листа " + std::to_string(number) +
-                   " (листов " + std::to_string(template_->SheetCount()) + ")"};
+      return Error{"В шаблоне " + Quoted(logs_.template_path) + " нет листа " + std::to_string(number) + " (листов " +
+                   std::to_string(template_->SheetCount()) + ")"};
     }
     sheet_ = number;
     return Ok();
@@ -79,8 +79,7 @@ class LogsSink final : public WorkbookSink {
     auto range = Prepare(first, last);
     if (!range) return range.error();
     ScalarField field;
-    if (run_ != nullptr && run_->LineIndex() >= 0 &&
-        run_->LineIndex() < static_cast<int>(run_->Lines().size())) {
+    if (run_ != nullptr && run_->LineIndex() >= 0 && run_->LineIndex() < static_cast<int>(run_->Lines().size())) {
       LayoutLine line(run_->Lines()[static_cast<std::size_t>(run_->LineIndex())]);
       if (auto name = line.Text(0, "")) field.name = *name;
       if (auto type = line.Text(3, "")) field.type = *type;
@@ -105,9 +104,9 @@ class LogsSink final : public WorkbookSink {
     table.columns.resize(width);
     std::size_t rows = std::min<std::size_t>(values.size(), static_cast<std::size_t>(range->Rows()));
     // Rows the report leaves empty at the end of the range are no records.
-    while (rows > 0 && std::all_of(values[rows - 1].begin(),
-                                   values[rows - 1].begin() + std::min(width, values[rows - 1].size()),
-                                   [](const CellValue& v) { return IsBlank(v); })) {
+    while (rows > 0 &&
+           std::all_of(values[rows - 1].begin(), values[rows - 1].begin() + std::min(width, values[rows - 1].size()),
+                       [](const CellValue& v) { return IsBlank(v); })) {
       --rows;
     }
     table.cells.resize(rows * width);
@@ -116,7 +115,8 @@ class LogsSink final : public WorkbookSink {
       const std::size_t filled = std::min(width, row.size());
       for (std::size_t c = 0; c < filled; ++c) {
         if (IsBlank(row[c])) continue;
-        CellRef cell{range->first.row + static_cast<std::int32_t>(r), range->first.column + static_cast<std::int32_t>(c)};
+        CellRef cell{range->first.row + static_cast<std::int32_t>(r),
+                     range->first.column + static_cast<std::int32_t>(c)};
         table.cells[r * width + c] = Convert(row[c], cell);
       }
     }
@@ -224,9 +224,7 @@ void TitleTables(const TemplateCells& cells, std::vector<LogTable>& tables) {
   }
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Share of a column's non-empty cells that satisfy `test`, and whether it is
 // more than half.
@@ -319,8 +317,7 @@ Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallba
 }
 
 Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,
-                                    char decimal_separator, const ProgressCallback& progress,
-                                    const StopToken& stop) {
+                                    char decimal_separator, const ProgressCallback& progress, const StopToken& stop) {
   Result<PassportFields> passport = LoadPassportForFile(dump, Now());
   if (!passport) return passport.error();
   ReportRequest request;

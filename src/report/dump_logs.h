@@ -36,9 +36,9 @@ enum class LogValueKind : std::uint8_t {
   kEmpty,
   kText,
   kNumber,
-  kDate,      // whole days
-  kTime,      // a time of day
-  kElapsed,   // a duration that may exceed a day (running-time counters)
+  kDate,     // whole days
+  kTime,     // a time of day
+  kElapsed,  // a duration that may exceed a day (running-time counters)
   kDateTime,
 };
 
@@ -69,8 +69,8 @@ struct LogTable {
   // Характеристика 2". Unique within a DumpLogs.
   std::string title;
   std::string sheet_title;
-  int sheet = 0;         // 1-based worksheet number of the report
-  CellRef first_cell;    // where row 0, column 0 lies in the report
+  int sheet = 0;       // 1-based worksheet number of the report
+  CellRef first_cell;  // where row 0, column 0 lies in the report
   // One name per column: the template's heading rows above the range, upper
   // headings first, joined by ": " ("Признаки, байт 17: 7"); the column's
   // letter when the template has no heading for it.
@@ -88,18 +88,16 @@ struct LogTable {
   std::size_t column_count() const { return columns.size(); }
   std::size_t row_count() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
   const LogValue& at(std::size_t row, std::size_t column) const { return cells[row * columns.size() + column]; }
-  std::span<const LogValue> row(std::size_t row) const {
-    return {cells.data() + row * columns.size(), columns.size()};
-  }
+  std::span<const LogValue> row(std::size_t row) const { return {cells.data() + row * columns.size(), columns.size()}; }
 };
 
 // A single value the layout writes: a passport entry, a counter, a setting.
 struct ScalarField {
-  std::string name;    // the layout line's field name (its column 0)
-  std::string type;    // the line's type keyword: "Int", "Time", "Char", ...
+  std::string name;         // the layout line's field name (its column 0)
+  std::string type;         // the line's type keyword: "Int", "Time", "Char", ...
   std::int64_t offset = 0;  // where in the dump (laid out as .rpk) it is read
   int sheet = 0;
-  CellRef cell;        // the first cell of its range
+  CellRef cell;  // the first cell of its range
   LogValue value;
 
   // Read from the passport block the engineer fills in, not from the

@@ -16,8 +16,8 @@ auto Ordered(const LocalDateTime& t) { return std::tie(t.year, t.month, t.day, t
 }  // namespace
 
 std::optional<std::filesystem::path> FindPreviousDump(const std::filesystem::path& dump,
-                                                      const std::filesystem::path& folder,
-                                                      const LocalDateTime& today, const StopToken& stop) {
+                                                      const std::filesystem::path& folder, const LocalDateTime& today,
+                                                      const StopToken& stop) {
   Result<PassportFields> own = LoadPassportForFile(dump, today);
   if (!own) return std::nullopt;
   const std::optional<LocalDateTime> own_date = ParseDateTime((*own)[kReadingDateEntry]);

@@ -16,7 +16,7 @@ namespace zorvel {
 // reading date or nothing fits. `today` completes the dates of passports that
 // need it, as the file browser does.
 std::optional<std::filesystem::path> FindPreviousDump(const std::filesystem::path& dump,
-                                                      const std::filesystem::path& folder,
-                                                      const LocalDateTime& today, const StopToken& stop = {});
+                                                      const std::filesystem::path& folder, const LocalDateTime& today,
+                                                      const StopToken& stop = {});
 
 }  // namespace zorvel

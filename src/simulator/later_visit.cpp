@@ -14,8 +14,8 @@
 #include "simulator/crane_motion.h"
 #include "simulator/image_bytes.h"
 #include "simulator/log_writing.h"
-#include "simulator/recorder_logs.h"
 #include "simulator/prng.h"
+#include "simulator/recorder_logs.h"
 #include "simulator/sim_clock.h"
 
 namespace zorvel {
@@ -130,7 +130,7 @@ std::int64_t LastOperatingHours(const DumpImage& earlier, const CycleTable& tabl
   return 20000;
 }
 
-std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Moment from, Moment to,
+std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Moment from, Moment to, LaterVisit& visit,
                                       sim::Prng& rng) {
   // The crane's capacity from the largest load the recorder has seen.
   const CounterField& max_load = Counter(DeviceModel::kV5M, "Float");
@@ -155,8 +155,8 @@ std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Mom
     while (t < shift_end) {
       const sim::Lift lift = sim::DrawLift(rng, capacity_ct, rng.Chance(20));
       const Moment duration = rng.Range(40, 900);
-      const std::array<Moment, 7> cycle{t,           lift.load_ct,    lift.radius_cm, lift.percent,
-                                        lift.percent > 100, rng.Chance(50), duration};
+      const std::array<Moment, 7> cycle{
+          t, lift.load_ct, lift.radius_cm, lift.percent, lift.percent > 100, rng.Chance(50), duration};
       cycles.Write(cycle);
       ++day_cycles;
       heaviest_t = std::max(heaviest_t, static_cast<float>(lift.load_ct) / 100.0f);
@@ -189,6 +189,8 @@ std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Mom
   overloads.Finish();
   totals.Finish();
 
+  visit.load_cycles = cycle_count;
+  visit.overloads = overload_count;
   AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "Int"), cycle_count);
   AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "Time"), work_minutes);
   AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "UShortInt"), overload_count);
@@ -227,7 +229,8 @@ std::size_t NextSlotV3(const DumpImage& earlier, Moment read_at) {
   return next;
 }
 
-std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Moment from, Moment to, sim::Prng& rng) {
+std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Moment from, Moment to, LaterVisit& visit,
+                                     sim::Prng& rng) {
   const RecordRegion& region = v3::kOperLog;
   const CounterField& max_load = Counter(DeviceModel::kV3, "Float");
   // Unsigned 40-bit fixed point with 16 fractional bits, in tonnes.
@@ -260,6 +263,8 @@ std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Mome
     last_start = first;
   }
 
+  visit.load_cycles = records;
+  visit.overloads = overloads;
   AddToCounter(image, earlier, Counter(DeviceModel::kV3, "Int"), records);
   AddToCounter(image, earlier, Counter(DeviceModel::kV3, "Time"), work_minutes);
   AddToCounter(image, earlier, Counter(DeviceModel::kV3, "UShortInt"), overloads);
@@ -277,6 +282,112 @@ std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Mome
   return {{"Оперативная информация", std::min(written, static_cast<std::size_t>(region.count))}};
 }
 
+// A ВИТ-5С ring keeps three copies of its pointer, counted from the second
+// memory area; the second and third agree unless a write was caught between
+// them, and then the first is the newer.
+class RingV5C {
+ public:
+  RingV5C(const DumpImage& earlier, const RecordRegion& region, std::size_t copies) : region_(region), copies_(copies) {
+    const auto c1 = ReadLittleEndian(earlier, copies, 2), c2 = ReadLittleEndian(earlier, copies + 2, 2),
+               c3 = ReadLittleEndian(earlier, copies + 4, 2);
+    const std::int64_t offset = (c2 == c3 ? c2 : c1) + static_cast<std::int64_t>(v5c::kSecondArea);
+    if (offset >= region.offset && offset < region.End() && (offset - region.offset) % region.record_size == 0) {
+      next_ = static_cast<std::size_t>((offset - region.offset) / region.record_size);
+    }
+  }
+
+  // Where the next record goes; the ring moves on.
+  std::size_t Take() {
+    const std::size_t at =
+        static_cast<std::size_t>(region_.offset) + next_ * static_cast<std::size_t>(region_.record_size);
+    next_ = (next_ + 1) % static_cast<std::size_t>(region_.count);
+    ++written_;
+    return at;
+  }
+
+  void Finish(Bytes image) const {
+    const auto pointer =
+        static_cast<std::int64_t>(static_cast<std::size_t>(region_.offset) +
+                                  next_ * static_cast<std::size_t>(region_.record_size) - v5c::kSecondArea);
+    for (std::size_t i = 0; i < 3; ++i) sim::PutU16(image, copies_ + 2 * i, pointer);
+  }
+
+  std::size_t Shown() const { return std::min(written_, static_cast<std::size_t>(region_.count)); }
+
+ private:
+  const RecordRegion& region_;
+  std::size_t copies_;
+  std::size_t next_ = 0;
+  std::size_t written_ = 0;
+};
+
+std::vector<AddedRecords> ContinueV5C(const DumpImage& earlier, Bytes image, Moment from, Moment to, LaterVisit& visit,
+                                      sim::Prng& rng) {
+  const bool whole_degrees = earlier[v5c::kVersion] == 33;
+  const CounterField& max_load = Counter(DeviceModel::kV5C, "Float");
+  float heaviest_t = std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(earlier, max_load.offset, 4)));
+  if (!(heaviest_t > 1 && heaviest_t < 1000)) heaviest_t = 25;
+  const int capacity_ct = static_cast<int>(heaviest_t * 100 / 1.15f);
+
+  // The operational log is kept in storage order and ends when it is full.
+  const RecordRegion& oper = v5c::kOperLog;
+  std::size_t oper_next = static_cast<std::size_t>(oper.count);
+  for (std::size_t slot = 0; slot < static_cast<std::size_t>(oper.count); ++slot) {
+    const std::size_t at = static_cast<std::size_t>(oper.offset) + slot * static_cast<std::size_t>(oper.record_size);
+    if (std::all_of(earlier.begin() + static_cast<std::ptrdiff_t>(at),
+                    earlier.begin() + static_cast<std::ptrdiff_t>(at) + oper.record_size,
+                    [](std::uint8_t b) { return b == 0xFF; })) {
+      oper_next = slot;
+      break;
+    }
+  }
+  RingV5C overloads(earlier, v5c::kOverloadRing, static_cast<std::size_t>(v5c::kOverloadPointerCopies));
+  RingV5C kds(earlier, v5c::kKdsRing, static_cast<std::size_t>(v5c::kKdsPointerCopies));
+  std::size_t oper_written = 0;
+  std::int64_t cycles = 0, overload_count = 0, work_minutes = 0;
+
+  for (Moment day = from / kDay * kDay + kDay; day <= to; day += kDay) {
+    if (rng.Chance(150)) continue;  // a day off
+    Moment t = day + 7 * kHour + rng.Range(0, 40 * kMinute);
+    const Moment shift_end = std::min(day + 20 * kHour, to - kMinute);
+    const Moment first = t;
+    while (t < shift_end) {
+      const sim::Lift lift = sim::DrawLift(rng, capacity_ct, rng.Chance(15));
+      if (oper_next < static_cast<std::size_t>(oper.count)) {
+        const std::size_t at =
+            static_cast<std::size_t>(oper.offset) + oper_next * static_cast<std::size_t>(oper.record_size);
+        sim::WriteOperRecordV5C(image, at, t, lift, whole_degrees, rng);
+        ++oper_next;
+        ++oper_written;
+      }
+      ++cycles;
+      heaviest_t = std::max(heaviest_t, static_cast<float>(lift.load_ct) / 100.0f);
+      if (lift.percent > 100) {
+        const int mode = rng.Int(1, 4);
+        sim::WriteOverloadRecordV5C(image, overloads.Take(), t, lift, mode);
+        ++overload_count;
+      }
+      if (rng.Chance(10)) {
+        const int code = rng.Int(1, 250);
+        const int switched_on = rng.Int(0, 1);
+        sim::WriteKdsRecordV5C(image, kds.Take(), t, code, switched_on);
+      }
+      t += rng.Range(30, 10 * kMinute);
+    }
+    if (t > first) work_minutes += (t - first) / kMinute;
+  }
+  overloads.Finish(image);
+  kds.Finish(image);
+
+  visit.load_cycles = cycles;
+  visit.overloads = overload_count;
+  AddToCounter(image, earlier, Counter(DeviceModel::kV5C, "Int"), cycles);
+  AddToCounter(image, earlier, Counter(DeviceModel::kV5C, "Time"), work_minutes);
+  AddToCounter(image, earlier, Counter(DeviceModel::kV5C, "UShortInt"), overload_count);
+  sim::PutU32(image, max_load.offset, std::bit_cast<std::uint32_t>(heaviest_t));
+  return {{"Перегрузки", overloads.Shown()}, {"КДС", kds.Shown()}, {"Оперативная информация", oper_written}};
+}
+
 }  // namespace
 
 Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFields& passport, int days,
@@ -284,9 +395,9 @@ Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFi
   if (earlier.size() != kDumpImageSize) return Error{"Образ дампа неполный"};
   if (days < 1 || days > kMaxDays) return Error{"Число дней должно быть от 1 до " + std::to_string(kMaxDays)};
   const std::optional<DeviceModel> model = ModelFromDesignation(passport[0]);
-  if (model != DeviceModel::kV5M && model != DeviceModel::kV3) {
+  if (model != DeviceModel::kV5M && model != DeviceModel::kV5C && model != DeviceModel::kV3) {
     return Error{"Продолжение журналов для модели \"" + passport[0] +
-                 "\" не поддерживается (только ВИТ-5М и ВИТ-3)"};
+                 "\" не поддерживается (только ВИТ-5М, ВИТ-5С и ВИТ-3)"};
   }
   // The ВИТ-3 clock has no year: its ring must not span one.
   if (model == DeviceModel::kV3 && days > kMaxDaysV3) {
@@ -302,8 +413,18 @@ Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFi
   LaterVisit visit;
   visit.dump.image = earlier;
   Bytes image(visit.dump.image);
-  visit.added = model == DeviceModel::kV3 ? ContinueV3(earlier, image, from, to, rng)
-                                          : ContinueV5M(earlier, image, from, to, rng);
+  switch (*model) {
+    case DeviceModel::kV5M:
+      visit.added = ContinueV5M(earlier, image, from, to, visit, rng);
+      break;
+    case DeviceModel::kV5C:
+      visit.added = ContinueV5C(earlier, image, from, to, visit, rng);
+      break;
+    default:
+      visit.added = ContinueV3(earlier, image, from, to, visit, rng);
+      break;
+  }
+  std::erase_if(visit.added, [](const AddedRecords& added) { return added.count == 0; });
   SealTransferChecksum(image);
 
   const LocalDateTime read_again = sim::FromMoment(to);

@@ -23,13 +23,17 @@ struct AddedRecords {
 
 struct LaterVisit {
   SimulatedDump dump;  // an .rpk dump
+  // The tables that got records, in the order of the model's layout.
   std::vector<AddedRecords> added;
+  // What the counters of load cycles and of overloads grew by.
+  std::int64_t load_cycles = 0;
+  std::int64_t overloads = 0;
 };
 
 // `earlier` is the image of an .rpk dump and `passport` its PassportBlock; the
 // reading date (entry 16) is where the new days start, and the later reading
 // is `days` days after it at the same time of day. Refused for a model whose
-// logs it cannot continue (ВИТ-5М and ВИТ-3 it can), a passport without a
+// logs it cannot continue (ВИТ-5М, ВИТ-5С and ВИТ-3 it can), a passport without a
 // reading date, and fewer than 1 or more than 3650 days (180 for ВИТ-3, whose
 // records' clocks have no year).
 Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFields& passport, int days,

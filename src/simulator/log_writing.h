@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "dump/models/model_map.h"
-
 #include "simulator/image_bytes.h"
 #include "simulator/prng.h"
 #include "simulator/sim_clock.h"

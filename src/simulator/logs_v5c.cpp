@@ -22,24 +22,7 @@ void WriteOperLog(const RecorderFacts& facts, Prng& rng, Bytes b) {
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t at = SlotOffset(log, k);
     const Lift lift = DrawLift(rng, facts.capacity_ct, rng.Chance(15));
-    PutBcdDate(b, at, times[k]);
-    PutBcdTime(b, at + 3, times[k]);
-    PutU16(b, at + 6, lift.load_ct);
-    PutU16(b, at + 8, lift.rated_ct);
-    PutU16(b, at + 10, lift.radius_cm);
-    // Firmware 33 keeps the boom angle in whole degrees, the others in 0.1 degree.
-    PutU16(b, at + 12, facts.version == 33 ? (lift.angle_dd + 5) / 10 : lift.angle_dd);
-    PutU16(b, at + 14, lift.percent * 100 + rng.Int(0, 99));  // 0.01 %
-    PutU16(b, at + 16, lift.boom_cm / 10);                    // 0.1 m
-    PutU16(b, at + 18, lift.wind_dms);
-    PutU8(b, at + 20, (lift.percent > 100 ? 0x01 : 0) | (lift.percent > 90 ? 0x02 : 0) | 0x80);
-    PutU8(b, at + 21, rng.Int(1, 4));             // working mode
-    PutU8(b, at + 22, rng.Int(0, 255));           // sensor code
-    PutU8(b, at + 23, rng.Int(230, 250));         // supply voltage, 0.1 V
-    PutU8(b, at + 24, rng.Int(1, 3));             // outrigger configuration
-    for (std::size_t f = 25; f <= 29; ++f) PutU8(b, at + f, rng.Chance(700) ? 0 : (1 << rng.Int(0, 7)));
-    PutU8(b, at + 30, rng.Int(0, 12));            // operation code
-    SealLast(b, at, Size(log));
+    WriteOperRecordV5C(b, at, times[k], lift, facts.version == 33, rng);
     damage.Maybe(b, at, Size(log));
   }
   damage.AtLeastOnce(b, SlotOffset(log, n / 3), Size(log));
@@ -78,6 +61,44 @@ void WriteRing(const RecorderFacts& facts, Prng& rng, Bytes b, const RecordRegio
 
 }  // namespace
 
+void WriteOperRecordV5C(Bytes b, std::size_t at, Moment when, const Lift& lift, bool whole_degrees, Prng& rng) {
+  PutBcdDate(b, at, when);
+  PutBcdTime(b, at + 3, when);
+  PutU16(b, at + 6, lift.load_ct);
+  PutU16(b, at + 8, lift.rated_ct);
+  PutU16(b, at + 10, lift.radius_cm);
+  // Firmware 33 keeps the boom angle in whole degrees, the others in 0.1 degree.
+  PutU16(b, at + 12, whole_degrees ? (lift.angle_dd + 5) / 10 : lift.angle_dd);
+  PutU16(b, at + 14, lift.percent * 100 + rng.Int(0, 99));  // 0.01 %
+  PutU16(b, at + 16, lift.boom_cm / 10);                    // 0.1 m
+  PutU16(b, at + 18, lift.wind_dms);
+  PutU8(b, at + 20, (lift.percent > 100 ? 0x01 : 0) | (lift.percent > 90 ? 0x02 : 0) | 0x80);
+  PutU8(b, at + 21, rng.Int(1, 4));      // working mode
+  PutU8(b, at + 22, rng.Int(0, 255));    // sensor code
+  PutU8(b, at + 23, rng.Int(230, 250));  // supply voltage, 0.1 V
+  PutU8(b, at + 24, rng.Int(1, 3));      // outrigger configuration
+  for (std::size_t f = 25; f <= 29; ++f) PutU8(b, at + f, rng.Chance(700) ? 0 : (1 << rng.Int(0, 7)));
+  PutU8(b, at + 30, rng.Int(0, 12));  // operation code
+  SealLast(b, at, Size(v5c::kOperLog));
+}
+
+void WriteOverloadRecordV5C(Bytes b, std::size_t at, Moment when, const Lift& lift, int mode) {
+  PutU16(b, at, lift.load_ct);
+  PutU16(b, at + 2, lift.radius_cm);
+  PutU8(b, at + 4, lift.percent);
+  PutBcdDate(b, at + 5, when);
+  PutU8(b, at + 8, mode);  // working mode
+  SealLast(b, at, Size(v5c::kOverloadRing));
+}
+
+void WriteKdsRecordV5C(Bytes b, std::size_t at, Moment when, int code, int switched_on) {
+  PutU16(b, at, code);  // event code
+  PutU8(b, at + 2, switched_on);
+  PutBcdDate(b, at + 3, when);
+  PutBcdTime(b, at + 6, when);
+  SealLast(b, at, Size(v5c::kKdsRing));
+}
+
 void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes b) {
   Prng oper = rng.Fork("oper"), overloads = rng.Fork("overloads"), kds = rng.Fork("kds");
   WriteOperLog(facts, oper, b);
@@ -86,20 +107,14 @@ void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes b) {
             static_cast<std::size_t>(overloads.Range(20, 5200)), 2 * kHour, 30 * kHour,
             [&](std::size_t at, Moment when) {
               const Lift lift = DrawLift(overloads, facts.capacity_ct, true);
-              PutU16(b, at, lift.load_ct);
-              PutU16(b, at + 2, lift.radius_cm);
-              PutU8(b, at + 4, lift.percent);
-              PutBcdDate(b, at + 5, when);
-              PutU8(b, at + 8, overloads.Int(1, 4));  // working mode
+              WriteOverloadRecordV5C(b, at, when, lift, overloads.Int(1, 4));
             });
 
-  WriteRing(facts, kds, b, v5c::kKdsRing, v5c::kKdsPointerCopies,
-            static_cast<std::size_t>(kds.Range(10, 400)), 6 * kHour, 80 * kHour,
-            [&](std::size_t at, Moment when) {
-              PutU16(b, at, kds.Chance(200) ? -kds.Int(1, 99) : kds.Int(1, 250));  // event code
-              PutU8(b, at + 2, kds.Int(0, 1));                                      // switched on / off
-              PutBcdDate(b, at + 3, when);
-              PutBcdTime(b, at + 6, when);
+  WriteRing(facts, kds, b, v5c::kKdsRing, v5c::kKdsPointerCopies, static_cast<std::size_t>(kds.Range(10, 400)),
+            6 * kHour, 80 * kHour, [&](std::size_t at, Moment when) {
+              const int code = kds.Chance(200) ? -kds.Int(1, 99) : kds.Int(1, 250);
+              const int switched_on = kds.Int(0, 1);
+              WriteKdsRecordV5C(b, at, when, code, switched_on);
             });
 }
 

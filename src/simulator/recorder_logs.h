@@ -16,6 +16,12 @@ void WriteLogsV5B(const RecorderFacts& facts, Prng& rng, Bytes image);
 void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes image);
 void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes image);
 
+// Valid records of the ВИТ-5С logs at dump offset `at`: the operational log
+// (angle in whole degrees for firmware 33), the overload ring, the КДС ring.
+void WriteOperRecordV5C(Bytes b, std::size_t at, Moment when, const Lift& lift, bool whole_degrees, Prng& rng);
+void WriteOverloadRecordV5C(Bytes b, std::size_t at, Moment when, const Lift& lift, int mode);
+void WriteKdsRecordV5C(Bytes b, std::size_t at, Moment when, int code, int switched_on);
+
 // One valid record of the ВИТ-3 operational ring at dump offset `at`.
 void WriteOperRecordV3(Bytes b, std::size_t at, Moment when, const Lift& lift, Prng& rng);
 

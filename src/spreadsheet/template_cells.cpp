@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <memory>
-
 #include <pugixml.hpp>
 
 #include "base/file_io.h"
@@ -146,8 +145,8 @@ TypedText TemplateCells::Typed(int sheet, CellRef cell, std::string_view text, c
   TypedText typed = ReadTypedText(text, decimal_separator, date1904_);
   if (typed.kind == TypedKind::kText) return typed;
   const Sheet* found = SheetAt(sheet);
-  const bool stays_text = (found != nullptr && KeepsText(*found, cell)) ||
-                          (typed.kind != TypedKind::kNumber && !has_styles_);
+  const bool stays_text =
+      (found != nullptr && KeepsText(*found, cell)) || (typed.kind != TypedKind::kNumber && !has_styles_);
   return stays_text ? TypedText{} : typed;
 }
 

@@ -109,7 +109,8 @@ TEST(Licence, EveryLibraryTheExecutablesLinkIsListed) {
       // Qt's own modules come as one package each; "Qt 6" stands for all but Charts.
       const bool qt = package.rfind("libqt6", 0) == 0 && package != "libqt6charts6";
       EXPECT_TRUE(listed.count(package) > 0 || (qt && listed.count("libqt6widgets6") > 0))
-          << executable.filename() << " links " << soname << " of " << package << ", which linked_libraries.h does not list";
+          << executable.filename() << " links " << soname << " of " << package
+          << ", which linked_libraries.h does not list";
     }
   }
 }

@@ -2,14 +2,16 @@
 // overload ring holds only the records a case writes, so every difference the
 // comparison finds is one the case made. Then `zorvel-cli compare --json` on
 // the same pairs, and the bundled pair of a simulated crane.
+#include "report/dump_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,6 @@
 #include "dump/device_model.h"
 #include "dump/models/v5m.h"
 #include "dump/rpk_file.h"
-#include "report/dump_compare.h"
 #include "report/dump_logs.h"
 #include "report/previous_dump.h"
 #include "simulator/later_visit.h"
@@ -39,10 +40,9 @@ std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4
 // passport block as the engineer saved it.
 struct HandMadeDump {
   DumpImage image = DumpImage(kDumpImageSize, 0xFF);
-  PassportFields passport = {"ВИТ-5М",     "26",         "ОГП1",     "00012345", "05.07.2018", "КС-45717",
-                             "1096",       "71632",      "2014",     "A6",       "ОАО \"Автокран\"",
-                             "ОАО \"Мост\"", "ООО \"Сервис\"", "Иванов И.И.", "А-1", "14.11.2026",
-                             "06.04.2023 08:31"};
+  PassportFields passport = {"ВИТ-5М",         "26",          "ОГП1", "00012345",   "05.07.2018",       "КС-45717",
+                             "1096",           "71632",       "2014", "A6",         "ОАО \"Автокран\"", "ОАО \"Мост\"",
+                             "ООО \"Сервис\"", "Иванов И.И.", "А-1",  "14.11.2026", "06.04.2023 08:31"};
 
   // Overload number `n`: on day n of 2023 at 10:mm:ss, load n/100 t above a
   // rated 10 t, into `slot`.
@@ -91,7 +91,7 @@ struct Case {
   std::string name;
   HandMadeDump old_dump, new_dump;
   bool same_recorder = true;
-  std::vector<std::string> passport_fields;   // names of the differing entries
+  std::vector<std::string> passport_fields;    // names of the differing entries
   std::vector<std::string> new_overload_days;  // "dd.mm.yy" of the new overload records
 };
 
@@ -199,14 +199,13 @@ TEST(DumpCompare, CommandPrintsOneJsonObject) {
                                          "--decimal-separator", ",", old_path.string(), new_path.string()});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::string& out = run.out;
-    EXPECT_EQ(out.rfind("{\"old\": \"" + old_path.string() + "\", \"new\": \"" + new_path.string() +
-                            "\", \"same_recorder\": ",
-                        0),
-              0u)
+    EXPECT_EQ(
+        out.rfind(
+            "{\"old\": \"" + old_path.string() + "\", \"new\": \"" + new_path.string() + "\", \"same_recorder\": ", 0),
+        0u)
         << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one object, one line";
-    EXPECT_NE(out.find(c.same_recorder ? "\"same_recorder\": true" : "\"same_recorder\": false"),
-              std::string::npos);
+    EXPECT_NE(out.find(c.same_recorder ? "\"same_recorder\": true" : "\"same_recorder\": false"), std::string::npos);
     for (const std::string& field : c.passport_fields) {
       EXPECT_NE(out.find("{\"field\": \"" + field + "\", \"old\": "), std::string::npos) << out;
     }
@@ -235,9 +234,9 @@ TEST(DumpCompare, CommandWarnsAboutDifferentRecordersAndRefusesBadArguments) {
 
   run = test::RunCommand(folder.path(), ZORVEL_CLI, {"compare", old_path});
   EXPECT_EQ(run.exit_code, 2);
-  run = test::RunCommand(folder.path(), ZORVEL_CLI,
-                         {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path,
-                          (folder.path() / "нет.rpk").string()});
+  run = test::RunCommand(
+      folder.path(), ZORVEL_CLI,
+      {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path, (folder.path() / "нет.rpk").string()});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("нет.rpk"), std::string::npos) << run.err;
 }
@@ -273,7 +272,7 @@ std::vector<BundledPair> BundledPairs() {
 
 TEST(DumpCompare, BundledPairsListExactlyWhatTheSimulatorAdded) {
   const std::vector<BundledPair> pairs = BundledPairs();
-  ASSERT_GE(pairs.size(), 2u) << "a pair of each model the simulator continues";
+  ASSERT_GE(pairs.size(), 3u) << "a pair of each model the simulator continues";
   for (const BundledPair& pair : pairs) {
     SCOPED_TRACE(pair.later.filename().string());
     ASSERT_EQ(pair.visit.dump.file_bytes, ReadWholeFile(pair.later).bytes) << "the bundled later reading";
@@ -319,7 +318,10 @@ TEST(DumpCompare, BundledPairsListExactlyWhatTheSimulatorAdded) {
     };
     auto cycles = counter("Циклов нагружения всего");
     ASSERT_NE(cycles, comparison.counters.end());
-    EXPECT_EQ(cycles->difference, static_cast<double>(added[0].count));
+    EXPECT_EQ(cycles->difference, static_cast<double>(pair.visit.load_cycles));
+    auto overloads = counter("Перегрузок всего");
+    ASSERT_NE(overloads, comparison.counters.end());
+    EXPECT_EQ(overloads->difference, static_cast<double>(pair.visit.overloads));
   }
 }
 

@@ -1,6 +1,8 @@
 // The logs of every sample dump against the report of the same dump: the same
 // layout run into the recording sink gives the cells, the golden report gives
 // what the .xlsx stores each cell as (number, date, text).
+#include "report/dump_logs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "base/local_time.h"
 #include "dump/dump_passport.h"
 #include "report/conversion_run.h"
-#include "report/dump_logs.h"
 #include "report/report_request.h"
 #include "spreadsheet/recording_sink.h"
 

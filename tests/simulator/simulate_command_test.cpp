@@ -51,15 +51,15 @@ TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
   TestFolder folder;
   const std::string out = (folder.path() / "x.rpk").string();
   const std::vector<std::vector<std::string>> cases = {
-      {"simulate", "-o", out},                                           // no model
-      {"simulate", "--model", "V6", "-o", out},                          // unknown model
-      {"simulate", "--model", "V5M", "--seed", "12x", "-o", out},        // not a number
-      {"simulate", "--model", "V5M", "--seed", "-1", "-o", out},         // negative
-      {"simulate", "--model", "V5M", "--kind", "RPK", "-o", out},        // kinds are lower case
-      {"simulate", "--model", "V5M"},                                    // nowhere to write
-      {"simulate", "--model", "V5M", "-o", out, "--out-dir", "."},       // two places
-      {"simulate", "--model", "V5M", "-o"},                              // missing value
-      {"simulate", "--model", "V5M", "--colour", "red", "-o", out},      // unknown option
+      {"simulate", "-o", out},                                       // no model
+      {"simulate", "--model", "V6", "-o", out},                      // unknown model
+      {"simulate", "--model", "V5M", "--seed", "12x", "-o", out},    // not a number
+      {"simulate", "--model", "V5M", "--seed", "-1", "-o", out},     // negative
+      {"simulate", "--model", "V5M", "--kind", "RPK", "-o", out},    // kinds are lower case
+      {"simulate", "--model", "V5M"},                                // nowhere to write
+      {"simulate", "--model", "V5M", "-o", out, "--out-dir", "."},   // two places
+      {"simulate", "--model", "V5M", "-o"},                          // missing value
+      {"simulate", "--model", "V5M", "--colour", "red", "-o", out},  // unknown option
   };
   for (const auto& args : cases) {
     const test::CliRun run = RunCli(folder.path(), args);
@@ -95,7 +95,7 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
     EXPECT_NE(run.err.find("Использование"), std::string::npos);
   }
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {(kSamples / "КБ-474П №6420 24.04.2020 12-36.rpk").string(), "3"},  // ВИТ-5Б: not continued yet
+      {(kSamples / "КБ-474П №6420 24.04.2020 12-36.rpk").string(), "3"},     // ВИТ-5Б: not continued yet
       {(kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk").string(), "181"},  // ВИТ-3 clocks have no year
       {earlier, "0"},
       {earlier, "3651"},
@@ -133,8 +133,8 @@ TEST(BundledSamples, RegenerateByteForByte) {
     ASSERT_TRUE(!later || after == "after") << line;
     const fs::path out = later ? folder.path() / "earlier" : folder.path();
     fs::create_directories(out);
-    test::CliRun run = RunCli(folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed,
-                                              "--out-dir", out.string()});
+    test::CliRun run = RunCli(
+        folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed, "--out-dir", out.string()});
     ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
     if (later) {
       run = RunCli(folder.path(), {"simulate", "--after", run.out.substr(0, run.out.find('\n')), "--days", days,
