@@ -91,8 +91,10 @@ std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& 
     state_.progress = static_cast<int>(n * 100 / 20);
     Report();
 
+    state_.tried_ports.push_back(device);
     OpenedLink opened = opener->Open(device);
     if (!opened.link) {
+      if (opened.failure == OpenFailure::kNoAccess) state_.access_denied = true;
       // A port we may not open, or that another program holds, might be the
       // reader; say so instead of leaving the user with a bare "not connected".
       if (options_.explain_every_port || opened.failure == OpenFailure::kNoAccess ||
@@ -105,7 +107,10 @@ std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& 
     port.SaveOwnSettings();
     port.ApplyLine(kReaderLine);
     port.SetTimeouts({options_.timing.search_read, options_.timing.write});
-    if (Pause(options_.timing.settle) && Probe(port)) return std::move(opened.link);
+    if (Pause(options_.timing.settle) && Probe(port)) {
+      state_.reader_port = device;
+      return std::move(opened.link);
+    }
     port.RestoreOwnSettings();
     port.Close();
   }

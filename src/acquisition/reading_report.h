@@ -1,6 +1,7 @@
 #pragma once
 // What a reading tells the window while it runs, and how it ended.
 #include <string>
+#include <vector>
 
 namespace zorvel {
 
@@ -12,6 +13,14 @@ struct ReadingReport {
   int progress = 0;
   bool image_stored = false;      // "default.tmp" holds the new image: run the finishing steps
   bool release_controls = false;  // the reading buttons go back to the user
+  // The ports asked so far, in order, and the one where the reader answered
+  // (empty until it did): what a "not connected" is explained with, and what
+  // the next reading may try first.
+  std::vector<std::string> tried_ports;
+  std::string reader_port;
+  // A port could not be opened for lack of permission (on Linux: the user is
+  // not in the group that owns the serial devices).
+  bool access_denied = false;
 };
 
 enum class ReadingEnd {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 namespace zorvel {
 namespace {
@@ -16,6 +17,18 @@ class SystemDesktopImpl final : public Desktop {
   bool askYesNo(QWidget* owner, const QString& text, const QString& caption) override {
     return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+  }
+  SaveChoice askSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) override {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner);
+    QPushButton* save = box.addButton(QString::fromUtf8("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QString::fromUtf8("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return SaveChoice::kSave;
+    if (box.clickedButton() == discard) return SaveChoice::kDiscard;
+    return SaveChoice::kCancel;
   }
   void showError(QWidget* owner, const QString& text, const QString& caption) override {
     QMessageBox::critical(owner, caption, text);

@@ -10,6 +10,9 @@ class QWidget;
 
 namespace zorvel {
 
+// The answer to "keep this unsaved work?".
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -17,6 +20,8 @@ class Desktop {
   virtual bool confirmWarning(QWidget* owner, const QString& text, const QString& caption) = 0;
   // Yes/No question; true for Yes.
   virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
+  // "Сохранить / Не сохранять / Отмена"; Esc and the close box cancel.
+  virtual SaveChoice askSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual void showError(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual bool startDetached(const QString& program) = 0;
   virtual bool openUrl(const QUrl& url) = 0;

@@ -3,6 +3,7 @@
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -81,6 +82,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
                                                    options.reader_timing)),
       report_(std::make_unique<ReportController>(desktop())) {
   buildFrame();
+  buildPortChoice();
   buildMenu();
   // The design's size is the smallest the window goes, below its menu bar.
   setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
@@ -102,7 +104,6 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
     // An unreadable settings file: work with the defaults and say why.
     settings_ = Settings{};
     settings_.work_folder = locations_.default_work_folder.string();
-    settings_.reports_folder = QDir::tempPath().toStdString();
     settings_problem = QString::fromStdString(loaded.error().message);
   }
   // A relative folder in the file is taken from the program folder.
@@ -112,9 +113,10 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
 
   passport_->clearFields();
   passport_->clear();
-  setMode(WindowMode::kBrowsing);
+  setState(WindowState::kBrowsing);
 
   browser_->showFolder(CanEnterFolder(stored_folder) ? stored_folder : std::string(kSystemVolumeRoot));
+  refreshPortChoice();
   if (!settings_problem.isEmpty()) showStatus(settings_problem);
 }
 
@@ -203,20 +205,30 @@ void MainWindow::rememberFrame() {
 
 Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
 
-void MainWindow::setMode(WindowMode mode) {
-  mode_ = mode;
-  browser_->reportButton()->setEnabled(mode == WindowMode::kBrowsing);
-  switch (mode) {
-    case WindowMode::kBrowsing: passport_->setEditable(false); break;
-    case WindowMode::kNewReading: passport_->setEditable(true); break;
-    case WindowMode::kClosing: break;
-  }
+void MainWindow::applyEvent(WindowEvent event) { setState(NextState(state_, event)); }
+
+void MainWindow::setState(WindowState state) {
+  state_ = state;
+  const WindowControls allowed = ControlsIn(state);
+  browser_->reportButton()->setEnabled(allowed.report);
+  browser_->driverButton()->setEnabled(allowed.driver);
+  QPushButton* read = passport_->readButton();
+  read->setEnabled(allowed.read);
+  read->setText(allowed.read_stops ? QString::fromUtf8("Стоп") : QString::fromUtf8("ПКД-8"));
+  passport_->saveButton()->setEnabled(allowed.save);
+  passport_->setEditable(allowed.edits_editable);
+  if (port_choice_) port_choice_->setEnabled(allowed.port_choice);
+  emit stateChanged(state);
 }
 
 void MainWindow::showStatus(const QString& text) {
-  status_label_->setText(text);
   // Long texts (paths in error messages) do not fit the status line.
-  status_label_->setToolTip(text);
+  showStatusWithDetails(text, text);
+}
+
+void MainWindow::showStatusWithDetails(const QString& text, const QString& details) {
+  status_label_->setText(text);
+  status_label_->setToolTip(details);
 }
 
 void MainWindow::showProgress(int progress) {
@@ -237,12 +249,19 @@ void MainWindow::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   // The splash goes on top once the window itself is on screen.
-  if (options_.show_splash && splash_) {
-    QTimer::singleShot(0, this, [this] { splash_->exec(); });
-  }
+  // An unsaved reading of an earlier run is offered once the window and its
+  // splash have been seen.
+  QTimer::singleShot(0, this, [this] {
+    if (options_.show_splash && splash_) splash_->exec();
+    offerUnsavedReading();
+  });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_ && !settleUnsavedReading(QString::fromUtf8("Чтение ПКД-8 не сохранено. Сохранить его перед выходом?"))) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     saveSettingsAndStop();
@@ -261,7 +280,7 @@ void MainWindow::saveSettingsAndStop() {
     // unwritable must not keep the program open.
     desktop().showError(this, QString::fromStdString(saved.error().message), windowTitle());
   }
-  setMode(WindowMode::kClosing);
+  applyEvent(WindowEvent::kClosing);
   // A reading is stopped; a report is let finish and is still opened, it is
   // what the user asked for.
   reading_->stop();

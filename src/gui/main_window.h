@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dump/device_model.h"
 #include "gui/window_mode.h"
@@ -20,6 +21,7 @@
 
 class QAction;
 class QMenuBar;
+class QComboBox;
 class QProgressBar;
 class QSplitter;
 
@@ -28,6 +30,7 @@ namespace zorvel {
 class BrowserPanel;
 class Desktop;
 class PassportPanel;
+class ProtectedFiles;
 class ReadingController;
 class ReportController;
 class SerialPortOpener;
@@ -46,6 +49,12 @@ struct MainWindowOptions {
   // reader's own timing when null.
   SerialPortOpener* serial_opener = nullptr;
   const ReaderTiming* reader_timing = nullptr;
+  // The serial devices the port selector offers besides "Авто"; the system's
+  // list when null.
+  std::function<std::vector<std::string>()> list_ports;
+  // Whether the user is in the group that may open serial devices, for the
+  // driver help; the process's groups when null.
+  std::function<bool()> in_serial_group;
 };
 
 class MainWindow : public QWidget {
@@ -60,7 +69,11 @@ class MainWindow : public QWidget {
   ~MainWindow() override;
 
   const std::filesystem::path& programFolder() const { return program_folder_; }
-  WindowMode mode() const { return mode_; }
+  WindowState state() const { return state_; }
+  WindowMode mode() const { return state_; }
+  // Where reports are saved: the settings' "Папка отчетов", else ZORVEL in
+  // the user's documents folder.
+  std::filesystem::path reportsFolder() const;
 
   BrowserPanel& browser() const { return *browser_; }
   PassportPanel& passport() const { return *passport_; }
@@ -71,22 +84,30 @@ class MainWindow : public QWidget {
   void setSplashScreen(SplashScreen* splash) { splash_ = splash; }
 
   void showStatus(const QString& text);
+  // A short status whose tooltip explains it.
+  void showStatusWithDetails(const QString& text, const QString& details);
   // Values above the bar's maximum show a full bar.
   void showProgress(int progress);
 
  public slots:
+  // Starts a reading; while one runs, stops it.
   void onReadClicked();
+  // Stops a running reading; with a stored reading not yet saved, asks
+  // whether to save it and returns to browsing.
+  void onStopClicked();
   void onSaveClicked();
+  // Shows the reports folder in the file manager, creating it on first use.
+  void onOpenReportsFolderClicked();
   void onReportClicked();
   void onDriverClicked();
   void onMailClicked();
   void onWebPageClicked();
-  // Stops a running reading; nothing when none runs.
-  void onStopClicked();
-  void onOpenReportsFolderClicked();
   // Lists the working folder anew.
   void onRefreshClicked();
   void onAboutClicked();
+
+ signals:
+  void stateChanged(zorvel::WindowState state);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -101,12 +122,29 @@ class MainWindow : public QWidget {
   void restoreFrame();
   void rememberFrame();
   void connectPanels();
-  void setMode(WindowMode mode);
+  void setState(WindowState state);
+  void applyEvent(WindowEvent event);
   void onEntrySelectionChanged(const FileListItem& item);
   void onDumpActivated(const std::string& path);
   void onModelPictureClicked(DeviceModel model);
-  void onImageStored();
-  void onControlsReleased();
+  void startReading();
+  void onImageStored(bool checksum_failed);
+  void onReadingEndedWithoutImage(const QString& details);
+  // Saves the stored reading; false when refused or failed (the status says why).
+  bool saveReading();
+  // With a stored reading not yet saved: asks to save it, and saves or gives
+  // it up as answered. False when the user cancelled or the saving failed.
+  bool settleUnsavedReading(const QString& question);
+  void discardReading();
+  // At the first start after a program that ended with a reading unsaved.
+  void offerUnsavedReading();
+  void showSelectedDump();
+  void onReportSaved(const QString& path, bool opened);
+  ProtectedFiles untouchableFiles() const;
+  void buildPortChoice();
+  void refreshPortChoice();
+  std::vector<std::string> chosenPorts() const;
+  void onReaderFound(const QString& port);
   void saveSettingsAndStop();
   Desktop& desktop() const;
 
@@ -116,7 +154,7 @@ class MainWindow : public QWidget {
   const std::filesystem::path program_folder_;
   MainWindowOptions options_;
   Settings settings_;  // everything read from "ZorvelXL.ini"
-  WindowMode mode_ = WindowMode::kBrowsing;
+  WindowState state_ = WindowState::kBrowsing;
 
   QMenuBar* menu_bar_ = nullptr;
   QSplitter* splitter_ = nullptr;
@@ -124,6 +162,7 @@ class MainWindow : public QWidget {
   PassportPanel* passport_ = nullptr;
   StatusLabel* status_label_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
+  QComboBox* port_choice_ = nullptr;
   SplashScreen* splash_ = nullptr;
   // Destroyed before the widgets, so that no run outlives what it reports to.
   std::unique_ptr<ReadingController> reading_;

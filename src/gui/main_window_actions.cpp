@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "base/local_time.h"
+#include "base/output_target.h"
 #include "browser/folder_path.h"
 #include "dump/dump_format.h"
 #include "gui/browser_panel.h"
@@ -43,16 +43,18 @@ void MainWindow::connectPanels() {
   connect(reading_.get(), &ReadingController::statusChanged, this, &MainWindow::showStatus);
   connect(reading_.get(), &ReadingController::progressChanged, this, &MainWindow::showProgress);
   connect(reading_.get(), &ReadingController::imageStored, this, &MainWindow::onImageStored);
-  connect(reading_.get(), &ReadingController::controlsReleased, this, &MainWindow::onControlsReleased);
+  connect(reading_.get(), &ReadingController::endedWithoutImage, this, &MainWindow::onReadingEndedWithoutImage);
+  connect(reading_.get(), &ReadingController::readerFound, this, &MainWindow::onReaderFound);
 
   connect(report_.get(), &ReportController::statusChanged, this, &MainWindow::showStatus);
   connect(report_.get(), &ReportController::progressChanged, this, &MainWindow::showProgress);
+  connect(report_.get(), &ReportController::reportSaved, this, &MainWindow::onReportSaved);
 }
 
 void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
   // Outside browsing the panel belongs to the new reading; a double click on a
   // dump takes its passport over.
-  if (mode_ != WindowMode::kBrowsing) return;
+  if (!ControlsIn(state_).selection_shows_passport) return;
   // What the status said belonged to the entry before.
   showStatus(QString());
   if (item.image != FileListImage::kDumpFile) {
@@ -64,61 +66,20 @@ void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
 
 void MainWindow::onDumpActivated(const std::string& path) {
   // While browsing the selection has shown the dump already.
-  if (mode_ != WindowMode::kBrowsing) passport_->takeOverPassport(path);
+  if (ControlsIn(state_).double_click_takes_over) passport_->takeOverPassport(path);
 }
 
 void MainWindow::onModelPictureClicked(DeviceModel model) {
-  if (mode_ == WindowMode::kBrowsing) return;
+  if (!ControlsIn(state_).pictures_choose_model) return;
   passport_->chooseModel(model, WorkingCopyPath(locations_.working_copy_folder));
 }
 
-void MainWindow::onReadClicked() {
-  if (reading_->running()) return;
-  setMode(WindowMode::kNewReading);
-  passport_->readButton()->setEnabled(false);
-  passport_->clearFields();
-  passport_->clear();
-  reading_->start(settings_.ports);
-}
-
-void MainWindow::onImageStored() {
-  // The core does the steps (date of reading, ВИТ-5С decoding, model
-  // detection, proposed name); the panel shows their outcome.
-  Result<FinishedReading> finished = reading_->finishStoredReading();
-  passport_->saveButton()->setEnabled(true);
-  if (!finished) {
-    // Saving will say the same; the reading date is still stamped.
-    passport_->showReadingDate(FormatDateTime(Now()));
-    showStatus(QString::fromStdString(finished.error().message));
+void MainWindow::onReportClicked() {
+  if (!ControlsIn(state_).report) {
+    // The button is off then; a shortcut still gets an answer.
+    showStatus(QString::fromUtf8("Отчет создается из выбранного дампа: сначала сохраните или отмените чтение."));
     return;
   }
-  passport_->showFinishedReading(
-      *finished, mode_ == WindowMode::kBrowsing ? EmptyFields::kPlain : EmptyFields::kMarkedToFill);
-}
-
-void MainWindow::onControlsReleased() {
-  browser_->driverButton()->setEnabled(true);
-  passport_->readButton()->setEnabled(true);
-  showProgress(0);
-}
-
-void MainWindow::onSaveClicked() {
-  const std::optional<std::string> saved =
-      passport_->saveReading(browser_->workFolder(), WorkingCopyPath(locations_.working_copy_folder), desktop());
-  if (!saved) return;
-  passport_->clear();
-  browser_->refreshFileList();
-  passport_->saveButton()->setEnabled(false);
-  passport_->readButton()->setEnabled(true);
-  setMode(WindowMode::kBrowsing);
-  // Back to browsing: no edit stays marked as one to fill in.
-  passport_->unmarkEdits();
-  // The new dump is the one the engineer goes on with: selected, its passport shown.
-  browser_->selectEntry(*saved);
-  showStatus(QString::fromUtf8("Файл \"%1\" сохранен.").arg(QString::fromStdString(*saved)));
-}
-
-void MainWindow::onReportClicked() {
   if (report_->running()) {
     // One run at a time: a second one would share the layout and the working copy.
     showStatus(QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
@@ -134,7 +95,9 @@ void MainWindow::onReportClicked() {
   request.file_name = file_name;
   request.passport = passport_->fields();
   request.decimal_separator = SystemDecimalSeparator();
-  report_->start(request, settings_.reports_folder);
+  ProtectedFiles untouchable = untouchableFiles();
+  untouchable.Add(JoinPath(browser_->workFolder(), file_name), "исходный дамп");
+  report_->start(request, reportsFolder(), untouchable);
 }
 
 }  // namespace zorvel

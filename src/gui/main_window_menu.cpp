@@ -1,11 +1,9 @@
 // The menu bar and the keys: each action does what its button does, and only
 // when that button would (the buttons follow the window's mode).
 #include <QAction>
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QUrl>
 #include <functional>
 #include <utility>
 
@@ -35,7 +33,13 @@ void MainWindow::buildMenu() {
   file->setObjectName("Menu_File");
   QAction* read = addMenuAction("Action_Read", QString::fromUtf8("&Считать с ПКД-8"), QKeySequence(Qt::CTRL | Qt::Key_R),
                                 [this] {
-                                  if (passport_->readButton()->isEnabled() && !reading_->running()) onReadClicked();
+                                  // The button stops a running reading; the key
+                                  // only starts one.
+                                  if (state_ == WindowState::kReading) {
+                                    showStatus(QString::fromUtf8("Чтение уже идет. Esc остановит его."));
+                                  } else {
+                                    onReadClicked();
+                                  }
                                 });
   QAction* stop = addMenuAction("Action_Stop", QString::fromUtf8("С&топ"), QKeySequence(Qt::Key_Escape),
                                 [this] { onStopClicked(); });
@@ -62,8 +66,9 @@ void MainWindow::buildMenu() {
   // buttons at the moment they are pressed, so the actions are enabled again
   // once the menu closes.
   connect(file, &QMenu::aboutToShow, this, [this, read, stop, save, report] {
-    read->setEnabled(passport_->readButton()->isEnabled() && !reading_->running());
-    stop->setEnabled(reading_->running());
+    read->setEnabled(passport_->readButton()->isEnabled() && state_ != WindowState::kReading);
+    // Stops a reading, or leaves a stored one after asking whether to save it.
+    stop->setEnabled(ControlsIn(state_).stop);
     save->setEnabled(passport_->saveButton()->isEnabled());
     report->setEnabled(browser_->reportButton()->isEnabled());
   });
@@ -74,17 +79,6 @@ void MainWindow::buildMenu() {
   QMenu* help = menu_bar_->addMenu(QString::fromUtf8("Спра&вка"));
   help->setObjectName("Menu_Help");
   help->addAction(addMenuAction("Action_About", QString::fromUtf8("&О программе"), {}, [this] { onAboutClicked(); }));
-}
-
-void MainWindow::onStopClicked() {
-  if (reading_->running()) reading_->stop();
-}
-
-void MainWindow::onOpenReportsFolderClicked() {
-  const std::filesystem::path folder = settings_.reports_folder.empty()
-                                           ? std::filesystem::path(QDir::tempPath().toStdString())
-                                           : program_folder_ / settings_.reports_folder;
-  desktop().openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
 void MainWindow::onRefreshClicked() { browser_->refreshFileList(); }

@@ -3,11 +3,15 @@
 // and the saving of a new reading as an .rpk file.
 #include "gui/passport_panel.h"
 
+#include "base/output_target.h"
+
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "base/local_time.h"
+#include "base/output_target.h"
 #include "browser/folder_path.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
@@ -71,6 +75,11 @@ void PassportPanel::drawPlainPictures() {
 void PassportPanel::clear() {
   drawPlainPictures();
   for (QLineEdit* edit : allEdits()) edit->clear();
+}
+
+void PassportPanel::placeBesideReadButton(QWidget* widget) {
+  widget->setParent(read_button_->parentWidget());
+  button_row_->insertWidget(button_row_->indexOf(read_button_) + 1, widget);
 }
 
 void PassportPanel::setEditable(bool editable) {
@@ -169,7 +178,8 @@ void PassportPanel::takeOverPassport(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> PassportPanel::saveReading(const std::string& work_folder,
-                                                      const std::filesystem::path& working_copy, Desktop& desktop) {
+                                                      const std::filesystem::path& working_copy, Desktop& desktop,
+                                                      const ProtectedFiles& untouchable) {
   const QString name = file_name_edit_->text();
   if (const QString offending = OffendingCharacters(name); !offending.isEmpty()) {
     emit statusMessage(QString::fromUtf8("Имя файла не может содержать символы ") + offending + ".");
@@ -185,6 +195,10 @@ std::optional<std::string> PassportPanel::saveReading(const std::string& work_fo
   }
   const std::string file_name = WithRpkExtension(name.toStdString());
   const std::string target = JoinPath(work_folder, file_name);
+  if (Result<void> allowed = untouchable.Check(target); !allowed) {
+    emit statusMessage(FromUtf8(allowed.error().message));
+    return std::nullopt;
+  }
   if (QFileInfo::exists(FromUtf8(target)) &&
       !desktop.askYesNo(this, QString::fromUtf8("Файл \"%1\" уже существует. Заменить его?").arg(FromUtf8(file_name)),
                         QString::fromUtf8("Сохранение"))) {

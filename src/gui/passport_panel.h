@@ -17,12 +17,14 @@
 #include "dump/dump_format.h"
 #include "gui/passport_field.h"
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
 namespace zorvel {
 
 class ClickablePicture;
+class ProtectedFiles;
 class Desktop;
 
 // Whether showing a passport marks its empty edits as fields to fill in.
@@ -44,6 +46,8 @@ class PassportPanel : public QWidget {
   QPushButton* readButton() const { return read_button_; }
   QPushButton* saveButton() const { return save_button_; }
   ClickablePicture* mailLink() const { return mail_link_; }
+  // Puts `widget` in the row of buttons, right after the reading button.
+  void placeBesideReadButton(QWidget* widget);
   ClickablePicture* webLink() const { return web_link_; }
 
   // Plain model pictures and every edit empty; the fields stay as they are.
@@ -73,8 +77,9 @@ class PassportPanel : public QWidget {
   // `work_folder`; a file of that name is replaced only when the user agrees.
   // The file name when written; nothing when refused or failed (the status
   // says why).
+  // The program's own files in `untouchable` are never written over.
   std::optional<std::string> saveReading(const std::string& work_folder, const std::filesystem::path& working_copy,
-                                         Desktop& desktop);
+                                         Desktop& desktop, const ProtectedFiles& untouchable);
 
  signals:
   void modelPictureClicked(zorvel::DeviceModel model);
@@ -95,6 +100,7 @@ class PassportPanel : public QWidget {
   QLineEdit* file_name_edit_ = nullptr;
   QPushButton* read_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
+  QHBoxLayout* button_row_ = nullptr;
   QWidget* picture_column_ = nullptr;
   std::array<ClickablePicture*, std::size(kAllModels)> model_pictures_{};
   ClickablePicture* mail_link_ = nullptr;

@@ -187,6 +187,7 @@ void PassportPanel::buildEdits(QWidget* area) {
     buttons->addWidget(button);
   }
   buttons->addStretch(1);
+  button_row_ = buttons;
   column->addLayout(buttons);
   column->addStretch(1);
   save_button_->setEnabled(false);

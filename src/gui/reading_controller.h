@@ -2,8 +2,8 @@
 // The readings from the ПКД-8 reader that the window starts: one at a time, on
 // a worker thread, with the serial ports and waits the window was built with.
 // Each report of a reading is passed on as signals, in this order: the status
-// and the progress, then imageStored when "default.tmp" holds a new image,
-// then controlsReleased when a new reading may be started.
+// and the progress, then, for its final report, either imageStored when
+// "default.tmp" holds a new image or endedWithoutImage.
 #include <QObject>
 #include <QString>
 #include <filesystem>
@@ -31,21 +31,29 @@ class ReadingController : public QObject {
   ~ReadingController() override;
 
   bool running() const;
-  // Starts a reading that looks for the reader on `configured_ports` (from the
-  // settings; the system's ports when empty). The previous one has ended.
-  void start(const std::vector<std::string>& configured_ports);
+  // Starts a reading that looks for the reader on `chosen_ports` (the user's
+  // choice; the system's ports when empty). The previous one has ended.
+  void start(const std::vector<std::string>& chosen_ports);
   // Asks the reading to stop and waits for it.
   void stop();
+  // Asks the reading to stop; its final report follows.
+  void requestStop();
 
   // The finishing steps on the stored image: date of reading, model, decoded
   // passport, proposed name.
-  Result<FinishedReading> finishStoredReading() const;
+  Result<FinishedReading> finishStoredReading(const NowFn& now = Now) const;
 
  signals:
   void statusChanged(const QString& text);
   void progressChanged(int progress);
-  void imageStored();
-  void controlsReleased();
+  // `checksum_failed`: stored all the same, but the transfer was damaged.
+  void imageStored(bool checksum_failed);
+  // Nothing stored: no reader, a failed transfer, no working copy, stopped.
+  // `details` explains a "not connected" (the ports tried and what kept them
+  // from answering); empty otherwise.
+  void endedWithoutImage(const QString& details);
+  // The reader answered on `port`.
+  void readerFound(const QString& port);
 
  private:
   void onReported(const ReadingReport& report);

@@ -1,12 +1,13 @@
 #include "gui/report_controller.h"
 
-#include <QDir>
 #include <QUrl>
 #include <system_error>
 
+#include "base/output_target.h"
 #include "gui/desktop.h"
 #include "gui/report_output_path.h"
 #include "gui/report_worker.h"
+#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -20,7 +21,8 @@ void ReportController::wait() {
   if (worker_) worker_->wait();
 }
 
-void ReportController::start(const ReportRequest& request, const std::string& reports_folder) {
+void ReportController::start(const ReportRequest& request, const std::filesystem::path& folder,
+                             const ProtectedFiles& untouchable) {
   Result<PreparedReport> prepared = PrepareReport(request);
   if (!prepared) {
     emit statusChanged(QString::fromStdString(prepared.error().message));
@@ -28,20 +30,18 @@ void ReportController::start(const ReportRequest& request, const std::string& re
   }
   layout_lines_ = prepared->layout_lines;
 
-  // Like the working folder, a relative reports folder lies below the program
-  // folder; none at all means the system's temporary folder.
-  const std::filesystem::path folder = reports_folder.empty()
-                                           ? std::filesystem::path(QDir::tempPath().toStdString())
-                                           : request.program_folder / reports_folder;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (!std::filesystem::is_directory(folder, ec)) {
-    emit statusChanged(QString::fromUtf8("Нет папки отчетов \"%1\".").arg(QString::fromStdString(folder.string())));
+  if (Result<void> created = CreateFolderOnFirstUse(folder, "отчетов"); !created) {
+    emit statusChanged(QString::fromStdString(created.error().message));
+    return;
+  }
+  const std::filesystem::path output = ReportOutputPath(folder, request.file_name);
+  if (Result<void> allowed = untouchable.Check(output); !allowed) {
+    emit statusChanged(QString::fromStdString(allowed.error().message + ". Отчет не создан."));
     return;
   }
   worker_.reset();
   end_shown_ = false;
-  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), ReportOutputPath(folder, request.file_name));
+  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output);
   connect(worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
           Qt::QueuedConnection);
   connect(worker_.get(), &ReportWorker::ended, this, &ReportController::onEnded, Qt::QueuedConnection);
@@ -68,8 +68,8 @@ void ReportController::onEnded() {
     emit statusChanged(QString::fromStdString(outcome.error().message));
     return;
   }
-  emit statusChanged(QString::fromUtf8("Отчет создан."));
-  desktop_.openUrl(QUrl::fromLocalFile(QString::fromStdString(worker_->output().string())));
+  const QString path = QString::fromStdString(worker_->output().string());
+  emit reportSaved(path, desktop_.openUrl(QUrl::fromLocalFile(path)));
 }
 
 }  // namespace zorvel

@@ -5,6 +5,7 @@
 // spreadsheet application. Status and progress are passed on as signals.
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace zorvel {
 
 class Desktop;
+class ProtectedFiles;
 class ReportWorker;
 struct ReportProgress;
 
@@ -27,10 +29,11 @@ class ReportController : public QObject {
   // The lines of the layout file chosen by the last request; empty before.
   const std::vector<std::string>& layoutLines() const { return layout_lines_; }
 
-  // Prepares the report of `request` and starts its run. `reports_folder` is
-  // the settings' value: relative to the program folder, the system's
-  // temporary folder when empty. What stops a request is said by statusChanged.
-  void start(const ReportRequest& request, const std::string& reports_folder);
+  // Prepares the report of `request` and starts its run; the workbook goes
+  // into `reports_folder`, created on first use, and never over one of
+  // `untouchable`. What stops a request is said by statusChanged.
+  void start(const ReportRequest& request, const std::filesystem::path& reports_folder,
+             const ProtectedFiles& untouchable);
   void wait();
   // Waits for the run and shows its end now, unless it was shown already; the
   // window calls it as it closes, so that the report asked for still opens.
@@ -39,6 +42,9 @@ class ReportController : public QObject {
  signals:
   void statusChanged(const QString& text);
   void progressChanged(int progress);
+  // The workbook was written to `path`; `opened` when the desktop's
+  // spreadsheet application took it.
+  void reportSaved(const QString& path, bool opened);
 
  private:
   void showProgress(const ReportProgress& progress);

@@ -26,7 +26,86 @@ Result<std::filesystem::path> XdgFolder(const Environment& env, std::string_view
   return std::filesystem::path(*home) / below_home / kProgramFolderName;
 }
 
+// Normal form without a trailing separator, so "/home/ivan/" is "/home/ivan".
+std::filesystem::path Tidy(const std::filesystem::path& path) {
+  std::filesystem::path tidy = path.lexically_normal();
+  if (!tidy.has_filename() && tidy != tidy.root_path()) tidy = tidy.parent_path();
+  return tidy;
+}
+
+std::optional<std::filesystem::path> AbsoluteHome(const Environment& env) {
+  std::optional<std::string> home = env.variable("HOME");
+  if (!home || !std::filesystem::path(*home).is_absolute()) return std::nullopt;
+  return std::filesystem::path(*home);
+}
+
+// The value of `key` in a user-dirs.dirs text: a shell assignment with the
+// value in double quotes, in which a backslash escapes the next character.
+std::optional<std::string> UserDirsValue(std::string_view text, std::string_view key) {
+  std::optional<std::string> found;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.substr(0, key.size()) != key || line.substr(key.size(), 2) != "=\"") continue;
+    line.remove_prefix(key.size() + 2);
+    std::string value;
+    bool closed = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        value += line[++i];
+      } else if (line[i] == '"') {
+        closed = true;
+        break;
+      } else {
+        value += line[i];
+      }
+    }
+    if (closed) found = value;  // the last assignment wins, as in the shell
+  }
+  return found;
+}
+
 }  // namespace
+
+std::filesystem::path DocumentsFolder(const Environment& env) {
+  const std::optional<std::filesystem::path> home = AbsoluteHome(env);
+  if (!home) return {};
+  const std::filesystem::path fallback = *home / "Documents";
+  std::filesystem::path config = *home / ".config";
+  if (std::optional<std::string> xdg = env.variable("XDG_CONFIG_HOME");
+      xdg && std::filesystem::path(*xdg).is_absolute()) {
+    config = *xdg;
+  }
+  std::optional<std::string> text = env.read_text ? env.read_text(config / "user-dirs.dirs") : std::nullopt;
+  if (!text) return fallback;
+  std::optional<std::string> value = UserDirsValue(*text, "XDG_DOCUMENTS_DIR");
+  if (!value) return fallback;
+  std::filesystem::path folder;
+  for (std::string_view prefix : {"$HOME", "${HOME}"}) {
+    if (value->rfind(prefix, 0) == 0) {
+      std::string rest = value->substr(prefix.size());
+      if (!rest.empty() && rest.front() != '/') return fallback;  // "$HOMEX": another variable
+      while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+      folder = *home / rest;
+      break;
+    }
+  }
+  if (folder.empty()) {
+    if (!std::filesystem::path(*value).is_absolute()) return fallback;
+    folder = *value;
+  }
+  if (Tidy(folder) == Tidy(*home)) return fallback;
+  return Tidy(folder);
+}
+
+std::filesystem::path DefaultReportsFolder(const Environment& env) {
+  std::filesystem::path documents = DocumentsFolder(env);
+  return documents.empty() ? documents : documents / kReportsFolderName;
+}
 
 DataLocations LocationsInOneFolder(const std::filesystem::path& program_folder) {
   DataLocations locations;
@@ -55,6 +134,7 @@ Result<DataLocations> LocateData(const Environment& env) {
   if (portable) {
     DataLocations locations = LocationsInOneFolder(beside);
     locations.shipped_data = shipped;
+    locations.reports_folder = DefaultReportsFolder(env);
     return locations;
   }
 
@@ -69,6 +149,7 @@ Result<DataLocations> LocateData(const Environment& env) {
   locations.user_data = *user_data;
   locations.settings_folder = *settings;
   locations.working_copy_folder = *state;
+  locations.reports_folder = DefaultReportsFolder(env);
   if (std::optional<std::string> home = env.variable("HOME"); home && std::filesystem::path(*home).is_absolute()) {
     locations.default_work_folder = *home;
   }

@@ -39,6 +39,9 @@ struct Environment {
   std::filesystem::path data_folder_from_executable;
   std::function<bool(const std::filesystem::path&)> is_file;
   std::function<bool(const std::filesystem::path&)> is_writable_folder;
+  // The text of a file; nullopt when it cannot be read. May be null: no
+  // file is read then.
+  std::function<std::optional<std::string>(const std::filesystem::path&)> read_text;
 };
 
 struct DataLocations {
@@ -58,10 +61,27 @@ struct DataLocations {
   // portable copy, as before; the home of an installed program, whose own
   // folders hold no dumps (empty when the environment names no home).
   std::filesystem::path default_work_folder;
+  // Where reports go when the settings name no folder (DefaultReportsFolder);
+  // empty when the environment names no home.
+  std::filesystem::path reports_folder;
 };
 
+// The folder below the documents folder that holds the reports.
+inline constexpr std::string_view kReportsFolderName = "ZORVEL";
+
+// The user's documents folder as the desktop names it: XDG_DOCUMENTS_DIR of
+// user-dirs.dirs in $XDG_CONFIG_HOME (~/.config when that is not absolute),
+// whose value is "$HOME/..." or an absolute path; ~/Documents when the file
+// names none, names one another way, or names the home itself (which is how
+// the desktop marks a folder it does not use). Empty without an absolute HOME.
+std::filesystem::path DocumentsFolder(const Environment& environment);
+
+// DocumentsFolder / "ZORVEL"; empty when there is no documents folder.
+std::filesystem::path DefaultReportsFolder(const Environment& environment);
+
 // One folder for everything: the folder a user names with --program-folder,
-// and what a build or a portable copy has beside its executable.
+// and what a build or a portable copy has beside its executable. It names no
+// reports folder: that depends on the environment.
 DataLocations LocationsInOneFolder(const std::filesystem::path& program_folder);
 
 // The rules, in order:

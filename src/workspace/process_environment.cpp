@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/file_io.h"
 #include "workspace/install_dirs.h"
 
 namespace zorvel {
@@ -52,6 +53,11 @@ Environment ProcessEnvironment() {
   env.is_writable_folder = [](const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec) && ::access(path.c_str(), W_OK) == 0;
+  };
+  env.read_text = [](const std::filesystem::path& path) -> std::optional<std::string> {
+    ReadOutcome read = ReadWholeFile(path, 65536);
+    if (!read.ok) return std::nullopt;
+    return std::move(read.bytes);
   };
   return env;
 }

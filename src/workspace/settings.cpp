@@ -1,6 +1,5 @@
 #include "workspace/settings.h"
 
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -50,11 +49,6 @@ std::string JoinNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
-std::string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
-}
-
 }  // namespace
 
 std::filesystem::path SettingsPath(const std::filesystem::path& program_folder) {
@@ -70,7 +64,7 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   s.ports = SplitPorts(ini->GetString(kSettingsSection, kKeyPorts, ""));
   s.support_mail = ini->GetString(kSettingsSection, kKeyMail, s.support_mail);
   s.web_page = ini->GetString(kSettingsSection, kKeyWebPage, s.web_page);
-  s.reports_folder = ini->GetString(kSettingsSection, kKeyReportsFolder, TempFolder());
+  s.reports_folder = ini->GetString(kSettingsSection, kKeyReportsFolder, "");
   s.window_geometry = SplitNumbers(ini->GetString(kSettingsSection, kKeyWindowGeometry, ""));
   s.window_maximised = ini->GetInt(kSettingsSection, kKeyWindowMaximised, 0) != 0;
   s.splitter_sizes = SplitNumbers(ini->GetString(kSettingsSection, kKeySplitterSizes, ""));
@@ -97,6 +91,11 @@ Result<void> SaveSettings(const std::filesystem::path& program_folder, const Set
   }
   if (settings.date_column_width > 0) {
     (void)file.Set(kSettingsSection, kKeyDateColumnWidth, std::to_string(settings.date_column_width));
+  }
+  std::string ports;
+  for (const std::string& port : settings.ports) ports += (ports.empty() ? "" : ";") + port;
+  if (auto r = file.Set(kSettingsSection, kKeyPorts, ports); !r) {
+    return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
   }
   return file.Save(path);
 }

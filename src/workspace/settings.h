@@ -25,11 +25,14 @@ inline constexpr const char* kKeyDateColumnWidth = "Ширина столбца 
 struct Settings {
   int view_style = 3;        // 0 large icons, 1 small icons, 2 list, 3 details
   std::string work_folder;   // UTF-8; the program folder when missing
-  // Serial devices to try instead of the system's list, separated by ";" in the file.
+  // Serial devices to try instead of the system's list, separated by ";" in
+  // the file; none means all of the system's ports ("Авто"). The window keeps
+  // the port that answered here.
   std::vector<std::string> ports;
   std::string support_mail = "support@zorvel.invalid";
   std::string web_page = "http://www.zorvel.invalid/Libr/biblio_po.htm";
-  std::string reports_folder;  // UTF-8; the system's temporary folder when missing
+  // UTF-8; empty when missing: the user's documents folder then (DataLocations).
+  std::string reports_folder;
   // Empty, false or 0 when missing or unreadable: the window's own defaults.
   std::vector<int> window_geometry;  // left, top, width, height of the client area
   bool window_maximised = false;
@@ -43,7 +46,8 @@ std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);
 // cannot be read is an error.
 Result<Settings> LoadSettings(const std::filesystem::path& program_folder);
 
-// Writes the keys the program owns ("Вид списка файлов", "Рабочая директория"
+// Writes the keys the program owns ("Вид списка файлов", "Рабочая
+// директория", "Порт") and keeps every other line of an existing file. Atomic.
 // and the window's place and sizes, those only when known) and keeps every
 // other line of an existing file. Atomic.
 Result<void> SaveSettings(const std::filesystem::path& program_folder, const Settings& settings);

@@ -46,6 +46,10 @@ class FakeDesktop : public Desktop {
     questions.push_back(text);
     return yes_answer;
   }
+  SaveChoice askSaveDiscardCancel(QWidget*, const QString& text, const QString&) override {
+    save_questions.push_back(text);
+    return save_choice;
+  }
   void showError(QWidget*, const QString& text, const QString&) override { errors.push_back(text); }
   bool startDetached(const QString& program) override {
     started.push_back(program);
@@ -53,12 +57,14 @@ class FakeDesktop : public Desktop {
   }
   bool openUrl(const QUrl& url) override {
     opened.push_back(url);
-    return true;
+    return open_succeeds;
   }
 
   bool confirm_answer = true;
   bool yes_answer = true;
-  std::vector<QString> warnings, questions, errors, started;
+  SaveChoice save_choice = SaveChoice::kCancel;
+  bool open_succeeds = true;
+  std::vector<QString> warnings, questions, save_questions, errors, started;
   std::vector<QUrl> opened;
 };
 
