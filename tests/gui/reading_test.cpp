@@ -79,19 +79,27 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   read->click();
   EXPECT_TRUE(Fields()[5].empty());
   EXPECT_TRUE(Edit("Edit_K_Marka")->text().isEmpty());
-  EXPECT_FALSE(BrowsingMode());
-  EXPECT_FALSE(read->isEnabled());
-  EXPECT_FALSE(Edit("Edit_K_Marka")->isReadOnly());
-  EXPECT_FALSE(file_name->isReadOnly());
-  EXPECT_EQ(v3->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(w.state(), WindowState::kReading);
+  // While it runs the button stops it, and nothing saves or reports.
+  EXPECT_TRUE(read->isEnabled());
+  EXPECT_EQ(read->text(), QString::fromUtf8("Стоп"));
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(Button("BitBtn_SendToXcl")->isEnabled());
 
   ASSERT_TRUE(WaitUntil([&] { return StatusLine()->text() == QString::fromUtf8("Чтение данных завершено."); }))
       << StatusLine()->text().toStdString();
   EXPECT_EQ(ReadBytes(program() / "default.tmp"), std::string(recorder.image.begin(), recorder.image.end()));
-  // Stored with a correct checksum: saving, not a new reading, comes next.
+  // Stored with a correct checksum: the panel belongs to the reading until it
+  // is saved.
+  EXPECT_EQ(w.state(), WindowState::kReadingStored);
   EXPECT_TRUE(save->isEnabled());
-  EXPECT_FALSE(read->isEnabled());
-  EXPECT_FALSE(BrowsingMode());
+  EXPECT_TRUE(read->isEnabled());
+  EXPECT_EQ(read->text(), QString::fromUtf8("ПКД-8"));
+  EXPECT_FALSE(Edit("Edit_K_Marka")->isReadOnly());
+  EXPECT_FALSE(file_name->isReadOnly());
+  EXPECT_EQ(v3->cursor().shape(), Qt::PointingHandCursor);
+  // A crash from here on would not lose it.
+  EXPECT_EQ(ReadBytes(program() / "default.tmp.unsaved"), Fields()[16]);
   EXPECT_EQ(ProgressBar()->value(), 0);
   EXPECT_EQ(Fields()[0], Designation(DeviceModel::kV5B));
   EXPECT_EQ(v5b->imageIndex(), 5);
@@ -165,6 +173,7 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EXPECT_TRUE(BrowsingMode());
   EXPECT_TRUE(read->isEnabled());
   EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
   for (QLineEdit* edit : w.passport().allEdits()) EXPECT_TRUE(edit->isReadOnly());
   // The new dump is selected and shows what was saved.
   EXPECT_EQ(FileList()->selectedRow(), RowOf("Новый.rpk"));
@@ -177,16 +186,193 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Новый.rpk")));
 }
 
-TEST_F(ReadingTest, NoReaderGivesTheButtonBackButStaysInNewReadingMode) {
-  OpenWithReader((work() / "no-such-port").string());
+TEST_F(ReadingTest, NoReaderReturnsToBrowsingWithItsStatusAndThePortsTried) {
+  const std::filesystem::path port = work() / "no-such-port";
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 3, DumpKind::kRpk).file_bytes);
+  MainWindow& w = OpenWithReader(port.string());
   QPushButton* read = Button("BitBtn_Read_PKD8");
   read->click();
-  ASSERT_TRUE(WaitUntil([&] { return read->isEnabled(); }));
-  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено.")))
-      << StatusLine()->text().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
+  EXPECT_TRUE(StatusLine()->toolTip().contains(QString::fromUtf8("Опрошены порты: ") + Q(port.string())))
+      << StatusLine()->toolTip().toStdString();
   EXPECT_EQ(ProgressBar()->value(), 0);
-  EXPECT_FALSE(BrowsingMode());
+  EXPECT_TRUE(read->isEnabled());
   EXPECT_FALSE(Button("BitBtn_Save")->isEnabled());
+  // Not stuck: the list shows passports and reports can be asked for again.
+  EXPECT_TRUE(Button("BitBtn_SendToXcl")->isEnabled());
+  Select("Кран.rpk");
+  EXPECT_FALSE(Edit("Edit_K_Marka")->text().isEmpty());
+}
+
+// Every port refuses this user, as /dev/ttyUSB* does outside the dialout group.
+class RefusingOpener : public SerialPortOpener {
+ public:
+  OpenedLink Open(const std::string& device) override {
+    OpenedLink refused;
+    refused.failure = OpenFailure::kNoAccess;
+    refused.message = "Нет доступа к " + device;
+    return refused;
+  }
+};
+
+TEST_F(ReadingTest, APortWithoutPermissionNamesTheDialoutGroup) {
+  WriteSettings({{kKeyPorts, "/dev/ttyUSB9"}});
+  RefusingOpener opener;
+  MainWindowOptions options;
+  options.serial_opener = &opener;
+  options.reader_timing = &timing_;
+  MainWindow& w = Open(options);
+  Button("BitBtn_Read_PKD8")->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
+  const QString details = StatusLine()->toolTip();
+  EXPECT_TRUE(details.contains(QString::fromUtf8("Нет доступа к /dev/ttyUSB9"))) << details.toStdString();
+  EXPECT_TRUE(details.contains("dialout")) << details.toStdString();
+}
+
+TEST_F(ReadingTest, StopEndsARunningReadingAndTheButtonIsTheReadingButtonAgain) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5M, 2, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  settings.pace = true;
+  // Once by the button ("Стоп"), once by the slot a menu or Esc calls.
+  for (bool by_button : {true, false}) {
+    SCOPED_TRACE(by_button);
+    // A reader of its own each time: a stopped one still sends the rest.
+    EmulatedReader reader(settings);
+    MainWindow& w = OpenWithReader(reader.device());
+    QPushButton* read = Button("BitBtn_Read_PKD8");
+    read->click();
+    ASSERT_TRUE(WaitUntil([&] { return ProgressBar()->value() >= 1; }));
+    ASSERT_EQ(read->text(), QString::fromUtf8("Стоп"));
+    if (by_button) {
+      read->click();
+    } else {
+      w.onStopClicked();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }, 5000));
+    EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Чтение прервано."));
+    EXPECT_EQ(read->text(), QString::fromUtf8("ПКД-8"));
+    EXPECT_TRUE(read->isEnabled());
+    EXPECT_TRUE(Button("BitBtn_SendToXcl")->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
+    EXPECT_TRUE(desktop_.save_questions.empty());
+  }
+}
+
+// The first fault found by hand: after a reading with a damaged transfer,
+// pressing ПКД-8 again left "Сохранить" on during the new reading.
+TEST_F(ReadingTest, AStoredReadingIsNeverLeftWithoutAQuestion) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5C, 4, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  settings.corrupt_checksum = true;
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  QPushButton* read = Button("BitBtn_Read_PKD8");
+  QPushButton* save = Button("BitBtn_Save");
+  read->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingFailed; }));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Ошибка контрольной суммы передачи."));
+  EXPECT_TRUE(save->isEnabled());
+  const QString proposed = Edit("Edit_FileName")->text();
+
+  // Another reading: "Отмена" keeps everything as it was.
+  desktop_.save_choice = SaveChoice::kCancel;
+  read->click();
+  ASSERT_EQ(desktop_.save_questions.size(), 1u);
+  EXPECT_EQ(w.state(), WindowState::kReadingFailed);
+  EXPECT_EQ(Edit("Edit_FileName")->text(), proposed);
+
+  // Closing: "Отмена" keeps the window open.
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(desktop_.save_questions.size(), 2u);
+  EXPECT_TRUE(w.isVisible());
+
+  // "Не сохранять" starts the new reading, with nothing to save meanwhile.
+  desktop_.save_choice = SaveChoice::kDiscard;
+  read->click();
+  EXPECT_EQ(w.state(), WindowState::kReading);
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingFailed; }));
+
+  // Leaving it by Esc/"Стоп" with "Сохранить" saves under the proposed name
+  // and shows the list's selection again.
+  desktop_.save_choice = SaveChoice::kSave;
+  const std::string name = Edit("Edit_FileName")->text().toStdString();
+  w.onStopClicked();
+  EXPECT_EQ(w.state(), WindowState::kBrowsing);
+  EXPECT_TRUE(std::filesystem::exists(work() / name));
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
+
+  // Nothing unsaved any more: closing asks nothing.
+  const size_t asked = desktop_.save_questions.size();
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(desktop_.save_questions.size(), asked);
+}
+
+TEST_F(ReadingTest, ClosingWithAStoredReadingCanSaveItFirst) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 6, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  Button("BitBtn_Read_PKD8")->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingStored; }));
+  Edit("Edit_FileName")->setText(QString::fromUtf8("Перед выходом"));
+  desktop_.save_choice = SaveChoice::kSave;
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(desktop_.save_questions.size(), 1u);
+  EXPECT_EQ(ReadBytes(work() / "Перед выходом.rpk").size(), kRpkFileSize);
+  // The port that answered is remembered for the next start.
+  EXPECT_EQ(StoredSetting(kKeyPorts), reader.device());
+}
+
+TEST_F(ReadingTest, AnUnsavedReadingOfAnEarlierRunIsOfferedAtStart) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 7, DumpKind::kOther);
+  for (bool take_up : {false, true}) {
+    SCOPED_TRACE(take_up);
+    WriteBytes(program() / "default.tmp", std::string(recorder.image.begin(), recorder.image.end()));
+    WriteBytes(program() / "default.tmp.unsaved", "05.03.2014 09:07");
+    desktop_.questions.clear();
+    desktop_.yes_answer = take_up;
+    MainWindow& w = Open();
+    ASSERT_TRUE(WaitUntil([&] { return !desktop_.questions.empty(); }, 2000));
+    EXPECT_TRUE(desktop_.questions[0].contains("05.03.2014 09:07")) << desktop_.questions[0].toStdString();
+    if (!take_up) {
+      // Declined: not offered again, and the window is browsing.
+      EXPECT_EQ(w.state(), WindowState::kBrowsing);
+      EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
+      continue;
+    }
+    EXPECT_EQ(w.state(), WindowState::kReadingStored);
+    EXPECT_EQ(Fields()[0], Designation(DeviceModel::kV5B));
+    EXPECT_EQ(Edit("Edit_CO_DataSchit")->text(), QString::fromUtf8("05.03.2014 09:07"));
+    EXPECT_TRUE(Edit("Edit_FileName")->text().endsWith(QString::fromUtf8("05.03.2014 09-07.rpk")));
+    EXPECT_TRUE(Button("BitBtn_Save")->isEnabled());
+    Button("BitBtn_Save")->click();
+    EXPECT_EQ(w.state(), WindowState::kBrowsing);
+    EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
+  }
+}
+
+TEST_F(ReadingTest, SavingNeverWritesOverTheProgramsOwnFiles) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 6, DumpKind::kOther);
+  WriteBytes(program() / "VersionRP.ini", "[ВИТ-5Б]\n");
+  std::filesystem::create_symlink(program() / "VersionRP.ini", work() / "map.rpk");
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  Button("BitBtn_Read_PKD8")->click();
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingStored; }));
+  Edit("Edit_FileName")->setText("map.rpk");
+  Button("BitBtn_Save")->click();
+  EXPECT_EQ(ReadBytes(program() / "VersionRP.ini"), "[ВИТ-5Б]\n");
+  EXPECT_EQ(w.state(), WindowState::kReadingStored);
+  EXPECT_TRUE(StatusLine()->text().contains("map.rpk")) << StatusLine()->text().toStdString();
 }
 
 TEST_F(ReadingTest, ClosingDuringAReadingStopsItWithoutStoringAnything) {

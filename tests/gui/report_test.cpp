@@ -57,8 +57,9 @@ TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
     ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened || !w.report().running(); }));
     ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened; }, 2000))
         << StatusLine()->text().toStdString();
-    EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан."));
     const std::filesystem::path report = reports_.path() / expected;
+    // The status names the workbook, so it can be found again.
+    EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан: ") + Q(report.string()));
     ASSERT_TRUE(std::filesystem::exists(report));
     EXPECT_EQ(ReadBytes(report).substr(0, 2), "PK");
     ASSERT_FALSE(desktop_.opened.empty());
@@ -68,6 +69,47 @@ TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
     // The window mode is the user's, not the report's.
     EXPECT_TRUE(BrowsingMode());
   }
+}
+
+TEST_F(ReportTest, AReportNoApplicationOpensSaysSoAndOffersItsFolder) {
+  InstallLayout();
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
+  // Reports go into a folder made on first use.
+  const std::filesystem::path folder = reports_.path() / "Отчеты" / "ZORVEL";
+  WriteSettings({{kKeyReportsFolder, folder.string()}});
+  MainWindow& w = Open();
+  EXPECT_EQ(w.reportsFolder(), folder);
+  Select("Кран.rpk");
+  desktop_.open_succeeds = false;
+  desktop_.yes_answer = false;
+  Button("BitBtn_SendToXcl")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_.questions.empty(); })) << StatusLine()->text().toStdString();
+  // Declined: the status keeps saying where the report is.
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Отчет создан: ") + Q((folder / "Кран.xlsx").string())));
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Открыть его не удалось")));
+  desktop_.questions.clear();
+  desktop_.yes_answer = true;
+  Button("BitBtn_SendToXcl")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_.questions.empty(); })) << StatusLine()->text().toStdString();
+  const std::filesystem::path report = folder / "Кран (2).xlsx";
+  EXPECT_TRUE(std::filesystem::exists(report));
+  const QString question = desktop_.questions[0];
+  EXPECT_TRUE(question.startsWith(QString::fromUtf8("Отчет создан: ") + Q(report.string()))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QString::fromUtf8("Открыть его не удалось")));
+  // Asked, and answered yes: the folder is shown.
+  ASSERT_EQ(desktop_.opened.size(), 3u);
+  EXPECT_EQ(desktop_.opened[1], QUrl::fromLocalFile(Q(report.string())));
+  EXPECT_EQ(desktop_.opened[2], QUrl::fromLocalFile(Q(folder.string())));
+
+  // The folder on its own, from the window; one no file manager shows says so.
+  desktop_.open_succeeds = true;
+  std::filesystem::remove_all(folder);
+  w.onOpenReportsFolderClicked();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(desktop_.opened.back(), QUrl::fromLocalFile(Q(folder.string())));
+  desktop_.open_succeeds = false;
+  w.onOpenReportsFolderClicked();
+  EXPECT_TRUE(StatusLine()->text().contains(Q(folder.string()))) << StatusLine()->text().toStdString();
 }
 
 TEST_F(ReportTest, SecondRequestIsRefusedAndClosingWaitsForTheRun) {
@@ -133,8 +175,8 @@ TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
 
   Button("BitBtn_SendToXcl")->click();
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << StatusLine()->text().toStdString();
-  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан."));
   const std::filesystem::path report = reports_.path() / "КБ-403 №00011474 17.12.2021 08-33.xlsx";
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан: ") + Q(report.string()));
   ASSERT_TRUE(std::filesystem::exists(report));
   // The working copy is the run's own, in memory: the program folder's
   // "default.tmp" belongs to a reading. The report holds the passport as the

@@ -121,6 +121,62 @@ TEST(LocateData, InstalledWithoutAnyHomeFolderSaysWhatIsMissing) {
   EXPECT_TRUE(LocateData(MakeEnvironment(s)).ok());
 }
 
+TEST(DefaultReportsFolder, TheDocumentsFolderTheDesktopNames) {
+  struct DocsCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    std::map<std::string, std::string> files;  // path -> text
+    const char* expected;
+  };
+  const std::string dirs = "/home/ivan/.config/user-dirs.dirs";
+  const DocsCase cases[] = {
+      {"no user-dirs.dirs", {{"HOME", "/home/ivan"}}, {}, "/home/ivan/Documents/ZORVEL"},
+      {"Russian desktop",
+       {{"HOME", "/home/ivan"}},
+       {{dirs, "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n"
+               "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"}},
+       "/home/ivan/Документы/ZORVEL"},
+      {"absolute path, escaped quote", {{"HOME", "/home/ivan"}},
+       {{dirs, "XDG_DOCUMENTS_DIR=\"/data/ivan/Мои \\\"доки\\\"\"\n"}}, "/data/ivan/Мои \"доки\"/ZORVEL"},
+      {"the last assignment wins", {{"HOME", "/home/ivan"}},
+       {{dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Old\"\nXDG_DOCUMENTS_DIR=\"$HOME/New/\"\n"}}, "/home/ivan/New/ZORVEL"},
+      {"disabled: the home itself", {{"HOME", "/home/ivan"}}, {{dirs, "XDG_DOCUMENTS_DIR=\"$HOME/\"\n"}},
+       "/home/ivan/Documents/ZORVEL"},
+      {"relative value is no folder", {{"HOME", "/home/ivan"}}, {{dirs, "XDG_DOCUMENTS_DIR=\"Documents\"\n"}},
+       "/home/ivan/Documents/ZORVEL"},
+      {"another variable", {{"HOME", "/home/ivan"}}, {{dirs, "XDG_DOCUMENTS_DIR=\"$HOMEDIR/x\"\n"}},
+       "/home/ivan/Documents/ZORVEL"},
+      {"unterminated quote", {{"HOME", "/home/ivan"}}, {{dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Docs\n"}},
+       "/home/ivan/Documents/ZORVEL"},
+      {"XDG_CONFIG_HOME names the file's folder",
+       {{"HOME", "/home/ivan"}, {"XDG_CONFIG_HOME", "/cfg"}},
+       {{"/cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"}, {dirs, "XDG_DOCUMENTS_DIR=\"$HOME/No\"\n"}},
+       "/home/ivan/Docs/ZORVEL"},
+      {"relative XDG_CONFIG_HOME is ignored",
+       {{"HOME", "/home/ivan"}, {"XDG_CONFIG_HOME", "cfg"}},
+       {{dirs, "XDG_DOCUMENTS_DIR=\"${HOME}/Docs\"\n"}},
+       "/home/ivan/Docs/ZORVEL"},
+      {"no home", {{"HOME", "relative"}}, {}, ""},
+  };
+  for (const DocsCase& c : cases) {
+    Surroundings s{"/usr/bin/zorvel", {"/usr/share/zorvel/VersionRP.ini"}, {}, c.variables};
+    Environment env = MakeEnvironment(s);
+    env.read_text = [files = c.files](const Path& p) -> std::optional<std::string> {
+      auto it = files.find(p.string());
+      if (it == files.end()) return std::nullopt;
+      return it->second;
+    };
+    EXPECT_EQ(DefaultReportsFolder(env), Path(c.expected)) << c.name;
+    if (Result<DataLocations> located = LocateData(env); located.ok()) {
+      EXPECT_EQ(located->reports_folder, Path(c.expected)) << c.name;
+    }
+  }
+  // Without a way to read files the fallback still holds.
+  Surroundings s{"/usr/bin/zorvel", {}, {}};
+  EXPECT_EQ(DefaultReportsFolder(MakeEnvironment(s)), Path("/home/ivan/Documents/ZORVEL"));
+  EXPECT_TRUE(LocationsInOneFolder("/opt/z").reports_folder.empty());
+}
+
 TEST(CreateFolderOnFirstUse, CreatesParentsAndNamesTheFolderItCannotMake) {
   TestFolder folder;
   const Path nested = folder.path() / "state" / "zorvel";
