@@ -33,6 +33,9 @@ class SystemDesktopImpl final : public Desktop {
   void showError(QWidget* owner, const QString& text, const QString& caption) override {
     QMessageBox::critical(owner, caption, text);
   }
+  void showInformation(QWidget* owner, const QString& text, const QString& caption) override {
+    QMessageBox::information(owner, caption, text);
+  }
   bool startDetached(const QString& program) override { return QProcess::startDetached(program, {}); }
   bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };

@@ -23,6 +23,7 @@ class Desktop {
   // "Сохранить / Не сохранять / Отмена"; Esc and the close box cancel.
   virtual SaveChoice askSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual void showError(QWidget* owner, const QString& text, const QString& caption) = 0;
+  virtual void showInformation(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual bool startDetached(const QString& program) = 0;
   virtual bool openUrl(const QUrl& url) = 0;
 };

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/cp1251.h"
 #include "base/version.h"
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
@@ -66,6 +68,21 @@ ViewStyle ViewStyleFromSetting(int stored) {
 bool CanEnterFolder(const std::string& folder) {
   std::error_code ec;
   return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), X_OK) == 0;
+}
+
+// The characters of `text` that code page 1251 has no code for, each in
+// double quotes; empty when it has all of them. A line break cannot be kept
+// in a settings line either.
+QString UnstorableCharacters(const std::string& text) {
+  QStringList found;
+  for (const QChar c : QString::fromStdString(text)) {
+    const QString one(c);
+    const bool storable = c != '\n' && c != '\r' && Utf8ToCp1251(one.toStdString()).ok();
+    if (!storable && !c.isSurrogate() && !found.contains("\"" + one + "\"")) found << "\"" + one + "\"";
+    if (c.isHighSurrogate()) found << QString::fromUtf8("знаки вне основной плоскости Юникода");
+  }
+  found.removeDuplicates();
+  return found.join(", ");
 }
 
 }  // namespace
@@ -271,9 +288,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::saveSettingsAndStop() {
   settings_.view_style = static_cast<int>(browser_->viewStyle());
+  const std::string previous_folder = settings_.work_folder;
   settings_.work_folder = browser_->workFolder();
   rememberFrame();
   Result<void> saved = CreateFolderOnFirstUse(program_folder_, "настроек");
+  QString unstorable;
+  if (saved && !(unstorable = UnstorableCharacters(settings_.work_folder)).isEmpty()) {
+    // The settings file is in code page 1251: a folder it cannot hold keeps
+    // the previous one, and everything else is still saved.
+    desktop().showError(
+        this,
+        QString::fromUtf8("Рабочая папка \"%1\" не сохранена в настройках: в ее имени есть знаки, которых нет в "
+                          "кодировке файла настроек (Windows-1251): %2. При следующем запуске откроется прежняя "
+                          "папка \"%3\". Остальные настройки сохранены.")
+            .arg(QString::fromStdString(settings_.work_folder), unstorable, QString::fromStdString(previous_folder)),
+        windowTitle());
+    settings_.work_folder = previous_folder;
+  }
   if (saved) saved = SaveSettings(program_folder_, settings_);
   if (!saved) {
     // Reported, but the window still closes: a settings file that stays

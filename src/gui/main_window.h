@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/serial_access.h"
 #include "dump/device_model.h"
 #include "gui/window_mode.h"
 #include "workspace/data_locations.h"
@@ -52,9 +53,9 @@ struct MainWindowOptions {
   // The serial devices the port selector offers besides "Авто"; the system's
   // list when null.
   std::function<std::vector<std::string>()> list_ports;
-  // Whether the user is in the group that may open serial devices, for the
-  // driver help; the process's groups when null.
-  std::function<bool()> in_serial_group;
+  // Whether the user may open serial devices, for the driver help; this
+  // process's user when null.
+  std::function<SerialGroupMembership()> serial_group;
 };
 
 class MainWindow : public QWidget {
@@ -144,6 +145,8 @@ class MainWindow : public QWidget {
   void buildPortChoice();
   void refreshPortChoice();
   std::vector<std::string> chosenPorts() const;
+  // The serial devices the system lists now (or the options' list).
+  std::vector<std::string> listedPorts() const;
   void onReaderFound(const QString& port);
   void saveSettingsAndStop();
   Desktop& desktop() const;

@@ -1,6 +1,8 @@
-// The three hand-offs to other programs: the reader's driver installer, a mail
-// to the support address and the maker's web page.
+// The three hand-offs to other programs: the reader's driver installer (or,
+// where none is shipped, how the reader is reached), a mail to the support
+// address and the maker's web page.
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 #include "gui/desktop.h"
@@ -12,7 +14,55 @@ namespace zorvel {
 // beside the settings, not necessarily beside the executable.
 inline constexpr const char* kDriverInstaller = "Driver/Driver_Setup.exe";
 
+namespace {
+
+// How the reader shows up on Linux, where it needs no driver of its own, and
+// whether this user may open it.
+QString SerialHelp(const SerialGroupMembership& m, const std::vector<std::string>& ports) {
+  QString text = QString::fromUtf8(
+      "В Linux для ПКД-8 не нужен отдельный драйвер: подключенное по USB устройство появляется как "
+      "последовательный порт /dev/ttyUSB0 (через адаптер USB–COM) или /dev/ttyACM0; номер может быть и другим.\n\n");
+  const QString user = m.user.empty() ? QString::fromUtf8("текущий пользователь") : QString::fromStdString(m.user);
+  const QString add = QString::fromUtf8("sudo usermod -aG %1 %2").arg(kSerialGroup,
+                                                                        m.user.empty() ? "$USER" : user);
+  if (!m.group_exists) {
+    text += QString::fromUtf8("Группы %1 в системе нет: права на порты задает администратор.").arg(kSerialGroup);
+  } else if (m.in_session) {
+    text += QString::fromUtf8("Открывать порты могут члены группы %1; пользователь %2 в нее входит.")
+                .arg(kSerialGroup, user);
+  } else if (m.listed) {
+    text += QString::fromUtf8(
+                "Открывать порты могут члены группы %1; пользователь %2 в нее добавлен, но права начнут "
+                "действовать после нового входа в систему.")
+                .arg(kSerialGroup, user);
+  } else {
+    text += QString::fromUtf8(
+                "Открывать порты могут члены группы %1; пользователь %2 в нее не входит. Добавьте его командой\n"
+                "%3\nи войдите в систему заново.")
+                .arg(kSerialGroup, user, add);
+  }
+  text += "\n\n";
+  if (ports.empty()) {
+    text += QString::fromUtf8("Сейчас последовательных портов не найдено.");
+  } else {
+    QStringList names;
+    for (const std::string& port : ports) names << QString::fromStdString(port);
+    text += QString::fromUtf8("Сейчас найдены порты: %1.").arg(names.join(", "));
+  }
+  return text;
+}
+
+}  // namespace
+
 void MainWindow::onDriverClicked() {
+  const QString installer = QString::fromStdString((locations_.shipped_data / kDriverInstaller).string());
+  if (!QFileInfo::exists(installer)) {
+    // No installer is shipped for this system: say how the reader is reached
+    // instead of doing nothing.
+    const SerialGroupMembership membership = options_.serial_group ? options_.serial_group() : SerialGroupOfThisUser();
+    desktop().showInformation(this, SerialHelp(membership, listedPorts()), QString::fromUtf8("Подключение ПКД-8"));
+    return;
+  }
   if (!desktop().confirmWarning(this, QString::fromUtf8("ПКД-8 должно быть отключено от компьютера!"),
                                 QString::fromUtf8("Внимание!"))) {
     return;
@@ -21,7 +71,6 @@ void MainWindow::onDriverClicked() {
   // platform itself tells the user when the installer cannot run. A program
   // is started; anything else (the Windows installer) goes to the desktop's
   // handler for its kind, as the Windows shell would open it.
-  const QString installer = QString::fromStdString((locations_.shipped_data / kDriverInstaller).string());
   if (QFileInfo(installer).isExecutable()) {
     desktop().startDetached(installer);
   } else {
@@ -30,9 +79,17 @@ void MainWindow::onDriverClicked() {
 }
 
 void MainWindow::onMailClicked() {
-  desktop().openUrl(QUrl(QString::fromStdString("mailto:" + settings_.support_mail)));
+  if (!desktop().openUrl(QUrl(QString::fromStdString("mailto:" + settings_.support_mail)))) {
+    showStatus(QString::fromUtf8("Нет почтовой программы. Напишите на адрес %1.")
+                   .arg(QString::fromStdString(settings_.support_mail)));
+  }
 }
 
-void MainWindow::onWebPageClicked() { desktop().openUrl(QUrl(QString::fromStdString(settings_.web_page))); }
+void MainWindow::onWebPageClicked() {
+  if (!desktop().openUrl(QUrl(QString::fromStdString(settings_.web_page)))) {
+    showStatus(QString::fromUtf8("Нет программы для просмотра страниц. Адрес: %1.")
+                   .arg(QString::fromStdString(settings_.web_page)));
+  }
+}
 
 }  // namespace zorvel

@@ -39,13 +39,15 @@ void MainWindow::buildPortChoice() {
   connect(box, &QComboBox::activated, this, [this] { settings_.ports = chosenPorts(); });
 }
 
-void MainWindow::refreshPortChoice() {
+std::vector<std::string> MainWindow::listedPorts() const {
+  if (options_.list_ports) return options_.list_ports();
   std::vector<std::string> listed;
-  if (options_.list_ports) {
-    listed = options_.list_ports();
-  } else {
-    for (const SystemPort& port : ListSystemPorts()) listed.push_back(port.device);
-  }
+  for (const SystemPort& port : ListSystemPorts()) listed.push_back(port.device);
+  return listed;
+}
+
+void MainWindow::refreshPortChoice() {
+  const std::vector<std::string> listed = listedPorts();
   const QString chosen = QString::fromStdString(JoinPorts(settings_.ports));
   const QSignalBlocker quiet(port_choice_);
   port_choice_->clear();

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <QComboBox>
 #include <QTest>
 
 #include "base/version.h"
@@ -144,6 +145,8 @@ TEST_F(WindowTest, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
 
 TEST_F(WindowTest, LinksAndDriverInstallerGoToTheDesktop) {
   WriteSettings({{kKeyMail, "service@example.invalid"}});
+  std::filesystem::create_directories(program() / "Driver");
+  WriteBytes(program() / "Driver/Driver_Setup.exe", "MZ");
   Open();
   QTest::mouseClick(Picture("Image_Post"), Qt::LeftButton);
   QTest::mouseClick(Picture("Image_Internet"), Qt::LeftButton);
@@ -163,6 +166,93 @@ TEST_F(WindowTest, LinksAndDriverInstallerGoToTheDesktop) {
   Button("BitBtn_DrvPKD1")->click();
   ASSERT_EQ(desktop_.opened.size(), 3u);
   EXPECT_EQ(desktop_.opened[2], QUrl::fromLocalFile(Q((program() / "Driver/Driver_Setup.exe").string())));
+}
+
+TEST_F(WindowTest, WithoutAnInstallerTheDriverButtonExplainsHowTheReaderIsReached) {
+  struct Case {
+    SerialGroupMembership membership;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"ivan", true, true, true}, "пользователь ivan в нее входит"},
+      {{"ivan", true, false, true}, "после нового входа"},
+      {{"ivan", true, false, false}, "sudo usermod -aG dialout ivan"},
+      {{"ivan", false, false, false}, "Группы dialout в системе нет"},
+  };
+  for (const Case& c : cases) {
+    MainWindowOptions options;
+    options.serial_group = [m = c.membership] { return m; };
+    options.list_ports = [] { return std::vector<std::string>{"/dev/ttyUSB0"}; };
+    Open(options);
+    desktop_.informations.clear();
+    Button("BitBtn_DrvPKD1")->click();
+    // No installer question: there is nothing to install.
+    EXPECT_TRUE(desktop_.warnings.empty());
+    ASSERT_EQ(desktop_.informations.size(), 1u);
+    const QString help = desktop_.informations[0];
+    EXPECT_TRUE(help.contains("/dev/ttyUSB") && help.contains("/dev/ttyACM")) << help.toStdString();
+    EXPECT_TRUE(help.contains(QString::fromUtf8(c.expected))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QString::fromUtf8("найдены порты: /dev/ttyUSB0"))) << help.toStdString();
+  }
+}
+
+TEST_F(WindowTest, ALinkWithoutAHandlerSaysSoInTheStatusLine) {
+  WriteSettings({{kKeyMail, "service@example.invalid"}});
+  Open();
+  desktop_.open_succeeds = false;
+  QTest::mouseClick(Picture("Image_Post"), Qt::LeftButton);
+  EXPECT_TRUE(StatusLine()->text().contains("service@example.invalid")) << StatusLine()->text().toStdString();
+  QTest::mouseClick(Picture("Image_Internet"), Qt::LeftButton);
+  EXPECT_TRUE(StatusLine()->text().contains("http://www.zorvel.invalid/Libr/biblio_po.htm"))
+      << StatusLine()->text().toStdString();
+}
+
+TEST_F(WindowTest, AWorkingFolderTheSettingsCannotHoldKeepsTheOldOneAndTheRest) {
+  WriteSettings({});
+  const std::filesystem::path foreign = work() / "Ångström 日本";
+  std::filesystem::create_directory(foreign);
+  MainWindow& w = Open();
+  w.browser().showFolder(foreign.string());
+  Button("BitBtn_vsList")->click();
+  EXPECT_TRUE(w.close());
+  // Everything else is saved; the folder stays the previous one, and the
+  // message says why, in Russian, naming the characters.
+  EXPECT_EQ(StoredSetting(kKeyViewStyle), "2");
+  EXPECT_EQ(StoredSetting(kKeyWorkFolder), work().string());
+  ASSERT_EQ(desktop_.errors.size(), 1u);
+  const QString message = desktop_.errors[0];
+  EXPECT_TRUE(message.contains(QString::fromUtf8("\"日\", \"本\""))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromUtf8("прежняя папка"))) << message.toStdString();
+  EXPECT_FALSE(message.contains("code page")) << message.toStdString();
+}
+
+TEST_F(WindowTest, PortSelectorOffersAutoAndTheListedPortsAndKeepsTheChoice) {
+  WriteSettings({{kKeyPorts, "/dev/ttyUSB7"}});
+  std::vector<std::string> listed = {"/dev/ttyUSB0"};
+  MainWindowOptions options;
+  options.list_ports = [&listed] { return listed; };
+  MainWindow& w = Open(options);
+  auto* ports = Find<QComboBox>(w, "ComboBox_Port");
+  ASSERT_NE(ports, nullptr);
+  ASSERT_EQ(ports->count(), 3);
+  EXPECT_EQ(ports->itemText(0), QString::fromUtf8("Авто"));
+  EXPECT_EQ(ports->itemText(1), "/dev/ttyUSB0");
+  // The remembered port stays chosen even when it is not plugged in now.
+  EXPECT_EQ(ports->currentText(), "/dev/ttyUSB7");
+
+  // Opening the list asks the system again.
+  listed = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+  ports->showPopup();
+  ports->hidePopup();
+  ASSERT_EQ(ports->count(), 4);
+  EXPECT_EQ(ports->itemText(2), "/dev/ttyACM0");
+  EXPECT_EQ(ports->currentText(), "/dev/ttyUSB7");
+
+  // "Авто" is stored as no port at all.
+  ports->setCurrentIndex(0);
+  emit ports->activated(0);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(StoredSetting(kKeyPorts), "");
 }
 
 TEST(SplashTest, ShowsTheVersionRunsItsBarAndClosesByItself) {

@@ -51,6 +51,7 @@ class FakeDesktop : public Desktop {
     return save_choice;
   }
   void showError(QWidget*, const QString& text, const QString&) override { errors.push_back(text); }
+  void showInformation(QWidget*, const QString& text, const QString&) override { informations.push_back(text); }
   bool startDetached(const QString& program) override {
     started.push_back(program);
     return true;
@@ -64,7 +65,7 @@ class FakeDesktop : public Desktop {
   bool yes_answer = true;
   SaveChoice save_choice = SaveChoice::kCancel;
   bool open_succeeds = true;
-  std::vector<QString> warnings, questions, save_questions, errors, started;
+  std::vector<QString> warnings, questions, save_questions, errors, informations, started;
   std::vector<QUrl> opened;
 };
 
