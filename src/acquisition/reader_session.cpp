@@ -215,6 +215,9 @@ ReadingEnd ReaderSession::Run() {
   if (stopped_) return Stopped(nullptr);
   if (!checksum_correct) state_.release_controls = true;
 
+  // Whatever image the working copy held is replaced: a mark that it was an
+  // unsaved reading no longer holds.
+  ClearUnsavedMark(options_.program_folder);
   std::string_view bytes(reinterpret_cast<const char*>(image_.data()), image_.size());
   if (Result<void> stored = WriteFileAtomically(WorkingCopyPath(options_.program_folder), bytes); !stored) {
     return Final(ReadingEnd::kCannotStore, std::string(kStatusCannotStore) + " " + stored.error().message);

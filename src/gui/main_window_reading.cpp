@@ -37,11 +37,9 @@ void MainWindow::onReadClicked() {
 }
 
 void MainWindow::startReading() {
-  if (reading_->running()) {
-    // Its final report is still on its way; the button comes back with it.
-    showStatus(QString::fromUtf8("Предыдущее чтение еще завершается. Повторите через несколько секунд."));
-    return;
-  }
+  // The previous reading has sent its final report; its thread may still be
+  // returning.
+  reading_->stop();
   applyEvent(WindowEvent::kReadingStarted);
   passport_->clearFields();
   passport_->clear();
@@ -145,8 +143,13 @@ void MainWindow::discardReading() {
 }
 
 void MainWindow::offerUnsavedReading() {
+  if (state_ != WindowState::kBrowsing) return;
   const std::optional<std::string> date = UnsavedReadingDate(locations_.working_copy_folder);
-  if (!date || state_ != WindowState::kBrowsing) return;
+  if (!date) {
+    // A mark without its working copy has nothing to offer.
+    ClearUnsavedMark(locations_.working_copy_folder);
+    return;
+  }
   const QString when = date->empty() ? QString() : QString::fromUtf8(" от %1").arg(QString::fromStdString(*date));
   if (!desktop().askYesNo(this,
                           QString::fromUtf8("Чтение ПКД-8%1 не было сохранено: программа завершилась раньше. "

@@ -38,11 +38,11 @@ WindowControls ControlsIn(WindowState state) {
     case WindowState::kReading:
       // Only stopping: the image of the previous reading is being replaced, so
       // nothing may save, decode or report from it.
-      c.read = c.read_stops = true;
+      c.read = c.read_stops = c.stop = true;
       break;
     case WindowState::kReadingStored:
     case WindowState::kReadingFailed:
-      c.read = c.save = c.driver = c.port_choice = c.edits_editable = true;
+      c.read = c.save = c.stop = c.driver = c.port_choice = c.edits_editable = true;
       c.pictures_choose_model = c.double_click_takes_over = true;
       break;
     case WindowState::kClosing: break;

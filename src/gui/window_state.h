@@ -49,6 +49,9 @@ struct WindowControls {
   bool report = false;          // "Создать отчет"
   bool read = false;            // the reading button (which may read "Стоп")
   bool read_stops = false;      // the reading button stops the running reading
+  // Esc / "Стоп": stops a running reading, or leaves a stored one (after
+  // the question whether to save it) for browsing.
+  bool stop = false;
   bool save = false;            // "Сохранить"
   bool driver = false;          // "Драйвер"
   bool port_choice = false;     // the port selector

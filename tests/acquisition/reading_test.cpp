@@ -75,6 +75,7 @@ TEST(Reading, CompleteReadingStoresTheImageWithProgressThroughEveryPhase) {
   EXPECT_TRUE(run.last().image_stored);
   EXPECT_FALSE(run.last().release_controls);
   EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
+  EXPECT_EQ(run.last().reader_port, reader.device());
 
   EXPECT_EQ(run.reports.front().status_text, "Поиск ПКД-8 (" + reader.device() + ")...");
   std::vector<int> expected_transfer, expected_check;
@@ -161,6 +162,23 @@ TEST(Reading, NoReaderAmongThePortsTriesEachInTurn) {
   EXPECT_TRUE(run.last().release_controls);
   EXPECT_FALSE(run.last().image_stored);
   EXPECT_FALSE(std::filesystem::exists(WorkingCopyPath(folder.path())));
+  // What the window explains "not connected" with.
+  EXPECT_EQ(run.last().tried_ports, (std::vector<std::string>{"/dev/zorvel-no-such-port", silent.device()}));
+  EXPECT_TRUE(run.last().reader_port.empty());
+  EXPECT_FALSE(run.last().access_denied);
+}
+
+TEST(Reading, ANewImageEndsTheMarkOfAnUnsavedEarlierOne) {
+  TestFolder folder;
+  ASSERT_TRUE(MarkReadingUnsaved(folder.path(), "05.03.2014 09:07"));
+  // No working copy beside the mark: nothing to offer.
+  EXPECT_FALSE(UnsavedReadingDate(folder.path()));
+  ASSERT_TRUE(WriteFileAtomically(WorkingCopyPath(folder.path()), "old image"));
+  EXPECT_EQ(UnsavedReadingDate(folder.path()), "05.03.2014 09:07");
+  EmulatedReader reader({});
+  Outcome run = Read(folder.path(), {reader.device()});
+  ASSERT_EQ(run.end, ReadingEnd::kCompleted);
+  EXPECT_FALSE(std::filesystem::exists(UnsavedMarkerPath(folder.path())));
 }
 
 TEST(Reading, PortAnsweringAnotherByteGetsItsLineBackAndTheSearchGoesOn) {
@@ -265,6 +283,7 @@ TEST(Reading, PortsThatCouldNotBeOpenedAreNamedAfterNotConnected) {
   EXPECT_THAT(run.last().status_text, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(denied.device())));
   EXPECT_THAT(run.last().status_text, HasSubstr("Порт " + Quoted(held.device()) + " занят другой программой"));
   EXPECT_TRUE(run.last().release_controls);
+  EXPECT_TRUE(run.last().access_denied);
 }
 
 }  // namespace

@@ -39,16 +39,16 @@ TEST(WindowStateTest, EveryEventInEveryState) {
 TEST(WindowStateTest, ControlsOfEachState) {
   struct Row {
     S state;
-    bool report, read, read_stops, save, driver, port_choice, editable, selection_shows, pictures, take_over;
+    bool report, read, read_stops, stop, save, driver, port_choice, editable, selection_shows, pictures, take_over;
   };
   const Row rows[] = {
-      // state            report read  stops  save   driver port   edit   select pict   take
-      {S::kBrowsing,      true,  true,  false, false, true,  true,  false, true,  false, false},
+      // state            report read  r.stops stop  save   driver port   edit   select pict   take
+      {S::kBrowsing,      true,  true,  false, false, false, true,  true,  false, true,  false, false},
       // "Сохранить" is off while a reading replaces the working copy.
-      {S::kReading,       false, true,  true,  false, false, false, false, false, false, false},
-      {S::kReadingStored, false, true,  false, true,  true,  true,  true,  false, true,  true},
-      {S::kReadingFailed, false, true,  false, true,  true,  true,  true,  false, true,  true},
-      {S::kClosing,       false, false, false, false, false, false, false, false, false, false},
+      {S::kReading,       false, true,  true,  true,  false, false, false, false, false, false, false},
+      {S::kReadingStored, false, true,  false, true,  true,  true,  true,  true,  false, true,  true},
+      {S::kReadingFailed, false, true,  false, true,  true,  true,  true,  true,  false, true,  true},
+      {S::kClosing,       false, false, false, false, false, false, false, false, false, false, false},
   };
   for (const Row& row : rows) {
     const WindowControls c = ControlsIn(row.state);
@@ -56,6 +56,7 @@ TEST(WindowStateTest, ControlsOfEachState) {
     EXPECT_EQ(c.report, row.report);
     EXPECT_EQ(c.read, row.read);
     EXPECT_EQ(c.read_stops, row.read_stops);
+    EXPECT_EQ(c.stop, row.stop);
     EXPECT_EQ(c.save, row.save);
     EXPECT_EQ(c.driver, row.driver);
     EXPECT_EQ(c.port_choice, row.port_choice);
