@@ -112,6 +112,24 @@ TEST_F(ReportTest, AReportNoApplicationOpensSaysSoAndOffersItsFolder) {
   EXPECT_TRUE(StatusLine()->text().contains(Q(folder.string()))) << StatusLine()->text().toStdString();
 }
 
+// The second fault found by hand: after "ПКД-8 не подключено." the window was
+// stuck out of browsing until a reading was saved.
+TEST_F(ReportTest, AfterNoReaderTheNextDumpIsReportedAndTheStatusNamesTheFile) {
+  InstallLayout();
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
+  WriteSettings({{kKeyReportsFolder, reports_.path().string()}, {kKeyPorts, (work() / "no-reader").string()}});
+  MainWindow& w = Open();
+  w.onReadClicked();
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
+  Select("Кран.rpk");
+  w.onReportClicked();
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << StatusLine()->text().toStdString();
+  const std::filesystem::path report = reports_.path() / "Кран.xlsx";
+  EXPECT_TRUE(std::filesystem::exists(report));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан: ") + Q(report.string()));
+}
+
 TEST_F(ReportTest, SecondRequestIsRefusedAndClosingWaitsForTheRun) {
   InstallLayout(20000);
   WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
