@@ -231,7 +231,9 @@ void MainWindow::setState(WindowState state) {
   browser_->driverButton()->setEnabled(allowed.driver);
   QPushButton* read = passport_->readButton();
   read->setEnabled(allowed.read);
-  read->setText(allowed.read_stops ? QString::fromUtf8("Стоп") : QString::fromUtf8("ПКД-8"));
+  read->setText(allowed.read_stops ? QString::fromUtf8("С&топ") : QString::fromUtf8("&ПКД-8"));
+  read->setToolTip(allowed.read_stops ? QString::fromUtf8("Остановить чтение (Esc)")
+                                      : QString::fromUtf8("Считать память регистратора через ПКД-8 (Ctrl+R)"));
   passport_->saveButton()->setEnabled(allowed.save);
   passport_->setEditable(allowed.edits_editable);
   if (port_choice_) port_choice_->setEnabled(allowed.port_choice);

@@ -49,11 +49,10 @@ void MainWindow::startReading() {
 
 void MainWindow::onStopClicked() {
   if (state_ == WindowState::kReading) {
-    // The reading ends with its own final report ("Чтение прервано."), which
-    // brings the window back to browsing.
-    reading_->requestStop();
-    passport_->readButton()->setEnabled(false);
-    showStatus(QString::fromUtf8("Остановка чтения..."));
+    // The session looks at the stop between bytes and in short slices of its
+    // waits, so this returns within one read timeout. Its final report
+    // ("Чтение прервано.") follows and brings the window back to browsing.
+    reading_->stop();
     return;
   }
   if (HoldsUnsavedReading(state_) &&

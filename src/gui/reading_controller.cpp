@@ -62,10 +62,6 @@ void ReadingController::start(const std::vector<std::string>& chosen_ports) {
   worker_->start();
 }
 
-void ReadingController::requestStop() {
-  if (worker_) worker_->requestStop();
-}
-
 void ReadingController::stop() {
   if (!worker_) return;
   worker_->requestStop();

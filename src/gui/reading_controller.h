@@ -36,8 +36,6 @@ class ReadingController : public QObject {
   void start(const std::vector<std::string>& chosen_ports);
   // Asks the reading to stop and waits for it.
   void stop();
-  // Asks the reading to stop; its final report follows.
-  void requestStop();
 
   // The finishing steps on the stored image: date of reading, model, decoded
   // passport, proposed name.

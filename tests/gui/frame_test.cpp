@@ -161,14 +161,15 @@ TEST_F(FrameTest, ButtonsHaveAltLettersAndTooltips) {
     EXPECT_FALSE(Button(name)->toolTip().isEmpty()) << name;
     EXPECT_FALSE(QKeySequence::mnemonic(Button(name)->text()).isEmpty()) << name;
   }
-  // Alt+Д presses "Драйвер", which warns first.
+  // Alt+Д presses "Драйвер", which, with no installer shipped, explains how
+  // the reader is reached.
   const QKeyCombination alt_letter = QKeySequence::mnemonic(Button("BitBtn_DrvPKD1")->text())[0];
   EXPECT_EQ(alt_letter, QKeyCombination(Qt::AltModifier, Qt::Key(QChar(u'Д').unicode())));
   // A Cyrillic key, which QTest's Latin helpers do not take.
   QTest::sendKeyEvent(QTest::Press, FileList()->currentView(), alt_letter.key(), QString::fromUtf8("д"),
                       Qt::AltModifier);
   // A mnemonic shows the button pressed for a moment before it clicks.
-  EXPECT_TRUE(WaitUntil([&] { return desktop_.warnings.size() == 1; }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return desktop_.informations.size() == 1; }, 2000));
 }
 
 TEST_F(FrameTest, ModelPicturesAreReachedByTabAndChosenWithSpace) {

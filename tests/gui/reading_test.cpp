@@ -82,7 +82,7 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EXPECT_EQ(w.state(), WindowState::kReading);
   // While it runs the button stops it, and nothing saves or reports.
   EXPECT_TRUE(read->isEnabled());
-  EXPECT_EQ(read->text(), QString::fromUtf8("Стоп"));
+  EXPECT_EQ(read->text().remove('&'), QString::fromUtf8("Стоп"));
   EXPECT_FALSE(save->isEnabled());
   EXPECT_FALSE(Button("BitBtn_SendToXcl")->isEnabled());
 
@@ -94,7 +94,7 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   EXPECT_EQ(w.state(), WindowState::kReadingStored);
   EXPECT_TRUE(save->isEnabled());
   EXPECT_TRUE(read->isEnabled());
-  EXPECT_EQ(read->text(), QString::fromUtf8("ПКД-8"));
+  EXPECT_EQ(read->text().remove('&'), QString::fromUtf8("ПКД-8"));
   EXPECT_FALSE(Edit("Edit_K_Marka")->isReadOnly());
   EXPECT_FALSE(file_name->isReadOnly());
   EXPECT_EQ(v3->cursor().shape(), Qt::PointingHandCursor);
@@ -245,7 +245,7 @@ TEST_F(ReadingTest, StopEndsARunningReadingAndTheButtonIsTheReadingButtonAgain) 
     QPushButton* read = Button("BitBtn_Read_PKD8");
     read->click();
     ASSERT_TRUE(WaitUntil([&] { return ProgressBar()->value() >= 1; }));
-    ASSERT_EQ(read->text(), QString::fromUtf8("Стоп"));
+    ASSERT_EQ(read->text().remove('&'), QString::fromUtf8("Стоп"));
     if (by_button) {
       read->click();
     } else {
@@ -253,7 +253,7 @@ TEST_F(ReadingTest, StopEndsARunningReadingAndTheButtonIsTheReadingButtonAgain) 
     }
     ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }, 5000));
     EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Чтение прервано."));
-    EXPECT_EQ(read->text(), QString::fromUtf8("ПКД-8"));
+    EXPECT_EQ(read->text().remove('&'), QString::fromUtf8("ПКД-8"));
     EXPECT_TRUE(read->isEnabled());
     EXPECT_TRUE(Button("BitBtn_SendToXcl")->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
