@@ -267,9 +267,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  // The splash goes on top once the window itself is on screen.
-  // An unsaved reading of an earlier run is offered once the window and its
-  // splash have been seen.
+  // The splash goes on top once the window itself is on screen; an unsaved
+  // reading of an earlier run is offered after it.
   QTimer::singleShot(0, this, [this] {
     if (options_.show_splash && splash_) splash_->exec();
     offerUnsavedReading();
