@@ -2,10 +2,10 @@
 // The program's one window (Form_main): a menu bar, the browser panel on the
 // left and the passport panel with the model pictures and links on the right,
 // split so the user can share the width between them, the status line and
-// progress bar along the bottom. The window holds
-// the program folder, the settings and the window mode, and decides by the
-// mode what the panels' events and the buttons do; readings and reports run
-// in their controllers.
+// progress bar along the bottom. The window holds the program folder, the
+// settings and the window's state (window_state.h), and decides by the state
+// what the panels' events and the buttons do; readings and reports run in
+// their controllers.
 #include <QKeySequence>
 #include <QWidget>
 #include <filesystem>
@@ -16,13 +16,13 @@
 
 #include "acquisition/serial_access.h"
 #include "dump/device_model.h"
-#include "gui/window_mode.h"
+#include "gui/window_state.h"
 #include "workspace/data_locations.h"
 #include "workspace/settings.h"
 
 class QAction;
-class QMenuBar;
 class QComboBox;
+class QMenuBar;
 class QProgressBar;
 class QSplitter;
 
@@ -71,7 +71,6 @@ class MainWindow : public QWidget {
 
   const std::filesystem::path& programFolder() const { return program_folder_; }
   WindowState state() const { return state_; }
-  WindowMode mode() const { return state_; }
   // Where reports are saved: the settings' "Папка отчетов", else ZORVEL in
   // the user's documents folder.
   std::filesystem::path reportsFolder() const;

@@ -126,7 +126,7 @@ class WindowTest : public ::testing::Test {
   // The passport edit of entry `tag` (1..16).
   QLineEdit* PassportEdit(int tag) const { return window_->passport().edit(static_cast<PassportField>(tag)); }
   const PassportFields& Fields() const { return window_->passport().fields(); }
-  bool BrowsingMode() const { return window_->mode() == WindowMode::kBrowsing; }
+  bool BrowsingMode() const { return window_->state() == WindowState::kBrowsing; }
 
   // Writes keys of "ZorvelXL.ini"; the working folder defaults to work().
   void WriteSettings(std::vector<std::pair<std::string, std::string>> keys) {
