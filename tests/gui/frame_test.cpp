@@ -25,12 +25,6 @@ class FrameTest : public WindowTest {
   QAction* Action(const char* name) const { return Find<QAction>(*window_, name); }
   QSplitter* Splitter() const { return Find<QSplitter>(*window_, "Splitter_Main"); }
   QTreeView* DetailsView() const { return qobject_cast<QTreeView*>(FileList()->currentView()); }
-
-  // Shortcuts reach only the active window.
-  void Activate() {
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
 };
 
 TEST_F(FrameTest, DesignSizeIsTheSmallestAndTheListShowsNameAndDate) {

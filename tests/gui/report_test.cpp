@@ -2,6 +2,8 @@
 // and is opened; a request that has no layout file says so.
 #include <xlsxwriter.h>
 
+#include <QAbstractItemView>
+
 #include "dump/rpk_file.h"
 #include "report/layout_file.h"
 #include "gui/report_worker.h"
@@ -113,17 +115,23 @@ TEST_F(ReportTest, AReportNoApplicationOpensSaysSoAndOffersItsFolder) {
 }
 
 // The second fault found by hand: after "ПКД-8 не подключено." the window was
-// stuck out of browsing until a reading was saved.
+// stuck out of browsing until a reading was saved. Driven by the keyboard
+// alone, as an engineer with gloves on a laptop does it.
 TEST_F(ReportTest, AfterNoReaderTheNextDumpIsReportedAndTheStatusNamesTheFile) {
   InstallLayout();
   WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
   WriteSettings({{kKeyReportsFolder, reports_.path().string()}, {kKeyPorts, (work() / "no-reader").string()}});
   MainWindow& w = Open();
-  w.onReadClicked();
-  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  Activate();
+  QWidget* list = FileList()->currentView();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing && !w.reading().running(); }));
   EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
-  Select("Кран.rpk");
-  w.onReportClicked();
+  // The dump is the list's last entry, after "..".
+  QTest::keyClick(list, Qt::Key_End);
+  ASSERT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("Кран.rpk"));
+  QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); })) << StatusLine()->text().toStdString();
   const std::filesystem::path report = reports_.path() / "Кран.xlsx";
   EXPECT_TRUE(std::filesystem::exists(report));

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "base/ini_file.h"
 #include "browser/folder_path.h"
@@ -113,6 +114,12 @@ class WindowTest : public ::testing::Test {
     window_->show();
     QCoreApplication::processEvents();
     return *window_;
+  }
+
+  // Shortcuts reach only the active window.
+  void Activate() {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
 
   // The window's controls by their object names.
