@@ -6,6 +6,8 @@
 #include <string>
 
 #include "workspace/working_copy.h"
+#include "workspace/process_environment.h"
+#include "workspace/reports_folder.h"
 #include "workspace/settings.h"
 #include "commands.h"
 #include "locations.h"
@@ -23,7 +25,8 @@ constexpr const char* kUsage =
     "<префикс>/share/zorvel, а файлы пользователя хранит в папках XDG:\n"
     "$XDG_DATA_HOME/zorvel (данные пользователя: файл с тем же именем заменяет\n"
     "данные программы), $XDG_CONFIG_HOME/zorvel (настройки), $XDG_STATE_HOME/zorvel\n"
-    "(рабочая копия); папка дампов по умолчанию у нее - домашняя.\n"
+    "(рабочая копия); папка дампов по умолчанию у нее - домашняя. Отчеты окна\n"
+    "ложатся в папку \"Папка отчетов\" настроек, без нее - в ZORVEL папки документов.\n"
     "\n"
     "  --program-folder ПАПКА  все в одной ПАПКЕ, как у команд read и report\n"
     "\n"
@@ -60,6 +63,11 @@ int RunPaths(Args args) {
   if (!locations->default_work_folder.empty()) {
     PrintLine("Папка дампов по умолчанию:", locations->default_work_folder);
   }
+  // Unreadable settings leave the window with its defaults; so here.
+  Result<Settings> settings = LoadSettings(locations->settings_folder);
+  const std::filesystem::path reports =
+      ReportsFolder(settings ? *settings : Settings{}, *locations, ProcessEnvironment());
+  if (!reports.empty()) PrintLine("Папка отчетов:", reports);
   return 0;
 }
 

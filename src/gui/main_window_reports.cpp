@@ -7,18 +7,15 @@
 #include "gui/desktop.h"
 #include "gui/main_window.h"
 #include "workspace/process_environment.h"
+#include "workspace/reports_folder.h"
 
 namespace zorvel {
 
 std::filesystem::path MainWindow::reportsFolder() const {
-  // Like the working folder, a relative folder in the settings lies below the
-  // program folder.
-  if (!settings_.reports_folder.empty()) return program_folder_ / settings_.reports_folder;
-  if (!locations_.reports_folder.empty()) return locations_.reports_folder;
-  // A program folder given as such names none; the user's documents then.
-  if (std::filesystem::path documents = DefaultReportsFolder(ProcessEnvironment()); !documents.empty()) {
-    return documents;
+  if (std::filesystem::path folder = ReportsFolder(settings_, locations_, ProcessEnvironment()); !folder.empty()) {
+    return folder;
   }
+  // No home to hold a documents folder: the reports still go somewhere.
   return std::filesystem::path(QDir::tempPath().toStdString()) / kReportsFolderName;
 }
 
