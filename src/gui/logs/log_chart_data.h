@@ -1,0 +1,39 @@
+#pragma once
+// What the charts of a log show, worked out from the table on the loading
+// thread so that the window only draws: the records per calendar month over
+// the whole span of the log (months without records count 0), and the main
+// column's values over time, thinned for drawing.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "report/dump_logs.h"
+
+namespace zorvel {
+
+struct MonthCount {
+  int year = 0;
+  int month = 0;  // 1..12
+  int records = 0;
+};
+
+struct TimedValue {
+  double serial = 0;  // days since 30.12.1899, the time of day as the fraction
+  double value = 0;
+};
+
+struct LogChartData {
+  // Empty when the table has no date column or no dated record.
+  std::vector<MonthCount> months;
+  std::string main_name;  // the main column's name; empty when there is none
+  // In time order. Where there are more records than the chart can show, each
+  // stretch of time keeps its lowest and highest value, so that a single
+  // overload still shows.
+  std::vector<TimedValue> main_values;
+
+  bool HasCharts() const { return !months.empty(); }
+};
+
+LogChartData MakeLogChartData(const LogTable& table, std::size_t max_points = 3000);
+
+}  // namespace zorvel

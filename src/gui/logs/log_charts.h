@@ -1,0 +1,31 @@
+#pragma once
+// The charts of one log: records per month, and the main column over time
+// beside it. Drawn from data worked out beforehand (LogChartData).
+#include <QWidget>
+
+namespace zorvel {
+
+struct LogChartData;
+
+class LogCharts : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LogCharts(QWidget* parent = nullptr);
+
+  // Replaces both charts; `title` names the log.
+  void showLog(const LogChartData& chart_data, const QString& title);
+  void clear();
+
+  // What the charts show, for tests and screenshots: months on the first
+  // chart, points on the second.
+  int monthCount() const { return month_count_; }
+  int pointCount() const { return point_count_; }
+
+ private:
+  QWidget* months_view_ = nullptr;
+  QWidget* values_view_ = nullptr;
+  int month_count_ = 0;
+  int point_count_ = 0;
+};
+
+}  // namespace zorvel

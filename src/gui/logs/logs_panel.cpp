@@ -1,0 +1,272 @@
+#include "gui/logs/logs_panel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "gui/logs/log_charts.h"
+#include "gui/logs/log_sort_filter_model.h"
+#include "gui/logs/log_table_model.h"
+
+namespace zorvel {
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A cell as one field of a tab-separated line.
+QString FieldText(const std::string& text) {
+  QString field = Utf8(text);
+  field.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+  return field;
+}
+
+}  // namespace
+
+LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* parent)
+    : QWidget(parent), locations_(std::move(locations)), decimal_separator_(decimal_separator) {
+  setObjectName("Panel_Logs");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  pages_ = new QStackedWidget(this);
+  layout->addWidget(pages_);
+
+  message_ = new QLabel(pages_);
+  message_->setObjectName("Label_LogsMessage");
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setWordWrap(true);
+  pages_->addWidget(message_);
+
+  auto* content = new QWidget(pages_);
+  auto* content_layout = new QVBoxLayout(content);
+  content_layout->setContentsMargins(0, 0, 0, 0);
+  content_layout->setSpacing(4);
+  auto* bar = new QHBoxLayout;
+  selector_ = new QComboBox(content);
+  selector_->setObjectName("ComboBox_Log");
+  selector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  selector_->setMinimumContentsLength(14);
+  selector_->setToolTip(QString::fromUtf8("Журнал"));
+  filter_ = new QLineEdit(content);
+  filter_->setObjectName("Edit_LogFilter");
+  filter_->setPlaceholderText(QString::fromUtf8("Фильтр"));
+  filter_->setClearButtonEnabled(true);
+  filter_->setToolTip(QString::fromUtf8("Показывать записи, в которых есть этот текст"));
+  count_label_ = new QLabel(content);
+  count_label_->setObjectName("Label_LogCount");
+  bar->addWidget(selector_, 3);
+  bar->addWidget(filter_, 2);
+  bar->addWidget(count_label_);
+  content_layout->addLayout(bar);
+
+  splitter_ = new QSplitter(Qt::Vertical, content);
+  splitter_->setObjectName("Splitter_Logs");
+  table_view_ = new QTableView(splitter_);
+  table_view_->setObjectName("TableView_Log");
+  table_view_->setSortingEnabled(true);
+  table_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_view_->setWordWrap(false);
+  table_view_->verticalHeader()->setDefaultSectionSize(table_view_->fontMetrics().height() + 4);
+  table_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_view_->horizontalHeader()->setDefaultSectionSize(90);
+  table_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  auto* copy = new QAction(QString::fromUtf8("Копировать"), table_view_);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &LogsPanel::copySelectedRecords);
+  table_view_->addAction(copy);
+  table_view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  charts_ = new LogCharts(splitter_);
+  charts_->setObjectName("Widget_LogCharts");
+  splitter_->addWidget(table_view_);
+  splitter_->addWidget(charts_);
+  splitter_->setStretchFactor(0, 3);
+  splitter_->setStretchFactor(1, 2);
+  content_layout->addWidget(splitter_, 1);
+  pages_->addWidget(content);
+
+  proxy_ = new LogSortFilterModel(this);
+  proxy_->setSortRole(kLogValueRole);
+  table_view_->setModel(proxy_);
+
+  connect(selector_, &QComboBox::currentIndexChanged, this, &LogsPanel::onLogChosen);
+  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    proxy_->setContainedText(text.trimmed());
+    updateCountLabel();
+  });
+  showMessage(QString::fromUtf8("Выберите файл регистратора."));
+}
+
+LogsPanel::~LogsPanel() {
+  // Models first: the view must not ask a model whose table is gone.
+  table_view_->setModel(nullptr);
+  proxy_->setSourceModel(nullptr);
+  if (loader_) loader_->requestStop();
+  for (auto& loader : retired_) loader->requestStop();
+}
+
+void LogsPanel::showDump(const std::filesystem::path& dump) {
+  if (dump == dump_ && (loader_ || logs())) return;
+  if (loader_) retire(std::move(loader_));
+  dump_ = dump;
+  stale_ = true;
+  if (isVisible()) startLoading();
+}
+
+void LogsPanel::clear() {
+  if (loader_) retire(std::move(loader_));
+  dump_.clear();
+  stale_ = false;
+  showMessage(QString::fromUtf8("Выберите файл регистратора."));
+}
+
+void LogsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_ && !loader_) startLoading();
+}
+
+void LogsPanel::startLoading() {
+  stale_ = false;
+  showMessage(QString::fromUtf8(kReadingLogsStatus.data()));
+  emit statusChanged(QString::fromUtf8(kReadingLogsStatus.data()));
+  emit progressChanged(0);
+  loader_ = std::make_unique<LogsLoader>(dump_, locations_, decimal_separator_);
+  LogsLoader* loader = loader_.get();
+  connect(loader, &LogsLoader::progressChanged, this, [this, loader] {
+    const int percent = loader->takeProgress();
+    if (loader == loader_.get()) emit progressChanged(percent);
+  }, Qt::QueuedConnection);
+  connect(loader, &LogsLoader::ended, this, [this, loader] { onLoaderEnded(loader); }, Qt::QueuedConnection);
+  loader->start();
+}
+
+void LogsPanel::retire(std::unique_ptr<LogsLoader> loader) {
+  loader->requestStop();
+  retired_.push_back(std::move(loader));
+}
+
+void LogsPanel::onLoaderEnded(LogsLoader* loader) {
+  if (loader != loader_.get()) {
+    // A stopped read: let it go, and say whether the stop cut it short.
+    auto found = std::find_if(retired_.begin(), retired_.end(), [loader](const auto& held) { return held.get() == loader; });
+    if (found == retired_.end()) return;
+    std::unique_ptr<LogsLoader> done = std::move(*found);
+    retired_.erase(found);
+    done->wait();
+    if (!done->outcome().ok()) emit loadStopped(QString::fromStdString(done->dump().string()));
+    return;
+  }
+  std::unique_ptr<LogsLoader> done = std::move(loader_);
+  done->wait();
+  emit progressChanged(0);
+  if (!done->outcome().ok()) {
+    const QString error = Utf8(done->outcome().error().message);
+    showMessage(error);
+    emit statusChanged(error);
+    emit loaded();
+    return;
+  }
+  // The table's models go before the logs they point into.
+  proxy_->setSourceModel(nullptr);
+  model_.reset();
+  loaded_ = done->outcome().value();
+
+  const QSignalBlocker blocker(selector_);
+  selector_->clear();
+  std::size_t records = 0;
+  for (const LogTable& table : loaded_.logs->logs) {
+    selector_->addItem(QString::fromUtf8("%1 (%2)").arg(Utf8(table.title)).arg(table.row_count()));
+    records += table.row_count();
+  }
+  if (loaded_.logs->logs.empty()) {
+    showMessage(QString::fromUtf8("В отчете этого файла нет журналов."));
+  } else {
+    pages_->setCurrentIndex(1);
+    onLogChosen(0);
+  }
+  emit statusChanged(QString::fromUtf8("Журналы: %1, записей %2.").arg(loaded_.logs->logs.size()).arg(records));
+  emit loaded();
+}
+
+void LogsPanel::showMessage(const QString& text) {
+  proxy_->setSourceModel(nullptr);
+  model_.reset();
+  loaded_ = {};
+  selector_->clear();
+  charts_->clear();
+  count_label_->clear();
+  message_->setText(text);
+  pages_->setCurrentIndex(0);
+}
+
+int LogsPanel::currentLog() const { return selector_->currentIndex(); }
+
+void LogsPanel::selectLog(int index) { selector_->setCurrentIndex(index); }
+
+void LogsPanel::onLogChosen(int index) {
+  if (!loaded_.logs || index < 0 || index >= static_cast<int>(loaded_.logs->logs.size())) return;
+  if (selector_->currentIndex() != index) {
+    const QSignalBlocker blocker(selector_);
+    selector_->setCurrentIndex(index);
+  }
+  const auto position = static_cast<std::size_t>(index);
+  // The table lives as long as the logs it belongs to, which the model keeps.
+  std::shared_ptr<const LogTable> table(loaded_.logs, &loaded_.logs->logs[position]);
+  auto model = std::make_unique<LogTableModel>(table);
+  table_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  proxy_->sort(-1);
+  proxy_->setLogModel(model.get());
+  model_ = std::move(model);
+  const LogChartData& chart = loaded_.charts[position];
+  charts_->setVisible(chart.HasCharts());
+  if (chart.HasCharts()) charts_->showLog(chart, Utf8(table->title));
+  updateCountLabel();
+}
+
+void LogsPanel::updateCountLabel() {
+  if (!model_) {
+    count_label_->clear();
+    return;
+  }
+  const int shown = proxy_->rowCount(), all = model_->rowCount();
+  count_label_->setText(shown == all ? QString::fromUtf8("%1 зап.").arg(all)
+                                     : QString::fromUtf8("%1 из %2").arg(shown).arg(all));
+}
+
+QString LogsPanel::selectedRecordsText() const {
+  if (!model_) return {};
+  std::set<int> rows;
+  for (const QModelIndex& index : table_view_->selectionModel()->selectedIndexes()) rows.insert(index.row());
+  if (rows.empty()) return {};
+  const LogTable& table = model_->table();
+  QStringList lines;
+  QStringList header;
+  for (const std::string& name : table.columns) header << FieldText(name);
+  lines << header.join('\t');
+  for (int row : rows) {
+    const int record = proxy_->mapToSource(proxy_->index(row, 0)).row();
+    QStringList fields;
+    for (const LogValue& cell : table.row(static_cast<std::size_t>(record))) fields << FieldText(cell.text);
+    lines << fields.join('\t');
+  }
+  return lines.join('\n') + '\n';
+}
+
+void LogsPanel::copySelectedRecords() const {
+  const QString text = selectedRecordsText();
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+}  // namespace zorvel

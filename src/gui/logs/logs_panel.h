@@ -1,0 +1,97 @@
+#pragma once
+// The logs tab: the tables of the selected dump's report, one at a time by a
+// selector, each sortable by any column and filtered by a text; the records
+// chosen are copied as a spreadsheet pastes them. Logs with dates get their
+// charts below the table. The logs are read on a loader thread, and only
+// while the panel is on screen: a dump selected while it is hidden is read
+// when it is shown. Choosing another dump stops a read still running.
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "gui/logs/logs_loader.h"
+#include "workspace/data_locations.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+
+namespace zorvel {
+
+class LogCharts;
+class LogSortFilterModel;
+class LogTableModel;
+
+class LogsPanel : public QWidget {
+  Q_OBJECT
+ public:
+  LogsPanel(DataLocations locations, char decimal_separator, QWidget* parent = nullptr);
+  ~LogsPanel() override;
+
+  // The dump whose logs to show; read now when the panel is on screen.
+  void showDump(const std::filesystem::path& dump);
+  // No dump: nothing shown, a read under way stopped.
+  void clear();
+
+  const std::filesystem::path& dump() const { return dump_; }
+  bool loading() const { return loader_ != nullptr; }
+  // The logs shown; null while none are.
+  const DumpLogs* logs() const { return loaded_.logs.get(); }
+  int currentLog() const;
+  void selectLog(int index);
+
+  QComboBox* logSelector() const { return selector_; }
+  QLineEdit* filterEdit() const { return filter_; }
+  QTableView* tableView() const { return table_view_; }
+  LogCharts* charts() const { return charts_; }
+  // The records selected in the table, in the order shown, as tab-separated
+  // lines headed by the column names; what Ctrl+C puts on the clipboard.
+  QString selectedRecordsText() const;
+  void copySelectedRecords() const;
+
+ signals:
+  void statusChanged(const QString& text);
+  void progressChanged(int progress);
+  // The logs of `dump()` are shown, or why not is.
+  void loaded();
+  // A read of `dump` was stopped before its end because another was asked for.
+  void loadStopped(const QString& dump);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void startLoading();
+  void retire(std::unique_ptr<LogsLoader> loader);
+  void onLoaderEnded(LogsLoader* loader);
+  void showMessage(const QString& text);
+  void onLogChosen(int index);
+  void updateCountLabel();
+
+  const DataLocations locations_;
+  const char decimal_separator_;
+  std::filesystem::path dump_;
+  bool stale_ = false;  // dump_ chosen, not yet read
+  std::unique_ptr<LogsLoader> loader_;
+  // Stopped loaders, let end on their own rather than waited for.
+  std::vector<std::unique_ptr<LogsLoader>> retired_;
+  LoadedLogs loaded_;
+
+  QStackedWidget* pages_ = nullptr;
+  QLabel* message_ = nullptr;
+  QComboBox* selector_ = nullptr;
+  QLineEdit* filter_ = nullptr;
+  QLabel* count_label_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  QTableView* table_view_ = nullptr;
+  LogCharts* charts_ = nullptr;
+  std::unique_ptr<LogTableModel> model_;
+  LogSortFilterModel* proxy_ = nullptr;
+};
+
+}  // namespace zorvel
