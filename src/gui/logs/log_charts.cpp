@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -31,15 +32,32 @@ qreal MonthStart(int year, int month) {
   return static_cast<qreal>(QDateTime(QDate(year, month, 1), QTime(0, 0)).toMSecsSinceEpoch());
 }
 
-QChartView* NewChartView(QWidget* parent, const char* name) {
+QChart* NewChart() {
   auto* chart = new QChart;
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
-  auto* view = new QChartView(chart, parent);
+  QFont title = chart->titleFont();
+  title.setPointSizeF(title.pointSizeF() * 0.9);
+  chart->setTitleFont(title);
+  return chart;
+}
+
+QChartView* NewChartView(QWidget* parent, const char* name) {
+  auto* view = new QChartView(NewChart(), parent);
   view->setObjectName(name);
   view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(160, 120);
+  view->setMinimumSize(180, 150);
   return view;
+}
+
+// A new empty chart in `view`: reusing one after removing its series and
+// axes leaves the old axes' labels drawn under the new ones.
+QChart* FreshChart(QWidget* view) {
+  auto* chart_view = static_cast<QChartView*>(view);
+  QChart* old = chart_view->chart();
+  chart_view->setChart(NewChart());
+  delete old;
+  return chart_view->chart();
 }
 
 // A time axis labelled by the span it covers: months over a year or two,
@@ -48,7 +66,10 @@ QDateTimeAxis* TimeAxis(qreal first, qreal last) {
   auto* axis = new QDateTimeAxis;
   const double days = (last - first) / 86400000.0;
   axis->setFormat(days > 730 ? "yyyy" : days > 62 ? "MM.yy" : "dd.MM");
-  axis->setTickCount(5);
+  axis->setTickCount(4);
+  QFont font = axis->labelsFont();
+  font.setPointSizeF(font.pointSizeF() * 0.8);
+  axis->setLabelsFont(font);
   axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
   return axis;
@@ -60,6 +81,9 @@ QValueAxis* ValueAxis(double low, double high) {
   axis->setRange(low, high);
   axis->applyNiceNumbers();
   axis->setLabelFormat("%g");
+  QFont font = axis->labelsFont();
+  font.setPointSizeF(font.pointSizeF() * 0.8);
+  axis->setLabelsFont(font);
   return axis;
 }
 
@@ -76,15 +100,8 @@ LogCharts::LogCharts(QWidget* parent) : QWidget(parent) {
 }
 
 void LogCharts::clear() {
-  for (QWidget* widget : {months_view_, values_view_}) {
-    QChart* chart = static_cast<QChartView*>(widget)->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-      chart->removeAxis(axis);
-      delete axis;
-    }
-    chart->setTitle({});
-  }
+  FreshChart(months_view_);
+  FreshChart(values_view_);
   month_count_ = 0;
   point_count_ = 0;
 }

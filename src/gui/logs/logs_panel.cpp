@@ -65,6 +65,7 @@ LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* p
   filter_->setToolTip(QString::fromUtf8("Показывать записи, в которых есть этот текст"));
   count_label_ = new QLabel(content);
   count_label_->setObjectName("Label_LogCount");
+  count_label_->setMinimumWidth(count_label_->fontMetrics().horizontalAdvance("00000 из 00000"));
   bar->addWidget(selector_, 3);
   bar->addWidget(filter_, 2);
   bar->addWidget(count_label_);
@@ -81,6 +82,9 @@ LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* p
   table_view_->verticalHeader()->setDefaultSectionSize(table_view_->fontMetrics().height() + 4);
   table_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_view_->horizontalHeader()->setDefaultSectionSize(90);
+  // Column widths from the first records only: measuring thousands of rows
+  // of dozens of columns would hold up every change of log.
+  table_view_->horizontalHeader()->setResizeContentsPrecision(40);
   table_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   auto* copy = new QAction(QString::fromUtf8("Копировать"), table_view_);
   copy->setShortcut(QKeySequence::Copy);
@@ -92,8 +96,8 @@ LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* p
   charts_->setObjectName("Widget_LogCharts");
   splitter_->addWidget(table_view_);
   splitter_->addWidget(charts_);
-  splitter_->setStretchFactor(0, 3);
-  splitter_->setStretchFactor(1, 2);
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 1);
   content_layout->addWidget(splitter_, 1);
   pages_->addWidget(content);
 
@@ -229,6 +233,7 @@ void LogsPanel::onLogChosen(int index) {
   proxy_->sort(-1);
   proxy_->setLogModel(model.get());
   model_ = std::move(model);
+  table_view_->resizeColumnsToContents();
   const LogChartData& chart = loaded_.charts[position];
   charts_->setVisible(chart.HasCharts());
   if (chart.HasCharts()) charts_->showLog(chart, Utf8(table->title));
