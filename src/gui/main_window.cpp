@@ -157,9 +157,8 @@ void MainWindow::buildFrame() {
   splitter_->setObjectName("Splitter_Main");
   splitter_->setChildrenCollapsible(false);
   browser_ = new BrowserPanel(splitter_);
-  passport_ = new PassportPanel(splitter_);
   splitter_->addWidget(browser_);
-  splitter_->addWidget(passport_);
+  splitter_->addWidget(buildDetailTabs(splitter_));
   // A wider window goes to the list first: the passport has what it needs.
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);

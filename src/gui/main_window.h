@@ -25,11 +25,13 @@ class QComboBox;
 class QMenuBar;
 class QProgressBar;
 class QSplitter;
+class QTabWidget;
 
 namespace zorvel {
 
 class BrowserPanel;
 class Desktop;
+class LogsPanel;
 class PassportPanel;
 class ProtectedFiles;
 class ReadingController;
@@ -77,6 +79,7 @@ class MainWindow : public QWidget {
 
   BrowserPanel& browser() const { return *browser_; }
   PassportPanel& passport() const { return *passport_; }
+  LogsPanel& logs() const { return *logs_; }
   ReadingController& reading() const { return *reading_; }
   ReportController& report() const { return *report_; }
 
@@ -121,6 +124,10 @@ class MainWindow : public QWidget {
   // The place and sizes the settings remember, when they fit a screen.
   void restoreFrame();
   void rememberFrame();
+  // The passport panel and the logs tab, as tabs beside the list.
+  QWidget* buildDetailTabs(QWidget* parent);
+  void connectLogs();
+  void showLogsOf(const FileListItem& item);
   void connectPanels();
   void setState(WindowState state);
   void applyEvent(WindowEvent event);
@@ -161,7 +168,9 @@ class MainWindow : public QWidget {
   QMenuBar* menu_bar_ = nullptr;
   QSplitter* splitter_ = nullptr;
   BrowserPanel* browser_ = nullptr;
+  QTabWidget* detail_tabs_ = nullptr;
   PassportPanel* passport_ = nullptr;
+  LogsPanel* logs_ = nullptr;
   StatusLabel* status_label_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
   QComboBox* port_choice_ = nullptr;

@@ -1,7 +1,6 @@
 // What the buttons and the panels' events do, by the window mode: starting a
 // reading and taking its image in, saving it, and asking for a report.
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 #include "base/output_target.h"
@@ -12,24 +11,17 @@
 #include "gui/passport_panel.h"
 #include "gui/reading_controller.h"
 #include "gui/report_controller.h"
+#include "gui/system_decimal_separator.h"
 #include "gui/widgets/clickable_picture.h"
 #include "workspace/working_copy.h"
 
 namespace zorvel {
-namespace {
-
-// The system's decimal separator for "Float" scale columns; "," or ".".
-char SystemDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  return point == "." ? '.' : ',';
-}
-
-}  // namespace
 
 void MainWindow::connectPanels() {
   connect(browser_, &BrowserPanel::entrySelectionChanged, this, &MainWindow::onEntrySelectionChanged);
   connect(browser_, &BrowserPanel::dumpActivated, this, &MainWindow::onDumpActivated);
   connect(browser_, &BrowserPanel::statusMessage, this, &MainWindow::showStatus);
+  connectLogs();
   connect(browser_->driverButton(), &QPushButton::clicked, this, &MainWindow::onDriverClicked);
   connect(browser_->reportButton(), &QPushButton::clicked, this, &MainWindow::onReportClicked);
 
@@ -57,6 +49,7 @@ void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
   if (!ControlsIn(state_).selection_shows_passport) return;
   // What the status said belonged to the entry before.
   showStatus(QString());
+  showLogsOf(item);
   if (item.image != FileListImage::kDumpFile) {
     passport_->clear();
     return;

@@ -6,6 +6,7 @@ namespace {
 constexpr ThirdPartyLicence kLicences[] = {
     {"Qt 6 (Qt Core, Qt GUI, Qt Widgets)", "окно программы", "LGPL-3.0-only OR GPL-2.0-or-later",
      "https://www.qt.io/licensing/"},
+    {"Qt Charts 6", "графики журналов", "GPL-3.0-only", "https://doc.qt.io/qt-6/qtcharts-index.html"},
     {"Переводы Qt", "русские тексты стандартных окон Qt", "LGPL-3.0-only OR GPL-2.0-or-later",
      "https://code.qt.io/cgit/qt/qttranslations.git/"},
     {"libserialport", "обмен с ПКД-8 через последовательный порт", "LGPL-3.0-or-later",

@@ -1,0 +1,44 @@
+// The tabs beside the list, "Паспорт" and "Журналы".
+#include <QTabWidget>
+#include <filesystem>
+#include <vector>
+
+#include "browser/folder_path.h"
+#include "gui/browser_panel.h"
+#include "gui/logs/logs_panel.h"
+#include "gui/main_window.h"
+#include "gui/passport_panel.h"
+#include "gui/system_decimal_separator.h"
+
+namespace zorvel {
+
+QWidget* MainWindow::buildDetailTabs(QWidget* parent) {
+  detail_tabs_ = new QTabWidget(parent);
+  detail_tabs_->setObjectName("TabWidget_Details");
+  // No frame of its own: the passport keeps the room its design gives it.
+  detail_tabs_->setDocumentMode(true);
+  passport_ = new PassportPanel(detail_tabs_);
+  logs_ = new LogsPanel(locations_, SystemDecimalSeparator(), detail_tabs_);
+  detail_tabs_->addTab(passport_, QString::fromUtf8("Паспорт"));
+  detail_tabs_->addTab(logs_, QString::fromUtf8("Журналы"));
+  detail_tabs_->setCurrentWidget(passport_);
+  return detail_tabs_;
+}
+
+void MainWindow::connectLogs() {
+  // The logs tab speaks in the status line only while it is the one shown.
+  connect(logs_, &LogsPanel::statusChanged, this, [this](const QString& text) {
+    if (detail_tabs_->currentWidget() == logs_) showStatus(text);
+  });
+  connect(logs_, &LogsPanel::progressChanged, this, &MainWindow::showProgress);
+}
+
+void MainWindow::showLogsOf(const FileListItem& item) {
+  if (item.image != FileListImage::kDumpFile) {
+    logs_->clear();
+    return;
+  }
+  logs_->showDump(std::filesystem::path(JoinPath(browser_->workFolder(), item.caption)));
+}
+
+}  // namespace zorvel

@@ -1,0 +1,96 @@
+// The window's "Журналы" tab beside the passport.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <filesystem>
+#include <string>
+
+#include "gui/logs/logs_panel.h"
+#include "report/dump_logs.h"
+#include "window_fixture.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
+const std::string kOld = "КС-45717 №00001096 06.04.2023 08-31.rpk";
+const std::string kOther = "КБ-403 №00011474 17.12.2021 08-33.sai";
+
+class LogsTabTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    const fs::path installed = ZORVEL_PROGRAM_DIR;
+    if (!fs::exists(installed / "VersionRP.ini")) GTEST_SKIP() << "no installed data in " << installed;
+    for (const auto& entry : fs::directory_iterator(installed)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") fs::copy(entry.path(), program());
+    }
+    for (const std::string& name : {kOld, kOther}) {
+      if (!fs::exists(kSamples / name)) GTEST_SKIP() << "no sample " << name;
+      fs::copy(kSamples / name, work() / name);
+    }
+    WriteSettings({});
+  }
+
+  QTabWidget* Tabs() const { return Find<QTabWidget>(*window_, "TabWidget_Details"); }
+  LogsPanel& Logs() const { return window_->logs(); }
+
+  DumpLogs Expected(const std::string& name) const {
+    Result<DumpLogs> logs = ReadDumpLogsOfFile(work() / name, LocationsInOneFolder(program()), ',');
+    EXPECT_TRUE(logs.ok()) << name;
+    return logs.ok() ? std::move(*logs) : DumpLogs{};
+  }
+
+  // The row counts the tab shows for each of its logs.
+  std::vector<std::size_t> ShownRowCounts() const {
+    std::vector<std::size_t> counts;
+    for (int i = 0; i < Logs().logSelector()->count(); ++i) {
+      Logs().selectLog(i);
+      counts.push_back(static_cast<std::size_t>(Logs().tableView()->model()->rowCount()));
+    }
+    return counts;
+  }
+};
+
+std::vector<std::size_t> RowCounts(const DumpLogs& logs) {
+  std::vector<std::size_t> counts;
+  for (const LogTable& table : logs.logs) counts.push_back(table.row_count());
+  return counts;
+}
+
+TEST_F(LogsTabTest, PassportTabFirstLogsReadWhenTheirTabIsShownAndFollowTheSelection) {
+  Open();
+  ASSERT_EQ(Tabs()->count(), 2);
+  EXPECT_EQ(Tabs()->tabText(0), QString::fromUtf8("Паспорт"));
+  EXPECT_EQ(Tabs()->tabText(1), QString::fromUtf8("Журналы"));
+  EXPECT_EQ(Tabs()->currentWidget(), &window_->passport());
+
+  Select(kOld);
+  EXPECT_FALSE(Fields()[0].empty());
+  // Nothing read while the passport is what is shown.
+  EXPECT_FALSE(Logs().loading());
+  EXPECT_EQ(Logs().logs(), nullptr);
+
+  Tabs()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return !Logs().loading() && Logs().logs() != nullptr; }));
+  EXPECT_EQ(Logs().logs()->dump, work() / kOld);
+  EXPECT_EQ(ShownRowCounts(), RowCounts(Expected(kOld)));
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Журналы:")));
+
+  Select(kOther);
+  ASSERT_TRUE(WaitUntil([&] { return !Logs().loading() && Logs().logs() != nullptr; }));
+  EXPECT_EQ(Logs().logs()->dump, work() / kOther);
+  EXPECT_EQ(ShownRowCounts(), RowCounts(Expected(kOther)));
+
+  // Back on the passport, its panel behaves as before the tabs.
+  Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(Edit("Edit_FileName")->text(), Q(kOther));
+}
+
+}  // namespace
+}  // namespace zorvel
