@@ -32,13 +32,21 @@ qreal MonthStart(int year, int month) {
   return static_cast<qreal>(QDateTime(QDate(year, month, 1), QTime(0, 0)).toMSecsSinceEpoch());
 }
 
+// The application's fonts may be set in pixels or in points.
+QFont Scaled(QFont font, double factor) {
+  if (font.pixelSize() > 0) {
+    font.setPixelSize(std::max(8, static_cast<int>(std::lround(font.pixelSize() * factor))));
+  } else if (font.pointSizeF() > 0) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+  }
+  return font;
+}
+
 QChart* NewChart() {
   auto* chart = new QChart;
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
-  QFont title = chart->titleFont();
-  title.setPointSizeF(title.pointSizeF() * 0.9);
-  chart->setTitleFont(title);
+  chart->setTitleFont(Scaled(chart->titleFont(), 0.9));
   return chart;
 }
 
@@ -67,9 +75,7 @@ QDateTimeAxis* TimeAxis(qreal first, qreal last) {
   const double days = (last - first) / 86400000.0;
   axis->setFormat(days > 730 ? "yyyy" : days > 62 ? "MM.yy" : "dd.MM");
   axis->setTickCount(4);
-  QFont font = axis->labelsFont();
-  font.setPointSizeF(font.pointSizeF() * 0.8);
-  axis->setLabelsFont(font);
+  axis->setLabelsFont(Scaled(axis->labelsFont(), 0.8));
   axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
   return axis;
@@ -81,9 +87,7 @@ QValueAxis* ValueAxis(double low, double high) {
   axis->setRange(low, high);
   axis->applyNiceNumbers();
   axis->setLabelFormat("%g");
-  QFont font = axis->labelsFont();
-  font.setPointSizeF(font.pointSizeF() * 0.8);
-  axis->setLabelsFont(font);
+  axis->setLabelsFont(Scaled(axis->labelsFont(), 0.8));
   return axis;
 }
 
