@@ -108,6 +108,8 @@ class MainWindow : public QWidget {
   // Lists the working folder anew.
   void onRefreshClicked();
   void onAboutClicked();
+  // "Сравнить с ...": the selected dump against an earlier one of the folder.
+  void onCompareClicked();
 
  signals:
   void stateChanged(zorvel::WindowState state);

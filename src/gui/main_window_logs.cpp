@@ -1,14 +1,17 @@
-// The tabs beside the list, "Паспорт" and "Журналы".
+// The tabs beside the list, "Паспорт" and "Журналы", and the comparison of the
+// selected dump with an earlier one.
 #include <QTabWidget>
 #include <filesystem>
 #include <vector>
 
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
+#include "gui/compare/comparison_dialog.h"
 #include "gui/logs/logs_panel.h"
 #include "gui/main_window.h"
 #include "gui/passport_panel.h"
 #include "gui/system_decimal_separator.h"
+#include "gui/widgets/file_list_view.h"
 
 namespace zorvel {
 
@@ -31,6 +34,7 @@ void MainWindow::connectLogs() {
     if (detail_tabs_->currentWidget() == logs_) showStatus(text);
   });
   connect(logs_, &LogsPanel::progressChanged, this, &MainWindow::showProgress);
+  connect(logs_, &LogsPanel::compareRequested, this, &MainWindow::onCompareClicked);
 }
 
 void MainWindow::showLogsOf(const FileListItem& item) {
@@ -39,6 +43,26 @@ void MainWindow::showLogsOf(const FileListItem& item) {
     return;
   }
   logs_->showDump(std::filesystem::path(JoinPath(browser_->workFolder(), item.caption)));
+}
+
+void MainWindow::onCompareClicked() {
+  const FileListView& list = *browser_->fileList();
+  const int selected = list.selectedRow();
+  if (state_ != WindowState::kBrowsing || selected < 0 || list.item(selected).image != FileListImage::kDumpFile) {
+    showStatus(QString::fromUtf8("Выберите файл регистратора, который нужно сравнить с более ранним."));
+    return;
+  }
+  const std::string folder = browser_->workFolder();
+  const std::filesystem::path newer(JoinPath(folder, list.item(selected).caption));
+  std::vector<std::filesystem::path> others;
+  for (const FileListItem& item : list.items()) {
+    if (item.image == FileListImage::kDumpFile && item.caption != list.item(selected).caption) {
+      others.emplace_back(JoinPath(folder, item.caption));
+    }
+  }
+  auto* dialog = new ComparisonDialog(locations_, SystemDecimalSeparator(), newer, std::move(others), std::nullopt, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 }  // namespace zorvel

@@ -51,6 +51,8 @@ void MainWindow::buildMenu() {
                                   [this] {
                                     if (browser_->reportButton()->isEnabled()) onReportClicked();
                                   });
+  QAction* compare = addMenuAction("Action_Compare", QString::fromUtf8("С&равнить с ..."), QKeySequence(Qt::CTRL | Qt::Key_D),
+                                   [this] { onCompareClicked(); });
   QAction* refresh = addMenuAction("Action_Refresh", QString::fromUtf8("О&бновить"), QKeySequence(Qt::Key_F5),
                                    [this] { onRefreshClicked(); });
   QAction* reports_folder = addMenuAction("Action_OpenReportsFolder", QString::fromUtf8("Открыть &папку отчетов"), {},
@@ -58,7 +60,7 @@ void MainWindow::buildMenu() {
   QAction* exit = addMenuAction("Action_Exit", QString::fromUtf8("&Выход"), {}, [this] { close(); });
   file->addActions({read, stop, save});
   file->addSeparator();
-  file->addActions({report, refresh, reports_folder});
+  file->addActions({report, compare, refresh, reports_folder});
   file->addSeparator();
   file->addAction(exit);
 

@@ -194,7 +194,7 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
   for (QAction* each : Find<QMenu>(w, "Menu_File")->actions()) {
     if (!each->isSeparator()) items << each->text().remove('&');
   }
-  EXPECT_EQ(items, QString::fromUtf8("Считать с ПКД-8|Стоп|Сохранить|Отчет|Обновить|Открыть папку отчетов|Выход")
+  EXPECT_EQ(items, QString::fromUtf8("Считать с ПКД-8|Стоп|Сохранить|Отчет|Сравнить с ...|Обновить|Открыть папку отчетов|Выход")
                        .split('|'));
 
   Action("Action_About")->trigger();

@@ -1,4 +1,5 @@
-// The window's "Журналы" tab beside the passport.
+// The window's "Журналы" tab beside the passport, and "Сравнить с ..." on the
+// selected dump.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "gui/compare/comparison_dialog.h"
 #include "gui/logs/logs_panel.h"
+#include "report/dump_compare.h"
 #include "report/dump_logs.h"
 #include "window_fixture.h"
 
@@ -19,6 +22,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 const std::string kOld = "КС-45717 №00001096 06.04.2023 08-31.rpk";
+const std::string kNew = "КС-45717 №00001096 06.05.2023 08-31.rpk";
 const std::string kOther = "КБ-403 №00011474 17.12.2021 08-33.sai";
 
 class LogsTabTest : public WindowTest {
@@ -30,13 +34,14 @@ class LogsTabTest : public WindowTest {
       const std::string ext = entry.path().extension().string();
       if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") fs::copy(entry.path(), program());
     }
-    for (const std::string& name : {kOld, kOther}) {
+    for (const std::string& name : {kOld, kNew, kOther}) {
       if (!fs::exists(kSamples / name)) GTEST_SKIP() << "no sample " << name;
       fs::copy(kSamples / name, work() / name);
     }
     WriteSettings({});
   }
 
+  QAction* Action(const char* name) const { return Find<QAction>(*window_, name); }
   QTabWidget* Tabs() const { return Find<QTabWidget>(*window_, "TabWidget_Details"); }
   LogsPanel& Logs() const { return window_->logs(); }
 
@@ -90,6 +95,34 @@ TEST_F(LogsTabTest, PassportTabFirstLogsReadWhenTheirTabIsShownAndFollowTheSelec
   // Back on the passport, its panel behaves as before the tabs.
   Tabs()->setCurrentIndex(0);
   EXPECT_EQ(Edit("Edit_FileName")->text(), Q(kOther));
+}
+
+TEST_F(LogsTabTest, CompareOnTheSelectedDumpShowsTheRecordsAddedSinceThePreviousReading) {
+  Open();
+  Select(kNew);
+  Action("Action_Compare")->trigger();
+  auto* dialog = Find<ComparisonDialog>(*window_, "Dialog_Compare");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !dialog->running(); }));
+  ASSERT_NE(dialog->comparison(), nullptr);
+  EXPECT_EQ(dialog->oldDumpSelector()->currentText(), Q(kOld));
+
+  const DumpLogs old_logs = Expected(kOld), new_logs = Expected(kNew);
+  const DumpComparison expected = CompareDumps(old_logs, new_logs);
+  ASSERT_FALSE(expected.logs.empty());
+  ASSERT_EQ(dialog->comparison()->logs.size(), expected.logs.size());
+  for (std::size_t i = 0; i < expected.logs.size(); ++i) {
+    EXPECT_EQ(dialog->comparison()->logs[i].new_records, expected.logs[i].new_records);
+  }
+  EXPECT_TRUE(dialog->comparison()->same_recorder);
+  dialog->close();
+}
+
+TEST_F(LogsTabTest, CompareWithoutASelectedDumpSaysWhatToDo) {
+  Open();
+  Action("Action_Compare")->trigger();
+  EXPECT_EQ(window_->findChild<ComparisonDialog*>("Dialog_Compare"), nullptr);
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Выберите файл")));
 }
 
 }  // namespace

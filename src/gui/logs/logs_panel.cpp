@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -69,6 +70,12 @@ LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* p
   bar->addWidget(selector_, 3);
   bar->addWidget(filter_, 2);
   bar->addWidget(count_label_);
+  compare_button_ = new QPushButton(QString::fromUtf8("Сравнить с ..."), content);
+  compare_button_->setObjectName("Button_Compare");
+  compare_button_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  compare_button_->setToolTip(QString::fromUtf8("Что изменилось с прошлого считывания этого регистратора"));
+  connect(compare_button_, &QPushButton::clicked, this, &LogsPanel::compareRequested);
+  bar->addWidget(compare_button_);
   content_layout->addLayout(bar);
 
   splitter_ = new QSplitter(Qt::Vertical, content);

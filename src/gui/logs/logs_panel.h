@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
@@ -49,6 +50,7 @@ class LogsPanel : public QWidget {
   QLineEdit* filterEdit() const { return filter_; }
   QTableView* tableView() const { return table_view_; }
   LogCharts* charts() const { return charts_; }
+  QPushButton* compareButton() const { return compare_button_; }
   // The records selected in the table, in the order shown, as tab-separated
   // lines headed by the column names; what Ctrl+C puts on the clipboard.
   QString selectedRecordsText() const;
@@ -61,6 +63,8 @@ class LogsPanel : public QWidget {
   void loaded();
   // A read of `dump` was stopped before its end because another was asked for.
   void loadStopped(const QString& dump);
+  // "Сравнить с ..." was pressed.
+  void compareRequested();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -87,6 +91,7 @@ class LogsPanel : public QWidget {
   QComboBox* selector_ = nullptr;
   QLineEdit* filter_ = nullptr;
   QLabel* count_label_ = nullptr;
+  QPushButton* compare_button_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QTableView* table_view_ = nullptr;
   LogCharts* charts_ = nullptr;

@@ -1,0 +1,246 @@
+#include "gui/compare/comparison_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "gui/compare/comparison_worker.h"
+#include "gui/logs/log_sort_filter_model.h"
+#include "gui/logs/log_table_model.h"
+
+namespace zorvel {
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+QString FileName(const std::filesystem::path& path) { return Utf8(path.filename().string()); }
+
+// A counter's change with its sign, as the report writes numbers.
+QString DifferenceText(const std::optional<double>& difference, char decimal_separator) {
+  if (!difference) return {};
+  QString text = QString::number(*difference, 'g', 10);
+  if (*difference > 0) text.prepend('+');
+  return text.replace('.', QChar(decimal_separator));
+}
+
+QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
+  auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+  table->setObjectName(name);
+  table->setHorizontalHeaderLabels(headers);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  return table;
+}
+
+void AddRow(QTableWidget* table, const QStringList& cells) {
+  const int row = table->rowCount();
+  table->insertRow(row);
+  for (int c = 0; c < cells.size(); ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+}  // namespace
+
+ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separator, std::filesystem::path new_dump,
+                                   std::vector<std::filesystem::path> others,
+                                   std::optional<std::filesystem::path> old_dump, QWidget* parent)
+    : QDialog(parent),
+      locations_(std::move(locations)),
+      decimal_separator_(decimal_separator),
+      new_dump_(std::move(new_dump)),
+      others_(std::move(others)) {
+  setObjectName("Dialog_Compare");
+  setWindowTitle(QString::fromUtf8("Сравнение с более ранним считыванием"));
+  resize(760, 520);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* files = new QFormLayout;
+  auto* new_label = new QLabel(FileName(new_dump_), this);
+  new_label->setObjectName("Label_CompareNew");
+  files->addRow(QString::fromUtf8("Стало:"), new_label);
+  old_selector_ = new QComboBox(this);
+  old_selector_->setObjectName("ComboBox_CompareWith");
+  for (const std::filesystem::path& other : others_) old_selector_->addItem(FileName(other));
+  old_selector_->setCurrentIndex(-1);
+  old_selector_->setPlaceholderText(QString::fromUtf8("Выберите файл"));
+  files->addRow(QString::fromUtf8("Было:"), old_selector_);
+  layout->addLayout(files);
+
+  warning_ = new QLabel(this);
+  warning_->setObjectName("Label_CompareWarning");
+  warning_->setWordWrap(true);
+  warning_->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+  warning_->hide();
+  layout->addWidget(warning_);
+  summary_ = new QLabel(this);
+  summary_->setObjectName("Label_CompareSummary");
+  summary_->setWordWrap(true);
+  layout->addWidget(summary_);
+
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("TabWidget_Compare");
+  auto* records_page = new QWidget(tabs_);
+  auto* records_layout = new QVBoxLayout(records_page);
+  log_selector_ = new QComboBox(records_page);
+  log_selector_->setObjectName("ComboBox_CompareLog");
+  records_view_ = new QTableView(records_page);
+  records_view_->setObjectName("TableView_CompareRecords");
+  records_view_->setSortingEnabled(true);
+  records_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  records_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  records_view_->horizontalHeader()->setResizeContentsPrecision(40);
+  records_view_->setWordWrap(false);
+  records_view_->verticalHeader()->setDefaultSectionSize(records_view_->fontMetrics().height() + 4);
+  records_proxy_ = new LogSortFilterModel(this);
+  records_view_->setModel(records_proxy_);
+  records_layout->addWidget(log_selector_);
+  records_layout->addWidget(records_view_, 1);
+  tabs_->addTab(records_page, QString::fromUtf8("Новые записи"));
+  passport_table_ = NewTable(tabs_, "Table_ComparePassport",
+                             {QString::fromUtf8("Поле"), QString::fromUtf8("Было"), QString::fromUtf8("Стало")});
+  tabs_->addTab(passport_table_, QString::fromUtf8("Паспорт"));
+  counters_table_ = NewTable(tabs_, "Table_CompareCounters",
+                             {QString::fromUtf8("Поле"), QString::fromUtf8("Было"), QString::fromUtf8("Стало"),
+                              QString::fromUtf8("Разница")});
+  tabs_->addTab(counters_table_, QString::fromUtf8("Счетчики"));
+  layout->addWidget(tabs_, 1);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  connect(log_selector_, &QComboBox::currentIndexChanged, this, &ComparisonDialog::showLog);
+  connect(old_selector_, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0 && index < static_cast<int>(others_.size())) start(others_[static_cast<std::size_t>(index)]);
+  });
+  start(old_dump.value_or(std::filesystem::path()));
+}
+
+ComparisonDialog::~ComparisonDialog() {
+  records_view_->setModel(nullptr);
+  records_proxy_->setSourceModel(nullptr);
+}
+
+void ComparisonDialog::compareWith(const std::filesystem::path& old_dump) { start(old_dump); }
+
+void ComparisonDialog::start(const std::filesystem::path& old_dump) {
+  if (worker_) {
+    worker_->requestStop();
+    retired_.push_back(std::move(worker_));
+  }
+  comparison_.reset();
+  showComparison();
+  if (!old_dump.empty()) {
+    const auto found = std::find(others_.begin(), others_.end(), old_dump);
+    const QSignalBlocker blocker(old_selector_);
+    old_selector_->setCurrentIndex(found == others_.end() ? -1 : static_cast<int>(found - others_.begin()));
+  }
+  summary_->setText(old_dump.empty() ? QString::fromUtf8("Поиск предыдущего считывания этого регистратора...")
+                                     : QString::fromUtf8("Сравнение..."));
+  worker_ = std::make_unique<ComparisonWorker>(old_dump, new_dump_, locations_, decimal_separator_);
+  ComparisonWorker* worker = worker_.get();
+  connect(worker, &ComparisonWorker::ended, this, [this, worker] {
+    if (worker == worker_.get()) {
+      onEnded();
+      return;
+    }
+    auto found = std::find_if(retired_.begin(), retired_.end(), [worker](const auto& held) { return held.get() == worker; });
+    if (found != retired_.end()) retired_.erase(found);
+  }, Qt::QueuedConnection);
+  worker->start();
+}
+
+void ComparisonDialog::onEnded() {
+  std::unique_ptr<ComparisonWorker> done = std::move(worker_);
+  done->wait();
+  if (!done->outcome().ok()) {
+    summary_->setText(Utf8(done->outcome().error().message));
+    emit compared();
+    return;
+  }
+  comparison_ = done->outcome().value();
+  const QSignalBlocker blocker(old_selector_);
+  const auto found = std::find(others_.begin(), others_.end(), comparison_->old_dump);
+  old_selector_->setCurrentIndex(found == others_.end() ? -1 : static_cast<int>(found - others_.begin()));
+  showComparison();
+  emit compared();
+}
+
+void ComparisonDialog::showComparison() {
+  records_proxy_->setSourceModel(nullptr);
+  records_model_.reset();
+  passport_table_->setRowCount(0);
+  counters_table_->setRowCount(0);
+  {
+    const QSignalBlocker blocker(log_selector_);
+    log_selector_->clear();
+  }
+  warning_->hide();
+  if (!comparison_) return;
+  const DumpComparison& comparison = *comparison_;
+
+  if (!comparison.same_recorder) {
+    warning_->setText(QString::fromUtf8("Внимание: файлы считаны с разных регистраторов (модель или заводской № "
+                                        "прибора не совпадают). Различия ниже не говорят об истории одного крана."));
+    warning_->show();
+  }
+  std::size_t records = 0;
+  for (const LogDifference& log : comparison.logs) records += log.new_records;
+  summary_->setText(comparison.HasDifferences()
+                        ? QString::fromUtf8("Новых записей: %1. Изменено полей паспорта: %2, счетчиков: %3.")
+                              .arg(records)
+                              .arg(comparison.passport.size())
+                              .arg(comparison.counters.size())
+                        : QString::fromUtf8("Различий нет."));
+
+  for (const PassportDifference& field : comparison.passport) {
+    AddRow(passport_table_, {Utf8(field.field), Utf8(field.old_value), Utf8(field.new_value)});
+  }
+  for (const CounterDifference& counter : comparison.counters) {
+    AddRow(counters_table_, {Utf8(counter.name), Utf8(counter.old_value.text), Utf8(counter.new_value.text),
+                             DifferenceText(counter.difference, decimal_separator_)});
+  }
+  tabs_->setTabText(0, QString::fromUtf8("Новые записи (%1)").arg(records));
+  tabs_->setTabText(1, QString::fromUtf8("Паспорт (%1)").arg(comparison.passport.size()));
+  tabs_->setTabText(2, QString::fromUtf8("Счетчики (%1)").arg(comparison.counters.size()));
+  {
+    const QSignalBlocker blocker(log_selector_);
+    for (const LogDifference& log : comparison.logs) {
+      log_selector_->addItem(QString::fromUtf8("%1: новых %2").arg(Utf8(log.title)).arg(log.new_records));
+    }
+  }
+  if (!comparison.logs.empty()) showLog(0);
+}
+
+void ComparisonDialog::showLog(int index) {
+  if (!comparison_ || index < 0 || index >= static_cast<int>(comparison_->logs.size())) return;
+  const LogDifference& log = comparison_->logs[static_cast<std::size_t>(index)];
+  auto table = std::make_shared<LogTable>();
+  table->title = log.title;
+  table->columns = log.columns;
+  table->cells = log.rows;
+  auto model = std::make_unique<LogTableModel>(std::move(table));
+  records_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  records_view_->horizontalHeader()->setResizeContentsPrecision(40);
+  records_view_->setWordWrap(false);
+  records_view_->verticalHeader()->setDefaultSectionSize(records_view_->fontMetrics().height() + 4);
+  records_proxy_->sort(-1);
+  records_proxy_->setLogModel(model.get());
+  records_model_ = std::move(model);
+  records_view_->resizeColumnsToContents();
+  if (log_selector_->currentIndex() != index) {
+    const QSignalBlocker blocker(log_selector_);
+    log_selector_->setCurrentIndex(index);
+  }
+}
+
+}  // namespace zorvel

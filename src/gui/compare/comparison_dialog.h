@@ -1,0 +1,83 @@
+#pragma once
+// What changed on a crane between two readings: the newer dump against an
+// older one chosen from the working folder (the previous dump of the same
+// recorder unless the engineer picks another). Shows the new records of each
+// log, the passport entries that differ and the counters that moved, and
+// warns plainly when the two dumps come from different recorders. The
+// comparison runs on a worker thread; choosing another dump restarts it.
+#include <QDialog>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "report/dump_compare.h"
+#include "workspace/data_locations.h"
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+
+namespace zorvel {
+
+class ComparisonWorker;
+class LogSortFilterModel;
+class LogTableModel;
+
+class ComparisonDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `others`: the dumps `new_dump` may be compared with, as the working folder
+  // lists them. `old_dump`: the one to compare with first; the previous dump
+  // of the same recorder when none.
+  ComparisonDialog(DataLocations locations, char decimal_separator, std::filesystem::path new_dump,
+                   std::vector<std::filesystem::path> others, std::optional<std::filesystem::path> old_dump,
+                   QWidget* parent = nullptr);
+  ~ComparisonDialog() override;
+
+  bool running() const { return worker_ != nullptr; }
+  // The comparison shown; null while none is.
+  const DumpComparison* comparison() const { return comparison_ ? &*comparison_ : nullptr; }
+  void compareWith(const std::filesystem::path& old_dump);
+
+  QComboBox* oldDumpSelector() const { return old_selector_; }
+  QLabel* warning() const { return warning_; }
+  QLabel* summary() const { return summary_; }
+  QComboBox* logSelector() const { return log_selector_; }
+  QTableView* recordsView() const { return records_view_; }
+  QTableWidget* passportTable() const { return passport_table_; }
+  QTableWidget* countersTable() const { return counters_table_; }
+
+ signals:
+  // The comparison is shown, or why there is none.
+  void compared();
+
+ private:
+  void start(const std::filesystem::path& old_dump);
+  void onEnded();
+  void showComparison();
+  void showLog(int index);
+
+  const DataLocations locations_;
+  const char decimal_separator_;
+  const std::filesystem::path new_dump_;
+  const std::vector<std::filesystem::path> others_;
+  std::unique_ptr<ComparisonWorker> worker_;
+  std::vector<std::unique_ptr<ComparisonWorker>> retired_;
+  std::optional<DumpComparison> comparison_;
+
+  QComboBox* old_selector_ = nullptr;
+  QLabel* warning_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QComboBox* log_selector_ = nullptr;
+  QTableView* records_view_ = nullptr;
+  QTableWidget* passport_table_ = nullptr;
+  QTableWidget* counters_table_ = nullptr;
+  std::unique_ptr<LogTableModel> records_model_;
+  LogSortFilterModel* records_proxy_ = nullptr;
+};
+
+}  // namespace zorvel
