@@ -1,16 +1,27 @@
-// zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png]
+// zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png [LOGS.png [LATER_DUMP COMPARE.png]]]
 //
 // Builds the main window in PROGRAM_FOLDER, shows WORK_FOLDER, selects the dump
-// DUMP_NAME as a click would and saves the window's picture. The settings file
-// is not touched: the window is not closed, so nothing is written back.
+// DUMP_NAME as a click would and saves the window's picture. LOGS.png: the
+// same dump's "Журналы" tab in a larger window, its overloads log chosen.
+// COMPARE.png: the comparison of LATER_DUMP with its previous reading. The
+// settings file is not touched: the window is not closed, so nothing is
+// written back.
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <cstdio>
 #include <filesystem>
 
 #include "gui/application_look.h"
 #include "gui/browser_panel.h"
+#include "gui/compare/comparison_dialog.h"
+#include "gui/logs/logs_panel.h"
 #include "gui/main_window.h"
+#include "gui/qt_translations.h"
 #include "gui/splash_screen.h"
 #include "gui/widgets/file_list_view.h"
 
@@ -20,11 +31,39 @@ void Settle() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 }
 
+// Runs the event loop until `done` holds, for at most a minute.
+template <class Done>
+bool WaitFor(Done done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 60000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  Settle();
+  return true;
+}
+
+int RowOf(const zorvel::FileListView& list, const std::string& caption) {
+  for (int i = 0; i < list.count(); ++i) {
+    if (list.item(i).caption == caption) return i;
+  }
+  std::fprintf(stderr, "zorvel-screenshot: в списке нет \"%s\"\n", caption.c_str());
+  return -1;
+}
+
+bool Save(QWidget& widget, const char* path) {
+  if (widget.grab().save(QString::fromStdString(std::filesystem::absolute(path).string()))) return true;
+  std::fprintf(stderr, "zorvel-screenshot: не удалось записать \"%s\"\n", path);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   zorvel::SetUpApplicationLook();
+  (void)zorvel::InstallQtTranslations(application);
   if (argc < 5) {
     std::fprintf(stderr, "zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png]\n");
     return 2;
@@ -72,6 +111,37 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zorvel-screenshot: не удалось записать \"%s\"\n", argv[5]);
       return 1;
     }
+  }
+
+  if (argc > 6) {
+    window.resize(1060, 640);
+    // The wider part of the window to the logs, as an engineer would drag it.
+    window.findChild<QSplitter*>("Splitter_Main")->setSizes({300, 750});
+    window.findChild<QTabWidget*>("TabWidget_Details")->setCurrentIndex(1);
+    zorvel::LogsPanel& logs = window.logs();
+    if (!WaitFor([&] { return !logs.loading(); }) || logs.logs() == nullptr) {
+      std::fprintf(stderr, "zorvel-screenshot: журналы \"%s\" не прочитаны\n", wanted.c_str());
+      return 1;
+    }
+    const auto& tables = logs.logs()->logs;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      if (tables[i].title == "Перегрузки") logs.selectLog(static_cast<int>(i));
+    }
+    Settle();
+    if (!Save(window, argv[6])) return 1;
+  }
+
+  if (argc > 8) {
+    const int later = RowOf(*list, argv[7]);
+    if (later < 0) return 1;
+    list->selectRow(later);
+    window.findChild<QAction*>("Action_Compare")->trigger();
+    auto* dialog = window.findChild<zorvel::ComparisonDialog*>("Dialog_Compare");
+    if (dialog == nullptr || !WaitFor([&] { return !dialog->running(); }) || dialog->comparison() == nullptr) {
+      std::fprintf(stderr, "zorvel-screenshot: сравнение \"%s\" не получилось\n", argv[7]);
+      return 1;
+    }
+    if (!Save(*dialog, argv[8])) return 1;
   }
   return 0;
 }
