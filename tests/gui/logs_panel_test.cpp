@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -248,6 +249,25 @@ TEST_F(LogsPanelTest, ChoosingAnotherDumpStopsTheReadUnderWay) {
   ASSERT_NE(panel_->logs(), nullptr);
   EXPECT_EQ(panel_->logs()->dump, small);
   EXPECT_EQ(panel_->logSelector()->count(), static_cast<int>(Expected(small).logs.size()));
+}
+
+TEST_F(LogsPanelTest, SameDumpIsReadOnceUnlessItWasWrittenAgain) {
+  TestFolder folder;
+  const fs::path dump = folder.path() / "Кран.sai";
+  fs::copy(kSamples / "КС-55713-1 №1131 06.03.2022 14-39.sai", dump);
+  Load(dump);
+  const DumpLogs* first = panel_->logs();
+  panel_->showDump(dump);
+  EXPECT_FALSE(panel_->loading());
+  EXPECT_EQ(panel_->logs(), first);
+
+  // Saved anew under the same name, with another recorder's memory.
+  fs::copy(kSamples / "КБ-403 №00011474 17.12.2021 08-33.sai", dump, fs::copy_options::overwrite_existing);
+  fs::last_write_time(dump, fs::last_write_time(dump) + std::chrono::seconds(5));
+  Load(dump);
+  EXPECT_EQ(panel_->logSelector()->count(),
+            static_cast<int>(Expected(kSamples / "КБ-403 №00011474 17.12.2021 08-33.sai").logs.size()));
+  EXPECT_EQ(panel_->logs()->passport, Expected(kSamples / "КБ-403 №00011474 17.12.2021 08-33.sai").passport);
 }
 
 TEST_F(LogsPanelTest, HiddenPanelReadsOnlyWhenShown) {

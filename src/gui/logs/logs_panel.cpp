@@ -129,9 +129,12 @@ LogsPanel::~LogsPanel() {
 }
 
 void LogsPanel::showDump(const std::filesystem::path& dump) {
-  if (dump == dump_ && (loader_ || logs())) return;
+  std::error_code ec;
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(dump, ec);
+  if (dump == dump_ && written == dump_written_ && (loader_ || logs())) return;
   if (loader_) retire(std::move(loader_));
   dump_ = dump;
+  dump_written_ = written;
   stale_ = true;
   if (isVisible()) startLoading();
 }

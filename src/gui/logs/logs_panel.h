@@ -80,6 +80,9 @@ class LogsPanel : public QWidget {
   const DataLocations locations_;
   const char decimal_separator_;
   std::filesystem::path dump_;
+  // When dump_ was last written as it was read: a dump saved anew under the
+  // same name is read again.
+  std::filesystem::file_time_type dump_written_{};
   bool stale_ = false;  // dump_ chosen, not yet read
   std::unique_ptr<LogsLoader> loader_;
   // Stopped loaders, let end on their own rather than waited for.
