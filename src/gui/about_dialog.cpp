@@ -5,19 +5,26 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "base/linked_libraries.h"
 #include "base/version.h"
-#include "gui/third_party_licences.h"
 
 namespace zorvel {
 namespace {
 
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString LicenceRow(std::string_view name, std::string_view use, std::string_view licence) {
+  return QString("<tr><td><b>%1</b><br>%2</td><td>%3</td></tr>")
+      .arg(Text(name).toHtmlEscaped(), Text(use).toHtmlEscaped(), Text(licence).toHtmlEscaped());
+}
+
+// Every library the program links, from the one list the package's copyright
+// file repeats and a test holds against what the executables really link;
+// then Qt's translations, which are read, not linked.
 QString LicenceTable() {
   QString html = QStringLiteral("<table cellspacing='0' cellpadding='3'>");
-  for (const ThirdPartyLicence& library : ThirdPartyLicences()) {
-    html += QString("<tr><td><b>%1</b><br>%2</td><td>%3<br><a href='%4'>%4</a></td></tr>")
-                .arg(QString::fromUtf8(library.name).toHtmlEscaped(), QString::fromUtf8(library.use).toHtmlEscaped(),
-                     QString::fromUtf8(library.licence).toHtmlEscaped(), QString::fromUtf8(library.address));
-  }
+  for (const LinkedLibrary& library : kLinkedLibraries) html += LicenceRow(library.name, library.purpose, library.licence);
+  html += LicenceRow("Переводы Qt", "русские тексты стандартных окон Qt", "LGPL-3.0-only OR GPL-2.0-or-later");
   return html + QStringLiteral("</table>");
 }
 
@@ -36,7 +43,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
   auto* licence = new QLabel(
       QString::fromUtf8("Программа распространяется на условиях лицензии %1. Собрана с Qt %2 (работает с Qt %3).")
-          .arg(QString::fromUtf8(kProgramLicence), QStringLiteral(QT_VERSION_STR), QString::fromUtf8(qVersion())),
+          .arg(Text(kProgramLicence), QStringLiteral(QT_VERSION_STR), QString::fromUtf8(qVersion())),
       this);
   licence->setWordWrap(true);
   column->addWidget(licence);

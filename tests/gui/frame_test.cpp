@@ -14,7 +14,7 @@
 
 #include "base/version.h"
 #include "gui/qt_translations.h"
-#include "gui/third_party_licences.h"
+#include "base/linked_libraries.h"
 #include "window_fixture.h"
 
 namespace zorvel {
@@ -201,9 +201,9 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
   auto* about = Find<QDialog>(w, "Form_About");
   ASSERT_NE(about, nullptr);
   const QString text = Find<QTextBrowser>(*about, "Text_Licences")->toPlainText();
-  for (const ThirdPartyLicence& library : ThirdPartyLicences()) {
-    EXPECT_TRUE(text.contains(QString::fromUtf8(library.name))) << library.name;
-    EXPECT_TRUE(text.contains(QString::fromUtf8(library.licence))) << library.name;
+  for (const LinkedLibrary& library : kLinkedLibraries) {
+    EXPECT_TRUE(text.contains(Q(std::string(library.name)))) << library.name;
+    EXPECT_TRUE(text.contains(Q(std::string(library.licence)))) << library.name;
   }
   EXPECT_TRUE(Find<QLabel>(*about, "Label_Version")->text().contains(kVersionText));
   about->close();
