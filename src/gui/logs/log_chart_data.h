@@ -34,6 +34,9 @@ struct LogChartData {
   bool HasCharts() const { return !months.empty(); }
 };
 
-LogChartData MakeLogChartData(const LogTable& table, std::size_t max_points = 3000);
+// Qt Charts draws each scatter point as an item of its own: 3000 of them took
+// over 100 ms on the window's thread, 800 (two per pixel of a wide chart)
+// about 25 ms.
+LogChartData MakeLogChartData(const LogTable& table, std::size_t max_points = 800);
 
 }  // namespace zorvel
