@@ -32,15 +32,15 @@ std::vector<TimedValue> Thinned(std::vector<TimedValue> values, std::size_t max_
   for (std::size_t bucket = 0; bucket < buckets && i < values.size(); ++bucket) {
     const double end = first + span * static_cast<double>(bucket + 1) / static_cast<double>(buckets);
     const std::size_t begin = i;
-    std::size_t low = i, high = i;
+    std::size_t high = i;
     while (i < values.size() && (values[i].serial <= end || bucket + 1 == buckets)) {
-      if (values[i].value < values[low].value) low = i;
       if (values[i].value > values[high].value) high = i;
       ++i;
     }
     if (i == begin) continue;
-    kept.push_back(values[std::min(low, high)]);
-    if (low != high) kept.push_back(values[std::max(low, high)]);
+    const std::size_t middle = begin + (i - begin) / 2;
+    kept.push_back(values[std::min(middle, high)]);
+    if (middle != high) kept.push_back(values[std::max(middle, high)]);
   }
   return kept;
 }

@@ -27,8 +27,9 @@ struct LogChartData {
   std::vector<MonthCount> months;
   std::string main_name;  // the main column's name; empty when there is none
   // In time order. Where there are more records than the chart can show, each
-  // stretch of time keeps its lowest and highest value, so that a single
-  // overload still shows.
+  // stretch of time keeps one record from its middle, so that the cloud looks
+  // as the whole does, and its highest value, so that a single overload still
+  // shows.
   std::vector<TimedValue> main_values;
 
   bool HasCharts() const { return !months.empty(); }
