@@ -1,7 +1,5 @@
 // zorvel-cli compare: what changed on a crane between two readings of its
 // recorder, as the window's comparison shows it.
-#include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -10,7 +8,9 @@
 
 #include "commands.h"
 #include "json_string.h"
+#include "locale_separator.h"
 #include "locations.h"
+#include "log_value_json.h"
 #include "report/dump_compare.h"
 #include "report/dump_logs.h"
 #include "terminal_text.h"
@@ -42,13 +42,6 @@ constexpr const char* kUsage =
     "\n"
     "Код возврата: 0 - дампы сравнены; 1 - дамп не удалось прочитать; 2 - ошибка в\n"
     "параметрах.\n";
-
-char LocaleDecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) return '.';
-  std::string_view point = conv->decimal_point;
-  return point.size() == 1 ? point[0] : '.';
-}
 
 struct Options {
   std::vector<std::string> dumps;
@@ -82,20 +75,6 @@ std::optional<Options> ParseOptions(Args args) {
   return o;
 }
 
-// A number as JSON writes it: the shown text with a point for the separator.
-std::string JsonValue(const LogValue& value, char separator) {
-  if (value.empty()) return "null";
-  if (value.kind == LogValueKind::kNumber) {
-    if (!std::isfinite(value.number)) return "null";
-    std::string number = value.text;
-    for (char& c : number) {
-      if (c == separator) c = '.';
-    }
-    return number;
-  }
-  return JsonString(value.text);
-}
-
 std::string DifferenceText(double difference, char separator) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%+.6g", difference);
@@ -127,7 +106,7 @@ void PrintJson(const Options& o, const DumpComparison& comparison) {
       out += "{";
       for (std::size_t c = 0; c < width; ++c) {
         if (c > 0) out += ", ";
-        out += JsonString(log.columns[c]) + ": " + JsonValue(log.rows[r * width + c], o.separator);
+        out += JsonString(log.columns[c]) + ": " + JsonLogValue(log.rows[r * width + c], o.separator);
       }
       out += "}";
     }
@@ -137,8 +116,8 @@ void PrintJson(const Options& o, const DumpComparison& comparison) {
   for (std::size_t i = 0; i < comparison.counters.size(); ++i) {
     const CounterDifference& d = comparison.counters[i];
     if (i > 0) out += ", ";
-    out += "{\"name\": " + JsonString(d.name) + ", \"old\": " + JsonValue(d.old_value, o.separator) +
-           ", \"new\": " + JsonValue(d.new_value, o.separator) + "}";
+    out += "{\"name\": " + JsonString(d.name) + ", \"old\": " + JsonLogValue(d.old_value, o.separator) +
+           ", \"new\": " + JsonLogValue(d.new_value, o.separator) + "}";
   }
   out += "]}\n";
   std::fputs(out.c_str(), stdout);

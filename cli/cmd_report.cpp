@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,6 +19,7 @@
 #include "commands.h"
 #include "dump/dump_passport.h"
 #include "interrupts.h"
+#include "locale_separator.h"
 #include "locations.h"
 #include "report/conversion_run.h"
 #include "report/data_file_lookup.h"
@@ -67,14 +67,6 @@ constexpr const char* kUsage =
     "хотя бы один); 2 - ошибка в параметрах; 130 - прервано.\n";
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitStopped = 130 };
-
-// The environment's decimal separator (main() has applied its locale).
-char LocaleDecimalSeparator() {
-  const std::lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) return '.';
-  std::string_view point = conv->decimal_point;
-  return point.size() == 1 ? point[0] : '.';
-}
 
 struct Options {
   std::optional<std::string> dump;

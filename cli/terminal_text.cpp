@@ -19,15 +19,14 @@ std::size_t SequenceLength(std::string_view text) {
   return length;
 }
 
-}  // namespace
-
-std::string Printable(std::string_view text) {
+std::string Filtered(std::string_view text, bool keep_lines) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
     std::size_t length = SequenceLength(text);
     const auto lead = static_cast<unsigned char>(text[0]);
-    const bool control = (length == 1 && (lead < 0x20 || lead == 0x7F)) ||
+    const bool kept = keep_lines && length == 1 && (lead == '\t' || lead == '\n');
+    const bool control = (length == 1 && !kept && (lead < 0x20 || lead == 0x7F)) ||
                          (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0);
     if (length == 0 || control) {
       out += '?';
@@ -39,5 +38,11 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Printable(std::string_view text) { return Filtered(text, false); }
+
+std::string PrintableLines(std::string_view text) { return Filtered(text, true); }
 
 }  // namespace zorvel::cli

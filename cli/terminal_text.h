@@ -12,4 +12,8 @@ namespace zorvel::cli {
 // replaced by '?'.
 std::string Printable(std::string_view text);
 
+// The same, but tabs and line ends stay: for tab-separated lines whose
+// fields have had their own control characters taken out.
+std::string PrintableLines(std::string_view text);
+
 }  // namespace zorvel::cli

@@ -16,22 +16,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "gui/logs/log_charts.h"
 #include "gui/logs/log_sort_filter_model.h"
 #include "gui/logs/log_table_model.h"
+#include "report/log_records_text.h"
 
 namespace zorvel {
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-// A cell as one field of a tab-separated line.
-QString FieldText(const std::string& text) {
-  QString field = Utf8(text);
-  field.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
-  return field;
-}
 
 }  // namespace
 
@@ -139,11 +134,11 @@ void LogsPanel::showDump(const std::filesystem::path& dump) {
   if (isVisible()) startLoading();
 }
 
-void LogsPanel::clear() {
+void LogsPanel::clear(const QString& note) {
   if (loader_) retire(std::move(loader_));
   dump_.clear();
   stale_ = false;
-  showMessage(QString::fromUtf8("Выберите файл регистратора."));
+  showMessage(note.isEmpty() ? QString::fromUtf8("Выберите файл регистратора.") : note);
 }
 
 void LogsPanel::showEvent(QShowEvent* event) {
@@ -265,18 +260,9 @@ QString LogsPanel::selectedRecordsText() const {
   std::set<int> rows;
   for (const QModelIndex& index : table_view_->selectionModel()->selectedIndexes()) rows.insert(index.row());
   if (rows.empty()) return {};
-  const LogTable& table = model_->table();
-  QStringList lines;
-  QStringList header;
-  for (const std::string& name : table.columns) header << FieldText(name);
-  lines << header.join('\t');
-  for (int row : rows) {
-    const int record = proxy_->mapToSource(proxy_->index(row, 0)).row();
-    QStringList fields;
-    for (const LogValue& cell : table.row(static_cast<std::size_t>(record))) fields << FieldText(cell.text);
-    lines << fields.join('\t');
-  }
-  return lines.join('\n') + '\n';
+  std::vector<std::size_t> records;
+  for (int row : rows) records.push_back(static_cast<std::size_t>(proxy_->mapToSource(proxy_->index(row, 0)).row()));
+  return Utf8(TabSeparatedRecords(model_->table(), records));
 }
 
 void LogsPanel::copySelectedRecords() const {

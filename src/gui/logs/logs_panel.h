@@ -36,8 +36,9 @@ class LogsPanel : public QWidget {
 
   // The dump whose logs to show; read now when the panel is on screen.
   void showDump(const std::filesystem::path& dump);
-  // No dump: nothing shown, a read under way stopped.
-  void clear();
+  // No dump: nothing shown but `note` (by default, to choose a dump), a read
+  // under way stopped.
+  void clear(const QString& note = QString());
 
   const std::filesystem::path& dump() const { return dump_; }
   bool loading() const { return loader_ != nullptr; }
