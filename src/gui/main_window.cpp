@@ -224,6 +224,7 @@ Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.deskt
 void MainWindow::applyEvent(WindowEvent event) { setState(NextState(state_, event)); }
 
 void MainWindow::setState(WindowState state) {
+  const WindowState previous = state_;
   state_ = state;
   const WindowControls allowed = ControlsIn(state);
   browser_->reportButton()->setEnabled(allowed.report);
@@ -236,6 +237,7 @@ void MainWindow::setState(WindowState state) {
   passport_->saveButton()->setEnabled(allowed.save);
   passport_->setEditable(allowed.edits_editable);
   if (port_choice_) port_choice_->setEnabled(allowed.port_choice);
+  followStateWithLogs(previous);
   emit stateChanged(state);
 }
 

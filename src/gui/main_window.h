@@ -130,6 +130,10 @@ class MainWindow : public QWidget {
   QWidget* buildDetailTabs(QWidget* parent);
   void connectLogs();
   void showLogsOf(const FileListItem& item);
+  // Outside browsing the passport is the new reading's, and logs of a saved
+  // dump beside it would pass for its own: the tab empties, and shows the
+  // selected dump again when browsing resumes.
+  void followStateWithLogs(WindowState previous);
   void connectPanels();
   void setState(WindowState state);
   void applyEvent(WindowEvent event);

@@ -45,6 +45,22 @@ void MainWindow::showLogsOf(const FileListItem& item) {
   logs_->showDump(std::filesystem::path(JoinPath(browser_->workFolder(), item.caption)));
 }
 
+void MainWindow::followStateWithLogs(WindowState previous) {
+  if (logs_ == nullptr) return;
+  if (state_ != WindowState::kBrowsing) {
+    logs_->clear(QString::fromUtf8("Журналы показываются для сохраненных дампов."));
+    return;
+  }
+  if (previous == WindowState::kBrowsing) return;
+  const FileListView& list = *browser_->fileList();
+  const int selected = list.selectedRow();
+  if (selected < 0) {
+    logs_->clear();
+  } else {
+    showLogsOf(list.item(selected));
+  }
+}
+
 void MainWindow::onCompareClicked() {
   const FileListView& list = *browser_->fileList();
   const int selected = list.selectedRow();

@@ -125,5 +125,27 @@ TEST_F(LogsTabTest, CompareWithoutASelectedDumpSaysWhatToDo) {
   EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Выберите файл")));
 }
 
+TEST_F(LogsTabTest, ANewReadingEmptiesTheTabAndBrowsingAgainShowsTheSelectedDump) {
+  // No reader on this port: the reading starts, then ends without an image.
+  WriteSettings({{kKeyPorts, (work() / "no-such-port").string()}});
+  Open();
+  Select(kOld);
+  Tabs()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return !Logs().loading() && Logs().logs() != nullptr; }));
+
+  Button("BitBtn_Read_PKD8")->click();
+  ASSERT_EQ(window_->state(), WindowState::kReading);
+  EXPECT_EQ(Logs().logs(), nullptr);
+  EXPECT_FALSE(Logs().loading());
+  EXPECT_EQ(Logs().logSelector()->count(), 0);
+  EXPECT_EQ(Find<QLabel>(Logs(), "Label_LogsMessage")->text(),
+            QString::fromUtf8("Журналы показываются для сохраненных дампов."));
+
+  ASSERT_TRUE(WaitUntil([&] { return window_->state() == WindowState::kBrowsing; }));
+  ASSERT_TRUE(WaitUntil([&] { return !Logs().loading() && Logs().logs() != nullptr; }));
+  EXPECT_EQ(Logs().logs()->dump, work() / kOld);
+  EXPECT_EQ(ShownRowCounts(), RowCounts(Expected(kOld)));
+}
+
 }  // namespace
 }  // namespace zorvel
