@@ -23,23 +23,14 @@ bool ReportWorker::running() const {
   return thread_.joinable() && !finished_;
 }
 
-ReportProgress ReportWorker::takeProgress() {
-  std::lock_guard lock(mutex_);
-  progress_pending_ = false;
-  return latest_;
-}
+ReportProgress ReportWorker::takeProgress() { return progress_.Take(); }
 
 void ReportWorker::run() {
   XlsxWorkbookSink sink(output_);
   auto on_progress = [this](std::string_view status, int progress) {
-    bool notify = false;
-    {
-      std::lock_guard lock(mutex_);
-      latest_ = {QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())), progress};
-      notify = !progress_pending_;
-      progress_pending_ = true;
+    if (progress_.Post({QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())), progress})) {
+      emit progressChanged();
     }
-    if (notify) emit progressChanged();
   };
   ConversionRun run(report_, sink, on_progress);
   Result<void> outcome = run.Run();

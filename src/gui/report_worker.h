@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/result.h"
+#include "gui/coalesced_progress.h"
 #include "report/report_request.h"
 
 namespace zorvel {
@@ -45,9 +46,8 @@ class ReportWorker : public QObject {
 
   PreparedReport report_;
   std::filesystem::path output_;
-  mutable std::mutex mutex_;
-  ReportProgress latest_;
-  bool progress_pending_ = false;
+  CoalescedProgress<ReportProgress> progress_;
+  mutable std::mutex mutex_;  // guards finished_ and outcome_
   bool finished_ = false;
   Result<void> outcome_;
   std::thread thread_;

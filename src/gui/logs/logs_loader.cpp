@@ -23,22 +23,11 @@ void LogsLoader::wait() {
   if (thread_.joinable()) thread_.join();
 }
 
-int LogsLoader::takeProgress() {
-  std::lock_guard lock(mutex_);
-  progress_pending_ = false;
-  return latest_;
-}
+int LogsLoader::takeProgress() { return progress_.Take(); }
 
 void LogsLoader::run() {
   auto on_progress = [this](std::string_view, int percent) {
-    bool notify = false;
-    {
-      std::lock_guard lock(mutex_);
-      latest_ = percent;
-      notify = !progress_pending_;
-      progress_pending_ = true;
-    }
-    if (notify) emit progressChanged();
+    if (progress_.Post(percent)) emit progressChanged();
   };
   Result<DumpLogs> read = ReadDumpLogsOfFile(dump_, locations_, decimal_separator_, on_progress, StopToken(&stop_));
   if (read.ok()) {

@@ -9,11 +9,11 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "base/result.h"
+#include "gui/coalesced_progress.h"
 #include "gui/logs/log_chart_data.h"
 #include "report/dump_logs.h"
 #include "workspace/data_locations.h"
@@ -55,9 +55,7 @@ class LogsLoader : public QObject {
   DataLocations locations_;
   char decimal_separator_;
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  int latest_ = 0;
-  bool progress_pending_ = false;
+  CoalescedProgress<int> progress_;
   Result<LoadedLogs> outcome_;
   std::thread thread_;
 };
