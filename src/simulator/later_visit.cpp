@@ -117,6 +117,17 @@ void AddToCounter(Bytes image, const DumpImage& earlier, const CounterField& f, 
   if (f.second_offset != 0) put(image, f.second_offset, value);
 }
 
+// What a visit's days add to the recorder's counters: load cycles, working
+// minutes and overloads, counted into the visit too.
+void GrowCounters(Bytes image, const DumpImage& earlier, DeviceModel model, LaterVisit& visit,
+                  std::int64_t cycles, std::int64_t work_minutes, std::int64_t overloads) {
+  visit.load_cycles = cycles;
+  visit.overloads = overloads;
+  AddToCounter(image, earlier, Counter(model, "Int"), cycles);
+  AddToCounter(image, earlier, Counter(model, "Time"), work_minutes);
+  AddToCounter(image, earlier, Counter(model, "UShortInt"), overloads);
+}
+
 // The operating hours (0.1 h) of the newest valid overload record, from which
 // the new ones go on.
 std::int64_t LastOperatingHours(const DumpImage& earlier, const CycleTable& table) {
@@ -189,11 +200,7 @@ std::vector<AddedRecords> ContinueV5M(const DumpImage& earlier, Bytes image, Mom
   overloads.Finish();
   totals.Finish();
 
-  visit.load_cycles = cycle_count;
-  visit.overloads = overload_count;
-  AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "Int"), cycle_count);
-  AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "Time"), work_minutes);
-  AddToCounter(image, earlier, Counter(DeviceModel::kV5M, "UShortInt"), overload_count);
+  GrowCounters(image, earlier, DeviceModel::kV5M, visit, cycle_count, work_minutes, overload_count);
   sim::PutU32(image, max_load.offset, std::bit_cast<std::uint32_t>(heaviest_t));
   return {cycles.Added(), overloads.Added(), totals.Added()};
 }
@@ -263,11 +270,7 @@ std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Mome
     last_start = first;
   }
 
-  visit.load_cycles = records;
-  visit.overloads = overloads;
-  AddToCounter(image, earlier, Counter(DeviceModel::kV3, "Int"), records);
-  AddToCounter(image, earlier, Counter(DeviceModel::kV3, "Time"), work_minutes);
-  AddToCounter(image, earlier, Counter(DeviceModel::kV3, "UShortInt"), overloads);
+  GrowCounters(image, earlier, DeviceModel::kV3, visit, records, work_minutes, overloads);
   for (std::size_t i = 0; i < 5; ++i) image[max_load.offset + i] = static_cast<std::uint8_t>(heaviest_fixed >> (8 * i));
   if (last_start) {
     // The last switch-on: the start of the last working day.
@@ -379,11 +382,7 @@ std::vector<AddedRecords> ContinueV5C(const DumpImage& earlier, Bytes image, Mom
   overloads.Finish(image);
   kds.Finish(image);
 
-  visit.load_cycles = cycles;
-  visit.overloads = overload_count;
-  AddToCounter(image, earlier, Counter(DeviceModel::kV5C, "Int"), cycles);
-  AddToCounter(image, earlier, Counter(DeviceModel::kV5C, "Time"), work_minutes);
-  AddToCounter(image, earlier, Counter(DeviceModel::kV5C, "UShortInt"), overload_count);
+  GrowCounters(image, earlier, DeviceModel::kV5C, visit, cycles, work_minutes, overload_count);
   sim::PutU32(image, max_load.offset, std::bit_cast<std::uint32_t>(heaviest_t));
   return {{"Перегрузки", overloads.Shown()}, {"КДС", kds.Shown()}, {"Оперативная информация", oper_written}};
 }
