@@ -27,6 +27,7 @@
 #include "report/dump_logs.h"
 #include "test_folder.h"
 #include "window_fixture.h"
+#include "sample_dumps.h"
 
 namespace zorvel {
 namespace {
@@ -35,15 +36,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 
-std::vector<fs::path> SampleDumps() {
-  std::vector<fs::path> dumps;
-  for (const auto& entry : fs::directory_iterator(kSamples)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".rpk" || ext == ".sai" || ext == ".pkd") dumps.push_back(entry.path());
-  }
-  std::sort(dumps.begin(), dumps.end());
-  return dumps;
-}
+using test::SampleDumps;
 
 DataLocations Installed() { return LocationsInOneFolder(ZORVEL_PROGRAM_DIR); }
 

@@ -19,6 +19,7 @@
 #include "report/conversion_run.h"
 #include "report/report_request.h"
 #include "spreadsheet/recording_sink.h"
+#include "sample_dumps.h"
 
 namespace zorvel {
 namespace {
@@ -30,15 +31,7 @@ const fs::path kGolden = fs::path(ZORVEL_SOURCE_DIR) / "tests" / "data" / "golde
 // The golden listings give rows up to this one cell by cell, with their types.
 constexpr std::int32_t kGoldenCellRows = 40;
 
-std::vector<fs::path> SampleDumps() {
-  std::vector<fs::path> dumps;
-  for (const auto& entry : fs::directory_iterator(kSamples)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".rpk" || ext == ".sai" || ext == ".pkd") dumps.push_back(entry.path());
-  }
-  std::sort(dumps.begin(), dumps.end());
-  return dumps;
-}
+using test::SampleDumps;
 
 ReportRequest RequestFor(const fs::path& dump) {
   ReportRequest request;

@@ -24,6 +24,7 @@
 #include "command_run.h"
 #include "report_listing.h"
 #include "test_folder.h"
+#include "sample_dumps.h"
 
 namespace zorvel {
 namespace {
@@ -35,16 +36,7 @@ const fs::path kGolden = fs::path(ZORVEL_SOURCE_DIR) / "tests" / "data" / "golde
 constexpr golden::ListingShape kShape{};
 constexpr std::size_t kShownDifferences = 12;
 
-std::vector<fs::path> SampleDumps() {
-  std::vector<fs::path> dumps;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(kSamples, ec)) {
-    const std::string ext = entry.path().extension().string();
-    if (entry.is_regular_file() && (ext == ".rpk" || ext == ".sai" || ext == ".pkd")) dumps.push_back(entry.path());
-  }
-  std::sort(dumps.begin(), dumps.end());
-  return dumps;
-}
+using test::SampleDumps;
 
 fs::path GoldenFileOf(const fs::path& dump) { return kGolden / (dump.filename().string() + ".txt"); }
 
