@@ -13,27 +13,14 @@
 
 #include "report/dump_logs.h"
 #include "workspace/data_locations.h"
+#include "logs/held_bytes.h"
 
 namespace {
 
 using namespace zorvel;
 namespace fs = std::filesystem;
 
-std::size_t HeldBytes(const std::string& text) {
-  return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
-}
-
-std::size_t HeldBytes(const DumpLogs& logs) {
-  std::size_t bytes = sizeof logs;
-  for (const LogTable& table : logs.logs) {
-    bytes += sizeof table + table.cells.capacity() * sizeof(LogValue);
-    for (const LogValue& value : table.cells) bytes += HeldBytes(value.text);
-    for (const std::string& name : table.columns) bytes += sizeof name + HeldBytes(name);
-  }
-  for (const ScalarField& field : logs.fields)
-    bytes += sizeof field + HeldBytes(field.value.text) + HeldBytes(field.name);
-  return bytes;
-}
+using bench::HeldBytes;
 
 void ReadLogs(benchmark::State& state, const fs::path& dump) {
   const DataLocations locations = LocationsInOneFolder(ZORVEL_PROGRAM_DIR);
