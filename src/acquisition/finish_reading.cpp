@@ -9,7 +9,7 @@ namespace zorvel {
 FinishedReading FinishReadingOf(std::span<const std::uint8_t> image, const NowFn& now) {
   FinishedReading out;
   PassportFields& fields = out.fields;
-  fields[16] = FormatDateTime(now());
+  fields[kReadingDateEntry] = FormatDateTime(now());
   ApplyEntries(DecodePassport(DeviceModel::kV5C, image, now()), fields);
   out.model = RecogniseModel(image);
   if (out.model) {

@@ -49,6 +49,9 @@ using DumpImage = std::vector<std::uint8_t>;
 
 // Entry 0 the model designation, 1..16 the passport fields; UTF-8 texts.
 using PassportFields = std::array<std::string, kPassportFieldCount>;
+// The entry that holds the date and time of the reading ("dd.mm.yyyy hh:mm"),
+// stamped when a reading is finished and the order of a recorder's dumps.
+inline constexpr std::size_t kReadingDateEntry = 16;
 
 enum class DumpKind { kRpk, kSai, kPkd, kOther };
 

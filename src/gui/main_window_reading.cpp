@@ -74,7 +74,7 @@ void MainWindow::onImageStored(bool checksum_failed) {
     passport_->showReadingDate(reading_date);
     showStatus(QString::fromStdString(finished.error().message));
   } else {
-    reading_date = finished->fields[16];
+    reading_date = finished->fields[kReadingDateEntry];
     passport_->showFinishedReading(*finished, EmptyFields::kMarkedToFill);
   }
   if (Result<void> marked = MarkReadingUnsaved(locations_.working_copy_folder, reading_date); !marked) {

@@ -9,7 +9,6 @@
 namespace zorvel {
 namespace {
 
-constexpr std::size_t kReadingDateEntry = 16;
 
 auto Ordered(const LocalDateTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); }
 

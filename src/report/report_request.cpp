@@ -65,7 +65,7 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   report.program_folder = request.program_folder;
   report.user_data_folder = request.user_data_folder;
   report.model_designation = request.passport[0];
-  report.reading_time = request.passport[16];
+  report.reading_time = request.passport[kReadingDateEntry];
   report.recorder_version = request.passport[1];
   report.decimal_separator = request.decimal_separator;
   report.source_path = request.work_folder / request.file_name;

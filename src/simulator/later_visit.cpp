@@ -27,7 +27,6 @@ using sim::kHour;
 using sim::kMinute;
 using sim::Moment;
 
-constexpr std::size_t kReadingDateEntry = 16;
 constexpr int kMaxDays = 3650;
 constexpr int kMaxDaysV3 = 180;
 
