@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/compare/comparison_dialog.h"
+#include "gui/logs/log_records_view.h"
 #include "report/dump_compare.h"
 #include "report/dump_logs.h"
 #include "test_folder.h"

@@ -21,6 +21,7 @@
 
 #include "gui/logs/log_chart_data.h"
 #include "gui/logs/log_charts.h"
+#include "gui/logs/log_records_view.h"
 #include "gui/logs/log_sort_filter_model.h"
 #include "gui/logs/log_table_model.h"
 #include "gui/logs/logs_panel.h"

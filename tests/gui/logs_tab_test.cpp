@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/compare/comparison_dialog.h"
+#include "gui/logs/log_records_view.h"
 #include "gui/logs/logs_panel.h"
 #include "report/dump_compare.h"
 #include "report/dump_logs.h"

@@ -13,8 +13,7 @@
 #include <algorithm>
 
 #include "gui/compare/comparison_worker.h"
-#include "gui/logs/log_sort_filter_model.h"
-#include "gui/logs/log_table_model.h"
+#include "gui/logs/log_records_view.h"
 
 namespace zorvel {
 namespace {
@@ -92,16 +91,8 @@ ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separat
   auto* records_layout = new QVBoxLayout(records_page);
   log_selector_ = new QComboBox(records_page);
   log_selector_->setObjectName("ComboBox_CompareLog");
-  records_view_ = new QTableView(records_page);
+  records_view_ = new LogRecordsView(records_page);
   records_view_->setObjectName("TableView_CompareRecords");
-  records_view_->setSortingEnabled(true);
-  records_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  records_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  records_view_->horizontalHeader()->setResizeContentsPrecision(40);
-  records_view_->setWordWrap(false);
-  records_view_->verticalHeader()->setDefaultSectionSize(records_view_->fontMetrics().height() + 4);
-  records_proxy_ = new LogSortFilterModel(this);
-  records_view_->setModel(records_proxy_);
   records_layout->addWidget(log_selector_);
   records_layout->addWidget(records_view_, 1);
   tabs_->addTab(records_page, QString::fromUtf8("Новые записи"));
@@ -125,10 +116,7 @@ ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separat
   start(old_dump.value_or(std::filesystem::path()));
 }
 
-ComparisonDialog::~ComparisonDialog() {
-  records_view_->setModel(nullptr);
-  records_proxy_->setSourceModel(nullptr);
-}
+ComparisonDialog::~ComparisonDialog() = default;
 
 void ComparisonDialog::compareWith(const std::filesystem::path& old_dump) { start(old_dump); }
 
@@ -176,8 +164,7 @@ void ComparisonDialog::onEnded() {
 }
 
 void ComparisonDialog::showComparison() {
-  records_proxy_->setSourceModel(nullptr);
-  records_model_.reset();
+  records_view_->clearTable();
   passport_table_->setRowCount(0);
   counters_table_->setRowCount(0);
   {
@@ -228,15 +215,7 @@ void ComparisonDialog::showLog(int index) {
   table->title = log.title;
   table->columns = log.columns;
   table->cells = log.rows;
-  auto model = std::make_unique<LogTableModel>(std::move(table));
-  records_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  records_view_->horizontalHeader()->setResizeContentsPrecision(40);
-  records_view_->setWordWrap(false);
-  records_view_->verticalHeader()->setDefaultSectionSize(records_view_->fontMetrics().height() + 4);
-  records_proxy_->sort(-1);
-  records_proxy_->setLogModel(model.get());
-  records_model_ = std::move(model);
-  records_view_->resizeColumnsToContents();
+  records_view_->showTable(std::move(table));
   if (log_selector_->currentIndex() != index) {
     const QSignalBlocker blocker(log_selector_);
     log_selector_->setCurrentIndex(index);

@@ -17,14 +17,12 @@
 class QComboBox;
 class QLabel;
 class QTabWidget;
-class QTableView;
 class QTableWidget;
 
 namespace zorvel {
 
 class ComparisonWorker;
-class LogSortFilterModel;
-class LogTableModel;
+class LogRecordsView;
 
 class ComparisonDialog : public QDialog {
   Q_OBJECT
@@ -46,7 +44,7 @@ class ComparisonDialog : public QDialog {
   QLabel* warning() const { return warning_; }
   QLabel* summary() const { return summary_; }
   QComboBox* logSelector() const { return log_selector_; }
-  QTableView* recordsView() const { return records_view_; }
+  LogRecordsView* recordsView() const { return records_view_; }
   QTableWidget* passportTable() const { return passport_table_; }
   QTableWidget* countersTable() const { return counters_table_; }
 
@@ -73,11 +71,9 @@ class ComparisonDialog : public QDialog {
   QLabel* summary_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QComboBox* log_selector_ = nullptr;
-  QTableView* records_view_ = nullptr;
+  LogRecordsView* records_view_ = nullptr;
   QTableWidget* passport_table_ = nullptr;
   QTableWidget* counters_table_ = nullptr;
-  std::unique_ptr<LogTableModel> records_model_;
-  LogSortFilterModel* records_proxy_ = nullptr;
 };
 
 }  // namespace zorvel

@@ -5,20 +5,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 #include <vector>
 
 #include "gui/logs/log_charts.h"
+#include "gui/logs/log_records_view.h"
 #include "gui/logs/log_sort_filter_model.h"
 #include "gui/logs/log_table_model.h"
 #include "report/log_records_text.h"
@@ -75,19 +74,8 @@ LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* p
 
   splitter_ = new QSplitter(Qt::Vertical, content);
   splitter_->setObjectName("Splitter_Logs");
-  table_view_ = new QTableView(splitter_);
+  table_view_ = new LogRecordsView(splitter_);
   table_view_->setObjectName("TableView_Log");
-  table_view_->setSortingEnabled(true);
-  table_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_view_->setWordWrap(false);
-  table_view_->verticalHeader()->setDefaultSectionSize(table_view_->fontMetrics().height() + 4);
-  table_view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_view_->horizontalHeader()->setDefaultSectionSize(90);
-  // Column widths from the first records only: measuring thousands of rows
-  // of dozens of columns would hold up every change of log.
-  table_view_->horizontalHeader()->setResizeContentsPrecision(40);
-  table_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   auto* copy = new QAction(QString::fromUtf8("Копировать"), table_view_);
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WidgetShortcut);
@@ -103,22 +91,15 @@ LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* p
   content_layout->addWidget(splitter_, 1);
   pages_->addWidget(content);
 
-  proxy_ = new LogSortFilterModel(this);
-  proxy_->setSortRole(kLogValueRole);
-  table_view_->setModel(proxy_);
-
   connect(selector_, &QComboBox::currentIndexChanged, this, &LogsPanel::onLogChosen);
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    proxy_->setContainedText(text.trimmed());
+    table_view_->proxy().setContainedText(text.trimmed());
     updateCountLabel();
   });
   showMessage(QString::fromUtf8("Выберите файл регистратора."));
 }
 
 LogsPanel::~LogsPanel() {
-  // Models first: the view must not ask a model whose table is gone.
-  table_view_->setModel(nullptr);
-  proxy_->setSourceModel(nullptr);
   if (loader_) loader_->requestStop();
   for (auto& loader : retired_) loader->requestStop();
 }
@@ -188,8 +169,7 @@ void LogsPanel::onLoaderEnded(LogsLoader* loader) {
     return;
   }
   // The table's models go before the logs they point into.
-  proxy_->setSourceModel(nullptr);
-  model_.reset();
+  table_view_->clearTable();
   loaded_ = done->outcome().value();
 
   const QSignalBlocker blocker(selector_);
@@ -210,8 +190,7 @@ void LogsPanel::onLoaderEnded(LogsLoader* loader) {
 }
 
 void LogsPanel::showMessage(const QString& text) {
-  proxy_->setSourceModel(nullptr);
-  model_.reset();
+  table_view_->clearTable();
   loaded_ = {};
   selector_->clear();
   charts_->clear();
@@ -233,12 +212,7 @@ void LogsPanel::onLogChosen(int index) {
   const auto position = static_cast<std::size_t>(index);
   // The table lives as long as the logs it belongs to, which the model keeps.
   std::shared_ptr<const LogTable> table(loaded_.logs, &loaded_.logs->logs[position]);
-  auto model = std::make_unique<LogTableModel>(table);
-  table_view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  proxy_->sort(-1);
-  proxy_->setLogModel(model.get());
-  model_ = std::move(model);
-  table_view_->resizeColumnsToContents();
+  table_view_->showTable(table);
   const LogChartData& chart = loaded_.charts[position];
   charts_->setVisible(chart.HasCharts());
   if (chart.HasCharts()) charts_->showLog(chart, Utf8(table->title));
@@ -246,23 +220,25 @@ void LogsPanel::onLogChosen(int index) {
 }
 
 void LogsPanel::updateCountLabel() {
-  if (!model_) {
+  const LogTableModel* model = table_view_->logModel();
+  if (model == nullptr) {
     count_label_->clear();
     return;
   }
-  const int shown = proxy_->rowCount(), all = model_->rowCount();
+  const int shown = table_view_->proxy().rowCount(), all = model->rowCount();
   count_label_->setText(shown == all ? QString::fromUtf8("%1 зап.").arg(all)
                                      : QString::fromUtf8("%1 из %2").arg(shown).arg(all));
 }
 
 QString LogsPanel::selectedRecordsText() const {
-  if (!model_) return {};
+  const LogTableModel* model = table_view_->logModel();
+  if (model == nullptr) return {};
   std::set<int> rows;
   for (const QModelIndex& index : table_view_->selectionModel()->selectedIndexes()) rows.insert(index.row());
   if (rows.empty()) return {};
   std::vector<std::size_t> records;
-  for (int row : rows) records.push_back(static_cast<std::size_t>(proxy_->mapToSource(proxy_->index(row, 0)).row()));
-  return Utf8(TabSeparatedRecords(model_->table(), records));
+  for (int row : rows) records.push_back(static_cast<std::size_t>(table_view_->proxy().mapToSource(table_view_->proxy().index(row, 0)).row()));
+  return Utf8(TabSeparatedRecords(model->table(), records));
 }
 
 void LogsPanel::copySelectedRecords() const {

@@ -20,13 +20,11 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QTableView;
 
 namespace zorvel {
 
 class LogCharts;
-class LogSortFilterModel;
-class LogTableModel;
+class LogRecordsView;
 
 class LogsPanel : public QWidget {
   Q_OBJECT
@@ -49,7 +47,7 @@ class LogsPanel : public QWidget {
 
   QComboBox* logSelector() const { return selector_; }
   QLineEdit* filterEdit() const { return filter_; }
-  QTableView* tableView() const { return table_view_; }
+  LogRecordsView* tableView() const { return table_view_; }
   LogCharts* charts() const { return charts_; }
   QPushButton* compareButton() const { return compare_button_; }
   // The records selected in the table, in the order shown, as tab-separated
@@ -97,10 +95,8 @@ class LogsPanel : public QWidget {
   QLabel* count_label_ = nullptr;
   QPushButton* compare_button_ = nullptr;
   QSplitter* splitter_ = nullptr;
-  QTableView* table_view_ = nullptr;
+  LogRecordsView* table_view_ = nullptr;
   LogCharts* charts_ = nullptr;
-  std::unique_ptr<LogTableModel> model_;
-  LogSortFilterModel* proxy_ = nullptr;
 };
 
 }  // namespace zorvel
