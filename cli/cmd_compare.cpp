@@ -11,8 +11,8 @@
 #include "locale_separator.h"
 #include "locations.h"
 #include "log_value_json.h"
-#include "report/dump_compare.h"
-#include "report/dump_logs.h"
+#include "logs/dump_compare.h"
+#include "logs/dump_logs.h"
 #include "terminal_text.h"
 
 namespace zorvel::cli {

@@ -12,8 +12,8 @@
 #include "locale_separator.h"
 #include "locations.h"
 #include "log_value_json.h"
-#include "report/dump_logs.h"
-#include "report/log_records_text.h"
+#include "logs/dump_logs.h"
+#include "logs/log_records_text.h"
 #include "terminal_text.h"
 
 namespace zorvel::cli {

@@ -2,7 +2,7 @@
 // A value of a dump's log as JSON writes it.
 #include <string>
 
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 namespace zorvel::cli {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "report/dump_logs.h"
-#include "workspace/data_locations.h"
+#include "logs/dump_logs.h"
 #include "logs/held_bytes.h"
+#include "workspace/data_locations.h"
 
 namespace {
 

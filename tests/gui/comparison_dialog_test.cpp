@@ -13,8 +13,8 @@
 
 #include "gui/compare/comparison_dialog.h"
 #include "gui/logs/log_records_view.h"
-#include "report/dump_compare.h"
-#include "report/dump_logs.h"
+#include "logs/dump_compare.h"
+#include "logs/dump_logs.h"
 #include "test_folder.h"
 #include "window_fixture.h"
 

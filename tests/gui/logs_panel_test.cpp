@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@
 #include "gui/logs/log_sort_filter_model.h"
 #include "gui/logs/log_table_model.h"
 #include "gui/logs/logs_panel.h"
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 #include "test_folder.h"
 #include "window_fixture.h"
 #include "sample_dumps.h"
@@ -111,6 +112,19 @@ TEST_F(LogsPanelTest, EverySampleShowsTheTablesItsReportHolds) {
       if (dated) {
         EXPECT_GT(panel_->charts()->monthCount(), 0);
       }
+      // The chart over time shows a quantity, and the load where the log has it.
+      const std::optional<std::size_t> charted = ChartedColumn(table);
+      if (charted) {
+        EXPECT_NE(charted, table.date_column);
+        EXPECT_EQ(table.columns[*charted].rfind("№", 0), std::string::npos);
+      }
+      for (std::size_t c = 0; c < table.column_count(); ++c) {
+        const std::string& name = table.columns[c];
+        if (name == "Груз, т" || name == "Нагрузка, т" || name == "Макс. нагрузка, т") {
+          EXPECT_EQ(charted, c) << name;
+          break;
+        }
+      }
     }
   }
 }
@@ -121,7 +135,8 @@ TEST_F(LogsPanelTest, DateColumnSortsByDateNumbersByValue) {
   Load(dump);
   const LogTable* overloads = expected.Find("Перегрузки");
   ASSERT_NE(overloads, nullptr);
-  ASSERT_TRUE(overloads->date_column && overloads->main_column);
+  const std::optional<std::size_t> charted = ChartedColumn(*overloads);
+  ASSERT_TRUE(overloads->date_column && charted);
   panel_->selectLog(static_cast<int>(overloads - expected.logs.data()));
   const int date = static_cast<int>(*overloads->date_column);
 
@@ -141,7 +156,7 @@ TEST_F(LogsPanelTest, DateColumnSortsByDateNumbersByValue) {
   panel_->tableView()->sortByColumn(date, Qt::DescendingOrder);
   EXPECT_TRUE(in_order(ShownColumn(*overloads, date), false));
 
-  const int load = static_cast<int>(*overloads->main_column);
+  const int load = static_cast<int>(*charted);
   panel_->tableView()->sortByColumn(load, Qt::AscendingOrder);
   std::vector<const LogValue*> loads = ShownColumn(*overloads, load);
   EXPECT_TRUE(in_order(loads, true));
@@ -297,7 +312,6 @@ TEST(LogChartDataTest, MonthsCoverTheSpanAndThinningKeepsPeaks) {
   LogTable table;
   table.columns = {"Дата", "Груз, т"};
   table.date_column = 0;
-  table.main_column = 1;
   auto date = [](double serial) { return LogValue{LogValueKind::kDate, serial, "d"}; };
   auto number = [](double value) { return LogValue{LogValueKind::kNumber, value, "n"}; };
   // 45292 = 01.01.2024; January twice, none in February, March once.
@@ -316,7 +330,6 @@ TEST(LogChartDataTest, MonthsCoverTheSpanAndThinningKeepsPeaks) {
   LogTable many;
   many.columns = {"Дата", "Груз, т"};
   many.date_column = 0;
-  many.main_column = 1;
   for (int i = 0; i < 10000; ++i) {
     many.cells.push_back(date(45000 + i / 10.0));
     many.cells.push_back(number(i == 6543 ? 99 : 1));

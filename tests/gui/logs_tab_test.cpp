@@ -12,8 +12,8 @@
 #include "gui/compare/comparison_dialog.h"
 #include "gui/logs/log_records_view.h"
 #include "gui/logs/logs_panel.h"
-#include "report/dump_compare.h"
-#include "report/dump_logs.h"
+#include "logs/dump_compare.h"
+#include "logs/dump_logs.h"
 #include "window_fixture.h"
 
 namespace zorvel {

@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 
 // The folders each folder builds on, the same links its CMakeLists.txt
 // declares. A use is allowed along any chain of them: report may use base
-// through dump.
+// through dump, logs may use dump through report.
 const std::map<std::string, std::vector<std::string>>& BuildsOn() {
-  static const std::vector<std::string> kTop = {"acquisition", "report", "browser", "simulator"};
+  static const std::vector<std::string> kTop = {"acquisition", "logs", "browser", "simulator"};
   static const std::map<std::string, std::vector<std::string>> kTable = {
       {"base", {}},
       {"dump", {"base"}},
@@ -23,9 +23,10 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
       {"workspace", {"base"}},
       {"acquisition", {"dump", "workspace"}},
       {"report", {"dump", "spreadsheet", "workspace"}},
+      {"logs", {"report"}},
       {"browser", {"dump"}},
       {"simulator", {"dump"}},
-      {"gui", {"acquisition", "report", "browser"}},
+      {"gui", {"acquisition", "logs", "browser"}},
       {"cli", kTop},
       {"fuzz", kTop},
       {"tools", {"gui", "simulator"}},

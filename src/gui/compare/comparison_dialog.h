@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "report/dump_compare.h"
+#include "logs/dump_compare.h"
 #include "workspace/data_locations.h"
 
 class QComboBox;

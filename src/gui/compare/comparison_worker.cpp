@@ -1,8 +1,8 @@
 #include "gui/compare/comparison_worker.h"
 
 #include "base/local_time.h"
-#include "report/dump_logs.h"
-#include "report/previous_dump.h"
+#include "logs/dump_logs.h"
+#include "logs/previous_dump.h"
 
 namespace zorvel {
 

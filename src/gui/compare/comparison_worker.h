@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/result.h"
-#include "report/dump_compare.h"
+#include "logs/dump_compare.h"
 #include "workspace/data_locations.h"
 
 namespace zorvel {

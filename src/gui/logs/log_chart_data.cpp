@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace zorvel {
 namespace {
@@ -45,20 +46,54 @@ std::vector<TimedValue> Thinned(std::vector<TimedValue> values, std::size_t max_
   return kept;
 }
 
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool IsFlagColumn(const LogTable& table, std::size_t column) {
+  for (std::size_t r = 0; r < table.row_count(); ++r) {
+    const LogValue& value = table.at(r, column);
+    if (!value.empty() && !(value.kind == LogValueKind::kNumber && (value.number == 0 || value.number == 1))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Headings of the load a crane lifted, the quantity an engineer charts first.
+bool NamesTheLoad(std::string_view name) {
+  for (std::string_view word : {"Груз, т", "нагрузка, т", "Нагрузка, т"}) {
+    if (name.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<std::size_t> ChartedColumn(const LogTable& table) {
+  std::optional<std::size_t> first_numeric;
+  for (std::size_t c = 0; c < table.column_count(); ++c) {
+    // Row numbers and event codes are numbers but no quantity.
+    if (c == table.date_column || StartsWith(table.columns[c], "№") || StartsWith(table.columns[c], "Код")) continue;
+    if (!table.ColumnMostly(c, [](const LogValue& v) { return v.kind == LogValueKind::kNumber; })) continue;
+    if (IsFlagColumn(table, c)) continue;
+    if (NamesTheLoad(table.columns[c])) return c;
+    if (!first_numeric) first_numeric = c;
+  }
+  return first_numeric;
+}
 
 LogChartData MakeLogChartData(const LogTable& table, std::size_t max_points) {
   LogChartData data;
   if (!table.date_column) return data;
   const std::size_t date_column = *table.date_column;
+  const std::optional<std::size_t> main_column = ChartedColumn(table);
   std::map<std::pair<int, int>, int> per_month;
   std::vector<TimedValue> values;
   for (std::size_t r = 0; r < table.row_count(); ++r) {
     const LogValue& date = table.at(r, date_column);
     if (!Dated(date)) continue;
     ++per_month[MonthOf(date.number)];
-    if (table.main_column) {
-      const LogValue& main = table.at(r, *table.main_column);
+    if (main_column) {
+      const LogValue& main = table.at(r, *main_column);
       if (main.kind == LogValueKind::kNumber) values.push_back({date.number, main.number});
     }
   }
@@ -74,8 +109,8 @@ LogChartData MakeLogChartData(const LogTable& table, std::size_t max_points) {
       ++year;
     }
   }
-  if (table.main_column) {
-    data.main_name = table.columns[*table.main_column];
+  if (main_column) {
+    data.main_name = table.columns[*main_column];
     data.main_values = Thinned(std::move(values), max_points);
   }
   return data;

@@ -4,10 +4,11 @@
 // the whole span of the log (months without records count 0), and the main
 // column's values over time, thinned for drawing.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 namespace zorvel {
 
@@ -34,6 +35,11 @@ struct LogChartData {
 
   bool HasCharts() const { return !months.empty(); }
 };
+
+// The column a log's chart shows over time: the load a crane lifted where the
+// table has it, else its first column of quantities (not a row number, an
+// event code, a 0/1 flag or the date); none when no column is numeric.
+std::optional<std::size_t> ChartedColumn(const LogTable& table);
 
 // Qt Charts draws each scatter point as an item of its own: 3000 of them took
 // over 100 ms on the window's thread, 800 (two per pixel of a wide chart)

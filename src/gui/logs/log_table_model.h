@@ -7,7 +7,7 @@
 #include <QAbstractTableModel>
 #include <memory>
 
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 namespace zorvel {
 

@@ -15,7 +15,7 @@
 #include "base/result.h"
 #include "gui/coalesced_progress.h"
 #include "gui/logs/log_chart_data.h"
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 #include "workspace/data_locations.h"
 
 namespace zorvel {

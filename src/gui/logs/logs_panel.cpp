@@ -20,7 +20,7 @@
 #include "gui/logs/log_records_view.h"
 #include "gui/logs/log_sort_filter_model.h"
 #include "gui/logs/log_table_model.h"
-#include "report/log_records_text.h"
+#include "logs/log_records_text.h"
 
 namespace zorvel {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dump/dump_format.h"
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 namespace zorvel {
 

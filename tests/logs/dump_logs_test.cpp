@@ -1,7 +1,7 @@
 // The logs of every sample dump against the report of the same dump: the same
 // layout run into the recording sink gives the cells, the golden report gives
 // what the .xlsx stores each cell as (number, date, text).
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
   EXPECT_GT(typed_checked, 0u);
 }
 
-TEST_P(SampleLogs, NameChartColumnsWhereTheTableHasThem) {
+TEST_P(SampleLogs, NameTheDateColumnWhereTheTableHasOne) {
   const fs::path& dump = GetParam();
   Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump));
   ASSERT_TRUE(logs.ok()) << logs.error().message;
@@ -151,18 +151,6 @@ TEST_P(SampleLogs, NameChartColumnsWhereTheTableHasThem) {
     if (table.date_column) {
       const LogValue& first = table.at(0, *table.date_column);
       EXPECT_TRUE(first.kind == LogValueKind::kDate || first.kind == LogValueKind::kDateTime) << first.text;
-    }
-    if (table.main_column) {
-      EXPECT_NE(table.main_column, table.date_column);
-      EXPECT_EQ(table.columns[*table.main_column].rfind("№", 0), std::string::npos);
-    }
-    // A table with the load lifted charts it.
-    for (std::size_t c = 0; c < table.column_count(); ++c) {
-      const std::string& name = table.columns[c];
-      if (name == "Груз, т" || name == "Нагрузка, т" || name == "Макс. нагрузка, т") {
-        EXPECT_EQ(table.main_column, c) << name;
-        break;
-      }
     }
   }
 }

@@ -75,12 +75,9 @@ struct LogTable {
   // headings first, joined by ": " ("Признаки, байт 17: 7"); the column's
   // letter when the template has no heading for it.
   std::vector<std::string> columns;
-  // The column with each record's date (or date and time), for charts of
-  // events over time; none when the table has no dates.
+  // The column with each record's date (or date and time): the span of time
+  // a log covers, and its records over time; none when the table has no dates.
   std::optional<std::size_t> date_column;
-  // The column that tells most about each record (the load, where the table
-  // has one), for a chart over time; none when no column is numeric.
-  std::optional<std::size_t> main_column;
   // Row-major, columns.size() cells per row. Rows the report leaves empty at
   // the end of the range are not kept.
   std::vector<LogValue> cells;
@@ -89,6 +86,20 @@ struct LogTable {
   std::size_t row_count() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
   const LogValue& at(std::size_t row, std::size_t column) const { return cells[row * columns.size() + column]; }
   std::span<const LogValue> row(std::size_t row) const { return {cells.data() + row * columns.size(), columns.size()}; }
+
+  // Whether more than half of the column's filled cells pass `test`: a few
+  // odd records do not change what a column holds.
+  template <class Test>
+  bool ColumnMostly(std::size_t column, Test test) const {
+    std::size_t filled = 0, matching = 0;
+    for (std::size_t r = 0; r < row_count(); ++r) {
+      const LogValue& value = at(r, column);
+      if (value.empty()) continue;
+      ++filled;
+      matching += test(value) ? 1 : 0;
+    }
+    return filled > 0 && matching * 2 > filled;
+  }
 };
 
 // A single value the layout writes: a passport entry, a counter, a setting.

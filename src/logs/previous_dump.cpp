@@ -1,10 +1,10 @@
-#include "report/previous_dump.h"
+#include "logs/previous_dump.h"
 
 #include <system_error>
 #include <tuple>
 
 #include "dump/dump_passport.h"
-#include "report/dump_compare.h"
+#include "logs/dump_compare.h"
 
 namespace zorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -224,61 +224,14 @@ void TitleTables(const TemplateCells& cells, std::vector<LogTable>& tables) {
   }
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// Share of a column's non-empty cells that satisfy `test`, and whether it is
-// more than half.
-template <class Test>
-bool MostlyAre(const LogTable& table, std::size_t column, Test test) {
-  std::size_t filled = 0, matching = 0;
-  for (std::size_t r = 0; r < table.row_count(); ++r) {
-    const LogValue& value = table.at(r, column);
-    if (value.empty()) continue;
-    ++filled;
-    matching += test(value) ? 1 : 0;
-  }
-  return filled > 0 && matching * 2 > filled;
-}
-
-bool IsFlagColumn(const LogTable& table, std::size_t column) {
-  for (std::size_t r = 0; r < table.row_count(); ++r) {
-    const LogValue& value = table.at(r, column);
-    if (!value.empty() && !(value.kind == LogValueKind::kNumber && (value.number == 0 || value.number == 1))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Headings of the load a crane lifted, the quantity an engineer charts first.
-bool NamesTheLoad(std::string_view name) {
-  for (std::string_view word : {"Груз, т", "нагрузка, т", "Нагрузка, т"}) {
-    if (name.find(word) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-void ChooseChartColumns(LogTable& table) {
+void FindDateColumn(LogTable& table) {
   for (std::size_t c = 0; c < table.column_count() && !table.date_column; ++c) {
-    if (MostlyAre(table, c, [](const LogValue& v) {
+    if (table.ColumnMostly(c, [](const LogValue& v) {
           return v.kind == LogValueKind::kDate || v.kind == LogValueKind::kDateTime;
         })) {
       table.date_column = c;
     }
   }
-  std::optional<std::size_t> first_numeric;
-  for (std::size_t c = 0; c < table.column_count(); ++c) {
-    // Row numbers and event codes are numbers but no quantity.
-    if (c == table.date_column || StartsWith(table.columns[c], "№") || StartsWith(table.columns[c], "Код")) continue;
-    if (!MostlyAre(table, c, [](const LogValue& v) { return v.kind == LogValueKind::kNumber; })) continue;
-    if (IsFlagColumn(table, c)) continue;
-    if (NamesTheLoad(table.columns[c])) {
-      table.main_column = c;
-      return;
-    }
-    if (!first_numeric) first_numeric = c;
-  }
-  table.main_column = first_numeric;
 }
 
 }  // namespace
@@ -309,7 +262,7 @@ Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallba
 
   for (LogTable& table : logs.logs) {
     NameColumns(*sink.Template(), table);
-    ChooseChartColumns(table);
+    FindDateColumn(table);
   }
   TitleTables(*sink.Template(), logs.logs);
   if (progress) progress(kReadingLogsStatus, 100);

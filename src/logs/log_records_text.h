@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "report/dump_logs.h"
+#include "logs/dump_logs.h"
 
 namespace zorvel {
 

@@ -1,4 +1,4 @@
-#include "report/dump_compare.h"
+#include "logs/dump_compare.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "report/log_records_text.h"
+#include "logs/log_records_text.h"
 
 #include <numeric>
 #include <string_view>

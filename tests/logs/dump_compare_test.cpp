@@ -2,7 +2,7 @@
 // overload ring holds only the records a case writes, so every difference the
 // comparison finds is one the case made. Then `zorvel-cli compare --json` on
 // the same pairs, and the bundled pair of a simulated crane.
-#include "report/dump_compare.h"
+#include "logs/dump_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include "dump/device_model.h"
 #include "dump/models/v5m.h"
 #include "dump/rpk_file.h"
-#include "report/dump_logs.h"
-#include "report/previous_dump.h"
+#include "logs/dump_logs.h"
+#include "logs/previous_dump.h"
 #include "simulator/later_visit.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "command_run.h"
-#include "report/dump_logs.h"
-#include "report/log_records_text.h"
+#include "logs/dump_logs.h"
+#include "logs/log_records_text.h"
 #include "test_folder.h"
 
 namespace zorvel {
