@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cli_app.h"
 #include "commands.h"
-#include "json_string.h"
+#include "json_output.h"
 #include "locale_separator.h"
 #include "locations.h"
 #include "log_value_json.h"
@@ -50,31 +51,6 @@ struct Options {
   char separator = LocaleDecimalSeparator();
 };
 
-std::optional<Options> ParseOptions(Args args) {
-  Options o;
-  bool options_done = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--json") {
-      o.json = true;
-    } else if (!options_done && a == "--program-folder") {
-      if (i + 1 >= args.size()) return std::nullopt;
-      o.program_folder = std::string(args[++i]);
-    } else if (!options_done && a == "--decimal-separator") {
-      if (i + 1 >= args.size() || args[i + 1].size() != 1) return std::nullopt;
-      o.separator = args[++i][0];
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      return std::nullopt;
-    } else {
-      o.dumps.emplace_back(a);
-    }
-  }
-  if (o.dumps.size() != 2) return std::nullopt;
-  return o;
-}
-
 std::string DifferenceText(double difference, char separator) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%+.6g", difference);
@@ -86,41 +62,33 @@ std::string DifferenceText(double difference, char separator) {
 }
 
 void PrintJson(const Options& o, const DumpComparison& comparison) {
-  std::string out = "{\"old\": " + JsonString(o.dumps[0]) + ", \"new\": " + JsonString(o.dumps[1]) +
-                    ", \"same_recorder\": " + (comparison.same_recorder ? "true" : "false") + ", \"passport\": [";
-  for (std::size_t i = 0; i < comparison.passport.size(); ++i) {
-    const PassportDifference& d = comparison.passport[i];
-    if (i > 0) out += ", ";
-    out += "{\"field\": " + JsonString(d.field) + ", \"old\": " + JsonString(d.old_value) +
-           ", \"new\": " + JsonString(d.new_value) + "}";
+  Json passport = Json::array();
+  for (const PassportDifference& d : comparison.passport) {
+    passport.push_back({{"field", d.field}, {"old", d.old_value}, {"new", d.new_value}});
   }
-  out += "], \"logs\": [";
-  for (std::size_t i = 0; i < comparison.logs.size(); ++i) {
-    const LogDifference& log = comparison.logs[i];
-    if (i > 0) out += ", ";
-    out += "{\"sheet\": " + JsonString(log.title) + ", \"new_records\": " + std::to_string(log.new_records) +
-           ", \"rows\": [";
+  Json logs = Json::array();
+  for (const LogDifference& log : comparison.logs) {
+    Json rows = Json::array();
     const std::size_t width = log.columns.size();
     for (std::size_t r = 0; r < log.new_records; ++r) {
-      if (r > 0) out += ", ";
-      out += "{";
+      Json row = Json::object();
       for (std::size_t c = 0; c < width; ++c) {
-        if (c > 0) out += ", ";
-        out += JsonString(log.columns[c]) + ": " + JsonLogValue(log.rows[r * width + c], o.separator);
+        AppendMember(row, log.columns[c], JsonLogValue(log.rows[r * width + c], o.separator));
       }
-      out += "}";
+      rows.push_back(std::move(row));
     }
-    out += "]}";
+    logs.push_back({{"sheet", log.title}, {"new_records", log.new_records}, {"rows", std::move(rows)}});
   }
-  out += "], \"counters\": [";
-  for (std::size_t i = 0; i < comparison.counters.size(); ++i) {
-    const CounterDifference& d = comparison.counters[i];
-    if (i > 0) out += ", ";
-    out += "{\"name\": " + JsonString(d.name) + ", \"old\": " + JsonLogValue(d.old_value, o.separator) +
-           ", \"new\": " + JsonLogValue(d.new_value, o.separator) + "}";
+  Json counters = Json::array();
+  for (const CounterDifference& d : comparison.counters) {
+    counters.push_back({{"name", d.name},
+                        {"old", JsonLogValue(d.old_value, o.separator)},
+                        {"new", JsonLogValue(d.new_value, o.separator)}});
   }
-  out += "]}\n";
-  std::fputs(out.c_str(), stdout);
+  const Json document = {{"old", o.dumps[0]},          {"new", o.dumps[1]},
+                         {"same_recorder", comparison.same_recorder}, {"passport", std::move(passport)},
+                         {"logs", std::move(logs)},    {"counters", std::move(counters)}};
+  std::fputs(JsonLine(document).c_str(), stdout);
 }
 
 std::string Shown(const LogValue& value) { return value.empty() ? "(нет)" : Printable(value.text); }
@@ -172,21 +140,20 @@ void PrintPlain(const Options& o, const DumpLogs& old_logs, const DumpLogs& new_
 }  // namespace
 
 int RunCompare(Args args) {
-  if (!args.empty() && IsHelp(args[0])) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  std::optional<Options> options = ParseOptions(args);
-  if (!options) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::optional<DataLocations> locations = CommandLocations(options->program_folder, "compare");
+  Options o;
+  CommandLine command_line("compare", kUsage, FailureText::kUsageOnly);
+  CLI::Option* dumps = command_line.app().add_option("dumps", o.dumps);
+  command_line.AddJson(o.json);
+  command_line.AddProgramFolder(o.program_folder);
+  command_line.AddDecimalSeparator(o.separator);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  if (dumps->count() != 2) return command_line.Fail("укажите два дампа: старый и новый");
+  std::optional<DataLocations> locations = CommandLocations(o.program_folder, "compare");
   if (!locations) return 1;
 
   std::vector<DumpLogs> logs;
-  for (const std::string& dump : options->dumps) {
-    Result<DumpLogs> read = ReadDumpLogsOfFile(dump, *locations, options->separator);
+  for (const std::string& dump : o.dumps) {
+    Result<DumpLogs> read = ReadDumpLogsOfFile(dump, *locations, o.separator);
     if (!read) {
       std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(dump).c_str(),
                    Printable(read.error().message).c_str());
@@ -195,10 +162,10 @@ int RunCompare(Args args) {
     logs.push_back(std::move(*read));
   }
   const DumpComparison comparison = CompareDumps(logs[0], logs[1]);
-  if (options->json) {
-    PrintJson(*options, comparison);
+  if (o.json) {
+    PrintJson(o, comparison);
   } else {
-    PrintPlain(*options, logs[0], logs[1], comparison);
+    PrintPlain(o, logs[0], logs[1], comparison);
   }
   std::fflush(stdout);
   return 0;

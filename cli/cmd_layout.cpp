@@ -1,11 +1,13 @@
 // zorvel-cli layout: the layout files of the report, scrambled on disk, as
 // plain text and back.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
 #include "base/output_target.h"
+#include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
 #include "report/layout_file.h"
@@ -31,11 +33,6 @@ constexpr const char* kUsage =
     "\n"
     "Код возврата: 0 - готово; 1 - файл не прочитан или не записан, текст не шифруется;\n"
     "2 - ошибка в параметрах.\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "zorvel-cli layout: %s\n", Printable(message).c_str());
@@ -70,16 +67,19 @@ int Encode(const std::string& text_path, const std::string& out_path) {
 }  // namespace
 
 int RunLayout(Args args) {
-  if (!args.empty() && IsHelp(args[0])) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (args.size() == 2 && args[0] == "decode") return Decode(std::string(args[1]));
-  if (args.size() == 4 && args[0] == "encode") {
-    if (args[2] == "-o") return Encode(std::string(args[1]), std::string(args[3]));
-    if (args[1] == "-o") return Encode(std::string(args[3]), std::string(args[2]));
-  }
-  return Usage();
+  std::string file, text, output;
+  CommandLine command_line("layout", kUsage, FailureText::kUsageOnly);
+  CLI::App& app = command_line.app();
+  app.require_subcommand(0, 1);  // "decode a encode b" is one command too many
+  CLI::App* decode = app.add_subcommand("decode");
+  CLI::Option* decoded = decode->add_option("file", file);
+  CLI::App* encode = app.add_subcommand("encode");
+  CLI::Option* encoded = encode->add_option("text", text);
+  CLI::Option* written = encode->add_option("-o", output);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  if (decode->parsed() && decoded->count() == 1) return Decode(file);
+  if (encode->parsed() && encoded->count() == 1 && written->count() == 1) return Encode(text, output);
+  return command_line.Fail("укажите decode ФАЙЛ или encode ТЕКСТ -o ФАЙЛ");
 }
 
 }  // namespace zorvel::cli

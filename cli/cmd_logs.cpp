@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli_app.h"
 #include "commands.h"
-#include "json_string.h"
+#include "json_output.h"
 #include "locale_separator.h"
 #include "locations.h"
 #include "log_value_json.h"
@@ -48,7 +49,7 @@ constexpr const char* kUsage =
     "Код возврата: 0 - журналы выведены; 1 - дамп не удалось прочитать; 2 - ошибка в\n"
     "параметрах, в том числе журнала с названием из --sheet в дампе нет.\n";
 
-enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+enum ExitCode { kExitOk = 0, kExitFailed = 1 };
 enum class Format { kPlain, kTsv, kJson };
 
 struct Options {
@@ -58,38 +59,6 @@ struct Options {
   std::optional<std::filesystem::path> program_folder;
   char separator = LocaleDecimalSeparator();
 };
-
-std::optional<Options> ParseOptions(Args args) {
-  Options o;
-  std::vector<std::string> dumps;
-  bool options_done = false, format_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && (a == "--json" || a == "--tsv")) {
-      if (format_given) return std::nullopt;
-      format_given = true;
-      o.format = a == "--json" ? Format::kJson : Format::kTsv;
-    } else if (!options_done && a == "--sheet") {
-      if (i + 1 >= args.size() || o.sheet) return std::nullopt;
-      o.sheet = std::string(args[++i]);
-    } else if (!options_done && a == "--program-folder") {
-      if (i + 1 >= args.size()) return std::nullopt;
-      o.program_folder = std::string(args[++i]);
-    } else if (!options_done && a == "--decimal-separator") {
-      if (i + 1 >= args.size() || args[i + 1].size() != 1) return std::nullopt;
-      o.separator = args[++i][0];
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      return std::nullopt;
-    } else {
-      dumps.emplace_back(a);
-    }
-  }
-  if (dumps.size() != 1) return std::nullopt;
-  o.dump = std::move(dumps[0]);
-  return o;
-}
 
 // The earliest and the latest date of a log's records, as they are shown;
 // none when the log has no date column or no record a date.
@@ -109,17 +78,15 @@ std::optional<std::pair<const LogValue*, const LogValue*>> DateRange(const LogTa
 
 void PrintList(const Options& o, const DumpLogs& logs) {
   if (o.format == Format::kJson) {
-    std::string out = "{\"dump\": " + JsonString(o.dump) + ", \"logs\": [";
-    for (std::size_t i = 0; i < logs.logs.size(); ++i) {
-      const LogTable& table = logs.logs[i];
+    Json list = Json::array();
+    for (const LogTable& table : logs.logs) {
       const auto range = DateRange(table);
-      if (i > 0) out += ", ";
-      out += "{\"sheet\": " + JsonString(table.title) + ", \"records\": " + std::to_string(table.row_count()) +
-             ", \"first\": " + (range ? JsonString(range->first->text) : "null") +
-             ", \"last\": " + (range ? JsonString(range->second->text) : "null") + "}";
+      list.push_back({{"sheet", table.title},
+                      {"records", table.row_count()},
+                      {"first", range ? Json(range->first->text) : Json()},
+                      {"last", range ? Json(range->second->text) : Json()}});
     }
-    out += "]}\n";
-    std::fputs(out.c_str(), stdout);
+    std::fputs(JsonLine({{"dump", o.dump}, {"logs", std::move(list)}}).c_str(), stdout);
     return;
   }
   for (const LogTable& table : logs.logs) {
@@ -142,61 +109,60 @@ void PrintRecords(const Options& o, const LogTable& table) {
     std::fputs(PrintableLines(TabSeparatedRecords(table)).c_str(), stdout);
     return;
   }
-  std::string out = "{\"dump\": " + JsonString(o.dump) + ", \"sheet\": " + JsonString(table.title) + ", \"columns\": [";
-  for (std::size_t c = 0; c < table.column_count(); ++c) {
-    if (c > 0) out += ", ";
-    out += JsonString(table.columns[c]);
-  }
-  out += "], \"rows\": [";
+  Json rows = Json::array();
   for (std::size_t r = 0; r < table.row_count(); ++r) {
-    if (r > 0) out += ", ";
-    out += "[";
-    for (std::size_t c = 0; c < table.column_count(); ++c) {
-      if (c > 0) out += ", ";
-      out += JsonLogValue(table.at(r, c), o.separator);
-    }
-    out += "]";
+    Json row = Json::array();
+    for (std::size_t c = 0; c < table.column_count(); ++c) row.push_back(JsonLogValue(table.at(r, c), o.separator));
+    rows.push_back(std::move(row));
   }
-  out += "]}\n";
-  std::fputs(out.c_str(), stdout);
+  const Json document = {
+      {"dump", o.dump}, {"sheet", table.title}, {"columns", table.columns}, {"rows", std::move(rows)}};
+  std::fputs(JsonLine(document).c_str(), stdout);
 }
 
 }  // namespace
 
 int RunLogs(Args args) {
-  if (!args.empty() && IsHelp(args[0])) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  std::optional<Options> options = ParseOptions(args);
-  if (!options) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  std::optional<DataLocations> locations = CommandLocations(options->program_folder, "logs");
+  Options o;
+  bool json = false, tsv = false;
+  CommandLine command_line("logs", kUsage, FailureText::kUsageOnly);
+  CLI::App& app = command_line.app();
+  CLI::Option* dump = app.add_option("dump", o.dump);
+  CLI::Option* sheet = app.add_option_function<std::string>("--sheet", [&o](const std::string& name) { o.sheet = name; });
+  CLI::Option* json_flag = command_line.AddJson(json);
+  CLI::Option* tsv_flag = app.add_flag("--tsv", tsv);
+  command_line.AddProgramFolder(o.program_folder);
+  command_line.AddDecimalSeparator(o.separator);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  if (dump->count() == 0) return command_line.Fail("не указан дамп");
+  if (sheet->count() > 1) return command_line.Fail("--sheet указан дважды");
+  if (json_flag->count() + tsv_flag->count() > 1) return command_line.Fail("укажите один из --json и --tsv");
+  o.format = json ? Format::kJson : tsv ? Format::kTsv : Format::kPlain;
+
+  std::optional<DataLocations> locations = CommandLocations(o.program_folder, "logs");
   if (!locations) return kExitFailed;
 
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(options->dump, *locations, options->separator);
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(o.dump, *locations, o.separator);
   if (!logs) {
-    std::fprintf(stderr, "zorvel-cli logs: %s: %s\n", Printable(options->dump).c_str(),
+    std::fprintf(stderr, "zorvel-cli logs: %s: %s\n", Printable(o.dump).c_str(),
                  Printable(logs.error().message).c_str());
     return kExitFailed;
   }
-  if (!options->sheet) {
-    PrintList(*options, *logs);
+  if (!o.sheet) {
+    PrintList(o, *logs);
     std::fflush(stdout);
     return kExitOk;
   }
-  const LogTable* table = logs->Find(*options->sheet);
+  const LogTable* table = logs->Find(*o.sheet);
   if (table == nullptr) {
     std::string titles;
     for (const LogTable& t : logs->logs) titles += (titles.empty() ? "\"" : ", \"") + Printable(t.title) + "\"";
     std::fprintf(stderr, "zorvel-cli logs: %s: нет журнала \"%s\"; журналы дампа: %s\n",
-                 Printable(options->dump).c_str(), Printable(*options->sheet).c_str(),
+                 Printable(o.dump).c_str(), Printable(*o.sheet).c_str(),
                  titles.empty() ? "нет" : titles.c_str());
-    return kExitUsage;
+    return kExitBadParameters;
   }
-  PrintRecords(*options, *table);
+  PrintRecords(o, *table);
   std::fflush(stdout);
   return kExitOk;
 }

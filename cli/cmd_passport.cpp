@@ -1,13 +1,15 @@
 // zorvel-cli passport: the passport of each dump file as selecting it in the
 // file browser shows it.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/local_time.h"
+#include "cli_app.h"
 #include "commands.h"
 #include "dump/dump_passport.h"
-#include "json_string.h"
+#include "json_output.h"
 #include "terminal_text.h"
 
 namespace zorvel::cli {
@@ -72,47 +74,25 @@ void PrintPlain(std::string_view file, const PassportFields& fields, bool first)
 }
 
 void PrintJson(std::string_view file, const PassportFields& fields) {
-  std::string line = "{\"file\": " + JsonString(file) + ", \"model\": " + JsonString(fields[0]) + ", \"fields\": [";
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += ", ";
-    line += JsonString(fields[i]);
-  }
-  line += "]}\n";
-  std::fputs(line.c_str(), stdout);
+  const Json line = {{"file", file}, {"model", fields[0]}, {"fields", fields}};
+  std::fputs(JsonLine(line).c_str(), stdout);
 }
 
 }  // namespace
 
 int RunPassport(Args args) {
   bool json = false;
-  std::vector<std::string_view> files;
-  bool options_done = false;
-  for (std::string_view arg : args) {
-    if (!options_done && IsHelp(arg)) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (!options_done && arg == "--json") {
-      json = true;
-    } else if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "zorvel-cli passport: неизвестный параметр \"%.*s\"\n\n%s", static_cast<int>(arg.size()),
-                   arg.data(), kUsage);
-      return 2;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) {
-    std::fprintf(stderr, "zorvel-cli passport: не указан ни один файл\n\n%s", kUsage);
-    return 2;
-  }
+  std::vector<std::string> files;
+  CommandLine command_line("passport", kUsage);
+  command_line.AddJson(json);
+  command_line.app().add_option("files", files);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  if (files.empty()) return command_line.Fail("не указан ни один файл");
 
   const LocalDateTime today = Now();
   int exit_code = 0;
   bool first = true;
-  for (std::string_view file : files) {
+  for (const std::string& file : files) {
     Result<PassportFields> fields = LoadPassportForFile(std::filesystem::path(file), today);
     if (!fields) {
       std::fflush(stdout);  // keep the error in its place among the files

@@ -9,6 +9,7 @@
 #include "workspace/process_environment.h"
 #include "workspace/reports_folder.h"
 #include "workspace/settings.h"
+#include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
 
@@ -41,17 +42,10 @@ void PrintLine(const char* caption, const std::filesystem::path& path) {
 
 int RunPaths(Args args) {
   std::optional<std::filesystem::path> program_folder;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (IsHelp(args[i])) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (args[i] != "--program-folder" || i + 1 >= args.size() || args[i + 1].empty() || program_folder) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    program_folder = std::filesystem::path(args[++i]);
-  }
+  CommandLine command_line("paths", kUsage, FailureText::kUsageOnly);
+  CLI::Option* folder = command_line.AddProgramFolder(program_folder);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  if (folder->count() > 1) return command_line.Fail("--program-folder указан дважды");
   std::optional<DataLocations> locations = CommandLocations(program_folder, "paths");
   if (!locations) return 1;
   std::printf("%s\n", locations->portable ? "Переносная копия: все файлы рядом с программой."

@@ -15,6 +15,7 @@
 #include "acquisition/reader_session.h"
 #include "base/file_io.h"
 #include "base/output_target.h"
+#include "cli_app.h"
 #include "commands.h"
 #include "dump/rpk_file.h"
 #include "interrupts.h"
@@ -62,7 +63,6 @@ constexpr const char* kUsage =
 
 enum ExitCode {
   kExitOk = 0,
-  kExitUsage = 2,
   kExitNoReader = 3,
   kExitIncomplete = 4,
   kExitFileError = 5,
@@ -203,29 +203,21 @@ int ExitCodeOf(ReadingEnd end) {
 int RunRead(Args args) {
   std::vector<std::string> ports;
   std::optional<std::filesystem::path> program_folder;
-  std::filesystem::path output;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    if (IsHelp(a)) {
-      std::fputs(kUsage, stdout);
-      return kExitOk;
-    }
-    if (a == "--list-ports") return ListPorts();
-    bool takes_value = a == "--port" || a == "--program-folder" || a == "-o";
-    if (!takes_value) {
-      std::fprintf(stderr, "zorvel-cli read: неизвестный параметр \"%.*s\"\n\n%s", static_cast<int>(a.size()), a.data(),
-                   kUsage);
-      return kExitUsage;
-    }
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-      std::fprintf(stderr, "zorvel-cli read: нет значения параметра %.*s\n", static_cast<int>(a.size()), a.data());
-      return kExitUsage;
-    }
-    std::string value(args[++i]);
-    if (a == "--port") ports.push_back(value);
-    else if (a == "--program-folder") program_folder = value;
-    else output = value;
+  std::string output_text;
+  bool list_ports = false;
+  CommandLine command_line("read", kUsage);
+  CLI::App& app = command_line.app();
+  app.add_option("--port", ports)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command_line.AddProgramFolder(program_folder);
+  CLI::Option* output_option = app.add_option("-o", output_text);
+  app.add_flag("--list-ports", list_ports);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  if (list_ports) return ListPorts();
+  for (const std::string& port : ports) {
+    if (port.empty()) return command_line.Fail("нет значения параметра --port");
   }
+  if (output_option->count() > 0 && output_text.empty()) return command_line.Fail("нет значения параметра -o");
+  const std::filesystem::path output = output_text;
 
   std::optional<DataLocations> locations = CommandLocations(program_folder, "read");
   if (!locations) return kExitFileError;

@@ -16,6 +16,7 @@
 #include "base/local_time.h"
 #include "base/output_target.h"
 #include "base/system_error_text.h"
+#include "cli_app.h"
 #include "commands.h"
 #include "dump/dump_passport.h"
 #include "interrupts.h"
@@ -66,7 +67,7 @@ constexpr const char* kUsage =
     "Код возврата: 0 - отчет создан (в пакете - все отчеты); 1 - отчет не создан (в пакете -\n"
     "хотя бы один); 2 - ошибка в параметрах; 130 - прервано.\n";
 
-enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitStopped = 130 };
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitStopped = 130 };
 
 struct Options {
   std::optional<std::string> dump;
@@ -77,42 +78,6 @@ struct Options {
   DataLocations locations;
   char separator = LocaleDecimalSeparator();
 };
-
-std::optional<Options> ParseOptions(Args args) {
-  Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return std::string(args[++i]);
-    };
-    std::optional<std::string>* target = nullptr;
-    if (a == "-o") target = &o.output;
-    if (a == "--batch") target = &o.batch;
-    if (a == "--out-dir") target = &o.out_dir;
-    if (target != nullptr) {
-      if (target->has_value() || !(*target = value())) return std::nullopt;
-    } else if (a == "--program-folder") {
-      std::optional<std::string> v = value();
-      if (!v) return std::nullopt;
-      o.program_folder = *v;
-    } else if (a == "--decimal-separator") {
-      std::optional<std::string> v = value();
-      if (!v || v->size() != 1) return std::nullopt;
-      o.separator = (*v)[0];
-    } else if (!a.empty() && a[0] == '-') {
-      return std::nullopt;
-    } else if (!o.dump) {
-      o.dump = std::string(a);
-    } else {
-      return std::nullopt;
-    }
-  }
-  bool single = o.dump && o.output && !o.batch && !o.out_dir;
-  bool batch = !o.dump && !o.output && o.batch && o.out_dir;
-  if (!single && !batch) return std::nullopt;
-  return o;
-}
 
 // Status texts as lines (stdout), the progress bar on stderr redrawn in place
 // when it is a terminal.
@@ -259,20 +224,30 @@ int RunBatch(const Options& o) {
 }  // namespace
 
 int RunReport(Args args) {
-  if (!args.empty() && IsHelp(args[0])) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
+  Options o;
+  CommandLine command_line("report", kUsage, FailureText::kUsageOnly);
+  CLI::App& app = command_line.app();
+  auto text_option = [&app](const std::string& name, std::optional<std::string>& value) {
+    return app.add_option_function<std::string>(name, [&value](const std::string& text) { value = text; });
+  };
+  text_option("dump", o.dump);
+  const CLI::Option* once[] = {text_option("-o", o.output), text_option("--batch", o.batch),
+                               text_option("--out-dir", o.out_dir)};
+  command_line.AddProgramFolder(o.program_folder);
+  command_line.AddDecimalSeparator(o.separator);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  for (const CLI::Option* option : once) {
+    if (option->count() > 1) return command_line.Fail(option->get_name() + " указан дважды");
   }
-  std::optional<Options> options = ParseOptions(args);
-  if (!options) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  std::optional<DataLocations> locations = CommandLocations(options->program_folder, "report");
+  const bool single = o.dump && o.output && !o.batch && !o.out_dir;
+  const bool batch = !o.dump && !o.output && o.batch && o.out_dir;
+  if (!single && !batch) return command_line.Fail("укажите либо ДАМП и -o, либо --batch и --out-dir");
+
+  std::optional<DataLocations> locations = CommandLocations(o.program_folder, "report");
   if (!locations) return kExitFailed;
-  options->locations = *locations;
+  o.locations = *locations;
   CatchInterrupts();
-  int code = options->batch ? RunBatch(*options) : RunSingle(*options);
+  int code = o.batch ? RunBatch(o) : RunSingle(o);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   return code;

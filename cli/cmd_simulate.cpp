@@ -9,6 +9,7 @@
 
 #include "base/file_io.h"
 #include "base/output_target.h"
+#include "cli_app.h"
 #include "commands.h"
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
@@ -65,15 +66,10 @@ std::optional<DumpKind> ParseKind(std::string_view text) {
   return std::nullopt;
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "zorvel-cli simulate: %s\n\n%s", message.c_str(), kUsage);
-  return 2;
-}
-
-int WriteLaterVisit(const std::string& after, int days, std::uint64_t seed, const std::string& out_file,
-                    const std::string& out_dir) {
+int WriteLaterVisit(const CommandLine& command_line, const std::string& after, int days, std::uint64_t seed,
+                    const std::string& out_file, const std::string& out_dir) {
   if (KindOfFile(std::filesystem::path(after).filename().string()) != DumpKind::kRpk) {
-    return UsageError("--after ожидает дамп .rpk, а не \"" + after + "\"");
+    return command_line.Fail("--after ожидает дамп .rpk, а не \"" + after + "\"");
   }
   Result<DumpImage> image = ReadDumpImage(after);
   PassportFields passport;
@@ -110,51 +106,42 @@ int RunSimulate(Args args) {
   std::string out_file, out_dir, after;
   std::optional<int> days;
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (IsHelp(arg)) {
-      std::fputs(kUsage, stdout);
-      return 0;
+  CommandLine command_line("simulate", kUsage);
+  CLI::App& app = command_line.app();
+  app.add_option_function<std::string>("--model", [&model](const std::string& value) {
+    model = ParseModel(value);
+    if (!model) throw ParameterError("неизвестная модель \"" + value + "\" (V5M, V5B, V5C, V3)");
+  });
+  app.add_option_function<std::string>("--kind", [&kind](const std::string& value) {
+    kind = ParseKind(value);
+    if (!kind) throw ParameterError("неизвестный вид файла \"" + value + "\" (rpk, sai, pkd)");
+  });
+  app.add_option_function<std::string>("--seed", [&seed](const std::string& value) {
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+    if (ec != std::errc{} || end != value.data() + value.size()) {
+      throw ParameterError("--seed ожидает целое число без знака, а не \"" + value + "\"");
     }
-    if (arg != "--model" && arg != "--seed" && arg != "--kind" && arg != "-o" && arg != "--out-dir" &&
-        arg != "--after" && arg != "--days") {
-      return UsageError("неизвестный параметр \"" + std::string(arg) + "\"");
+  });
+  app.add_option("--after", after);
+  app.add_option_function<std::string>("--days", [&days](const std::string& value) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || end != value.data() + value.size()) {
+      throw ParameterError("--days ожидает целое число, а не \"" + value + "\"");
     }
-    if (i + 1 == args.size()) return UsageError("после " + std::string(arg) + " нужно значение");
-    const std::string_view value = args[++i];
-    if (arg == "--model") {
-      model = ParseModel(value);
-      if (!model) return UsageError("неизвестная модель \"" + std::string(value) + "\" (V5M, V5B, V5C, V3)");
-    } else if (arg == "--kind") {
-      kind = ParseKind(value);
-      if (!kind) return UsageError("неизвестный вид файла \"" + std::string(value) + "\" (rpk, sai, pkd)");
-    } else if (arg == "--seed") {
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-      if (ec != std::errc{} || end != value.data() + value.size()) {
-        return UsageError("--seed ожидает целое число без знака, а не \"" + std::string(value) + "\"");
-      }
-    } else if (arg == "--after") {
-      after = value;
-    } else if (arg == "--days") {
-      int n = 0;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-      if (ec != std::errc{} || end != value.data() + value.size()) {
-        return UsageError("--days ожидает целое число, а не \"" + std::string(value) + "\"");
-      }
-      days = n;
-    } else if (arg == "-o") {
-      out_file = value;
-    } else {
-      out_dir = value;
-    }
-  }
-  if (out_file.empty() == out_dir.empty()) return UsageError("укажите либо -o ФАЙЛ, либо --out-dir ПАПКА");
+    days = n;
+  });
+  app.add_option("-o", out_file);
+  app.add_option("--out-dir", out_dir);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+
+  if (out_file.empty() == out_dir.empty()) return command_line.Fail("укажите либо -o ФАЙЛ, либо --out-dir ПАПКА");
   if (!after.empty() || days) {
-    if (after.empty() || !days) return UsageError("--after и --days указываются вместе");
-    if (model || kind) return UsageError("с --after модель и вид файла берутся из старого дампа");
-    return WriteLaterVisit(after, *days, seed, out_file, out_dir);
+    if (after.empty() || !days) return command_line.Fail("--after и --days указываются вместе");
+    if (model || kind) return command_line.Fail("с --after модель и вид файла берутся из старого дампа");
+    return WriteLaterVisit(command_line, after, *days, seed, out_file, out_dir);
   }
-  if (!model) return UsageError("не указана модель (--model)");
+  if (!model) return command_line.Fail("не указана модель (--model)");
   if (!kind) {
     const DumpKind by_name = out_file.empty() ? DumpKind::kRpk : KindOfFile(out_file);
     kind = by_name == DumpKind::kOther ? DumpKind::kRpk : by_name;

@@ -16,6 +16,4 @@ int RunLogs(Args args);
 int RunRead(Args args);
 int RunPaths(Args args);
 
-bool IsHelp(std::string_view arg);
-
 }  // namespace zorvel::cli

@@ -1,22 +1,21 @@
 #include "log_value_json.h"
 
 #include <cmath>
-
-#include "json_string.h"
+#include <string>
 
 namespace zorvel::cli {
 
-std::string JsonLogValue(const LogValue& value, char separator) {
-  if (value.empty()) return "null";
+Json JsonLogValue(const LogValue& value, char separator) {
+  if (value.empty()) return nullptr;
   if (value.kind == LogValueKind::kNumber) {
-    if (!std::isfinite(value.number)) return "null";
+    if (!std::isfinite(value.number)) return nullptr;
     std::string number = value.text;
     for (char& c : number) {
       if (c == separator) c = '.';
     }
-    return number;
+    return VerbatimNumber(number);
   }
-  return JsonString(value.text);
+  return value.text;
 }
 
 }  // namespace zorvel::cli

@@ -1,13 +1,12 @@
 #pragma once
 // A value of a dump's log as JSON writes it.
-#include <string>
-
+#include "json_output.h"
 #include "logs/dump_logs.h"
 
 namespace zorvel::cli {
 
 // A number as a JSON number (its shown text with a point for `separator`),
 // a text, a date or a time as a string of its shown text, nothing as null.
-std::string JsonLogValue(const LogValue& value, char separator);
+Json JsonLogValue(const LogValue& value, char separator);
 
 }  // namespace zorvel::cli

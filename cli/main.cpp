@@ -38,11 +38,9 @@ void PrintUsage(std::FILE* out) {
   std::fprintf(out, "\nzorvel-cli КОМАНДА --help описывает команду.\n");
 }
 
-}  // namespace
-
-namespace zorvel::cli {
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
-}  // namespace zorvel::cli
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -51,7 +49,7 @@ int main(int argc, char** argv) {
   // without a word.
   ::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.empty() || zorvel::cli::IsHelp(args[0])) {
+  if (args.empty() || IsHelp(args[0])) {
     PrintUsage(args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }

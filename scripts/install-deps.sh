@@ -11,6 +11,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # core libraries
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev libpugixml-dev libxlsxwriter-dev libserialport-dev
+  # zorvel-cli: option parsing and JSON output (header-only)
+  libcli11-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libfaketime
   # GUI: Qt 6 widgets, its platform plugins, a font with Cyrillic, a virtual display

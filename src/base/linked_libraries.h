@@ -21,11 +21,13 @@ struct LinkedLibrary {
   std::string_view name;     // as its authors call it
   std::string_view licence;  // SPDX expression
   std::string_view purpose;  // what the program uses it for
-  std::string_view package;  // the Debian 12 runtime package that brings it
+  // The Debian 12 runtime package that brings it; for a header-only library,
+  // whose code is compiled into the executable, the package of its headers.
+  std::string_view package;
   bool window_only;          // linked by the window alone, not by zorvel-cli
 };
 
-inline constexpr std::array<LinkedLibrary, 10> kLinkedLibraries = {{
+inline constexpr std::array<LinkedLibrary, 12> kLinkedLibraries = {{
     {"Qt 6", "LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only", "окно программы", "libqt6widgets6", true},
     {"Qt Charts 6", "GPL-3.0-only", "графики журналов", "libqt6charts6", true},
     {"libzip", "BSD-3-Clause", "чтение и запись книг .xlsx (архив zip)", "libzip4", false},
@@ -35,6 +37,8 @@ inline constexpr std::array<LinkedLibrary, 10> kLinkedLibraries = {{
     {"zlib", "Zlib", "сжатие (через libzip)", "zlib1g", false},
     {"bzip2", "bzip2-1.0.6", "сжатие (через libzip)", "libbz2-1.0", false},
     {"OpenSSL", "Apache-2.0", "шифрование архивов (через libzip, программой не используется)", "libssl3", false},
+    {"CLI11", "BSD-3-Clause", "разбор параметров командной строки zorvel-cli", "libcli11-dev", false},
+    {"JSON for Modern C++", "MIT", "вывод JSON команд zorvel-cli", "nlohmann-json3-dev", false},
     {"GNU C++ Library", "GPL-3.0-or-later WITH GCC-exception-3.1", "стандартная библиотека C++", "libstdc++6", false},
 }};
 
