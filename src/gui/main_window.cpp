@@ -1,10 +1,9 @@
-// Construction, showing and closing of the main window, its frame, its mode and
-// its status line.
+// Construction, showing and closing of the main window, its frame, its mode,
+// its status line, and the wiring of its panels to its controllers.
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,11 +28,18 @@
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
+#include "gui/links_controller.h"
+#include "gui/logs/logs_panel.h"
+#include "gui/logs_controller.h"
+#include "gui/menu_controller.h"
 #include "gui/passport_panel.h"
 #include "gui/pictures/shell_pictures.h"
+#include "gui/port_controller.h"
 #include "gui/reading_controller.h"
 #include "gui/report_controller.h"
 #include "gui/splash_screen.h"
+#include "gui/system_decimal_separator.h"
+#include "gui/widgets/clickable_picture.h"
 #include "gui/widgets/file_list_view.h"
 #include "gui/widgets/status_label.h"
 
@@ -94,13 +101,16 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
     : QWidget(parent),
       locations_(std::move(locations)),
       program_folder_(locations_.settings_folder),
-      options_(options),
-      reading_(std::make_unique<ReadingController>(locations_.working_copy_folder, options.serial_opener,
-                                                   options.reader_timing)),
-      report_(std::make_unique<ReportController>(desktop())) {
+      options_(options) {
   buildFrame();
-  buildPortChoice();
-  buildMenu();
+  ports_ = std::make_unique<PortController>(this, *passport_, settings_, options_.list_ports);
+  links_ = std::make_unique<LinksController>(*this, locations_, settings_, desktop(), *ports_, options_.serial_group);
+  logs_controller_ = std::make_unique<LogsController>(*this, locations_, *browser_, *detail_tabs_, *logs_);
+  reading_ = std::make_unique<ReadingController>(*this, locations_, desktop(), *browser_, *passport_, *ports_,
+                                                 options_.serial_opener, options_.reader_timing);
+  report_ = std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_);
+  menu_ = std::make_unique<MenuController>(*this, *menu_bar_, *browser_, *passport_, *reading_, *report_,
+                                           *logs_controller_);
   // The design's size is the smallest the window goes, below its menu bar.
   setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
   resize(minimumSize());
@@ -133,7 +143,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   setState(WindowState::kBrowsing);
 
   browser_->showFolder(CanEnterFolder(stored_folder) ? stored_folder : std::string(kSystemVolumeRoot));
-  refreshPortChoice();
+  ports_->refresh();
   if (!settings_problem.isEmpty()) showStatus(settings_problem);
 }
 
@@ -184,7 +194,19 @@ void MainWindow::buildFrame() {
   progress_bar_->setFixedSize(kProgressBarWidth, kStatusBarHeight - 8);
   status_row->addWidget(progress_bar_);
   column->addWidget(status_bar);
+}
 
+QWidget* MainWindow::buildDetailTabs(QWidget* parent) {
+  detail_tabs_ = new QTabWidget(parent);
+  detail_tabs_->setObjectName("TabWidget_Details");
+  // No frame of its own: the passport keeps the room its design gives it.
+  detail_tabs_->setDocumentMode(true);
+  passport_ = new PassportPanel(detail_tabs_);
+  logs_ = new LogsPanel(locations_, SystemDecimalSeparator(), detail_tabs_);
+  detail_tabs_->addTab(passport_, QString::fromUtf8("Паспорт"));
+  detail_tabs_->addTab(logs_, QString::fromUtf8("Журналы"));
+  detail_tabs_->setCurrentWidget(passport_);
+  return detail_tabs_;
 }
 
 void MainWindow::restoreFrame() {
@@ -221,6 +243,42 @@ void MainWindow::rememberFrame() {
 
 Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
 
+void MainWindow::connectPanels() {
+  connect(browser_, &BrowserPanel::entrySelectionChanged, this, &MainWindow::onEntrySelectionChanged);
+  connect(browser_, &BrowserPanel::dumpActivated, this, &MainWindow::onDumpActivated);
+  connect(browser_, &BrowserPanel::statusMessage, this, &MainWindow::showStatus);
+  connect(browser_->driverButton(), &QPushButton::clicked, links_.get(), &LinksController::openDriver);
+  connect(browser_->reportButton(), &QPushButton::clicked, report_.get(), &ReportController::reportClicked);
+
+  connect(passport_, &PassportPanel::modelPictureClicked, reading_.get(), &ReadingController::chooseModel);
+  connect(passport_, &PassportPanel::statusMessage, this, &MainWindow::showStatus);
+  connect(passport_->readButton(), &QPushButton::clicked, reading_.get(), &ReadingController::readClicked);
+  connect(passport_->saveButton(), &QPushButton::clicked, reading_.get(), &ReadingController::saveClicked);
+  connect(passport_->mailLink(), &ClickablePicture::clicked, links_.get(), &LinksController::writeMail);
+  connect(passport_->webLink(), &ClickablePicture::clicked, links_.get(), &LinksController::openWebPage);
+
+  connect(reading_.get(), &ReadingController::readerFound, ports_.get(), &PortController::onReaderFound);
+}
+
+void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
+  // Outside browsing the panel belongs to the new reading; a double click on a
+  // dump takes its passport over.
+  if (!ControlsIn(state_).selection_shows_passport) return;
+  // What the status said belonged to the entry before.
+  showStatus(QString());
+  logs_controller_->showLogsOf(item);
+  if (item.image != FileListImage::kDumpFile) {
+    passport_->clear();
+    return;
+  }
+  passport_->showDump(item.caption, JoinPath(browser_->workFolder(), item.caption));
+}
+
+void MainWindow::onDumpActivated(const std::string& path) {
+  // While browsing the selection has shown the dump already.
+  if (ControlsIn(state_).double_click_takes_over) passport_->takeOverPassport(path);
+}
+
 void MainWindow::applyEvent(WindowEvent event) { setState(NextState(state_, event)); }
 
 void MainWindow::setState(WindowState state) {
@@ -236,8 +294,8 @@ void MainWindow::setState(WindowState state) {
                                       : QString::fromUtf8("Считать память регистратора через ПКД-8 (Ctrl+R)"));
   passport_->saveButton()->setEnabled(allowed.save);
   passport_->setEditable(allowed.edits_editable);
-  if (port_choice_) port_choice_->setEnabled(allowed.port_choice);
-  followStateWithLogs(previous);
+  if (ports_) ports_->choice()->setEnabled(allowed.port_choice);
+  if (logs_controller_) logs_controller_->followState(previous, state);
   emit stateChanged(state);
 }
 
@@ -272,12 +330,13 @@ void MainWindow::showEvent(QShowEvent* event) {
   // reading of an earlier run is offered after it.
   QTimer::singleShot(0, this, [this] {
     if (options_.show_splash && splash_) splash_->exec();
-    offerUnsavedReading();
+    reading_->offerUnsavedReading();
   });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!closed_ && !settleUnsavedReading(QString::fromUtf8("Чтение ПКД-8 не сохранено. Сохранить его перед выходом?"))) {
+  if (!closed_ &&
+      !reading_->settleUnsavedReading(QString::fromUtf8("Чтение ПКД-8 не сохранено. Сохранить его перед выходом?"))) {
     event->ignore();
     return;
   }

@@ -1,12 +1,27 @@
 #include "gui/reading_controller.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "acquisition/port_list.h"
 #include "acquisition/reader_session.h"
 #include "acquisition/reading_report.h"
+#include "base/local_time.h"
+#include "base/output_target.h"
+#include "browser/folder_path.h"
+#include "gui/browser_panel.h"
+#include "gui/desktop.h"
+#include "gui/passport_panel.h"
+#include "gui/port_controller.h"
 #include "gui/reading_worker.h"
-#include "workspace/data_locations.h"
+#include "gui/widgets/file_list_view.h"
+#include "gui/window_frame.h"
+#include "report/program_folder_files.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel {
 namespace {
@@ -35,23 +50,86 @@ QString NotConnectedDetails(const ReadingReport& report) {
   return lines.join('\n');
 }
 
+// The program's own files, which a saved reading may never overwrite.
+ProtectedFiles ProgramFiles(const DataLocations& locations) {
+  ProtectedFiles files;
+  AddProgramFolderFiles(locations, files);
+  return files;
+}
+
 }  // namespace
 
-ReadingController::ReadingController(std::filesystem::path program_folder, SerialPortOpener* opener,
-                                     const ReaderTiming* timing, QObject* parent)
-    : QObject(parent), program_folder_(std::move(program_folder)), opener_(opener), timing_(timing) {}
+ReadingController::ReadingController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop,
+                                     BrowserPanel& browser, PassportPanel& passport, const PortController& ports,
+                                     SerialPortOpener* opener, const ReaderTiming* timing, QObject* parent)
+    : QObject(parent),
+      frame_(frame),
+      locations_(locations),
+      desktop_(desktop),
+      browser_(browser),
+      passport_(passport),
+      ports_(ports),
+      opener_(opener),
+      timing_(timing) {}
 
 ReadingController::~ReadingController() { stop(); }
 
 bool ReadingController::running() const { return worker_ && worker_->running(); }
 
-void ReadingController::start(const std::vector<std::string>& chosen_ports) {
+void ReadingController::stop() {
+  if (!worker_) return;
+  worker_->requestStop();
+  worker_->wait();
+}
+
+Result<FinishedReading> ReadingController::finishStoredReading(const NowFn& now) const {
+  return FinishStoredReading(locations_.working_copy_folder, now);
+}
+
+void ReadingController::onReported(const ReadingReport& report) {
+  frame_.showStatus(QString::fromStdString(report.status_text));
+  frame_.showProgress(report.progress);
+  const bool final_report = report.image_stored || report.release_controls;
+  if (!final_report) return;
+  if (!report.reader_port.empty()) emit readerFound(QString::fromStdString(report.reader_port));
+  if (report.image_stored) {
+    onImageStored(report.release_controls);
+  } else {
+    onEndedWithoutImage(NotConnectedDetails(report));
+  }
+}
+
+void ReadingController::readClicked() {
+  if (ControlsIn(frame_.state()).read_stops) {
+    stopClicked();
+    return;
+  }
+  if (!ControlsIn(frame_.state()).read) {
+    // The button is off then; a shortcut still gets an answer.
+    frame_.showStatus(QString::fromUtf8("Чтение сейчас невозможно: окно закрывается."));
+    return;
+  }
+  if (!settleUnsavedReading(QString::fromUtf8("Чтение ПКД-8 не сохранено. Сохранить его перед новым чтением?"))) {
+    return;
+  }
+  start();
+}
+
+void ReadingController::start() {
+  // The previous reading has sent its final report; its thread may still be
+  // returning.
+  stop();
+  frame_.applyEvent(WindowEvent::kReadingStarted);
+  passport_.clearFields();
+  passport_.clear();
+  passport_.unmarkEdits();
   worker_.reset();
+  const std::vector<std::string> chosen_ports = ports_.chosenPorts();
   // An installed program's state folder may not exist yet; if it cannot be
   // made, the reading says so when it stores the image.
-  (void)CreateFolderOnFirstUse(program_folder_, "рабочей копии");
+  (void)CreateFolderOnFirstUse(locations_.working_copy_folder, "рабочей копии");
   ReadingOptions options;
-  options.program_folder = program_folder_;
+  options.program_folder = locations_.working_copy_folder;
   options.ports = CandidatePorts({}, chosen_ports);
   // A port the user chose is explained whatever kept it from answering.
   options.explain_every_port = !chosen_ports.empty();
@@ -62,26 +140,144 @@ void ReadingController::start(const std::vector<std::string>& chosen_ports) {
   worker_->start();
 }
 
-void ReadingController::stop() {
-  if (!worker_) return;
-  worker_->requestStop();
-  worker_->wait();
+void ReadingController::stopClicked() {
+  if (frame_.state() == WindowState::kReading) {
+    // The session looks at the stop between bytes and in short slices of its
+    // waits, so this returns within one read timeout. Its final report
+    // ("Чтение прервано.") follows and brings the window back to browsing.
+    stop();
+    return;
+  }
+  if (HoldsUnsavedReading(frame_.state()) &&
+      settleUnsavedReading(QString::fromUtf8("Чтение ПКД-8 не сохранено. Сохранить его?"))) {
+    showSelectedDump();
+  }
 }
 
-Result<FinishedReading> ReadingController::finishStoredReading(const NowFn& now) const {
-  return FinishStoredReading(program_folder_, now);
-}
-
-void ReadingController::onReported(const ReadingReport& report) {
-  emit statusChanged(QString::fromStdString(report.status_text));
-  emit progressChanged(report.progress);
-  const bool final_report = report.image_stored || report.release_controls;
-  if (!final_report) return;
-  if (!report.reader_port.empty()) emit readerFound(QString::fromStdString(report.reader_port));
-  if (report.image_stored) {
-    emit imageStored(report.release_controls);
+void ReadingController::onImageStored(bool checksum_failed) {
+  if (frame_.state() != WindowState::kReading) return;
+  frame_.applyEvent(checksum_failed ? WindowEvent::kDamagedImageStored : WindowEvent::kImageStored);
+  // The core does the steps (date of reading, ВИТ-5С decoding, model
+  // detection, proposed name); the panel shows their outcome.
+  Result<FinishedReading> finished = finishStoredReading();
+  std::string reading_date;
+  if (!finished) {
+    // Saving will say the same; the reading date is still stamped.
+    reading_date = FormatDateTime(Now());
+    passport_.showReadingDate(reading_date);
+    frame_.showStatus(QString::fromStdString(finished.error().message));
   } else {
-    emit endedWithoutImage(NotConnectedDetails(report));
+    reading_date = finished->fields[kReadingDateEntry];
+    passport_.showFinishedReading(*finished, EmptyFields::kMarkedToFill);
+  }
+  if (Result<void> marked = MarkReadingUnsaved(locations_.working_copy_folder, reading_date); !marked) {
+    // Only the offer after a crash is lost; the reading itself is in the window.
+    frame_.showStatus(QString::fromStdString(marked.error().message));
+  }
+}
+
+void ReadingController::onEndedWithoutImage(const QString& details) {
+  frame_.applyEvent(WindowEvent::kReadingEndedWithoutImage);
+  frame_.showProgress(0);
+  showSelectedDump();
+  // The reading's own status stays; a "not connected" gets its reasons in
+  // the tooltip.
+  if (!details.isEmpty()) {
+    const QString no_reader = QString::fromUtf8(kStatusNoReader);
+    frame_.showStatusWithDetails(no_reader, no_reader + "\n" + details);
+  }
+}
+
+void ReadingController::chooseModel(DeviceModel model) {
+  if (!ControlsIn(frame_.state()).pictures_choose_model) return;
+  passport_.chooseModel(model, WorkingCopyPath(locations_.working_copy_folder));
+}
+
+bool ReadingController::saveReading() {
+  const std::optional<std::string> saved = passport_.saveReading(
+      browser_.workFolder(), WorkingCopyPath(locations_.working_copy_folder), desktop_, ProgramFiles(locations_));
+  if (!saved) return false;
+  ClearUnsavedMark(locations_.working_copy_folder);
+  passport_.clear();
+  browser_.refreshFileList();
+  frame_.applyEvent(WindowEvent::kReadingSaved);
+  // Back to browsing: no edit stays marked as one to fill in.
+  passport_.unmarkEdits();
+  // The new dump is the one the engineer goes on with: selected, its passport
+  // shown (which clears the status, so the saving is said after).
+  browser_.selectEntry(*saved);
+  frame_.showStatus(QString::fromUtf8("Файл \"%1\" сохранен.").arg(QString::fromStdString(*saved)));
+  return true;
+}
+
+void ReadingController::saveClicked() {
+  if (!ControlsIn(frame_.state()).save) {
+    frame_.showStatus(QString::fromUtf8("Сохранять нечего: сначала прочитайте ПКД-8."));
+    return;
+  }
+  saveReading();
+}
+
+bool ReadingController::settleUnsavedReading(const QString& question) {
+  if (!HoldsUnsavedReading(frame_.state())) return true;
+  switch (desktop_.askSaveDiscardCancel(frame_.frameWidget(), question, QString::fromUtf8("Несохраненное чтение"))) {
+    case SaveChoice::kSave: return saveReading();
+    case SaveChoice::kDiscard: discardReading(); return true;
+    case SaveChoice::kCancel: return false;
+  }
+  return false;
+}
+
+void ReadingController::discardReading() {
+  // The image stays in the working copy until the next reading; only the
+  // offer to take it up goes.
+  ClearUnsavedMark(locations_.working_copy_folder);
+  passport_.clearFields();
+  passport_.clear();
+  passport_.unmarkEdits();
+  frame_.applyEvent(WindowEvent::kReadingDiscarded);
+  frame_.showStatus(QString::fromUtf8("Чтение не сохранено."));
+}
+
+void ReadingController::offerUnsavedReading() {
+  if (frame_.state() != WindowState::kBrowsing) return;
+  const std::optional<std::string> date = UnsavedReadingDate(locations_.working_copy_folder);
+  if (!date) {
+    // A mark without its working copy has nothing to offer.
+    ClearUnsavedMark(locations_.working_copy_folder);
+    return;
+  }
+  const QString when = date->empty() ? QString() : QString::fromUtf8(" от %1").arg(QString::fromStdString(*date));
+  if (!desktop_.askYesNo(frame_.frameWidget(),
+                         QString::fromUtf8("Чтение ПКД-8%1 не было сохранено: программа завершилась раньше. "
+                                           "Продолжить работу с ним?")
+                             .arg(when),
+                         QString::fromUtf8("Несохраненное чтение"))) {
+    ClearUnsavedMark(locations_.working_copy_folder);
+    return;
+  }
+  // The date of reading is the one stamped then, not today's.
+  const std::optional<LocalDateTime> stamped = ParseDateTime(*date);
+  Result<FinishedReading> finished = finishStoredReading(stamped ? NowFn([t = *stamped] { return t; }) : NowFn(Now));
+  if (!finished) {
+    frame_.showStatus(QString::fromStdString(finished.error().message));
+    ClearUnsavedMark(locations_.working_copy_folder);
+    return;
+  }
+  frame_.applyEvent(WindowEvent::kUnsavedReadingTakenUp);
+  passport_.clearFields();
+  passport_.clear();
+  passport_.showFinishedReading(*finished, EmptyFields::kMarkedToFill);
+  frame_.showStatus(QString::fromUtf8("Несохраненное чтение восстановлено. Проверьте паспорт и сохраните его."));
+}
+
+void ReadingController::showSelectedDump() {
+  if (!ControlsIn(frame_.state()).selection_shows_passport) return;
+  FileListView* list = browser_.fileList();
+  if (list->selectedRow() < 0) return;
+  const FileListItem& item = list->item(list->selectedRow());
+  if (item.image == FileListImage::kDumpFile) {
+    passport_.showDump(item.caption, JoinPath(browser_.workFolder(), item.caption));
   }
 }
 

@@ -1,23 +1,28 @@
 #pragma once
-// The readings from the ПКД-8 reader that the window starts: one at a time, on
-// a worker thread, with the serial ports and waits the window was built with.
-// Each report of a reading is passed on as signals, in this order: the status
-// and the progress, then, for its final report, either imageStored when
-// "default.tmp" holds a new image or endedWithoutImage.
+// The readings from the ПКД-8 reader through the window: starting and stopping
+// one (one at a time, on a worker thread, with the serial ports and waits the
+// window was built with), taking its image into the passport, saving it, and
+// never losing a stored reading that is not saved yet: leaving it asks first,
+// and one left by a program that ended anyway is offered again at the next
+// start. The window's mode moves by the events it applies to the frame.
 #include <QObject>
 #include <QString>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "acquisition/finish_reading.h"
 #include "base/result.h"
+#include "dump/device_model.h"
+#include "workspace/data_locations.h"
 
 namespace zorvel {
 
+class BrowserPanel;
+class Desktop;
+class PassportPanel;
+class PortController;
 class ReadingWorker;
 class SerialPortOpener;
+class WindowFrame;
 struct ReaderTiming;
 struct ReadingReport;
 
@@ -25,38 +30,56 @@ class ReadingController : public QObject {
   Q_OBJECT
  public:
   // `opener` and `timing`: the system's serial ports and the reader's own
-  // timing when null.
-  ReadingController(std::filesystem::path program_folder, SerialPortOpener* opener, const ReaderTiming* timing,
-                    QObject* parent = nullptr);
+  // timing when null. Everything else given outlives the controller.
+  ReadingController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop, BrowserPanel& browser,
+                    PassportPanel& passport, const PortController& ports, SerialPortOpener* opener,
+                    const ReaderTiming* timing, QObject* parent = nullptr);
   ~ReadingController() override;
 
   bool running() const;
-  // Starts a reading that looks for the reader on `chosen_ports` (the user's
-  // choice; the system's ports when empty). The previous one has ended.
-  void start(const std::vector<std::string>& chosen_ports);
-  // Asks the reading to stop and waits for it.
+  // The reading button: starts a reading; while one runs, stops it.
+  void readClicked();
+  // Stops a running reading; with a stored reading not yet saved, asks
+  // whether to save it and returns to browsing.
+  void stopClicked();
+  void saveClicked();
+  // A model picture of the passport, which chooses the new reading's model.
+  void chooseModel(DeviceModel model);
+  // With a stored reading not yet saved: asks `question`, and saves or gives
+  // the reading up as answered. False when the user cancelled or the saving
+  // failed.
+  bool settleUnsavedReading(const QString& question);
+  // At the first start after a program that ended with a reading unsaved.
+  void offerUnsavedReading();
+  // Asks a running reading to stop and waits for it.
   void stop();
 
-  // The finishing steps on the stored image: date of reading, model, decoded
-  // passport, proposed name.
-  Result<FinishedReading> finishStoredReading(const NowFn& now = Now) const;
-
  signals:
-  void statusChanged(const QString& text);
-  void progressChanged(int progress);
-  // `checksum_failed`: stored all the same, but the transfer was damaged.
-  void imageStored(bool checksum_failed);
-  // Nothing stored: no reader, a failed transfer, no working copy, stopped.
-  // `details` explains a "not connected" (the ports tried and what kept them
-  // from answering); empty otherwise.
-  void endedWithoutImage(const QString& details);
   // The reader answered on `port`.
   void readerFound(const QString& port);
 
  private:
+  void start();
   void onReported(const ReadingReport& report);
+  // `checksum_failed`: stored all the same, but the transfer was damaged.
+  void onImageStored(bool checksum_failed);
+  // Nothing stored: no reader, a failed transfer, no working copy, stopped.
+  // `details` explains a "not connected"; empty otherwise.
+  void onEndedWithoutImage(const QString& details);
+  // Saves the stored reading; false when refused or failed (the status says why).
+  bool saveReading();
+  void discardReading();
+  void showSelectedDump();
+  // The finishing steps on the stored image: date of reading, model, decoded
+  // passport, proposed name.
+  Result<FinishedReading> finishStoredReading(const NowFn& now = Now) const;
 
-  std::filesystem::path program_folder_;
+  WindowFrame& frame_;
+  const DataLocations& locations_;
+  Desktop& desktop_;
+  BrowserPanel& browser_;
+  PassportPanel& passport_;
+  const PortController& ports_;
   SerialPortOpener* opener_;
   const ReaderTiming* timing_;
   std::unique_ptr<ReadingWorker> worker_;

@@ -1,17 +1,35 @@
 #include "gui/report_controller.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QUrl>
 #include <system_error>
 
 #include "base/output_target.h"
+#include "browser/folder_path.h"
+#include "dump/dump_format.h"
+#include "gui/browser_panel.h"
 #include "gui/desktop.h"
+#include "gui/passport_panel.h"
 #include "gui/report_output_path.h"
 #include "gui/report_worker.h"
-#include "workspace/data_locations.h"
+#include "gui/system_decimal_separator.h"
+#include "gui/window_frame.h"
+#include "report/program_folder_files.h"
+#include "workspace/process_environment.h"
+#include "workspace/reports_folder.h"
 
 namespace zorvel {
 
-ReportController::ReportController(Desktop& desktop, QObject* parent) : QObject(parent), desktop_(desktop) {}
+ReportController::ReportController(WindowFrame& frame, const DataLocations& locations, const Settings& settings,
+                                   Desktop& desktop, BrowserPanel& browser, PassportPanel& passport, QObject* parent)
+    : QObject(parent),
+      frame_(frame),
+      locations_(locations),
+      settings_(settings),
+      desktop_(desktop),
+      browser_(browser),
+      passport_(passport) {}
 
 ReportController::~ReportController() { wait(); }
 
@@ -21,22 +39,69 @@ void ReportController::wait() {
   if (worker_) worker_->wait();
 }
 
+void ReportController::reportClicked() {
+  if (!ControlsIn(frame_.state()).report) {
+    // The button is off then; a shortcut still gets an answer.
+    frame_.showStatus(QString::fromUtf8("Отчет создается из выбранного дампа: сначала сохраните или отмените чтение."));
+    return;
+  }
+  if (running()) {
+    // One run at a time: a second one would share the layout and the working copy.
+    frame_.showStatus(QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
+    return;
+  }
+  const std::string file_name = passport_.fileNameEdit()->text().toStdString();
+  // A foreign dump is reported with the passport as the edits show it.
+  const DumpKind kind = KindOfFile(file_name);
+  if (kind == DumpKind::kSai || kind == DumpKind::kPkd) passport_.takeFieldsFromEdits();
+  ReportRequest request;
+  UseLocations(request, locations_);
+  request.work_folder = browser_.workFolder();
+  request.file_name = file_name;
+  request.passport = passport_.fields();
+  request.decimal_separator = SystemDecimalSeparator();
+  ProtectedFiles untouchable;
+  AddProgramFolderFiles(locations_, untouchable);
+  untouchable.Add(JoinPath(browser_.workFolder(), file_name), "исходный дамп");
+  start(request, reportsFolder(), untouchable);
+}
+
+std::filesystem::path ReportController::reportsFolder() const {
+  if (std::filesystem::path folder = ReportsFolder(settings_, locations_, ProcessEnvironment()); !folder.empty()) {
+    return folder;
+  }
+  // No home to hold a documents folder: the reports still go somewhere.
+  return std::filesystem::path(QDir::tempPath().toStdString()) / kReportsFolderName;
+}
+
+void ReportController::openReportsFolder() {
+  const std::filesystem::path folder = reportsFolder();
+  if (Result<void> created = CreateFolderOnFirstUse(folder, "отчетов"); !created) {
+    frame_.showStatus(QString::fromStdString(created.error().message));
+    return;
+  }
+  const QString shown = QString::fromStdString(folder.string());
+  if (!desktop_.openUrl(QUrl::fromLocalFile(shown))) {
+    frame_.showStatus(QString::fromUtf8("Нет программы, чтобы показать папку отчетов %1.").arg(shown));
+  }
+}
+
 void ReportController::start(const ReportRequest& request, const std::filesystem::path& folder,
                              const ProtectedFiles& untouchable) {
   Result<PreparedReport> prepared = PrepareReport(request);
   if (!prepared) {
-    emit statusChanged(QString::fromStdString(prepared.error().message));
+    frame_.showStatus(QString::fromStdString(prepared.error().message));
     return;
   }
   layout_lines_ = prepared->layout_lines;
 
   if (Result<void> created = CreateFolderOnFirstUse(folder, "отчетов"); !created) {
-    emit statusChanged(QString::fromStdString(created.error().message));
+    frame_.showStatus(QString::fromStdString(created.error().message));
     return;
   }
   const std::filesystem::path output = ReportOutputPath(folder, request.file_name);
   if (Result<void> allowed = untouchable.Check(output); !allowed) {
-    emit statusChanged(QString::fromStdString(allowed.error().message + ". Отчет не создан."));
+    frame_.showStatus(QString::fromStdString(allowed.error().message + ". Отчет не создан."));
     return;
   }
   worker_.reset();
@@ -49,8 +114,8 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
 }
 
 void ReportController::showProgress(const ReportProgress& progress) {
-  emit progressChanged(progress.progress);
-  emit statusChanged(progress.status);
+  frame_.showProgress(progress.progress);
+  frame_.showStatus(progress.status);
 }
 
 void ReportController::finishNow() {
@@ -63,13 +128,29 @@ void ReportController::onEnded() {
   end_shown_ = true;
   worker_->wait();
   showProgress(worker_->takeProgress());
-  emit progressChanged(0);
+  frame_.showProgress(0);
   if (const Result<void>& outcome = worker_->outcome(); !outcome) {
-    emit statusChanged(QString::fromStdString(outcome.error().message));
+    frame_.showStatus(QString::fromStdString(outcome.error().message));
     return;
   }
   const QString path = QString::fromStdString(worker_->output().string());
-  emit reportSaved(path, desktop_.openUrl(QUrl::fromLocalFile(path)));
+  onSaved(path, desktop_.openUrl(QUrl::fromLocalFile(path)));
+}
+
+void ReportController::onSaved(const QString& path, bool opened) {
+  if (opened) {
+    frame_.showStatus(QString::fromUtf8("Отчет создан: %1").arg(path));
+    return;
+  }
+  const QString text =
+      QString::fromUtf8("Отчет создан: %1. Открыть его не удалось: нет программы для файлов .xlsx.").arg(path);
+  frame_.showStatus(text);
+  // No question while the window is taken down; the status has said it.
+  if (frame_.state() == WindowState::kClosing) return;
+  if (desktop_.askYesNo(frame_.frameWidget(), text + QString::fromUtf8("\nПоказать папку отчетов?"),
+                        QString::fromUtf8("Отчет"))) {
+    openReportsFolder();
+  }
 }
 
 }  // namespace zorvel

@@ -249,7 +249,7 @@ TEST_F(ReadingTest, StopEndsARunningReadingAndTheButtonIsTheReadingButtonAgain) 
     if (by_button) {
       read->click();
     } else {
-      w.onStopClicked();
+      w.reading().stopClicked();
     }
     ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }, 5000));
     EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Чтение прервано."));
@@ -302,7 +302,7 @@ TEST_F(ReadingTest, AStoredReadingIsNeverLeftWithoutAQuestion) {
   // and shows the list's selection again.
   desktop_.save_choice = SaveChoice::kSave;
   const std::string name = Edit("Edit_FileName")->text().toStdString();
-  w.onStopClicked();
+  w.reading().stopClicked();
   EXPECT_EQ(w.state(), WindowState::kBrowsing);
   EXPECT_TRUE(std::filesystem::exists(work() / name));
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));

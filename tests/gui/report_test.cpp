@@ -80,7 +80,7 @@ TEST_F(ReportTest, AReportNoApplicationOpensSaysSoAndOffersItsFolder) {
   const std::filesystem::path folder = reports_.path() / "Отчеты" / "ZORVEL";
   WriteSettings({{kKeyReportsFolder, folder.string()}});
   MainWindow& w = Open();
-  EXPECT_EQ(w.reportsFolder(), folder);
+  EXPECT_EQ(w.report().reportsFolder(), folder);
   Select("Кран.rpk");
   desktop_.open_succeeds = false;
   desktop_.yes_answer = false;
@@ -106,11 +106,11 @@ TEST_F(ReportTest, AReportNoApplicationOpensSaysSoAndOffersItsFolder) {
   // The folder on its own, from the window; one no file manager shows says so.
   desktop_.open_succeeds = true;
   std::filesystem::remove_all(folder);
-  w.onOpenReportsFolderClicked();
+  w.report().openReportsFolder();
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(desktop_.opened.back(), QUrl::fromLocalFile(Q(folder.string())));
   desktop_.open_succeeds = false;
-  w.onOpenReportsFolderClicked();
+  w.report().openReportsFolder();
   EXPECT_TRUE(StatusLine()->text().contains(Q(folder.string()))) << StatusLine()->text().toStdString();
 }
 

@@ -1,12 +1,16 @@
-// The three hand-offs to other programs: the reader's driver installer (or,
-// where none is shipped, how the reader is reached), a mail to the support
-// address and the maker's web page.
+#include "gui/links_controller.h"
+
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/desktop.h"
-#include "gui/main_window.h"
+#include "gui/port_controller.h"
+#include "gui/window_frame.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 
@@ -54,17 +58,29 @@ QString SerialHelp(const SerialGroupMembership& m, const std::vector<std::string
 
 }  // namespace
 
-void MainWindow::onDriverClicked() {
+LinksController::LinksController(WindowFrame& frame, const DataLocations& locations, const Settings& settings,
+                                 Desktop& desktop, const PortController& ports,
+                                 std::function<SerialGroupMembership()> serial_group, QObject* parent)
+    : QObject(parent),
+      frame_(frame),
+      locations_(locations),
+      settings_(settings),
+      desktop_(desktop),
+      ports_(ports),
+      serial_group_(std::move(serial_group)) {}
+
+void LinksController::openDriver() {
   const QString installer = QString::fromStdString((locations_.shipped_data / kDriverInstaller).string());
   if (!QFileInfo::exists(installer)) {
     // No installer is shipped for this system: say how the reader is reached
     // instead of doing nothing.
-    const SerialGroupMembership membership = options_.serial_group ? options_.serial_group() : SerialGroupOfThisUser();
-    desktop().showInformation(this, SerialHelp(membership, listedPorts()), QString::fromUtf8("Подключение ПКД-8"));
+    const SerialGroupMembership membership = serial_group_ ? serial_group_() : SerialGroupOfThisUser();
+    desktop_.showInformation(frame_.frameWidget(), SerialHelp(membership, ports_.listedPorts()),
+                             QString::fromUtf8("Подключение ПКД-8"));
     return;
   }
-  if (!desktop().confirmWarning(this, QString::fromUtf8("ПКД-8 должно быть отключено от компьютера!"),
-                                QString::fromUtf8("Внимание!"))) {
+  if (!desktop_.confirmWarning(frame_.frameWidget(), QString::fromUtf8("ПКД-8 должно быть отключено от компьютера!"),
+                               QString::fromUtf8("Внимание!"))) {
     return;
   }
   // Nothing is waited for and nothing is relied on from the result: the
@@ -72,22 +88,22 @@ void MainWindow::onDriverClicked() {
   // is started; anything else (the Windows installer) goes to the desktop's
   // handler for its kind, as the Windows shell would open it.
   if (QFileInfo(installer).isExecutable()) {
-    desktop().startDetached(installer);
+    desktop_.startDetached(installer);
   } else {
-    desktop().openUrl(QUrl::fromLocalFile(installer));
+    desktop_.openUrl(QUrl::fromLocalFile(installer));
   }
 }
 
-void MainWindow::onMailClicked() {
-  if (!desktop().openUrl(QUrl(QString::fromStdString("mailto:" + settings_.support_mail)))) {
-    showStatus(QString::fromUtf8("Нет почтовой программы. Напишите на адрес %1.")
+void LinksController::writeMail() {
+  if (!desktop_.openUrl(QUrl(QString::fromStdString("mailto:" + settings_.support_mail)))) {
+    frame_.showStatus(QString::fromUtf8("Нет почтовой программы. Напишите на адрес %1.")
                    .arg(QString::fromStdString(settings_.support_mail)));
   }
 }
 
-void MainWindow::onWebPageClicked() {
-  if (!desktop().openUrl(QUrl(QString::fromStdString(settings_.web_page)))) {
-    showStatus(QString::fromUtf8("Нет программы для просмотра страниц. Адрес: %1.")
+void LinksController::openWebPage() {
+  if (!desktop_.openUrl(QUrl(QString::fromStdString(settings_.web_page)))) {
+    frame_.showStatus(QString::fromUtf8("Нет программы для просмотра страниц. Адрес: %1.")
                    .arg(QString::fromStdString(settings_.web_page)));
   }
 }
