@@ -23,10 +23,19 @@ class UsageFormatter : public CLI::FormatterBase {
 
 bool LooksLikeAnOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
+// A number's text is ASCII: digits, a sign, a point, an exponent. The
+// separator stands in for the point, so it must be none of the others, and
+// no space or control character that would break a line of the output.
+bool UsableDecimalSeparator(std::string_view value) {
+  if (value.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(value[0]);
+  return c > ' ' && c < 0x7F && (c < '0' || c > '9') && c != '+' && c != '-' && c != 'e' && c != 'E';
+}
+
 }  // namespace
 
-CommandLine::CommandLine(std::string_view command, std::string_view usage, FailureText failure)
-    : command_(command), usage_(usage), failure_(failure), app_("", "zorvel-cli " + std::string(command)) {
+CommandLine::CommandLine(std::string_view command, std::string_view usage)
+    : command_(command), usage_(usage), app_("", "zorvel-cli " + std::string(command)) {
   app_.formatter(std::make_shared<UsageFormatter>(usage_));
   app_.set_help_flag("-h,--help");
   // An argument nobody takes is said in Russian after parsing, rather than
@@ -47,8 +56,9 @@ CLI::Option* CommandLine::AddProgramFolder(std::optional<std::filesystem::path>&
 
 CLI::Option* CommandLine::AddDecimalSeparator(char& separator) {
   return app_.add_option_function<std::string>("--decimal-separator", [&separator](const std::string& value) {
-    if (value.size() != 1) {
-      throw ParameterError("десятичный разделитель - один символ, а не \"" + Printable(value) + "\"");
+    if (!UsableDecimalSeparator(value)) {
+      throw ParameterError("--decimal-separator ожидает один символ, не цифру, знак, букву e или пробел, а не \"" +
+                           value + "\"");
     }
     separator = value[0];
   });
@@ -84,7 +94,6 @@ int CommandLine::Fail(std::string_view message) const {
 }
 
 std::string CommandLine::Said(std::string_view message) const {
-  if (failure_ == FailureText::kUsageOnly) return usage_;
   return "zorvel-cli " + command_ + ": " + Printable(message) + "\n\n" + usage_;
 }
 

@@ -23,24 +23,21 @@ class ParameterError : public CLI::ParseError {
       : CLI::ParseError("ParameterError", std::move(message), CLI::ExitCodes::ValidationError) {}
 };
 
-// How a command reports a parameter error on stderr.
-enum class FailureText {
-  kUsageOnly,          // the help text alone
-  kMessageThenUsage,   // "zorvel-cli CMD: what is wrong", a blank line, the help text
-};
-
 class CommandLine {
  public:
   // `command` is the command's name ("logs"), `usage` its help text: what
-  // --help prints and what follows a parameter error.
-  CommandLine(std::string_view command, std::string_view usage, FailureText failure = FailureText::kMessageThenUsage);
+  // --help prints and what follows a parameter error, which is said first as
+  // "zorvel-cli logs: what is wrong" and a blank line.
+  CommandLine(std::string_view command, std::string_view usage);
 
   CLI::App& app() { return app_; }
 
   // The options several commands share, each with one meaning everywhere.
   // --program-folder ПАПКА: every data file of the program from one folder.
   CLI::Option* AddProgramFolder(std::optional<std::filesystem::path>& folder);
-  // --decimal-separator C: the character numbers are written with.
+  // --decimal-separator C: the character numbers are written with; one that
+  // a number's own text holds (a digit, a sign, an exponent's "e"), a space or
+  // a control character is refused.
   CLI::Option* AddDecimalSeparator(char& separator);
   // --json: machine-readable output.
   CLI::Option* AddJson(bool& json);
@@ -61,7 +58,6 @@ class CommandLine {
 
   std::string command_;
   std::string usage_;
-  FailureText failure_;
   CLI::App app_;
   std::string last_argument_;
 };

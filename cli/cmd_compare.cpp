@@ -15,6 +15,7 @@
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
 #include "terminal_text.h"
+#include "unread_logs_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -141,7 +142,7 @@ void PrintPlain(const Options& o, const DumpLogs& old_logs, const DumpLogs& new_
 
 int RunCompare(Args args) {
   Options o;
-  CommandLine command_line("compare", kUsage, FailureText::kUsageOnly);
+  CommandLine command_line("compare", kUsage);
   CLI::Option* dumps = command_line.app().add_option("dumps", o.dumps);
   command_line.AddJson(o.json);
   command_line.AddProgramFolder(o.program_folder);
@@ -156,7 +157,7 @@ int RunCompare(Args args) {
     Result<DumpLogs> read = ReadDumpLogsOfFile(dump, *locations, o.separator);
     if (!read) {
       std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(dump).c_str(),
-                   Printable(read.error().message).c_str());
+                   Printable(UnreadLogsText(read.error().message, "Дампы не сравнены.")).c_str());
       return 1;
     }
     logs.push_back(std::move(*read));

@@ -68,7 +68,7 @@ int Encode(const std::string& text_path, const std::string& out_path) {
 
 int RunLayout(Args args) {
   std::string file, text, output;
-  CommandLine command_line("layout", kUsage, FailureText::kUsageOnly);
+  CommandLine command_line("layout", kUsage);
   CLI::App& app = command_line.app();
   app.require_subcommand(0, 1);  // "decode a encode b" is one command too many
   CLI::App* decode = app.add_subcommand("decode");

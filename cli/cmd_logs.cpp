@@ -16,6 +16,7 @@
 #include "logs/dump_logs.h"
 #include "logs/log_records_text.h"
 #include "terminal_text.h"
+#include "unread_logs_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -125,7 +126,7 @@ void PrintRecords(const Options& o, const LogTable& table) {
 int RunLogs(Args args) {
   Options o;
   bool json = false, tsv = false;
-  CommandLine command_line("logs", kUsage, FailureText::kUsageOnly);
+  CommandLine command_line("logs", kUsage);
   CLI::App& app = command_line.app();
   CLI::Option* dump = app.add_option("dump", o.dump);
   CLI::Option* sheet = app.add_option_function<std::string>("--sheet", [&o](const std::string& name) { o.sheet = name; });
@@ -145,7 +146,7 @@ int RunLogs(Args args) {
   Result<DumpLogs> logs = ReadDumpLogsOfFile(o.dump, *locations, o.separator);
   if (!logs) {
     std::fprintf(stderr, "zorvel-cli logs: %s: %s\n", Printable(o.dump).c_str(),
-                 Printable(logs.error().message).c_str());
+                 Printable(UnreadLogsText(logs.error().message, "Журналы дампа не прочитаны.")).c_str());
     return kExitFailed;
   }
   if (!o.sheet) {

@@ -12,6 +12,7 @@
 #include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
+#include "terminal_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -35,14 +36,15 @@ constexpr const char* kUsage =
     "2 - ошибка в параметрах.\n";
 
 void PrintLine(const char* caption, const std::filesystem::path& path) {
-  std::printf("%s %s\n", caption, path.string().c_str());
+  // An XDG variable may hold any bytes, a line end or an escape among them.
+  std::printf("%s %s\n", caption, Printable(path.string()).c_str());
 }
 
 }  // namespace
 
 int RunPaths(Args args) {
   std::optional<std::filesystem::path> program_folder;
-  CommandLine command_line("paths", kUsage, FailureText::kUsageOnly);
+  CommandLine command_line("paths", kUsage);
   CLI::Option* folder = command_line.AddProgramFolder(program_folder);
   if (std::optional<int> done = command_line.Parse(args)) return *done;
   if (folder->count() > 1) return command_line.Fail("--program-folder указан дважды");

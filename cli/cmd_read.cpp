@@ -225,7 +225,7 @@ int RunRead(Args args) {
   // which would otherwise end with nowhere to store the image.
   if (!locations->portable) {
     if (Result<void> made = CreateFolderOnFirstUse(locations->working_copy_folder, "рабочей копии"); !made) {
-      std::fprintf(stderr, "zorvel-cli read: %s\n", made.error().message.c_str());
+      std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(made.error().message).c_str());
       return kExitFileError;
     }
   }
@@ -234,7 +234,7 @@ int RunRead(Args args) {
   if (ports.empty()) {
     Result<Settings> settings = LoadSettings(locations->settings_folder);
     if (settings) setting = settings->ports;
-    else std::fprintf(stderr, "zorvel-cli read: %s; порты ищутся в системе\n", settings.error().message.c_str());
+    else std::fprintf(stderr, "zorvel-cli read: %s; порты ищутся в системе\n", Printable(settings.error().message).c_str());
   }
   ReadingOptions options;
   options.program_folder = locations->working_copy_folder;  // where the reading stores "default.tmp"

@@ -225,7 +225,7 @@ int RunBatch(const Options& o) {
 
 int RunReport(Args args) {
   Options o;
-  CommandLine command_line("report", kUsage, FailureText::kUsageOnly);
+  CommandLine command_line("report", kUsage);
   CLI::App& app = command_line.app();
   auto text_option = [&app](const std::string& name, std::optional<std::string>& value) {
     return app.add_option_function<std::string>(name, [&value](const std::string& text) { value = text; });

@@ -17,6 +17,7 @@
 #include "locations.h"
 #include "simulator/later_visit.h"
 #include "simulator/simulator.h"
+#include "terminal_text.h"
 
 namespace zorvel::cli {
 namespace {
@@ -51,6 +52,10 @@ constexpr const char* kUsage =
     "программы не перезаписываются; символьная ссылка остается ссылкой.\n"
     "Код возврата: 0 - дамп записан; 1 - файл не удалось записать; 2 - ошибка в параметрах.\n";
 
+// The most days --days takes, as the help says; ВИТ-3 takes fewer, which the
+// simulator says.
+constexpr int kMaxDays = 3650;
+
 std::optional<DeviceModel> ParseModel(std::string_view text) {
   if (text == "V5M") return DeviceModel::kV5M;
   if (text == "V5B") return DeviceModel::kV5B;
@@ -75,14 +80,13 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   PassportFields passport;
   Result<void> read = image ? ReadPassportBlock(after, passport, 0, 16) : Result<void>(image.error());
   if (!read) {
-    std::fprintf(stderr, "zorvel-cli simulate: %s\n", read.error().message.c_str());
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(read.error().message).c_str());
     return 1;
   }
   Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, days, seed);
-  if (!visit) {
-    std::fprintf(stderr, "zorvel-cli simulate: %s: %s\n", after.c_str(), visit.error().message.c_str());
-    return 1;
-  }
+  // The old dump cannot go on for those days (a model without continued
+  // logs, a ВИТ-3 past its clock's year): a parameter error too.
+  if (!visit) return command_line.Fail(after + ": " + visit.error().message);
   const std::filesystem::path target =
       out_file.empty() ? std::filesystem::path(out_dir) / visit->dump.file_name : std::filesystem::path(out_file);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
@@ -90,10 +94,10 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   Result<void> written = untouchable.Check(target);
   if (written) written = WriteFileAtomically(target, visit->dump.file_bytes);
   if (!written) {
-    std::fprintf(stderr, "zorvel-cli simulate: %s\n", written.error().message.c_str());
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
     return 1;
   }
-  std::printf("%s\n", target.string().c_str());
+  std::printf("%s\n", Printable(target.string()).c_str());
   return 0;
 }
 
@@ -126,8 +130,9 @@ int RunSimulate(Args args) {
   app.add_option_function<std::string>("--days", [&days](const std::string& value) {
     int n = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (ec != std::errc{} || end != value.data() + value.size()) {
-      throw ParameterError("--days ожидает целое число, а не \"" + value + "\"");
+    if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > kMaxDays) {
+      throw ParameterError("--days ожидает целое число от 1 до " + std::to_string(kMaxDays) + ", а не \"" + value +
+                           "\"");
     }
     days = n;
   });
@@ -154,10 +159,10 @@ int RunSimulate(Args args) {
   Result<void> written = untouchable.Check(target);
   if (written) written = WriteFileAtomically(target, dump.file_bytes);
   if (!written) {
-    std::fprintf(stderr, "zorvel-cli simulate: %s\n", written.error().message.c_str());
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
     return 1;
   }
-  std::printf("%s\n", target.string().c_str());
+  std::printf("%s\n", Printable(target.string()).c_str());
   return 0;
 }
 

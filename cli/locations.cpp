@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "report/program_folder_files.h"
+#include "terminal_text.h"
 #include "workspace/process_environment.h"
 
 namespace zorvel::cli {
@@ -13,7 +14,7 @@ std::optional<DataLocations> CommandLocations(const std::optional<std::filesyste
   Result<DataLocations> located = LocateProcessData();
   if (located.ok()) return *located;
   std::fprintf(stderr, "zorvel-cli %.*s: %s\n", static_cast<int>(command.size()), command.data(),
-               located.error().message.c_str());
+               Printable(located.error().message).c_str());
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/version.h"
 #include "commands.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (args[0] == c.name) return c.run(zorvel::cli::Args(args).subspan(1));
   }
-  std::fprintf(stderr, "zorvel-cli: неизвестная команда \"%.*s\"\n\n", static_cast<int>(args[0].size()), args[0].data());
+  std::fprintf(stderr, "zorvel-cli: неизвестная команда \"%s\"\n\n", zorvel::cli::Printable(args[0]).c_str());
   PrintUsage(stderr);
   return 2;
 }

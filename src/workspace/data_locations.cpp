@@ -4,6 +4,7 @@
 
 #include "workspace/settings.h"
 #include "base/file_io.h"
+#include "base/system_error_text.h"
 
 namespace zorvel {
 namespace {
@@ -19,9 +20,13 @@ Result<std::filesystem::path> XdgFolder(const Environment& env, std::string_view
   std::optional<std::string> value = env.variable(variable);
   if (value && std::filesystem::path(*value).is_absolute()) return std::filesystem::path(*value) / kProgramFolderName;
   std::optional<std::string> home = env.variable("HOME");
-  if (!home || !std::filesystem::path(*home).is_absolute()) {
+  if (!home) {
     return Error{"Не удалось определить папку пользователя для ZORVEL: не заданы ни " + std::string(variable) +
                  ", ни домашняя папка (HOME)"};
+  }
+  if (!std::filesystem::path(*home).is_absolute()) {
+    return Error{"Не удалось определить папку пользователя для ZORVEL: не задана " + std::string(variable) +
+                 ", а домашняя папка (HOME) " + Quoted(*home) + " задана не от корня (/)"};
   }
   return std::filesystem::path(*home) / below_home / kProgramFolderName;
 }
@@ -159,7 +164,7 @@ Result<DataLocations> LocateData(const Environment& env) {
 Result<void> CreateFolderOnFirstUse(const std::filesystem::path& folder, std::string_view what) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return Error{"Не удалось создать папку " + std::string(what) + " " + Quoted(folder) + ": " + ec.message()};
+  if (ec) return Error{"Не удалось создать папку " + std::string(what) + " " + Quoted(folder) + ": " + SystemErrorText(ec.value())};
   // An existing file of that name is no folder, and create_directories does
   // not always say so.
   if (!std::filesystem::is_directory(folder, ec)) {

@@ -12,6 +12,9 @@
 //   9  messages that send the user the wrong way    -> Messages; xlsx_workbook_sink_test
 //  10  strays of a killed save                      -> save_faults_test, file_io_test
 //  11  stale cached formula results                 -> xlsx_workbook_sink_test
+//  12  texts that reach the terminal raw or in English, errors in a report's
+//      words where no report is made                -> Output
+//  13  parameters that give broken output or the wrong exit code -> Parameters
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -98,11 +102,13 @@ std::set<std::string> Names(const std::filesystem::path& folder) {
 struct Row {
   const char* name;
   // Lays down files under `folder` (its program folder is folder/program) and
-  // returns the arguments; empty when the case cannot be made here.
+  // returns the arguments, "NAME=value" ones first setting the environment;
+  // empty when the case cannot be made here.
   std::function<std::vector<std::string>(const std::filesystem::path& folder)> setup;
   int exit_code;
   std::vector<std::string> err;  // pieces of stderr, "{}" standing for the folder
   std::function<void(const std::filesystem::path& folder)> check;
+  std::vector<std::string> out = {};  // pieces of stdout, as `err`
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -122,9 +128,19 @@ TEST_P(CliFaults, BehaveAsExpected) {
   MakeProgramFolder(folder.path());
   std::vector<std::string> args = row.setup(folder.path());
   if (args.empty()) GTEST_SKIP() << "cannot be made here (no right to make a device node?)";
-  CliRun run = Cli(folder.path(), args);
+  // Under a time limit, with the row's environment; the program is the
+  // first other argument when that is a path (a copy of zorvel-cli).
+  const auto command =
+      std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.find('=') == std::string::npos; });
+  const bool own_program = command != args.end() && std::filesystem::path(*command).is_absolute();
+  std::vector<std::string> command_line = {"30", "/usr/bin/env"};
+  command_line.insert(command_line.end(), args.begin(), command);
+  command_line.push_back(own_program ? *command : std::string(ZORVEL_CLI));
+  command_line.insert(command_line.end(), own_program ? command + 1 : command, args.end());
+  CliRun run = test::RunCommand(folder.path(), "/usr/bin/timeout", command_line);
   EXPECT_EQ(run.exit_code, row.exit_code) << run.out << run.err;
   for (const std::string& piece : row.err) EXPECT_THAT(run.err, HasSubstr(WithFolder(piece, folder.path())));
+  for (const std::string& piece : row.out) EXPECT_THAT(run.out, HasSubstr(WithFolder(piece, folder.path())));
   EXPECT_THAT(run.err + run.out, Not(HasSubstr("\x1b"))) << "a raw escape reached the terminal";
   if (row.check) row.check(folder.path());
 }
@@ -339,6 +355,118 @@ const Row kMessages[] = {
      nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Messages, CliFaults, ::testing::ValuesIn(kMessages),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// zorvel-cli copied to folder/bin with no data beside it: an installed
+// program, whose user folders come from HOME and the XDG variables.
+std::string InstalledCopy(const std::filesystem::path& folder) {
+  std::filesystem::create_directory(folder / "bin");
+  std::filesystem::copy_file(ZORVEL_CLI, folder / "bin" / "zorvel-cli");
+  return (folder / "bin" / "zorvel-cli").string();
+}
+
+// An .sai whose model nobody recognises: its logs cannot be read.
+std::string PutUnrecognised(const std::filesystem::path& folder) {
+  Write(folder / "b.sai", std::string(1000, '\x55'));
+  return (folder / "b.sai").string();
+}
+
+const Row kOutput[] = {
+    {"PathsShowAnXdgFolderWithALineEndAndAnEscapeDefused",
+     [](const auto& f) -> std::vector<std::string> {
+       return {"HOME=" + f.string(), "XDG_DATA_HOME=" + (f / "a\nДанные программы: /etc\x1b[2J").string(),
+               "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f), "paths"};
+     },
+     0, {}, nullptr, {"Данные пользователя: {}/a?Данные программы: /etc?[2J/zorvel\n"}},
+    {"RelativeHomeIsSaidToBeRelative",
+     [](const auto& f) -> std::vector<std::string> {
+       return {"HOME=relative/home", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f), "paths"};
+     },
+     1, {"домашняя папка (HOME) \"relative/home\" задана не от корня (/)"}, nullptr},
+    {"FolderCreationFailureIsSaidInRussian",
+     [](const auto& f) -> std::vector<std::string> {
+       Write(f / "file", "not a folder");
+       return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + (f / "file").string(),
+               InstalledCopy(f), "read", "--port", (f / "no-port").string()};
+     },
+     5, {"Не удалось создать папку рабочей копии \"{}/file/zorvel\": часть пути не является папкой"}, nullptr},
+    {"UnknownCommandDefused", [](const auto&) -> std::vector<std::string> { return {"\x1b[2Jx"}; }, 2,
+     {"неизвестная команда \"?[2Jx\""}, nullptr},
+    {"SimulatedDumpsPathDefused",
+     [](const auto& f) -> std::vector<std::string> {
+       return {"simulate", "--model", "V3", "-o", (f / "\x1b[2Jx.rpk").string()};
+     },
+     0, {}, nullptr, {"{}/?[2Jx.rpk\n"}},
+    {"LogsSayTheLogsWereNotRead",
+     [](const auto& f) -> std::vector<std::string> {
+       return {"logs", PutUnrecognised(f), "--program-folder", (f / "program").string()};
+     },
+     1, {"Модель регистратора не определена (файл \"{}/b.sai\"). Журналы дампа не прочитаны.\n"}, nullptr},
+    {"CompareSaysTheDumpsWereNotCompared",
+     [](const auto& f) -> std::vector<std::string> {
+       PutDump(f);
+       return {"compare", PutUnrecognised(f), (f / "d.rpk").string(), "--program-folder", (f / "program").string()};
+     },
+     1, {"Модель регистратора не определена (файл \"{}/b.sai\"). Дампы не сравнены.\n"}, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Output, CliFaults, ::testing::ValuesIn(kOutput),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+std::vector<std::string> LogsOf(const std::filesystem::path& folder, std::vector<std::string> more) {
+  PutDump(folder);
+  std::vector<std::string> args = {"logs", (folder / "d.rpk").string(), "--program-folder",
+                                   (folder / "program").string()};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> LaterVisitOf(const std::filesystem::path& folder, DeviceModel model, const char* days) {
+  Write(folder / "old.rpk", Dump(model, 5, DumpKind::kRpk));
+  return {"simulate", "--after", (folder / "old.rpk").string(), "--days", days, "-o", (folder / "new.rpk").string()};
+}
+
+void NoNewDump(const std::filesystem::path& folder) { EXPECT_FALSE(std::filesystem::exists(folder / "new.rpk")); }
+
+// A separator that a number's text holds made "3.6..2" of JSON numbers.
+constexpr const char* kSeparatorRefused = "--decimal-separator ожидает один символ, не цифру, знак, букву e или пробел";
+
+const Row kParameters[] = {
+    {"DigitAsDecimalSeparator", [](const auto& f) { return LogsOf(f, {"--json", "--decimal-separator", "1"}); }, 2,
+     {kSeparatorRefused, "а не \"1\""}, nullptr},
+    {"SignAsDecimalSeparator",
+     [](const auto& f) {
+       PutDump(f);
+       return std::vector<std::string>{"compare", (f / "d.rpk").string(), (f / "d.rpk").string(), "--json",
+                                       "--decimal-separator", "-", "--program-folder", (f / "program").string()};
+     },
+     2, {kSeparatorRefused}, nullptr},
+    {"ExponentLetterAsDecimalSeparator", [](const auto& f) { return LogsOf(f, {"--decimal-separator", "e"}); }, 2,
+     {kSeparatorRefused}, nullptr},
+    {"SpaceAsDecimalSeparator",
+     [](const auto& f) {
+       PutDump(f);
+       std::vector<std::string> args = ReportOf(f, "d.rpk", (f / "d.xlsx").string());
+       args.insert(args.end(), {"--decimal-separator", " "});
+       return args;
+     },
+     2, {kSeparatorRefused}, [](const auto& f) { EXPECT_FALSE(std::filesystem::exists(f / "d.xlsx")); }},
+    {"TabAsDecimalSeparator", [](const auto& f) { return LogsOf(f, {"--tsv", "--decimal-separator", "\t"}); }, 2,
+     {kSeparatorRefused}, nullptr},
+    {"UnknownOptionIsNamed", [](const auto& f) { return LogsOf(f, {"--bogus"}); }, 2,
+     {"zorvel-cli logs: неизвестный параметр \"--bogus\"\n\nИспользование: zorvel-cli logs"}, nullptr},
+    {"MissingValueIsNamed",
+     [](const auto& f) {
+       PutDump(f);
+       return std::vector<std::string>{"report", (f / "d.rpk").string(), "-o"};
+     },
+     2, {"zorvel-cli report: нет значения параметра -o\n"}, nullptr},
+    {"NoDaysAtAll", [](const auto& f) { return LaterVisitOf(f, DeviceModel::kV5M, "0"); }, 2,
+     {"--days ожидает целое число от 1 до 3650, а не \"0\""}, NoNewDump},
+    {"NegativeDays", [](const auto& f) { return LaterVisitOf(f, DeviceModel::kV5M, "-1"); }, 2,
+     {"а не \"-1\""}, NoNewDump},
+    // 3651 days, more than ВИТ-3's clock takes, a ВИТ-5Б: simulate_command_test.
+};
+INSTANTIATE_TEST_SUITE_P(Parameters, CliFaults, ::testing::ValuesIn(kParameters),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Messages, UnopenablePortsReasonFollowsTheStatus) {

@@ -102,7 +102,7 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
   };
   for (const auto& [dump, days] : refused) {
     run = RunCli(folder.path(), {"simulate", "--after", dump, "--days", days, "-o", out + days});
-    EXPECT_EQ(run.exit_code, 1) << dump << " " << days;
+    EXPECT_EQ(run.exit_code, 2) << dump << " " << days;  // a parameter error, as the help says
     EXPECT_FALSE(run.err.empty());
     EXPECT_FALSE(fs::exists(out + days));
   }

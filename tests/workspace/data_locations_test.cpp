@@ -113,6 +113,9 @@ TEST(LocateData, InstalledWithoutAnyHomeFolderSaysWhatIsMissing) {
   Result<DataLocations> located = LocateData(MakeEnvironment(s));
   ASSERT_FALSE(located.ok());
   EXPECT_NE(located.error().message.find("HOME"), std::string::npos) << located.error().message;
+  // A relative HOME is there, only unusable: said so, not taken for unset.
+  EXPECT_NE(located.error().message.find("\"relative/home\" задана не от корня"), std::string::npos)
+      << located.error().message;
 
   // A portable copy needs no home at all.
   s.executable = "/media/usb/zorvel";
