@@ -68,7 +68,8 @@ std::string Header(const fs::path& dump) {
   return "# Cells of zorvel-cli report \"samples/" + dump.filename().string() + "\" --decimal-separator ,\n" +
          "# clock at " + ReadingTimeOf(dump) + " UTC. Rows 1-" + std::to_string(kShape.shown_rows) +
          " of each sheet cell by cell: sheet, cell, type, value;\n" + "# later rows in blocks of " +
-         std::to_string(kShape.block_rows) + ": cell count and FNV-1a hash of their lines.\n" +
+         std::to_string(kShape.block_rows) + ": cell count and FNV-1a hash of their lines;\n" +
+         "# then each sheet's page set-up and header, the fonts, the properties and the chart caches.\n" +
          "# Rewritten by: bash scripts/update-golden.sh\n";
 }
 
@@ -137,7 +138,9 @@ TEST_P(GoldenReport, MatchesItsGoldenCells) {
 
   Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);
   ASSERT_TRUE(cells.ok()) << dump.filename() << ": " << cells.error().message;
-  const std::string actual = Header(dump) + golden::GoldenText(*cells, kShape);
+  Result<std::string> package = golden::PackageText(xlsx);
+  ASSERT_TRUE(package.ok()) << dump.filename() << ": " << package.error().message;
+  const std::string actual = Header(dump) + golden::GoldenText(*cells, kShape) + *package;
   const fs::path golden_file = GoldenFileOf(dump);
 
   if (const char* update = std::getenv("ZORVEL_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {

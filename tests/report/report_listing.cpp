@@ -10,6 +10,8 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "base/version.h"
+
 namespace zorvel::golden {
 namespace {
 
@@ -319,6 +321,112 @@ std::vector<std::string> CellLinesOfRows(const ReportCells& report, const std::s
     }
   }
   return lines;
+}
+
+}  // namespace zorvel::golden
+
+namespace zorvel::golden {
+namespace {
+
+std::string HashText(std::string_view bytes) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(14695981039346656037ULL, bytes)));
+  return hex;
+}
+
+std::string Attributes(pugi::xml_node node) {
+  std::string text;
+  for (pugi::xml_attribute a : node.attributes()) {
+    if (std::string_view(a.name()).starts_with("r:")) continue;  // relationship ids say nothing of the page
+    text += (text.empty() ? "" : " ") + std::string(a.name()) + "=" + a.value();
+  }
+  return text;
+}
+
+}  // namespace
+
+Result<std::string> PackageText(const std::filesystem::path& xlsx) {
+  int error = 0;
+  Archive archive(zip_open(xlsx.c_str(), ZIP_RDONLY, &error), &zip_discard);
+  if (!archive) return Error{"cannot open " + xlsx.string() + " as a zip archive"};
+  std::string text;
+
+  Result<pugi::xml_document> rels = ParsePart(archive.get(), "xl/_rels/workbook.xml.rels");
+  if (!rels.ok()) return rels.error();
+  std::map<std::string, std::string> targets;
+  for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
+    std::string target = rel.attribute("Target").value();
+    targets[rel.attribute("Id").value()] = target.starts_with("/") ? target.substr(1) : "xl/" + target;
+  }
+  Result<pugi::xml_document> workbook = ParsePart(archive.get(), "xl/workbook.xml");
+  if (!workbook.ok()) return workbook.error();
+  std::vector<std::string> titles;
+  for (pugi::xml_node sheet : workbook->child("workbook").child("sheets").children("sheet")) {
+    const std::string title = Escaped(sheet.attribute("name").value());
+    titles.push_back(title);
+    auto target = targets.find(sheet.attribute("r:id").value());
+    if (target == targets.end()) return Error{"sheet " + title + " has no part"};
+    Result<pugi::xml_document> part = ParsePart(archive.get(), target->second);
+    if (!part.ok()) return part.error();
+    pugi::xml_node root = part->document_element();
+    for (const char* what : {"pageSetup", "pageMargins", "printOptions"}) {
+      if (pugi::xml_node node = root.child(what)) text += "print\t" + title + "\t" + what + "\t" + Attributes(node) + "\n";
+    }
+    if (pugi::xml_node fit = root.child("sheetPr").child("pageSetUpPr")) {
+      text += "print\t" + title + "\tpageSetUpPr\t" + Attributes(fit) + "\n";
+    }
+    for (pugi::xml_node line : root.child("headerFooter").children()) {
+      text += "print\t" + title + "\t" + line.name() + "\t" + Escaped(line.text().get()) + "\n";
+    }
+  }
+  for (pugi::xml_node name : workbook->child("workbook").child("definedNames").children("definedName")) {
+    const std::size_t sheet = name.attribute("localSheetId").as_uint(0);
+    text += "print\t" + (sheet < titles.size() ? titles[sheet] : std::string("?")) + "\t" +
+            name.attribute("name").value() + "\t" + Escaped(name.text().get()) + "\n";
+  }
+
+  Result<pugi::xml_document> styles = ParsePart(archive.get(), "xl/styles.xml");
+  if (!styles.ok()) return styles.error();
+  for (pugi::xml_node font : styles->child("styleSheet").child("fonts").children("font")) {
+    text += std::string("font\t") + font.child("name").attribute("val").value() + " " +
+            font.child("sz").attribute("val").value() + (font.child("b") ? " bold" : "") + "\n";
+  }
+
+  for (const auto& [part, names] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"docProps/core.xml", {"dc:title"}},
+           {"docProps/app.xml", {"Application", "AppVersion"}}}) {
+    Result<pugi::xml_document> properties = ParsePart(archive.get(), part);
+    if (!properties.ok()) return properties.error();
+    for (const std::string& name : names) {
+      pugi::xml_node node = properties->document_element().child(name.c_str());
+      if (!node) continue;
+      std::string value = node.text().get();
+      if (std::size_t at = value.find(kVersionText); name == "Application" && at != std::string::npos) {
+        value.replace(at, std::string_view(kVersionText).size(), "VERSION");
+      }
+      text += "property\t" + name + "\t" + Escaped(value) + "\n";
+    }
+  }
+
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive.get(), 0); ++i) {
+    const std::string part = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+    if (!part.starts_with("xl/charts/chart")) continue;
+    Result<pugi::xml_document> chart = ParsePart(archive.get(), part);
+    if (!chart.ok()) return chart.error();
+    for (pugi::xpath_node f : chart->select_nodes("//c:f")) {
+      pugi::xml_node cache = f.node().next_sibling();
+      std::string points;
+      std::size_t cached = 0;
+      for (pugi::xml_node point : cache.children("c:pt")) {
+        points += std::string(point.attribute("idx").value()) + "=" + point.child_value("c:v") + "\n";
+        ++cached;
+      }
+      text += "chart\t" + part + "\t" + Escaped(f.node().text().get()) + "\t" +
+              cache.child("c:ptCount").attribute("val").value() + " points, " + std::to_string(cached) +
+              " cached\t" + HashText(points) + "\n";
+    }
+  }
+  return text;
 }
 
 }  // namespace zorvel::golden

@@ -44,6 +44,17 @@ struct ListingShape {
 
 std::string GoldenText(const ReportCells& report, const ListingShape& shape);
 
+// How the report prints and what it says of itself, one line each, after the
+// cells: every sheet's page set-up, print titles, header and footer; the
+// fonts of the cell styles; the package properties (the application's version
+// shown as "VERSION"); and each chart reference with its cache (point count,
+// points held and their hash):
+//   print <TAB> sheet <TAB> what <TAB> value
+//   font <TAB> name size [bold]
+//   property <TAB> name <TAB> value
+//   chart <TAB> part <TAB> reference <TAB> N points, M cached <TAB> hash
+Result<std::string> PackageText(const std::filesystem::path& xlsx);
+
 // The cell lines of rows first..last of the worksheet titled `sheet`, for
 // showing what a block that no longer matches holds now.
 std::vector<std::string> CellLinesOfRows(const ReportCells& report, const std::string& sheet, int first, int last);
