@@ -89,9 +89,12 @@ const std::vector<PendingCell>& SheetWrites::Settle() {
   return cells_;
 }
 
-bool SheetWrites::Contains(const CellRef& cell) const {
+bool SheetWrites::Contains(const CellRef& cell) const { return Find(cell) != nullptr; }
+
+const PendingCell* SheetWrites::Find(const CellRef& cell) const {
   PendingCell probe{cell.row, static_cast<std::uint16_t>(cell.column), CellKind::kEmpty, 0, 0};
-  return std::binary_search(cells_.begin(), cells_.end(), probe, Before);
+  auto found = std::lower_bound(cells_.begin(), cells_.end(), probe, Before);
+  return found != cells_.end() && !Before(probe, *found) ? &*found : nullptr;
 }
 
 }  // namespace zorvel

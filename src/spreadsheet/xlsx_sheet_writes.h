@@ -40,6 +40,8 @@ class SheetWrites {
   std::string_view Text(const PendingCell& cell) const { return {pool_.data() + cell.offset, cell.length}; }
   // Settled cells only.
   bool Contains(const CellRef& cell) const;
+  // The settled cell at `cell`, or nullptr.
+  const PendingCell* Find(const CellRef& cell) const;
 
  private:
   // Renders the value at the end of the pool; false when the pool would grow

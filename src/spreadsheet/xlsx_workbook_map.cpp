@@ -43,6 +43,23 @@ std::string SheetRelationshipId(pugi::xml_node sheet) {
   return {};
 }
 
+// The charts of a sheet: those of its drawing.
+Result<void> AddChartsOf(ZipPackage& package, const std::string& sheet_part, std::vector<std::string>& charts) {
+  if (!package.Has(RelationshipsPartOf(sheet_part))) return Ok();
+  auto relationships = ReadRelationships(package, sheet_part);
+  if (!relationships) return relationships.error();
+  for (const auto& [id, relationship] : *relationships) {
+    if (!EndsWith(relationship.type, "/drawing") || !package.Has(relationship.part)) continue;
+    if (!package.Has(RelationshipsPartOf(relationship.part))) continue;
+    auto drawn = ReadRelationships(package, relationship.part);
+    if (!drawn) return drawn.error();
+    for (const auto& [chart_id, chart] : *drawn) {
+      if (EndsWith(chart.type, "/chart") && package.Has(chart.part)) charts.push_back(chart.part);
+    }
+  }
+  return Ok();
+}
+
 }  // namespace
 
 Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
@@ -53,6 +70,12 @@ Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
   WorkbookMap map;
   for (const auto& [id, relationship] : *package_relationships) {
     if (EndsWith(relationship.type, "/officeDocument")) map.workbook_part = relationship.part;
+    if (EndsWith(relationship.type, "/core-properties") && package.Has(relationship.part)) {
+      map.core_properties_part = relationship.part;
+    }
+    if (EndsWith(relationship.type, "/extended-properties") && package.Has(relationship.part)) {
+      map.app_properties_part = relationship.part;
+    }
   }
   if (map.workbook_part.empty()) return broken("не найдена часть книги (workbook)");
 
@@ -80,9 +103,16 @@ Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
     if (found == relationships->end()) {
       return broken("лист \"" + std::string(sheet.attribute("name").value()) + "\" не связан с частью книги");
     }
-    if (!EndsWith(found->second.type, "/worksheet")) continue;
-    if (!package.Has(found->second.part)) return broken("нет части листа \"" + found->second.part + "\"");
-    map.worksheets.push_back({found->second.part, sheet.attribute("name").value(), sheet.attribute("sheetId").value()});
+    const std::string& part = found->second.part;
+    const bool worksheet = EndsWith(found->second.type, "/worksheet");
+    if (!worksheet && !EndsWith(found->second.type, "/chartsheet")) continue;
+    if (!package.Has(part)) return broken("нет части листа \"" + part + "\"");
+    if (worksheet) {
+      map.worksheets.push_back({part, sheet.attribute("name").value(), sheet.attribute("sheetId").value()});
+    } else {
+      map.chartsheet_parts.push_back(part);
+    }
+    if (auto r = AddChartsOf(package, part, map.chart_parts); !r) return r.error();
   }
   if (map.worksheets.empty()) return broken("в книге нет листов");
   return map;

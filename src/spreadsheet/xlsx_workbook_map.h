@@ -24,6 +24,12 @@ struct WorkbookMap {
   std::string calc_chain_part;  // empty when the workbook has none
   std::string styles_part;      // empty when the workbook has none
   std::string shared_strings_part;  // empty when the workbook has none
+  // Chart sheets, and the charts drawn on any sheet.
+  std::vector<std::string> chartsheet_parts;
+  std::vector<std::string> chart_parts;
+  // The package's core and extended (application) properties; empty when none.
+  std::string core_properties_part;
+  std::string app_properties_part;
   // Dates count days from 1904 rather than 1900 (workbookPr date1904).
   bool date1904 = false;
 };

@@ -1,13 +1,47 @@
 #include "spreadsheet/xlsx_workbook_sink.h"
 
 #include "base/file_io.h"
+#include "spreadsheet/xlsx_cell_fields.h"
+#include "spreadsheet/xlsx_chart_caches.h"
+#include "spreadsheet/xlsx_document_properties.h"
 #include "spreadsheet/xlsx_package_edits.h"
 #include "spreadsheet/xlsx_sheet_rewriter.h"
+#include "spreadsheet/xlsx_xml_scan.h"
 
 namespace zorvel {
 namespace {
 
 Error Stopped() { return Error{"Запись отчета прервана"}; }
+
+// The page header fields of a sheet the report did not write into.
+Result<void> FillUnwrittenSheetFields(ZipPackage& package, const std::string& part, const WrittenCells& cells) {
+  auto xml = package.Read(part);
+  if (!xml) return xml.error();
+  std::string filled = *xml;
+  FillPageHeaderFields(filled, cells);
+  if (filled == *xml) return Ok();
+  return package.Put(part, std::move(filled));
+}
+
+// The formula of one cell of a worksheet part, as stored.
+std::optional<std::string> FormulaInSheet(std::string_view xml, const CellRef& cell) {
+  const std::string ref = FormatCellRef(cell);
+  XmlScanner scanner(xml);
+  XmlTag tag;
+  bool in_cell = false;
+  for (auto more = scanner.Next(tag); more && *more; more = scanner.Next(tag)) {
+    if (tag.LocalName() == "c") {
+      if (tag.kind == XmlTag::Kind::kEnd && in_cell) return std::nullopt;
+      if (tag.kind == XmlTag::Kind::kStart) in_cell = tag.Attribute("r") == ref;
+    } else if (in_cell && tag.LocalName() == "f" && tag.kind == XmlTag::Kind::kStart) {
+      std::size_t start = tag.end;
+      auto next = scanner.Next(tag);
+      if (!next || !*next) return std::nullopt;
+      return UnescapeXml(xml.substr(start, tag.begin - start));
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -85,22 +119,57 @@ Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {
   if (!writes_.empty()) styles = CellStyles::Read(*package_, map_);
   if (!styles) return styles.error();
   const CellTyping typing{&*styles, decimal_separator_, map_.date1904};
+  WrittenCells written(decimal_separator_, map_.date1904);
   for (auto& [number, writes] : writes_) {
+    writes.Settle();
+    written.Add(map_.worksheets[static_cast<size_t>(number - 1)].name, writes);
+  }
+  // The charts first: their formulas are read from the template's sheets,
+  // which cannot be read back once replaced.
+  std::map<std::string, std::string, std::less<>> sheet_xml;  // read once, when a chart needs a formula
+  auto formula_of = [&](std::string_view sheet, const CellRef& cell) -> std::optional<std::string> {
+    auto found = sheet_xml.find(sheet);
+    if (found == sheet_xml.end()) {
+      for (const WorksheetPart& part : map_.worksheets) {
+        if (part.name != sheet) continue;
+        auto xml = package_->Read(part.part);
+        if (!xml) return std::nullopt;
+        found = sheet_xml.emplace(std::string(sheet), std::move(*xml)).first;
+      }
+      if (found == sheet_xml.end()) return std::nullopt;
+    }
+    return FormulaInSheet(found->second, cell);
+  };
+  if (!writes_.empty()) {
+    if (auto r = CacheChartValues(*package_, map_, written, formula_of); !r) return r;
+  }
+  sheet_xml.clear();
+  for (std::size_t index = 0; index < map_.worksheets.size(); ++index) {
     if (stop.requested()) return Stopped();
-    const WorksheetPart& sheet = map_.worksheets[static_cast<size_t>(number - 1)];
+    const WorksheetPart& sheet = map_.worksheets[index];
+    auto writes = writes_.find(static_cast<int>(index) + 1);
+    if (writes == writes_.end()) {
+      if (auto r = FillUnwrittenSheetFields(*package_, sheet.part, written); !r) return r;
+      continue;
+    }
     auto xml = package_->Read(sheet.part);
     if (!xml) return xml.error();
-    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes, typing);
+    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes->second, typing);
     if (!prepared) {
       return Error{"Шаблон " + Quoted(package_->path()) + ": лист \"" + sheet.name + "\" поврежден (" +
                    prepared.error().message + ")"};
     }
     overwrote_formula = overwrote_formula || (*prepared)->overwrote_formula();
-    written_by_sheet_id[sheet.sheet_id] = &writes;
+    written_by_sheet_id[sheet.sheet_id] = &writes->second;
     auto rebuilt = (*prepared)->Emit(stop);
     if (!rebuilt) return rebuilt.error();
+    FillPageHeaderFields(*rebuilt, written);
     if (auto r = package_->Put(sheet.part, std::move(*rebuilt)); !r) return r;
   }
+  for (const std::string& part : map_.chartsheet_parts) {
+    if (auto r = FillUnwrittenSheetFields(*package_, part, written); !r) return r;
+  }
+  if (auto r = StampDocumentProperties(*package_, map_, written, PropertiesTimestampNow()); !r) return r;
   if (writes_.empty()) return Ok();
   if (auto r = styles->Save(*package_); !r) return r;
   if (!map_.calc_chain_part.empty()) {

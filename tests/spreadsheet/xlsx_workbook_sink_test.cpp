@@ -140,10 +140,11 @@ TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
 
   auto before = ReadCheckedZip(template_path);
   auto after = ReadCheckedZip(report_path);
-  // Parts nobody wrote to are the template's, byte for byte.
-  for (const char* part : {"xl/worksheets/sheet3.xml", "xl/chartsheets/sheet1.xml", "xl/charts/chart1.xml",
-                           "xl/charts/chart2.xml", "xl/drawings/drawing2.xml", "xl/drawings/_rels/drawing2.xml.rels",
-                           "xl/worksheets/_rels/sheet2.xml.rels", "xl/sharedStrings.xml", "docProps/app.xml"}) {
+  // Parts nobody wrote to are the template's, byte for byte (the charts over
+  // written cells and the properties are the report's: see below).
+  for (const char* part : {"xl/worksheets/sheet3.xml", "xl/chartsheets/sheet1.xml", "xl/drawings/drawing2.xml",
+                           "xl/drawings/_rels/drawing2.xml.rels", "xl/worksheets/_rels/sheet2.xml.rels",
+                           "xl/sharedStrings.xml"}) {
     ASSERT_TRUE(before.count(part)) << part;
     EXPECT_EQ(after[part], before[part]) << part;
   }
@@ -622,6 +623,109 @@ TEST(XlsxWorkbookSink, RefusesWhatTheWorkbookWouldAndAbortWritesNothing) {
   ASSERT_TRUE(sink.OpenTemplate(template_path));
   ASSERT_TRUE(sink.Finish());
   EXPECT_TRUE(std::filesystem::exists(report_path));
+}
+
+}  // namespace
+}  // namespace zorvel
+
+namespace zorvel {
+namespace {
+
+// The text of every <c:pt> of the cache under the chart's reference `formula`,
+// as "index=value".
+std::vector<std::string> CachedPoints(const std::string& chart_xml, const std::string& formula) {
+  pugi::xml_document chart;
+  EXPECT_TRUE(chart.load_buffer(chart_xml.data(), chart_xml.size()));
+  std::vector<std::string> points;
+  for (pugi::xpath_node f : chart.select_nodes("//c:f")) {
+    if (formula != f.node().text().get()) continue;
+    pugi::xml_node cache = f.node().next_sibling();
+    for (pugi::xml_node point : cache.children("c:pt")) {
+      points.push_back(std::string(point.attribute("idx").value()) + "=" + point.child_value("c:v"));
+    }
+    EXPECT_EQ(cache.child("c:ptCount").attribute("val").as_int(), 4) << formula;
+  }
+  return points;
+}
+
+// A log with a scatter chart of its values over time, a band table counting
+// them by formula with a column chart of it, a chart sheet, and page headers
+// and a title naming passport cells.
+void MakeFieldsTemplate(const std::filesystem::path& path) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_doc_properties properties{};
+  properties.title = const_cast<char*>("Кран {Паспорт!B1} № {Паспорт!B2}");
+  workbook_set_properties(book, &properties);
+  lxw_worksheet* passport = workbook_add_worksheet(book, "Паспорт");
+  worksheet_set_header(passport, "&LКран {Паспорт!B1} № {Паспорт!B2}&RСчитывание {Паспорт!B3}");
+  lxw_worksheet* log = workbook_add_worksheet(book, "Журнал");
+  worksheet_set_footer(log, "&L{Паспорт!B1}&RСтраница &P из &N");
+  worksheet_write_formula(log, 0, 3, "=COUNTIFS($B$2:$B$5,\">=2\",$B$2:$B$5,\"<5\")", nullptr);
+  worksheet_write_formula(log, 1, 3, "=COUNTIFS($B$2:$B$5,\">=5\")", nullptr);
+  lxw_chart* scatter = workbook_add_chart(book, LXW_CHART_SCATTER);
+  lxw_chart_series* series = chart_add_series(scatter, nullptr, nullptr);
+  chart_series_set_categories(series, "Журнал", 1, 0, 4, 0);
+  chart_series_set_values(series, "Журнал", 1, 1, 4, 1);
+  lxw_chartsheet* chart_sheet = workbook_add_chartsheet(book, "График");
+  chartsheet_set_chart(chart_sheet, scatter);
+  chartsheet_set_header(chart_sheet, "&LКран {Паспорт!B1} № {Паспорт!B2}");
+  lxw_chart* bands = workbook_add_chart(book, LXW_CHART_COLUMN);
+  chart_add_series(bands, nullptr, "=Журнал!$D$1:$D$2");
+  worksheet_insert_chart(log, 5, 5, bands);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+TEST(XlsxWorkbookSink, FillsPageHeadersTitleAndChartCachesFromTheWrittenCells) {
+  TestFolder folder;
+  auto template_path = folder.path() / "template.xlsx";
+  auto report_path = folder.path() / "report.xlsx";
+  MakeFieldsTemplate(template_path);
+
+  XlsxWorkbookSink sink(report_path);
+  sink.SetDecimalSeparator(',');
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  // A "&" in a header is a code unless doubled; B3 is never written.
+  ASSERT_TRUE(sink.WriteArray("B1", "B2", CellArray{{std::string("КС-45717 <Р&Д>")}, {std::string("00001096")}}));
+  ASSERT_TRUE(sink.SelectSheet(2));
+  // Times and values as the logs write them; a value that is no number is a
+  // gap, and so is the row left empty.
+  ASSERT_TRUE(sink.WriteArray("A2", "B5",
+                              CellArray{{std::string("01.02.24 10:00:00"), std::string("2,5")},
+                                        {std::string("01.02.24 11:00:00"), std::string("—")},
+                                        {std::string("02.02.24 09:30:00"), 7.0f}}));
+  ASSERT_TRUE(sink.Finish());
+
+  auto parts = ReadCheckedZip(report_path);
+  EXPECT_THAT(parts["xl/worksheets/sheet1.xml"],
+              HasSubstr("<oddHeader>&amp;LКран КС-45717 &lt;Р&amp;&amp;Д&gt; № 00001096&amp;RСчитывание —</oddHeader>"));
+  EXPECT_THAT(parts["xl/worksheets/sheet2.xml"],
+              HasSubstr("<oddFooter>&amp;LКС-45717 &lt;Р&amp;&amp;Д&gt;&amp;RСтраница &amp;P из &amp;N</oddFooter>"));
+  EXPECT_THAT(parts["xl/chartsheets/sheet1.xml"], HasSubstr("&amp;LКран КС-45717 &lt;Р&amp;&amp;Д&gt; № 00001096"));
+
+  // Dates as their serial numbers (days since 1900 and the time as the fraction).
+  EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$A$2:$A$5"),
+              ::testing::ElementsAre("0=45323.416666666664", "1=45323.458333333336", "2=45324.395833333336"));
+  EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$B$2:$B$5"), ::testing::ElementsAre("0=2.5", "2=7"));
+  // The band counts: 2.5 in [2, 5), 7 at 5 or more.
+  pugi::xml_document bands;
+  const std::string& bands_xml = parts["xl/charts/chart1.xml"];
+  ASSERT_TRUE(bands.load_buffer(bands_xml.data(), bands_xml.size()));
+  std::vector<std::string> counts;
+  for (pugi::xpath_node v : bands.select_nodes("//c:numCache/c:pt/c:v")) counts.push_back(v.node().text().get());
+  EXPECT_THAT(counts, ::testing::ElementsAre("1", "1"));
+
+  pugi::xml_document core, app;
+  ASSERT_TRUE(core.load_string(parts["docProps/core.xml"].c_str()));
+  ASSERT_TRUE(app.load_string(parts["docProps/app.xml"].c_str()));
+  EXPECT_STREQ(core.child("cp:coreProperties").child_value("dc:title"), "Кран КС-45717 <Р&Д> № 00001096");
+  // The report's time, not the template's; libfaketime sets the clock in the
+  // golden reports, here it is only the form.
+  const std::string created = core.child("cp:coreProperties").child_value("dcterms:created");
+  EXPECT_THAT(created, ::testing::MatchesRegex("20[0-9][0-9]-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9]Z"));
+  EXPECT_EQ(core.child("cp:coreProperties").child_value("dcterms:modified"), created);
+  EXPECT_THAT(app.child("Properties").child_value("Application"), ::testing::StartsWith("ZORVEL "));
+  EXPECT_FALSE(app.child("Properties").child("AppVersion"));
 }
 
 }  // namespace
