@@ -91,7 +91,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window needs a Qt platform plugin to open at all; xdg-open opens the
 # reports and the links, the Cyrillic texts want a font that has them, and
-# Qt's own buttons and menus are Russian with Qt's translations.
+# Qt's own buttons and menus are Russian with Qt's translations. The reports
+# are set in Arial; Liberation Sans has its letter widths, so a report opened
+# on this machine breaks its pages where it does elsewhere.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-liberation2, qt6-translations-l10n")
 include(CPack)

@@ -17,6 +17,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libfaketime
   # GUI: Qt 6 widgets, its platform plugins, a font with Cyrillic, a virtual display
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  # reports: Liberation Sans, with Arial's letter widths, for the reports' pages
+  fonts-liberation2
   # GUI: charts of the logs (Qt Charts needs the OpenGL module's CMake files), Qt's own Russian texts
   qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   xvfb xauth

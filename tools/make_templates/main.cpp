@@ -1,7 +1,8 @@
 // zorvel-make-templates FOLDER: writes the report template workbooks into
 // FOLDER. Each template has the passport sheet first and the log sheets after
 // it, with headings right above the ranges the report fills, number formats
-// for the filled values, print set-up and charts over the filled ranges.
+// for the filled values, print set-up, and each log's chart on a chart sheet
+// after the log.
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -37,30 +38,35 @@ struct LogSheet {
   int first_heading_row;
   int heading_row;
   int last_row;  // last row the report fills; the first is the row below the headings
+  // 0: printed one page wide. Else the log is too wide for that (it would
+  // shrink below readable size) and prints pages across with this many
+  // identifying columns repeated on each.
+  int title_columns = 0;
 };
 
 lxw_worksheet* AddLogSheet(lxw_workbook* wb, Formats& f, const LogSheet& log, const std::vector<Heading>& headings) {
   lxw_worksheet* sheet = workbook_add_worksheet(wb, log.name);
   WriteLogHeadings(sheet, f, log.title, log.heading_row, headings);
-  SetUpLogPrinting(sheet, log.first_heading_row, log.heading_row);
+  SetUpLogPrinting(sheet, {log.first_heading_row, log.heading_row, log.title_columns});
   return sheet;
 }
 
 ColumnRange Filled(const LogSheet& log, int column) { return {column, log.heading_row + 1, log.last_row}; }
 
-// The main value of a log over its time column, to the right of the filled columns.
-void ValueOverTime(lxw_workbook* wb, lxw_worksheet* sheet, const LogSheet& log, int time_column, int value_column,
-                   const std::string& value_name, int anchor_column, bool lines, const char* time_format = "dd.mm.yy") {
+// The main value of a log over its time column (or, with no time format, over
+// the record number) on a chart sheet after the log.
+void ValueOverTime(lxw_workbook* wb, const LogSheet& log, int time_column, int value_column,
+                   const std::string& value_name, const char* time_format = "dd.mm.yy", bool on_off = false) {
   ScatterChart chart;
   chart.title = std::string(log.title) + ": " + value_name;
   chart.x_title = time_format != nullptr ? "Дата" : "№ записи";
   chart.y_title = value_name;
   chart.x_number_format = time_format;
-  chart.lines = lines;
+  // Record numbers follow each other without gaps; times do not.
+  chart.lines = time_format == nullptr;
+  chart.on_off = on_off;
   chart.series.push_back({value_name, Filled(log, time_column), Filled(log, value_column)});
-  chart.anchor_row = log.heading_row + 1;
-  chart.anchor_column = anchor_column;
-  InsertScatterChart(wb, sheet, log.name, chart);
+  AddScatterChartSheet(wb, log.name, chart);
 }
 
 void V5MSheets(lxw_workbook* wb, Formats& f) {
@@ -74,8 +80,9 @@ void V5MSheets(lxw_workbook* wb, Formats& f) {
                                       {5, "Без опор"},
                                       {6, "Длительность, с"}});
   // The band table starts below the heading row, which repeats on every
-  // printed page; only its rows there would.
-  InsertBandChart(wb, sheet, cycles.name, "Циклы по загрузке", "Загрузка, %", "Циклов", Filled(cycles, 3),
+  // printed page; only its rows there would. The log with it fits one page
+  // wide at full size.
+  AddBandChart(wb, sheet, cycles.name, "Циклы по загрузке", "Загрузка, %", "Циклов", Filled(cycles, 3),
                   {{"до 25", "", "25"},
                    {"25–49", "25", "50"},
                    {"50–74", "50", "75"},
@@ -86,7 +93,7 @@ void V5MSheets(lxw_workbook* wb, Formats& f) {
                   cycles.heading_row + 1, 8, f.heading);
 
   const LogSheet overloads{"Перегрузки", "Перегрузки", 4, 4, 4100};
-  sheet = AddLogSheet(wb, f, overloads,
+  AddLogSheet(wb, f, overloads,
                       {{0, "Дата и время", 19, kDateTime},
                        {1, "Наработка, ч", 12, kTenths},
                        {2, "Нагрузка, т", 12, kHundredths},
@@ -97,20 +104,20 @@ void V5MSheets(lxw_workbook* wb, Formats& f) {
                        {7, "Отключение"},
                        {8, "Ключ КДС"},
                        {9, "Ветер, м/с", 12, kTenths}});
-  ValueOverTime(wb, sheet, overloads, 0, 2, "Нагрузка, т", 11, false);
+  ValueOverTime(wb, overloads, 0, 2, "Нагрузка, т");
 
   const LogSheet daily{"Суточные итоги", "Суточные итоги", 4, 4, 516};
-  sheet = AddLogSheet(wb, f, daily,
+  AddLogSheet(wb, f, daily,
                       {{0, "Дата", 11, kDate}, {1, "Циклов"}, {2, "Перегрузок"}, {3, "Работа, ч", 12, kTenths}});
-  ValueOverTime(wb, sheet, daily, 0, 1, "Циклов", 5, false);
+  ValueOverTime(wb, daily, 0, 1, "Циклов");
 }
 
 void V5BSheets(lxw_workbook* wb, Formats& f) {
   const LogSheet overloads{"Перегрузки", "Журнал перегрузок", 4, 4, 3204};
-  lxw_worksheet* sheet = AddLogSheet(
+  AddLogSheet(
       wb, f, overloads,
       {{0, "Дата", 11, kDate}, {1, "Груз, т", 12, kHundredths}, {2, "Вылет, м", 12, kHundredths}, {3, "Загрузка, %"}});
-  ValueOverTime(wb, sheet, overloads, 0, 1, "Груз, т", 5, false);
+  ValueOverTime(wb, overloads, 0, 1, "Груз, т");
 
   // Four load charts of 40, 40, 20 and 20 (reach, load) pairs.
   const LogSheet charts{"Грузовые характеристики", "Грузовые характеристики", 12, 13, 53};
@@ -121,7 +128,7 @@ void V5BSheets(lxw_workbook* wb, Formats& f) {
     headings.push_back({c, "Вылет, м", 12, kHundredths});
     headings.push_back({c + 1, "Груз, т", 12, kHundredths});
   }
-  sheet = AddLogSheet(wb, f, charts, headings);
+  lxw_worksheet* sheet = AddLogSheet(wb, f, charts, headings);
   ScatterChart load_chart;
   load_chart.title = "Грузовые характеристики";
   load_chart.x_title = "Вылет, м";
@@ -134,11 +141,12 @@ void V5BSheets(lxw_workbook* wb, Formats& f) {
                                  {c, charts.heading_row + 1, last_rows[t]},
                                  {c + 1, charts.heading_row + 1, last_rows[t]}});
   }
-  load_chart.anchor_row = charts.heading_row + 1;
-  load_chart.anchor_column = 16;
-  InsertScatterChart(wb, sheet, charts.name, load_chart);
+  AddScatterChartSheet(wb, charts.name, load_chart);
 
-  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7174};
+  // 76 columns, 64 of them flags: one page wide that is print of 2-3 pt, and
+  // an A3 page would still need half size. Pages across on A4, with the
+  // record number and its date or time on each.
+  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7174, 2};
   // Column B holds a date in date records and a time of day in the others;
   // each cell gets the format of what it holds.
   sheet = AddLogSheet(wb, f, oper,
@@ -158,28 +166,30 @@ void V5BSheets(lxw_workbook* wb, Formats& f) {
   for (int g = 0; g < 8; ++g) {
     WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
-  ValueOverTime(wb, sheet, oper, 0, 2, "Груз, т", 77, true, nullptr);
+  ValueOverTime(wb, oper, 0, 2, "Груз, т", nullptr);
 }
 
 void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
   const LogSheet overloads{"Перегрузки", "Журнал перегрузок", 4, 4, 2604};
-  lxw_worksheet* sheet = AddLogSheet(wb, f, overloads,
+  AddLogSheet(wb, f, overloads,
                                      {{0, "Дата", 11, kDate},
                                       {1, "Груз, т", 12, kHundredths},
                                       {2, "Вылет, м", 12, kHundredths},
                                       {3, "Загрузка, %"},
                                       {4, "Режим работы"}});
-  ValueOverTime(wb, sheet, overloads, 0, 1, "Груз, т", 6, false);
+  ValueOverTime(wb, overloads, 0, 1, "Груз, т");
 
   const LogSheet kds{"КДС", "Журнал КДС", 4, 4, 154};
-  sheet = AddLogSheet(wb, f, kds,
+  AddLogSheet(wb, f, kds,
                       {{0, "Дата и время", 19, kDateTime},
                        {1, "Включение (1) / выключение (0)", 16},
                        {2, "Код события"}});
-  ValueOverTime(wb, sheet, kds, 0, 1, "Включение (1) / выключение (0)", 4, false);
+  ValueOverTime(wb, kds, 0, 1, "Включение (1) / выключение (0)", "dd.mm.yy", true);
 
-  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7299};
-  sheet = AddLogSheet(wb, f, oper,
+  // 61 columns, 48 of them flags: as for ВИТ-5Б, pages across on A4 with the
+  // date and time of the record on each.
+  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7299, 1};
+  lxw_worksheet* sheet = AddLogSheet(wb, f, oper,
                       {{0, "Дата и время", 19, kDateTime},
                        {1, "Груз, т", 12, kHundredths},
                        {2, "Грузоподъемность, т", 12, kHundredths},
@@ -198,11 +208,14 @@ void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
   for (int g = 0; g < 6; ++g) {
     WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
-  ValueOverTime(wb, sheet, oper, 0, 1, "Груз, т", 62, true);
+  ValueOverTime(wb, oper, 0, 1, "Груз, т");
 }
 
 void V3Sheets(lxw_workbook* wb, Formats& f) {
-  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 11006};
+  // 35 columns: one A4 page wide would be about 4 pt, one A3 page wide about
+  // 8 pt, but A3 is seldom at hand where a crane is serviced. Pages across on
+  // A4, with the date and time of the record on each.
+  const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 11006, 1};
   lxw_worksheet* sheet = AddLogSheet(wb, f, oper,
                                      {{0, "Дата и время", 19, kDateTime},
                                       {1, "Загрузка, %", 12, kTenths},
@@ -220,7 +233,7 @@ void V3Sheets(lxw_workbook* wb, Formats& f) {
   for (int g = 0; g < 3; ++g) {
     WriteFlagGroup(sheet, f, 6, 8 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
-  ValueOverTime(wb, sheet, oper, 0, 2, "Груз, т", 36, true);
+  ValueOverTime(wb, oper, 0, 2, "Груз, т");
 }
 
 enum class Kind { kV5M, kV5B, kV5C, kV5C33, kV3 };
@@ -246,6 +259,9 @@ bool Write(const std::string& folder, const Template& t) {
     std::fprintf(stderr, "zorvel-make-templates: не удалось создать \"%s\"\n", path.c_str());
     return false;
   }
+  lxw_doc_properties properties{};
+  properties.title = const_cast<char*>(kDocumentTitle);
+  workbook_set_properties(wb, &properties);
   Formats f(wb);
   lxw_worksheet* passport = workbook_add_worksheet(wb, "Паспорт");
   int last_row = WritePassportSheet(passport, f, t.model, Counters(t.kind == Kind::kV3));

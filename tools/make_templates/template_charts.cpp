@@ -1,5 +1,8 @@
 #include "template_charts.h"
 
+#include "template_print.h"
+#include "template_sheets.h"
+
 namespace zorvel::templates {
 namespace {
 
@@ -17,28 +20,41 @@ std::string Absolute(const ColumnRange& range) {
   return column + std::to_string(range.first_row) + ":" + column + std::to_string(range.last_row);
 }
 
-lxw_chart_font AxisTitleFont() {
+// Every text of a chart in the report font: the application's own choice of
+// font for a chart differs between applications.
+lxw_chart_font ChartFont(double size, bool bold) {
   lxw_chart_font font{};
-  font.size = 9;
-  font.bold = LXW_EXPLICIT_FALSE;
+  font.name = const_cast<char*>(kFontName);
+  font.size = size;
+  font.bold = bold ? 1 : LXW_EXPLICIT_FALSE;
   return font;
 }
 
-void Place(lxw_worksheet* sheet, int row, int column, lxw_chart* chart, double x_scale, double y_scale) {
-  lxw_chart_options options{};
-  options.x_scale = x_scale;
-  options.y_scale = y_scale;
-  options.x_offset = 8;
-  // Clear of the row above: a chart touching a heading row that repeats on
-  // every printed page would leave its edge on each of them.
-  options.y_offset = 8;
-  worksheet_insert_chart_opt(sheet, Row(row), Col(column), chart, &options);
+void Label(lxw_chart* chart, const std::string& title, const std::string& x_title, const std::string& y_title) {
+  chart_title_set_name(chart, title.c_str());
+  lxw_chart_font title_font = ChartFont(14, true);
+  chart_title_set_name_font(chart, &title_font);
+  lxw_chart_font axis_title_font = ChartFont(11, false);
+  lxw_chart_font axis_font = ChartFont(10, false);
+  for (lxw_chart_axis* axis : {chart->x_axis, chart->y_axis}) {
+    chart_axis_set_name(axis, (axis == chart->x_axis ? x_title : y_title).c_str());
+    chart_axis_set_name_font(axis, &axis_title_font);
+    chart_axis_set_num_font(axis, &axis_font);
+  }
+  lxw_chart_font legend_font = ChartFont(10, false);
+  chart_legend_set_font(chart, &legend_font);
+}
+
+void AddChartSheet(lxw_workbook* workbook, const std::string& sheet_name, lxw_chart* chart) {
+  const std::string name = sheet_name + ", график";
+  lxw_chartsheet* sheet = workbook_add_chartsheet(workbook, name.c_str());
+  chartsheet_set_chart(sheet, chart);
+  SetUpChartPrinting(sheet);
 }
 
 }  // namespace
 
-void InsertScatterChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
-                        const ScatterChart& design) {
+void AddScatterChartSheet(lxw_workbook* workbook, const std::string& sheet_name, const ScatterChart& design) {
   lxw_chart* chart = workbook_add_chart(workbook, design.lines ? LXW_CHART_SCATTER_STRAIGHT : LXW_CHART_SCATTER);
   for (const ChartSeries& s : design.series) {
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
@@ -52,22 +68,19 @@ void InsertScatterChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std:
       chart_series_set_marker_size(series, 3);
     }
   }
-  chart_title_set_name(chart, design.title.c_str());
-  lxw_chart_font title_font{};
-  title_font.size = 11;
-  chart_title_set_name_font(chart, &title_font);
-  lxw_chart_font axis_font = AxisTitleFont();
-  chart_axis_set_name(chart->x_axis, design.x_title.c_str());
-  chart_axis_set_name_font(chart->x_axis, &axis_font);
-  chart_axis_set_name(chart->y_axis, design.y_title.c_str());
-  chart_axis_set_name_font(chart->y_axis, &axis_font);
+  Label(chart, design.title, design.x_title, design.y_title);
   if (design.x_number_format != nullptr) chart_axis_set_num_format(chart->x_axis, design.x_number_format);
+  if (design.on_off) {
+    chart_axis_set_min(chart->y_axis, 0);
+    chart_axis_set_max(chart->y_axis, 1);
+    chart_axis_set_major_unit(chart->y_axis, 1);
+  }
   chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
   if (design.series.size() < 2) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-  Place(sheet, design.anchor_row, design.anchor_column, chart, 1.5, 1.4);
+  AddChartSheet(workbook, sheet_name, chart);
 }
 
-void InsertBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
+void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
                      const std::string& title, const std::string& band_heading, const std::string& count_heading,
                      const ColumnRange& values, const std::vector<Band>& bands, int row, int column,
                      lxw_format* heading_format) {
@@ -91,17 +104,9 @@ void InsertBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::st
   chart_series_set_values(series, sheet_name.c_str(), Row(row + 1), Col(column + 1), Row(band_row),
                           Col(column + 1));
   chart_series_set_name(series, count_heading.c_str());
-  chart_title_set_name(chart, title.c_str());
-  lxw_chart_font title_font{};
-  title_font.size = 11;
-  chart_title_set_name_font(chart, &title_font);
-  lxw_chart_font axis_font = AxisTitleFont();
-  chart_axis_set_name(chart->x_axis, band_heading.c_str());
-  chart_axis_set_name_font(chart->x_axis, &axis_font);
-  chart_axis_set_name(chart->y_axis, count_heading.c_str());
-  chart_axis_set_name_font(chart->y_axis, &axis_font);
+  Label(chart, title, band_heading, count_heading);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-  Place(sheet, band_row + 2, column, chart, 1.5, 1.4);
+  AddChartSheet(workbook, sheet_name, chart);
 }
 
 }  // namespace zorvel::templates

@@ -1,6 +1,10 @@
 #pragma once
 // Native charts of the log sheets, over exactly the cells the report fills:
 // the chart is drawn by the spreadsheet application from the filled values.
+// Each chart has a chart sheet of its own right after its log sheet: it prints
+// as a page of its own, and it neither widens the log's pages nor, anchored
+// beside or below rows the report may leave empty, adds blank pages. Chart
+// sheets are no worksheets, so the log sheets keep their numbers.
 #include <xlsxwriter.h>
 
 #include <string>
@@ -28,14 +32,17 @@ struct ScatterChart {
   std::string x_title;
   std::string y_title;
   const char* x_number_format = nullptr;  // "dd.mm.yy" for a time axis
-  bool lines = false;                     // joined points, else markers only
+  // Joined points, else markers only. Points over time are never joined: a
+  // line across a night or a week without records would show values nobody
+  // recorded.
+  bool lines = false;
+  // An on/off value: the value axis runs from 0 to 1 in one step.
+  bool on_off = false;
   std::vector<ChartSeries> series;
-  int anchor_row = 1;     // top-left cell, 1-based row
-  int anchor_column = 0;  // 0-based column
 };
 
-void InsertScatterChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
-                        const ScatterChart& chart);
+// The chart on a chart sheet named "<sheet_name>, график".
+void AddScatterChartSheet(lxw_workbook* workbook, const std::string& sheet_name, const ScatterChart& chart);
 
 // A band of a value: [low, high); no bound when the text is empty.
 struct Band {
@@ -45,10 +52,10 @@ struct Band {
 };
 
 // A small table counting the values of `values` in each band (COUNTIFS over
-// the filled range, so it follows the report), with a column chart of it below.
-// The table starts at `row` (1-based; its heading row) in `column` (0-based)
-// and the next column.
-void InsertBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
+// the filled range, so it follows the report), with a column chart of it on a
+// chart sheet of its own. The table starts at `row` (1-based; its heading row)
+// in `column` (0-based) and the next column.
+void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
                      const std::string& title, const std::string& band_heading, const std::string& count_heading,
                      const ColumnRange& values, const std::vector<Band>& bands, int row, int column,
                      lxw_format* heading_format);

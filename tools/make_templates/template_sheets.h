@@ -6,9 +6,26 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorvel::templates {
+
+// Arial has the same letter widths as Liberation Sans, which every Linux
+// desktop has (fonts-liberation2): the pages break in the same places in
+// every spreadsheet application. A font one of them lacks is replaced by one
+// of other widths, and the columns and pages no longer come out as designed.
+inline constexpr const char* kFontName = "Arial";
+inline constexpr double kFontSize = 10;
+// A heading row holds this many lines of bold text of that size (points each).
+inline constexpr int kHeadingLines = 4;
+inline constexpr double kLineHeight = 13;
+
+// Lines a heading of a column `width` digits wide wraps into, breaking at spaces.
+int HeadingLines(std::string_view text, double width);
+// The width a heading column needs: every word on one line (a heading breaks at
+// spaces, never inside a word), at most kHeadingLines lines; at least `width`.
+double HeadingWidth(std::string_view text, double width);
 
 // Number formats the report's values are read in.
 inline constexpr const char* kText = "@";            // serial numbers keep their zeros
@@ -33,10 +50,12 @@ class Formats {
 
   // A passport value cell (bordered, left-aligned) with a number format.
   lxw_format* Value(const std::string& code);
-  // A log column's format: the number format alone; nullptr for General.
+  // A log column's format: the number format and the alignment of its values.
   lxw_format* Column(const std::string& code);
 
  private:
+  lxw_format* New();  // in the report font
+
   lxw_workbook* workbook_;
   std::map<std::string, lxw_format*> values_;
   std::map<std::string, lxw_format*> columns_;
