@@ -24,7 +24,8 @@
 
 namespace zorvel {
 
-inline constexpr std::string_view kStartingStatus = "Запуск MS Excel...";
+// No spreadsheet application is started: the report is built from its template.
+inline constexpr std::string_view kStartingStatus = "Создание отчета...";
 inline constexpr std::string_view kLoadingStatus = "Загрузка данных из файла...";
 inline constexpr std::string_view kSourceMissingStatus = "Файл не найден.";
 inline constexpr std::string_view kReportDoneStatus = "Отчет создан.";

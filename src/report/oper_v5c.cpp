@@ -30,7 +30,7 @@ static_assert(kOperLog.count <= oper_ranges::kV5cOper.rows);
 constexpr std::string_view kStatusOverloads = "Загрузка перегрузок...";
 constexpr std::string_view kStatusKds = "Загрузка КДС...";
 constexpr std::string_view kStatusOper = "Загрузка оперативной информации...";
-constexpr std::string_view kStatusWriting = "Загрузка в MS Excel...";
+constexpr std::string_view kStatusWriting = "Запись отчета...";
 
 int StartSlot(const ReportContext& ctx, std::int64_t copies_offset, const RecordRegion& ring) {
   std::uint8_t raw[6] = {};

@@ -17,7 +17,7 @@ TEST(ConversionRun, HeaderOnlyLayoutOpensSelectsAndFinishes) {
   EXPECT_EQ(out.status, "Отчет создан.");
   std::string open = "open " + (f.folder.path() / "Отчет.xlsx").string();
   EXPECT_EQ(out.trace, (std::vector<std::string>{open, "select 1", "select 1", "release", "finish"}));
-  EXPECT_EQ(out.progress, (Progress{{"Запуск MS Excel...", 0}, {"Загрузка данных из файла...", 0}, {"Отчет создан.", 0}}));
+  EXPECT_EQ(out.progress, (Progress{{"Создание отчета...", 0}, {"Загрузка данных из файла...", 0}, {"Отчет создан.", 0}}));
 }
 
 TEST(ConversionRun, ProgressFollowsTheLineIndexAndUnknownKeywordsArePassedOver) {
@@ -26,7 +26,7 @@ TEST(ConversionRun, ProgressFollowsTheLineIndexAndUnknownKeywordsArePassedOver) 
   std::vector<std::string> lines(8, Tabs({"x", "0", "0", "int", "4", "1", "1", "A1", "A1", "", "", ""}));
   RunOutcome out = f.Run(lines);
   ASSERT_TRUE(out.ok) << out.status;
-  Progress expected = {{"Запуск MS Excel...", 0}, {"Загрузка данных из файла...", 0}};
+  Progress expected = {{"Создание отчета...", 0}, {"Загрузка данных из файла...", 0}};
   for (int p = 20; p <= 90; p += 10) expected.emplace_back("Загрузка данных из файла...", p);
   expected.emplace_back("Отчет создан.", 0);
   EXPECT_EQ(out.progress, expected);

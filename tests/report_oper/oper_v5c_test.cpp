@@ -49,11 +49,11 @@ TEST(ExportOperV5C, WritesThreeLogsInOrderWithStatusAndProgressPerRecord) {
   ASSERT_TRUE(ExportOperV5C(ctx));
   EXPECT_THAT(ctx.Trace(), ElementsAre(
       "release", "select 2", "status Загрузка перегрузок...", "progress 0..99 x2601",
-      "status Загрузка в MS Excel...", "progress 0", "write A5:E2604",
+      "status Запись отчета...", "progress 0", "write A5:E2604",
       "release", "select 3", "status Загрузка КДС...", "progress 0..99 x151",
-      "status Загрузка в MS Excel...", "progress 0", "write A5:C154",
+      "status Запись отчета...", "progress 0", "write A5:C154",
       "release", "select 4", "status Загрузка оперативной информации...", "progress 0..99 x7261",
-      "status Загрузка в MS Excel...", "progress 0", "write A7:BI7299"));
+      "status Запись отчета...", "progress 0", "write A7:BI7299"));
   EXPECT_EQ(ctx.SheetNumber(), 4);
   EXPECT_EQ(ctx.LineIndex(), 2);
 
