@@ -393,7 +393,7 @@ Result<std::string> PackageText(const std::filesystem::path& xlsx) {
   }
 
   for (const auto& [part, names] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"docProps/core.xml", {"dc:title"}},
+           {"docProps/core.xml", {"dc:title", "dcterms:created", "dcterms:modified"}},
            {"docProps/app.xml", {"Application", "AppVersion"}}}) {
     Result<pugi::xml_document> properties = ParsePart(archive.get(), part);
     if (!properties.ok()) return properties.error();
