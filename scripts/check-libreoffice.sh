@@ -2,15 +2,20 @@
 # A separate check, not part of the test suite: every sample dump's report is
 # converted to PDF by LibreOffice Calc without a window, as an engineer would
 # print it. The check fails when LibreOffice complains about a report (an error
-# on its output, a non-zero exit, no PDF). The PDFs and PNG pictures of each
-# report's first pages are left in build/libreoffice-check/ to be looked at:
-# the passport on one page, the log sheets' charts drawn.
+# on its output, a non-zero exit, no PDF), and when its pages are not fit to
+# read on paper (scripts/check_report_pages.py): a blank page, text smaller
+# than 7 pt, a column heading broken inside a word, a page whose header does
+# not name the crane. It prints the pages and the smallest text of each
+# report. The PDFs and PNG pictures of each report's first pages are left in
+# build/libreoffice-check/ to be looked at.
 #
 #   bash scripts/check-libreoffice.sh [PAGES]     (PAGES: pictures per report, 3)
 #
 # Installs libreoffice-calc-nogui and poppler-utils on first use (as root or
-# with sudo); they are not among the packages the build needs. Each report
-# takes LibreOffice a minute or more: the operational logs fill dozens of pages.
+# with sudo); they are not among the packages the build needs. The fonts and
+# python3 come with scripts/install-deps.sh. Each report takes LibreOffice a
+# minute or more: the operational logs fill hundreds of pages. The reports are
+# converted one after the other, as LibreOffice uses what the machine has.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pages="${1:-3}"
@@ -54,7 +59,12 @@ for report in "$out"/reports/*.xlsx; do
     continue
   fi
   pdftoppm -f 1 -l "$pages" -r 60 -png "$pdf" "$out/png/$name"
-  echo "$name: $(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') стр."
+  if verdict="$(python3 scripts/check_report_pages.py "$report" "$pdf")"; then
+    echo "$name: $verdict"
+  else
+    echo "ОШИБКА: $name: $verdict"
+    failed=1
+  fi
 done
 if [ "$failed" -ne 0 ]; then
   echo "Проверка LibreOffice не пройдена."
