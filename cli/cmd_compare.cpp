@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_app.h"
@@ -30,13 +31,17 @@ constexpr const char* kUsage =
     "перезаписанное кольцо не мешает), и их число; счетчики и настройки из отчета:\n"
     "старое значение, новое и разница. Журналы и счетчики читаются так же, как для\n"
     "отчета, по файлу описания отчета модели. Дампы разных регистраторов (модель и\n"
-    "заводской № прибора) сравниваются с предупреждением.\n"
+    "заводской № прибора) сравниваются с предупреждением. Если СТАРЫЙ считан позже\n"
+    "НОВОГО (по дате считывания в паспорте), дампы меняются местами, о чем выводится\n"
+    "примечание.\n"
     "\n"
     "  --json                  один объект JSON (UTF-8): {\"old\", \"new\",\n"
-    "                          \"same_recorder\", \"passport\": [{\"field\", \"old\", \"new\"}],\n"
+    "                          \"same_recorder\", \"swapped\" (дампы переставлены по датам\n"
+    "                          считывания), \"passport\": [{\"field\", \"old\", \"new\"}],\n"
     "                          \"logs\": [{\"sheet\", \"new_records\", \"rows\"}],\n"
-    "                          \"counters\": [{\"name\", \"old\", \"new\"}]}; строка журнала -\n"
-    "                          объект \"столбец\": значение (число, текст или null)\n"
+    "                          \"counters\": [{\"name\", \"old\", \"new\", \"difference\"}]};\n"
+    "                          строка журнала - объект \"столбец\": значение (число, текст\n"
+    "                          или null)\n"
     "  --program-folder ПАПКА  взять данные программы из ПАПКИ (по умолчанию - папки\n"
     "                          zorvel-cli paths)\n"
     "  --decimal-separator C   десятичный разделитель в текстах чисел (по умолчанию - из\n"
@@ -52,17 +57,7 @@ struct Options {
   char separator = LocaleDecimalSeparator();
 };
 
-std::string DifferenceText(double difference, char separator) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%+.6g", difference);
-  std::string text = buffer;
-  for (char& c : text) {
-    if (c == '.') c = separator;
-  }
-  return text;
-}
-
-void PrintJson(const Options& o, const DumpComparison& comparison) {
+void PrintJson(const Options& o, bool swapped, const DumpComparison& comparison) {
   Json passport = Json::array();
   for (const PassportDifference& d : comparison.passport) {
     passport.push_back({{"field", d.field}, {"old", d.old_value}, {"new", d.new_value}});
@@ -84,20 +79,27 @@ void PrintJson(const Options& o, const DumpComparison& comparison) {
   for (const CounterDifference& d : comparison.counters) {
     counters.push_back({{"name", d.name},
                         {"old", JsonLogValue(d.old_value, o.separator)},
-                        {"new", JsonLogValue(d.new_value, o.separator)}});
+                        {"new", JsonLogValue(d.new_value, o.separator)},
+                        {"difference", d.difference_text.empty() ? Json(nullptr) : Json(d.difference_text)}});
   }
   const Json document = {{"old", o.dumps[0]},          {"new", o.dumps[1]},
-                         {"same_recorder", comparison.same_recorder}, {"passport", std::move(passport)},
+                         {"same_recorder", comparison.same_recorder}, {"swapped", swapped},
+                         {"passport", std::move(passport)},
                          {"logs", std::move(logs)},    {"counters", std::move(counters)}};
   std::fputs(JsonLine(document).c_str(), stdout);
 }
 
 std::string Shown(const LogValue& value) { return value.empty() ? "(нет)" : Printable(value.text); }
 
-void PrintPlain(const Options& o, const DumpLogs& old_logs, const DumpLogs& new_logs,
+void PrintPlain(const Options& o, bool swapped, const DumpLogs& old_logs, const DumpLogs& new_logs,
                 const DumpComparison& comparison) {
   std::printf("Старый дамп: %s\n", Printable(o.dumps[0]).c_str());
   std::printf("Новый дамп: %s\n", Printable(o.dumps[1]).c_str());
+  if (swapped) {
+    std::printf(
+        "ПРИМЕЧАНИЕ: дампы переставлены: указанный старым считан позже (%s), чем указанный новым (%s).\n",
+        Printable(new_logs.passport[kReadingDateEntry]).c_str(), Printable(old_logs.passport[kReadingDateEntry]).c_str());
+  }
   if (!comparison.same_recorder) {
     std::printf(
         "ВНИМАНИЕ: дампы разных регистраторов (%s № %s и %s № %s), сравнение не показывает\n"
@@ -132,7 +134,7 @@ void PrintPlain(const Options& o, const DumpLogs& old_logs, const DumpLogs& new_
     std::printf("\nСчетчики и настройки:\n");
     for (const CounterDifference& d : comparison.counters) {
       std::string line = "  " + Printable(d.name) + ": " + Shown(d.old_value) + " -> " + Shown(d.new_value);
-      if (d.difference) line += " (" + DifferenceText(*d.difference, o.separator) + ")";
+      if (!d.difference_text.empty()) line += " (" + d.difference_text + ")";
       std::printf("%s\n", line.c_str());
     }
   }
@@ -162,11 +164,18 @@ int RunCompare(Args args) {
     }
     logs.push_back(std::move(*read));
   }
+  // The older reading is the base whichever order the dumps were named in:
+  // the other way round, the past would be listed as new.
+  const bool swapped = ReadLater(logs[0].passport, logs[1].passport);
+  if (swapped) {
+    std::swap(logs[0], logs[1]);
+    std::swap(o.dumps[0], o.dumps[1]);
+  }
   const DumpComparison comparison = CompareDumps(logs[0], logs[1]);
   if (o.json) {
-    PrintJson(o, comparison);
+    PrintJson(o, swapped, comparison);
   } else {
-    PrintPlain(o, logs[0], logs[1], comparison);
+    PrintPlain(o, swapped, logs[0], logs[1], comparison);
   }
   std::fflush(stdout);
   return 0;

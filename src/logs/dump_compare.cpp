@@ -1,10 +1,19 @@
 #include "logs/dump_compare.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <tuple>
 #include <utility>
+
+#include "base/local_time.h"
+#include "logs/single_precision_text.h"
+#include "report/number_format.h"
 
 namespace zorvel {
 namespace {
@@ -90,6 +99,80 @@ std::optional<double> Difference(const LogValue& old_value, const LogValue& new_
   return std::nullopt;
 }
 
+// A "Float" field's text is the report's widening of a single-precision
+// value; shown in its shortest form, the digits past a float's precision are
+// noise. Texts the layout framed or a model kept in another form (they do not
+// read back as that widening) stay as written.
+LogValue AsSinglePrecision(const ScalarField& field, char separator) {
+  LogValue value = field.value;
+  if (field.type != "Float" || value.kind != LogValueKind::kNumber || !std::isfinite(value.number)) return value;
+  const auto single = static_cast<float>(value.number);
+  if (FormatGeneral(static_cast<double>(single), separator) != value.text) return value;
+  value.text = SinglePrecisionText(single, separator);
+  std::string plain = value.text;
+  for (char& c : plain) {
+    if (c == separator) c = '.';
+  }
+  std::from_chars(plain.data(), plain.data() + plain.size(), value.number);
+  return value;
+}
+
+// Digits after the separator; none for a text in exponent form.
+std::optional<int> Decimals(const std::string& text, char separator) {
+  if (text.find_first_of("eE") != std::string::npos) return std::nullopt;
+  const std::size_t at = text.find(separator);
+  return at == std::string::npos ? 0 : static_cast<int>(text.size() - at - 1);
+}
+
+std::string Signed(std::string text, bool positive) {
+  if (positive) text.insert(text.begin(), '+');
+  return text;
+}
+
+// The difference of two decimals has no more decimals than they have, so
+// rounding to those shows it exactly, without the binary noise of a double.
+std::string NumberDifferenceText(const LogValue& old_value, const LogValue& new_value, double difference,
+                                 char separator) {
+  char buffer[64];
+  const std::optional<int> old_decimals = Decimals(old_value.text, separator);
+  const std::optional<int> new_decimals = Decimals(new_value.text, separator);
+  std::to_chars_result written;
+  if (old_decimals && new_decimals) {
+    written = std::to_chars(buffer, buffer + sizeof buffer, difference, std::chars_format::fixed,
+                            std::min(std::max(*old_decimals, *new_decimals), 15));
+  } else {
+    written = std::to_chars(buffer, buffer + sizeof buffer, difference);
+  }
+  if (written.ec != std::errc()) return {};
+  std::string text(buffer, written.ptr);
+  if (text.find_first_not_of("-0.") == std::string::npos) return "0";
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
+  return Signed(std::move(text), difference > 0);
+}
+
+// A running time's change as the counter itself is shown: hours, minutes, seconds.
+std::string ElapsedDifferenceText(double days) {
+  const long long seconds = std::llround(days * 86400);
+  const unsigned long long size = static_cast<unsigned long long>(seconds < 0 ? -seconds : seconds);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%llu:%02llu:%02llu", seconds < 0 ? "-" : seconds > 0 ? "+" : "",
+                size / 3600, size / 60 % 60, size % 60);
+  return buffer;
+}
+
+std::string DifferenceText(const LogValue& old_value, const LogValue& new_value, char separator) {
+  if (old_value.kind != new_value.kind) return {};
+  if (new_value.kind == LogValueKind::kNumber) {
+    return NumberDifferenceText(old_value, new_value, new_value.number - old_value.number, separator);
+  }
+  if (new_value.kind == LogValueKind::kElapsed) return ElapsedDifferenceText(new_value.number - old_value.number);
+  return {};
+}
+
+auto Ordered(const LocalDateTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); }
+
 }  // namespace
 
 std::string_view PassportEntryName(std::size_t entry) {
@@ -101,11 +184,18 @@ bool SameRecorder(const PassportFields& a, const PassportFields& b) {
          EqualIgnoringAsciiCase(Trimmed(a[kRecorderSerialEntry]), Trimmed(b[kRecorderSerialEntry]));
 }
 
+bool ReadLater(const PassportFields& a, const PassportFields& b) {
+  const std::optional<LocalDateTime> a_date = ParseDateTime(a[kReadingDateEntry]);
+  const std::optional<LocalDateTime> b_date = ParseDateTime(b[kReadingDateEntry]);
+  return a_date && b_date && Ordered(*b_date) < Ordered(*a_date);
+}
+
 DumpComparison CompareDumps(const DumpLogs& old_logs, const DumpLogs& new_logs) {
   DumpComparison comparison;
   comparison.old_dump = old_logs.dump;
   comparison.new_dump = new_logs.dump;
   comparison.same_recorder = SameRecorder(old_logs.passport, new_logs.passport);
+  comparison.old_read_later = ReadLater(old_logs.passport, new_logs.passport);
 
   for (std::size_t entry = 0; entry < kPassportFieldCount; ++entry) {
     if (old_logs.passport[entry] == new_logs.passport[entry]) continue;
@@ -126,10 +216,12 @@ DumpComparison CompareDumps(const DumpLogs& old_logs, const DumpLogs& new_logs) 
   for (const ScalarField& field : new_logs.fields) {
     if (field.FromPassportBlock()) continue;
     auto found = old_fields.find({field.name, field.cell});
-    const LogValue none;
-    const LogValue& old_value = found != old_fields.end() ? found->second->value : none;
-    if (found != old_fields.end() && old_value == field.value) continue;
-    comparison.counters.push_back({field.name, old_value, field.value, Difference(old_value, field.value)});
+    if (found != old_fields.end() && found->second->value == field.value) continue;
+    const LogValue old_value =
+        found != old_fields.end() ? AsSinglePrecision(*found->second, old_logs.decimal_separator) : LogValue();
+    const LogValue new_value = AsSinglePrecision(field, new_logs.decimal_separator);
+    comparison.counters.push_back({field.name, old_value, new_value, Difference(old_value, new_value),
+                                   DifferenceText(old_value, new_value, new_logs.decimal_separator)});
   }
   return comparison;
 }

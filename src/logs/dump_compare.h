@@ -36,6 +36,8 @@ struct LogDifference {
   std::vector<LogValue> rows;
 };
 
+// A value the recorder keeps as a 4-byte float is given here as its shortest
+// single-precision text (46,02), not as the report's widened digits.
 struct CounterDifference {
   std::string name;  // the layout line's field name
   LogValue old_value;
@@ -43,6 +45,10 @@ struct CounterDifference {
   // new − old for numbers; for running times (elapsed) in hours; none when
   // the values are not numbers of one kind.
   std::optional<double> difference;
+  // The difference as shown: with its sign, to the decimals the values are
+  // shown with ("+0,79"), a running time as time ("+310:43:00"); empty when
+  // there is no difference.
+  std::string difference_text;
 };
 
 struct DumpComparison {
@@ -51,6 +57,10 @@ struct DumpComparison {
   // Same model and the same recorder serial number. When false the lists are
   // still filled, but they compare two different recorders.
   bool same_recorder = false;
+  // The dump given as the old one was read after the one given as the new
+  // one (by their passports' reading dates): new records are then the past.
+  // False when either date cannot be read.
+  bool old_read_later = false;
   std::vector<PassportDifference> passport;
   // Only the tables that hold new records.
   std::vector<LogDifference> logs;
@@ -66,6 +76,10 @@ std::string_view PassportEntryName(std::size_t entry);
 // Model (entry 0) and recorder serial number (entry 3) equal; letter case and
 // surrounding blanks of the serial number do not count.
 bool SameRecorder(const PassportFields& a, const PassportFields& b);
+
+// `a` was read after `b`, by the passports' reading dates; false when either
+// date cannot be read.
+bool ReadLater(const PassportFields& a, const PassportFields& b);
 
 DumpComparison CompareDumps(const DumpLogs& old_logs, const DumpLogs& new_logs);
 

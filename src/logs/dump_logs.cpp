@@ -1,7 +1,6 @@
 #include "logs/dump_logs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "dump/dump_passport.h"
+#include "logs/single_precision_text.h"
 #include "report/layout_line.h"
 #include "spreadsheet/range_write.h"
 #include "spreadsheet/template_cells.h"
@@ -32,16 +32,6 @@ LogValueKind KindOf(TypedKind kind) {
       return LogValueKind::kDateTime;
   }
   return LogValueKind::kText;
-}
-
-// The shortest text that reads back as the same single-precision number
-// ("-10,7", not the widened double's digits), with the run's separator.
-std::string NumberText(float value, char decimal_separator) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
-  std::replace(text.begin(), text.end(), '.', decimal_separator);
-  return text;
 }
 
 // Keeps every write of a conversion run, turned into the values the report
@@ -158,7 +148,7 @@ class LogsSink final : public WorkbookSink {
     } else if (const auto* number = std::get_if<float>(&value)) {
       out.kind = LogValueKind::kNumber;
       out.number = static_cast<double>(*number);
-      out.text = NumberText(*number, separator_);
+      out.text = SinglePrecisionText(*number, separator_);
     } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
       out.kind = LogValueKind::kNumber;
       out.number = *integer;
@@ -250,6 +240,7 @@ Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallba
   logs.dump = prepared->source_path;
   logs.passport = request.passport;
   logs.layout_path = prepared->layout_path;
+  logs.decimal_separator = request.decimal_separator;
 
   LogsSink sink(logs, request.decimal_separator);
   ProgressCallback shown;

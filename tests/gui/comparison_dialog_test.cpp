@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTableView>
 #include <QTableWidget>
 #include <filesystem>
@@ -92,9 +94,41 @@ TEST_F(ComparisonDialogTest, LaterVisitShowsItsNewRecordsAgainstThePreviousReadi
   ASSERT_EQ(dialog->countersTable()->rowCount(), static_cast<int>(expected.counters.size()));
   for (int r = 0; r < dialog->countersTable()->rowCount(); ++r) {
     EXPECT_EQ(dialog->countersTable()->item(r, 0)->text(), Q(expected.counters[r].name));
+    EXPECT_EQ(dialog->countersTable()->item(r, 1)->text(), Q(expected.counters[r].old_value.text));
     EXPECT_EQ(dialog->countersTable()->item(r, 2)->text(), Q(expected.counters[r].new_value.text));
+    EXPECT_EQ(dialog->countersTable()->item(r, 3)->text(), Q(expected.counters[r].difference_text));
   }
+  EXPECT_FALSE(dialog->orderWarning()->isVisible());
+  EXPECT_FALSE(dialog->swapButton()->isVisible());
   ASSERT_EQ(dialog->passportTable()->rowCount(), static_cast<int>(expected.passport.size()));
+}
+
+// The later reading chosen as "Было": said plainly, and one key press on the
+// offered swap gives the comparison of the right order.
+TEST_F(ComparisonDialogTest, ALaterReadingAsTheOldOneIsFlaggedAndSwapped) {
+  auto dialog = Open(kOld, kNew);
+  ASSERT_NE(dialog->comparison(), nullptr) << dialog->summary()->text().toStdString();
+  EXPECT_TRUE(dialog->comparison()->old_read_later);
+  EXPECT_TRUE(dialog->orderWarning()->isVisible());
+  EXPECT_TRUE(dialog->orderWarning()->text().contains(QString::fromUtf8("считано позже"))) << dialog->orderWarning()->text().toStdString();
+  ASSERT_TRUE(dialog->swapButton()->isVisible());
+
+  dialog->swapButton()->setFocus();
+  QTest::keyClick(dialog->swapButton(), Qt::Key_Space);
+  ASSERT_TRUE(WaitUntil([&] { return !dialog->running() && dialog->comparison() != nullptr; }, 30000));
+  const DumpComparison& swapped = *dialog->comparison();
+  EXPECT_EQ(swapped.old_dump, folder_.path() / kOld);
+  EXPECT_EQ(swapped.new_dump, folder_.path() / kNew);
+  EXPECT_FALSE(swapped.old_read_later);
+  EXPECT_EQ(dialog->newDumpLabel()->text(), Q(kNew));
+  EXPECT_EQ(dialog->oldDumpSelector()->currentText(), Q(kOld));
+  EXPECT_FALSE(dialog->orderWarning()->isVisible());
+  EXPECT_FALSE(dialog->swapButton()->isVisible());
+  const DumpComparison expected = Expected(folder_.path() / kOld, folder_.path() / kNew);
+  std::size_t records = 0, expected_records = 0;
+  for (const LogDifference& log : swapped.logs) records += log.new_records;
+  for (const LogDifference& log : expected.logs) expected_records += log.new_records;
+  EXPECT_EQ(records, expected_records);
 }
 
 TEST_F(ComparisonDialogTest, DifferentRecordersAreComparedWithAPlainWarning) {

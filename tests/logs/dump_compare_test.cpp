@@ -325,6 +325,38 @@ TEST(DumpCompare, BundledPairsListExactlyWhatTheSimulatorAdded) {
   }
 }
 
+// Named the wrong way round, the pair is put in reading order with a note:
+// the output is the one of the right order, flagged as swapped.
+TEST(DumpCompare, CommandPutsTheLaterReadingLastAndSaysSo) {
+  const std::vector<BundledPair> pairs = BundledPairs();
+  ASSERT_FALSE(pairs.empty());
+  const BundledPair& pair = pairs.front();
+  TestFolder folder;
+  auto run = [&](const fs::path& first, const fs::path& second, bool json) {
+    std::vector<std::string> args = {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, "--decimal-separator", ","};
+    if (json) args.push_back("--json");
+    args.push_back(first.string());
+    args.push_back(second.string());
+    test::CliRun done = test::RunCommand(folder.path(), ZORVEL_CLI, args);
+    EXPECT_EQ(done.exit_code, 0) << done.err;
+    return done.out;
+  };
+  std::string in_order = run(pair.earlier, pair.later, true);
+  const std::string reversed = run(pair.later, pair.earlier, true);
+  const std::string flag = "\"swapped\": false";
+  const std::size_t at = in_order.find(flag);
+  ASSERT_NE(at, std::string::npos) << in_order;
+  in_order.replace(at, flag.size(), "\"swapped\": true");
+  EXPECT_EQ(reversed, in_order);
+
+  const std::string text = run(pair.later, pair.earlier, false);
+  EXPECT_NE(text.find("Старый дамп: " + pair.earlier.string() + "\nНовый дамп: " + pair.later.string() +
+                      "\nПРИМЕЧАНИЕ: дампы переставлены"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(run(pair.earlier, pair.later, false).find("ПРИМЕЧАНИЕ"), std::string::npos);
+}
+
 // Months on, the load cycle ring has turned over more than once: every
 // record it shows is new, and the comparison says so.
 TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {

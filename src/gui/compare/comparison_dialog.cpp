@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -20,14 +21,6 @@ namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 QString FileName(const std::filesystem::path& path) { return Utf8(path.filename().string()); }
-
-// A counter's change with its sign, as the report writes numbers.
-QString DifferenceText(const std::optional<double>& difference, char decimal_separator) {
-  if (!difference) return {};
-  QString text = QString::number(*difference, 'g', 10);
-  if (*difference > 0) text.prepend('+');
-  return text.replace('.', QChar(decimal_separator));
-}
 
 QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
   auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -63,9 +56,9 @@ ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separat
   auto* layout = new QVBoxLayout(this);
 
   auto* files = new QFormLayout;
-  auto* new_label = new QLabel(FileName(new_dump_), this);
-  new_label->setObjectName("Label_CompareNew");
-  files->addRow(QString::fromUtf8("Стало:"), new_label);
+  new_label_ = new QLabel(FileName(new_dump_), this);
+  new_label_->setObjectName("Label_CompareNew");
+  files->addRow(QString::fromUtf8("Стало:"), new_label_);
   old_selector_ = new QComboBox(this);
   old_selector_->setObjectName("ComboBox_CompareWith");
   for (const std::filesystem::path& other : others_) old_selector_->addItem(FileName(other));
@@ -80,6 +73,19 @@ ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separat
   warning_->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
   warning_->hide();
   layout->addWidget(warning_);
+  auto* order_row = new QHBoxLayout;
+  order_warning_ = new QLabel(this);
+  order_warning_->setObjectName("Label_CompareOrder");
+  order_warning_->setWordWrap(true);
+  order_warning_->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+  order_row->addWidget(order_warning_, 1);
+  swap_button_ = new QPushButton(QString::fromUtf8("Поменять местами"), this);
+  swap_button_->setObjectName("PushButton_CompareSwap");
+  order_row->addWidget(swap_button_);
+  order_warning_->hide();
+  swap_button_->hide();
+  layout->addLayout(order_row);
+  connect(swap_button_, &QPushButton::clicked, this, &ComparisonDialog::swapDumps);
   summary_ = new QLabel(this);
   summary_->setObjectName("Label_CompareSummary");
   summary_->setWordWrap(true);
@@ -172,8 +178,20 @@ void ComparisonDialog::showComparison() {
     log_selector_->clear();
   }
   warning_->hide();
+  order_warning_->hide();
+  swap_button_->hide();
   if (!comparison_) return;
   const DumpComparison& comparison = *comparison_;
+
+  if (comparison.old_read_later) {
+    order_warning_->setText(
+        QString::fromUtf8("Внимание: «Было» (%1) считано позже, чем «Стало» (%2). Записи ниже — не новые: это "
+                          "записи более раннего файла, которых в более позднем уже нет, а разницы счетчиков идут с "
+                          "обратным знаком.")
+            .arg(FileName(comparison.old_dump), FileName(comparison.new_dump)));
+    order_warning_->show();
+    swap_button_->show();
+  }
 
   if (!comparison.same_recorder) {
     warning_->setText(QString::fromUtf8("Внимание: файлы считаны с разных регистраторов (модель или заводской № "
@@ -194,7 +212,7 @@ void ComparisonDialog::showComparison() {
   }
   for (const CounterDifference& counter : comparison.counters) {
     AddRow(counters_table_, {Utf8(counter.name), Utf8(counter.old_value.text), Utf8(counter.new_value.text),
-                             DifferenceText(counter.difference, decimal_separator_)});
+                             Utf8(counter.difference_text)});
   }
   tabs_->setTabText(0, QString::fromUtf8("Новые записи (%1)").arg(records));
   tabs_->setTabText(1, QString::fromUtf8("Паспорт (%1)").arg(comparison.passport.size()));
@@ -206,6 +224,21 @@ void ComparisonDialog::showComparison() {
     }
   }
   if (!comparison.logs.empty()) showLog(0);
+}
+
+void ComparisonDialog::swapDumps() {
+  if (!comparison_) return;
+  const std::filesystem::path later = comparison_->old_dump;
+  const std::filesystem::path earlier = new_dump_;
+  std::replace(others_.begin(), others_.end(), later, earlier);
+  {
+    const QSignalBlocker blocker(old_selector_);
+    old_selector_->clear();
+    for (const std::filesystem::path& other : others_) old_selector_->addItem(FileName(other));
+  }
+  new_dump_ = later;
+  new_label_->setText(FileName(new_dump_));
+  start(earlier);
 }
 
 void ComparisonDialog::showLog(int index) {

@@ -3,7 +3,8 @@
 // older one chosen from the working folder (the previous dump of the same
 // recorder unless the engineer picks another). Shows the new records of each
 // log, the passport entries that differ and the counters that moved, and
-// warns plainly when the two dumps come from different recorders. The
+// warns plainly when the two dumps come from different recorders, or when
+// "Было" was read after "Стало" and offers to swap them. The
 // comparison runs on a worker thread; choosing another dump restarts it.
 #include <QDialog>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
@@ -42,6 +44,10 @@ class ComparisonDialog : public QDialog {
 
   QComboBox* oldDumpSelector() const { return old_selector_; }
   QLabel* warning() const { return warning_; }
+  // Shown when "Было" is the later reading: makes it "Стало".
+  QPushButton* swapButton() const { return swap_button_; }
+  QLabel* newDumpLabel() const { return new_label_; }
+  QLabel* orderWarning() const { return order_warning_; }
   QLabel* summary() const { return summary_; }
   QComboBox* logSelector() const { return log_selector_; }
   LogRecordsView* recordsView() const { return records_view_; }
@@ -57,17 +63,21 @@ class ComparisonDialog : public QDialog {
   void onEnded();
   void showComparison();
   void showLog(int index);
+  void swapDumps();
 
   const DataLocations locations_;
   const char decimal_separator_;
-  const std::filesystem::path new_dump_;
-  const std::vector<std::filesystem::path> others_;
+  std::filesystem::path new_dump_;
+  std::vector<std::filesystem::path> others_;
   std::unique_ptr<ComparisonWorker> worker_;
   std::vector<std::unique_ptr<ComparisonWorker>> retired_;
   std::optional<DumpComparison> comparison_;
 
   QComboBox* old_selector_ = nullptr;
+  QLabel* new_label_ = nullptr;
   QLabel* warning_ = nullptr;
+  QLabel* order_warning_ = nullptr;
+  QPushButton* swap_button_ = nullptr;
   QLabel* summary_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QComboBox* log_selector_ = nullptr;
