@@ -139,6 +139,7 @@ void BrowserPanel::refreshFileList() {
       return;
     }
   }
+  emit selectedEntryGone(selected);
 }
 
 bool BrowserPanel::selectEntry(const std::string& caption) {

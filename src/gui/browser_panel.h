@@ -55,6 +55,9 @@ class BrowserPanel : public QWidget {
   void entrySelectionChanged(const zorvel::FileListItem& item);
   // The full path of the dump double-clicked.
   void dumpActivated(const std::string& path);
+  // The selected entry is no longer in the folder (deleted or renamed on
+  // disk); nothing is selected now.
+  void selectedEntryGone(const std::string& caption);
   // A listing failed; the text says why.
   void statusMessage(const QString& text);
 

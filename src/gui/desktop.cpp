@@ -18,6 +18,10 @@ class SystemDesktopImpl final : public Desktop {
     return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
   }
+  bool offerYesNo(QWidget* owner, const QString& text, const QString& caption) override {
+    return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+  }
   SaveChoice askSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) override {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner);
     QPushButton* save = box.addButton(QString::fromUtf8("Сохранить"), QMessageBox::AcceptRole);

@@ -18,8 +18,11 @@ class Desktop {
   virtual ~Desktop() = default;
   // OK/Cancel warning; true for OK.
   virtual bool confirmWarning(QWidget* owner, const QString& text, const QString& caption) = 0;
-  // Yes/No question; true for Yes.
+  // Yes/No question; true for Yes. "Нет" is the default button.
   virtual bool askYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
+  // The same with "Да" as the default button: for offers a reflex Enter
+  // should take, not drop.
+  virtual bool offerYesNo(QWidget* owner, const QString& text, const QString& caption) = 0;
   // "Сохранить / Не сохранять / Отмена"; Esc and the close box cancel.
   virtual SaveChoice askSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual void showError(QWidget* owner, const QString& text, const QString& caption) = 0;

@@ -246,6 +246,7 @@ Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.deskt
 void MainWindow::connectPanels() {
   connect(browser_, &BrowserPanel::entrySelectionChanged, this, &MainWindow::onEntrySelectionChanged);
   connect(browser_, &BrowserPanel::dumpActivated, this, &MainWindow::onDumpActivated);
+  connect(browser_, &BrowserPanel::selectedEntryGone, this, &MainWindow::onSelectedEntryGone);
   connect(browser_, &BrowserPanel::statusMessage, this, &MainWindow::showStatus);
   connect(browser_->driverButton(), &QPushButton::clicked, links_.get(), &LinksController::openDriver);
   connect(browser_->reportButton(), &QPushButton::clicked, report_.get(), &ReportController::reportClicked);
@@ -272,6 +273,14 @@ void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
     return;
   }
   passport_->showDump(item.caption, JoinPath(browser_->workFolder(), item.caption));
+}
+
+void MainWindow::onSelectedEntryGone(const std::string& caption) {
+  // A passport of a file that is not there any more would mislead.
+  if (!ControlsIn(state_).selection_shows_passport) return;
+  passport_->clear();
+  passport_->clearFields();
+  showStatus(QString::fromUtf8("Файл \"%1\" больше не найден в рабочей папке.").arg(QString::fromStdString(caption)));
 }
 
 void MainWindow::onDumpActivated(const std::string& path) {
@@ -335,6 +344,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_ && !reading_->stopRunningReadingFirst(QString::fromUtf8(
+                      "Идет чтение ПКД-8. Прервать чтение и закрыть программу?\n\n«Да» - прервать и закрыть, "
+                      "«Нет» - продолжить чтение."))) {
+    event->ignore();
+    return;
+  }
   if (!closed_ &&
       !reading_->settleUnsavedReading(QString::fromUtf8("Чтение ПКД-8 не сохранено. Сохранить его перед выходом?"))) {
     event->ignore();

@@ -108,6 +108,7 @@ class MainWindow : public QWidget, public WindowFrame {
   void setState(WindowState state);
   void onEntrySelectionChanged(const FileListItem& item);
   void onDumpActivated(const std::string& path);
+  void onSelectedEntryGone(const std::string& caption);
   void saveSettingsAndStop();
   Desktop& desktop() const;
 

@@ -3,10 +3,9 @@
 // and the saving of a new reading as an .rpk file.
 #include "gui/passport_panel.h"
 
-#include "base/output_target.h"
-
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -14,6 +13,7 @@
 #include "base/output_target.h"
 #include "browser/folder_path.h"
 #include "dump/device_model.h"
+#include "dump/dump_file_name.h"
 #include "dump/dump_passport.h"
 #include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
@@ -24,9 +24,6 @@
 
 namespace zorvel {
 namespace {
-
-// Characters a file name may not hold on any system the dumps travel to.
-constexpr std::string_view kForbiddenNameCharacters = "\\/:*?<>\"|";
 
 // The order in which a passport is shown; the date of reading is not among
 // them, it belongs to the reading.
@@ -39,15 +36,6 @@ constexpr PassportField kShowOrder[] = {
 };
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-// Each offending character in double quotes, in the order of the list above.
-QString OffendingCharacters(const QString& name) {
-  QStringList found;
-  for (char c : kForbiddenNameCharacters) {
-    if (name.contains(QChar(c))) found << QString("\"%1\"").arg(QChar(c));
-  }
-  return found.join(", ");
-}
 
 }  // namespace
 
@@ -75,6 +63,24 @@ void PassportPanel::drawPlainPictures() {
 void PassportPanel::clear() {
   drawPlainPictures();
   for (QLineEdit* edit : allEdits()) edit->clear();
+  proposed_name_.clear();
+  damaged_ = false;
+  damaged_label_->hide();
+}
+
+std::string PassportPanel::proposedName() const {
+  const std::optional<LocalDateTime> read_at = ParseDateTime(fields_[kReadingDateEntry]);
+  const std::string name = ProposedDumpName(fields_, read_at.value_or(Now()));
+  return damaged_ ? DamagedDumpName(name) : name;
+}
+
+void PassportPanel::markDamaged(bool damaged) {
+  damaged_ = damaged;
+  damaged_label_->setVisible(damaged);
+  if (file_name_edit_->text() == proposed_name_) {
+    proposed_name_ = FromUtf8(proposedName());
+    file_name_edit_->setText(proposed_name_);
+  }
 }
 
 void PassportPanel::placeBesideReadButton(QWidget* widget) {
@@ -97,8 +103,25 @@ void PassportPanel::unmarkEdits() {
   for (QLineEdit* edit : allEdits()) SetFieldLook(edit, FieldLook::kPlain);
 }
 
-void PassportPanel::takeFieldsFromEdits() {
-  for (PassportField field : AllPassportFields()) fields_[EntryOf(field)] = edit(field)->text().toStdString();
+void PassportPanel::takeFieldsFromEdits() { fields_ = shownFields(); }
+
+PassportFields PassportPanel::shownFields() const {
+  PassportFields shown = fields_;
+  for (PassportField field : AllPassportFields()) shown[EntryOf(field)] = edit(field)->text().toStdString();
+  return shown;
+}
+
+void PassportPanel::restoreReading(const PassportFields& fields, bool damaged) {
+  fields_ = fields;
+  if (std::optional<DeviceModel> model = ModelFromDesignation(fields_[0])) highlightModel(*model);
+  showPassport(EmptyFields::kMarkedToFill);
+  QLineEdit* date = edit(PassportField::kReadingDate);
+  date->setText(FromUtf8(fields_[EntryOf(PassportField::kReadingDate)]));
+  SetFieldLook(date, FieldLook::kToFill);
+  damaged_ = damaged;
+  damaged_label_->setVisible(damaged);
+  proposed_name_ = FromUtf8(proposedName());
+  file_name_edit_->setText(proposed_name_);
 }
 
 void PassportPanel::highlightModel(DeviceModel model) {
@@ -140,7 +163,8 @@ void PassportPanel::showFinishedReading(const FinishedReading& finished, EmptyFi
   showPassport(empty_fields);
   // The date is the reading's own; the engineer checks it.
   SetFieldLook(date, FieldLook::kToFill);
-  file_name_edit_->setText(FromUtf8(finished.proposed_name));
+  proposed_name_ = FromUtf8(damaged_ ? DamagedDumpName(finished.proposed_name) : finished.proposed_name);
+  file_name_edit_->setText(proposed_name_);
   picture_column_->setFocus();
 }
 
@@ -161,6 +185,7 @@ void PassportPanel::chooseModel(DeviceModel model, const std::filesystem::path& 
   }
   ApplyEntries(DecodePassport(model, *image, Now()), fields_);
   showPassport(EmptyFields::kMarkedToFill);
+  emit passportChanged();
 }
 
 void PassportPanel::takeOverPassport(const std::filesystem::path& path) {
@@ -175,17 +200,32 @@ void PassportPanel::takeOverPassport(const std::filesystem::path& path) {
   for (PassportField field : kShowOrder) {
     if (edit(field)->text().isEmpty()) showField(field, EmptyFields::kMarkedToFill);
   }
+  emit passportChanged();
 }
 
 std::optional<std::string> PassportPanel::saveReading(const std::string& work_folder,
                                                       const std::filesystem::path& working_copy, Desktop& desktop,
                                                       const ProtectedFiles& untouchable) {
+  takeFieldsFromEdits();
+  // A name the engineer left as proposed follows what the passport says now.
+  if (file_name_edit_->text() == proposed_name_) {
+    proposed_name_ = FromUtf8(proposedName());
+    file_name_edit_->setText(proposed_name_);
+  }
   const QString name = file_name_edit_->text();
-  if (const QString offending = OffendingCharacters(name); !offending.isEmpty()) {
-    emit statusMessage(QString::fromUtf8("Имя файла не может содержать символы ") + offending + ".");
+  if (std::optional<std::string> problem = DumpNameProblem(name.toStdString())) {
+    emit statusMessage(FromUtf8(*problem));
     return std::nullopt;
   }
-  takeFieldsFromEdits();
+  if (damaged_ &&
+      !desktop.confirmWarning(this,
+                              QString::fromUtf8("При чтении ПКД-8 не сошлась контрольная сумма передачи: данные в "
+                                                "файле могут отличаться от памяти регистратора. Лучше прочитать "
+                                                "ПКД-8 еще раз.\n\nСохранить эти данные все равно?"),
+                              QString::fromUtf8("Ошибка контрольной суммы"))) {
+    emit statusMessage(QString::fromUtf8("Чтение с ошибкой контрольной суммы не сохранено."));
+    return std::nullopt;
+  }
 
   Result<DumpImage> image = ReadDumpImage(working_copy);
   if (!image) {

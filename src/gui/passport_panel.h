@@ -18,6 +18,7 @@
 #include "gui/passport_field.h"
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -40,6 +41,8 @@ class PassportPanel : public QWidget {
   const PassportFields& fields() const { return fields_; }
   QLineEdit* edit(PassportField field) const;
   QLineEdit* fileNameEdit() const { return file_name_edit_; }
+  // Shown while a reading whose transfer checksum failed is on screen.
+  QLabel* damagedReadingLabel() const { return damaged_label_; }
   // The 16 passport edits and the file name edit.
   std::vector<QLineEdit*> allEdits() const;
 
@@ -60,6 +63,11 @@ class PassportPanel : public QWidget {
   void unmarkEdits();
   // Entries 1..16 from what the edits show; entry 0 keeps the model.
   void takeFieldsFromEdits();
+  // The same, without taking them: the passport as it stands on screen.
+  PassportFields shownFields() const;
+  // A reading's passport as it stood before: shown, and the name proposed
+  // from it.
+  void restoreReading(const PassportFields& fields, bool damaged);
 
   // Browsing: loads and shows the passport of the dump at `path`, whose list
   // entry is `caption`; the model's picture is marked when it is known.
@@ -67,6 +75,10 @@ class PassportPanel : public QWidget {
 
   // A new reading. Its image stored and finished:
   void showFinishedReading(const FinishedReading& finished, EmptyFields empty_fields);
+  // Its transfer checksum failed: the panel says so and the proposed name
+  // carries the tag; false ends that.
+  void markDamaged(bool damaged);
+  bool damaged() const { return damaged_; }
   // Its image stored but unreadable: only the date of reading is shown.
   void showReadingDate(const std::string& date);
   // The model chosen by its picture: its decoder runs on the working copy.
@@ -83,6 +95,9 @@ class PassportPanel : public QWidget {
 
  signals:
   void modelPictureClicked(zorvel::DeviceModel model);
+  // The engineer changed the passport of a reading: typed, chose a model,
+  // took one over.
+  void passportChanged();
   // Something failed; the text says what.
   void statusMessage(const QString& text);
 
@@ -94,10 +109,17 @@ class PassportPanel : public QWidget {
   void highlightModel(DeviceModel model);
   void showField(PassportField field, EmptyFields empty_fields);
   void showPassport(EmptyFields empty_fields);
+  // The name for the reading from the passport as it stands.
+  std::string proposedName() const;
 
   PassportFields fields_{};
   std::array<QLineEdit*, kPassportEditCount> edits_{};
   QLineEdit* file_name_edit_ = nullptr;
+  QLabel* damaged_label_ = nullptr;
+  // The name last proposed; while the edit still shows it, the engineer has
+  // not chosen a name of their own and it follows the passport.
+  QString proposed_name_;
+  bool damaged_ = false;
   QPushButton* read_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
   QHBoxLayout* button_row_ = nullptr;

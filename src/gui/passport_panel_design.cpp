@@ -120,6 +120,8 @@ void PassportPanel::buildEdits(QWidget* area) {
     edit->setFixedHeight(kEditHeight);
     if (design.fixed_width > 0) edit->setFixedWidth(design.fixed_width);
     edits_[EntryOf(field) - 1] = edit;
+    // Typing only: a passport shown by the program is no change of the engineer's.
+    connect(edit, &QLineEdit::textEdited, this, &PassportPanel::passportChanged);
   }
   file_name_edit_ = new QLineEdit(area);
   file_name_edit_->setObjectName("Edit_FileName");
@@ -174,6 +176,15 @@ void PassportPanel::buildEdits(QWidget* area) {
   QGroupBox* name_group = MakeGroup(area, "Имя файла");
   file_name_edit_->setParent(name_group);
   name_group->layout()->addWidget(file_name_edit_);
+  damaged_label_ = new QLabel(
+      QString::fromUtf8("Ошибка контрольной суммы передачи: данные могут отличаться от памяти регистратора. "
+                        "Лучше прочитать ПКД-8 еще раз."),
+      name_group);
+  damaged_label_->setObjectName("Label_DamagedReading");
+  damaged_label_->setWordWrap(true);
+  damaged_label_->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+  damaged_label_->hide();
+  name_group->layout()->addWidget(damaged_label_);
   column->addWidget(name_group);
 
   auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "gui/widgets/file_list_view.h"
 #include "gui/window_frame.h"
 #include "report/program_folder_files.h"
+#include "workspace/unsaved_passport.h"
 #include "workspace/working_copy.h"
 
 namespace zorvel {
@@ -70,7 +72,22 @@ ReadingController::ReadingController(WindowFrame& frame, const DataLocations& lo
       passport_(passport),
       ports_(ports),
       opener_(opener),
-      timing_(timing) {}
+      timing_(timing) {
+  connect(&passport_, &PassportPanel::passportChanged, this, &ReadingController::keepPassport);
+}
+
+void ReadingController::keepPassport() {
+  if (!HoldsUnsavedReading(frame_.state())) return;
+  const PassportFields shown = passport_.shownFields();
+  // Only what a crash would lose is at stake; the reading itself is on screen.
+  (void)KeepUnsavedPassport(locations_.working_copy_folder,
+                            {std::vector<std::string>(shown.begin(), shown.end()), passport_.damaged()});
+}
+
+void ReadingController::clearUnsavedMark() {
+  ClearUnsavedMark(locations_.working_copy_folder);
+  ClearUnsavedPassport(locations_.working_copy_folder);
+}
 
 ReadingController::~ReadingController() { stop(); }
 
@@ -95,7 +112,7 @@ void ReadingController::onReported(const ReadingReport& report) {
   if (report.image_stored) {
     onImageStored(report.release_controls);
   } else {
-    onEndedWithoutImage(NotConnectedDetails(report));
+    onEndedWithoutImage(NotConnectedDetails(report), report.access_denied);
   }
 }
 
@@ -170,21 +187,25 @@ void ReadingController::onImageStored(bool checksum_failed) {
     reading_date = finished->fields[kReadingDateEntry];
     passport_.showFinishedReading(*finished, EmptyFields::kMarkedToFill);
   }
+  passport_.markDamaged(checksum_failed);
   if (Result<void> marked = MarkReadingUnsaved(locations_.working_copy_folder, reading_date); !marked) {
     // Only the offer after a crash is lost; the reading itself is in the window.
     frame_.showStatus(QString::fromStdString(marked.error().message));
   }
+  keepPassport();
 }
 
-void ReadingController::onEndedWithoutImage(const QString& details) {
+void ReadingController::onEndedWithoutImage(const QString& details, bool must_act) {
   frame_.applyEvent(WindowEvent::kReadingEndedWithoutImage);
   frame_.showProgress(0);
   showSelectedDump();
-  // The reading's own status stays; a "not connected" gets its reasons in
-  // the tooltip.
+  // The reading's own status stays; a "not connected" says why in the
+  // status line itself (the tooltip holds it whole), and what the user must
+  // do first in a message.
   if (!details.isEmpty()) {
     const QString no_reader = QString::fromUtf8(kStatusNoReader);
-    frame_.showStatusWithDetails(no_reader, no_reader + "\n" + details);
+    frame_.showStatusWithDetails(no_reader + " " + QString(details).replace('\n', ' '), no_reader + "\n" + details);
+    if (must_act) desktop_.showError(frame_.frameWidget(), no_reader + "\n\n" + details, QString::fromUtf8("ПКД-8"));
   }
 }
 
@@ -197,7 +218,7 @@ bool ReadingController::saveReading() {
   const std::optional<std::string> saved = passport_.saveReading(
       browser_.workFolder(), WorkingCopyPath(locations_.working_copy_folder), desktop_, ProgramFiles(locations_));
   if (!saved) return false;
-  ClearUnsavedMark(locations_.working_copy_folder);
+  clearUnsavedMark();
   passport_.clear();
   browser_.refreshFileList();
   frame_.applyEvent(WindowEvent::kReadingSaved);
@@ -228,10 +249,18 @@ bool ReadingController::settleUnsavedReading(const QString& question) {
   return false;
 }
 
+bool ReadingController::stopRunningReadingFirst(const QString& question) {
+  if (frame_.state() != WindowState::kReading) return true;
+  if (!desktop_.askYesNo(frame_.frameWidget(), question, QString::fromUtf8("Идет чтение"))) return false;
+  // Its final report may still arrive; the closing state makes it change nothing.
+  stop();
+  return true;
+}
+
 void ReadingController::discardReading() {
   // The image stays in the working copy until the next reading; only the
   // offer to take it up goes.
-  ClearUnsavedMark(locations_.working_copy_folder);
+  clearUnsavedMark();
   passport_.clearFields();
   passport_.clear();
   passport_.unmarkEdits();
@@ -244,16 +273,16 @@ void ReadingController::offerUnsavedReading() {
   const std::optional<std::string> date = UnsavedReadingDate(locations_.working_copy_folder);
   if (!date) {
     // A mark without its working copy has nothing to offer.
-    ClearUnsavedMark(locations_.working_copy_folder);
+    clearUnsavedMark();
     return;
   }
   const QString when = date->empty() ? QString() : QString::fromUtf8(" от %1").arg(QString::fromStdString(*date));
-  if (!desktop_.askYesNo(frame_.frameWidget(),
-                         QString::fromUtf8("Чтение ПКД-8%1 не было сохранено: программа завершилась раньше. "
-                                           "Продолжить работу с ним?")
-                             .arg(when),
-                         QString::fromUtf8("Несохраненное чтение"))) {
-    ClearUnsavedMark(locations_.working_copy_folder);
+  if (!desktop_.offerYesNo(frame_.frameWidget(),
+                           QString::fromUtf8("Чтение ПКД-8%1 не было сохранено: программа завершилась раньше. "
+                                             "Продолжить работу с ним?")
+                               .arg(when),
+                           QString::fromUtf8("Несохраненное чтение"))) {
+    clearUnsavedMark();
     return;
   }
   // The date of reading is the one stamped then, not today's.
@@ -261,13 +290,20 @@ void ReadingController::offerUnsavedReading() {
   Result<FinishedReading> finished = finishStoredReading(stamped ? NowFn([t = *stamped] { return t; }) : NowFn(Now));
   if (!finished) {
     frame_.showStatus(QString::fromStdString(finished.error().message));
-    ClearUnsavedMark(locations_.working_copy_folder);
+    clearUnsavedMark();
     return;
   }
   frame_.applyEvent(WindowEvent::kUnsavedReadingTakenUp);
   passport_.clearFields();
   passport_.clear();
   passport_.showFinishedReading(*finished, EmptyFields::kMarkedToFill);
+  // The entries as they stood before the crash, typed or taken over; without
+  // them, what the image decodes to.
+  if (std::optional<UnsavedPassport> kept = LoadUnsavedPassport(locations_.working_copy_folder, kPassportFieldCount)) {
+    PassportFields fields;
+    std::copy(kept->entries.begin(), kept->entries.end(), fields.begin());
+    passport_.restoreReading(fields, kept->damaged);
+  }
   frame_.showStatus(QString::fromUtf8("Несохраненное чтение восстановлено. Проверьте паспорт и сохраните его."));
 }
 

@@ -49,6 +49,9 @@ class ReadingController : public QObject {
   // the reading up as answered. False when the user cancelled or the saving
   // failed.
   bool settleUnsavedReading(const QString& question);
+  // While a reading runs: asks `question` and stops it on "Да"; false when
+  // the engineer goes on reading. True when none runs.
+  bool stopRunningReadingFirst(const QString& question);
   // At the first start after a program that ended with a reading unsaved.
   void offerUnsavedReading();
   // Asks a running reading to stop and waits for it.
@@ -64,11 +67,16 @@ class ReadingController : public QObject {
   // `checksum_failed`: stored all the same, but the transfer was damaged.
   void onImageStored(bool checksum_failed);
   // Nothing stored: no reader, a failed transfer, no working copy, stopped.
-  // `details` explains a "not connected"; empty otherwise.
-  void onEndedWithoutImage(const QString& details);
+  // `details` explains a "not connected"; empty otherwise. `must_act`: the
+  // user has to do something first (gain access to the port).
+  void onEndedWithoutImage(const QString& details, bool must_act);
   // Saves the stored reading; false when refused or failed (the status says why).
   bool saveReading();
   void discardReading();
+  // Keeps the passport of the unsaved reading as it stands beside its marker.
+  void keepPassport();
+  // Neither the marker nor the passport kept beside it stays.
+  void clearUnsavedMark();
   void showSelectedDump();
   // The finishing steps on the stored image: date of reading, model, decoded
   // passport, proposed name.

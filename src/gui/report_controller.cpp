@@ -51,6 +51,11 @@ void ReportController::reportClicked() {
     return;
   }
   const std::string file_name = passport_.fileNameEdit()->text().toStdString();
+  if (file_name.empty()) {
+    // Not a missing layout: there is simply nothing to report yet.
+    frame_.showStatus(QString::fromUtf8("Дамп не выбран: выберите в списке файл регистратора для отчета."));
+    return;
+  }
   // A foreign dump is reported with the passport as the edits show it.
   const DumpKind kind = KindOfFile(file_name);
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) passport_.takeFieldsFromEdits();

@@ -89,3 +89,28 @@ TEST_F(WindowTest, PictureClickWhileBrowsingChangesNothing) {
 
 }  // namespace
 }  // namespace zorvel
+
+namespace zorvel {
+namespace {
+
+// The selected dump deleted on disk: F5 lists the folder anew and its passport
+// goes with it, said in the status line.
+TEST_F(WindowTest, ADumpDeletedOnDiskTakesItsPassportAlong) {
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 21, DumpKind::kRpk).file_bytes);
+  WriteSettings({});
+  MainWindow& w = Open();
+  Activate();
+  Select("Кран.rpk");
+  ASSERT_FALSE(Edit("Edit_K_Marka")->text().isEmpty());
+  std::filesystem::remove(work() / "Кран.rpk");
+  QTest::keyClick(FileList()->currentView(), Qt::Key_F5);
+  EXPECT_EQ(Edit("Edit_FileName")->text(), QString());
+  EXPECT_EQ(Edit("Edit_K_Marka")->text(), QString());
+  EXPECT_EQ(Fields(), PassportFields{});
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Кран.rpk"))) << StatusLine()->text().toStdString();
+  EXPECT_TRUE(BrowsingMode());
+  (void)w;
+}
+
+}  // namespace
+}  // namespace zorvel

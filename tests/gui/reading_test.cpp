@@ -193,9 +193,13 @@ TEST_F(ReadingTest, NoReaderReturnsToBrowsingWithItsStatusAndThePortsTried) {
   QPushButton* read = Button("BitBtn_Read_PKD8");
   read->click();
   ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
-  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
+  // Why, in the status line itself and not only in its tooltip.
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено. ")));
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Опрошены порты: ") + Q(port.string())))
+      << StatusLine()->text().toStdString();
   EXPECT_TRUE(StatusLine()->toolTip().contains(QString::fromUtf8("Опрошены порты: ") + Q(port.string())))
       << StatusLine()->toolTip().toStdString();
+  EXPECT_TRUE(desktop_.errors.empty()) << "nothing the user must do first";
   EXPECT_EQ(ProgressBar()->value(), 0);
   EXPECT_TRUE(read->isEnabled());
   EXPECT_FALSE(Button("BitBtn_Save")->isEnabled());
@@ -225,10 +229,13 @@ TEST_F(ReadingTest, APortWithoutPermissionNamesTheDialoutGroup) {
   MainWindow& w = Open(options);
   Button("BitBtn_Read_PKD8")->click();
   ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
-  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено. ")));
   const QString details = StatusLine()->toolTip();
   EXPECT_TRUE(details.contains(QString::fromUtf8("Нет доступа к /dev/ttyUSB9"))) << details.toStdString();
   EXPECT_TRUE(details.contains("dialout")) << details.toStdString();
+  // The user must act before a reading can work: a message says what to do.
+  ASSERT_EQ(desktop_.errors.size(), 1u);
+  EXPECT_TRUE(desktop_.errors[0].contains("dialout")) << desktop_.errors[0].toStdString();
 }
 
 TEST_F(ReadingTest, StopEndsARunningReadingAndTheButtonIsTheReadingButtonAgain) {
@@ -313,6 +320,66 @@ TEST_F(ReadingTest, AStoredReadingIsNeverLeftWithoutAQuestion) {
   EXPECT_EQ(desktop_.save_questions.size(), asked);
 }
 
+// A damaged transfer is saved only when the engineer agrees to a plain
+// warning, under a name that says so; a name left as proposed follows the
+// passport typed in, and a name that would hide the file is refused.
+TEST_F(ReadingTest, ADamagedReadingIsSavedOnlyAfterAWarningAndUnderATaggedName) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 4, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  settings.corrupt_checksum = true;
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingFailed; }));
+  QLabel* damaged = Find<QLabel>(w, "Label_DamagedReading");
+  EXPECT_TRUE(damaged->isVisible());
+  QLineEdit* file_name = Edit("Edit_FileName");
+  const QString tag = QString::fromUtf8(" (ошибка контрольной суммы).rpk");
+  EXPECT_TRUE(file_name->text().endsWith(tag)) << file_name->text().toStdString();
+
+  // Declined: nothing written, the reading stays.
+  desktop_.confirm_answer = false;
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(desktop_.warnings.size(), 1u);
+  EXPECT_TRUE(desktop_.warnings[0].contains(QString::fromUtf8("контрольная сумма"))) << desktop_.warnings[0].toStdString();
+  EXPECT_EQ(w.state(), WindowState::kReadingFailed);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work()), std::filesystem::directory_iterator()), 0);
+
+  // A name of nothing, or of dots and blanks, is refused before the warning.
+  desktop_.confirm_answer = true;
+  const QString proposed = file_name->text();
+  for (const char* refused : {"", " . ", "../кран"}) {
+    SCOPED_TRACE(refused);
+    file_name->setFocus();
+    file_name->selectAll();
+    QTest::keyClick(file_name, Qt::Key_Backspace);
+    QTest::keyClicks(file_name, QString::fromUtf8(refused));
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Имя файла")) ||
+                StatusLine()->text() == QString::fromUtf8("Введите имя файла."))
+        << StatusLine()->text().toStdString();
+    EXPECT_EQ(w.state(), WindowState::kReadingFailed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(work() / ".rpk"));
+
+  // The proposed name follows a crane model typed after the reading.
+  file_name->setText(proposed);
+  QLineEdit* crane = Edit("Edit_K_Marka");
+  crane->setFocus();
+  crane->selectAll();
+  QTest::keyClicks(crane, QString::fromUtf8("КС-99"));
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(desktop_.warnings.size(), 2u);
+  ASSERT_TRUE(BrowsingMode()) << StatusLine()->text().toStdString();
+  const std::string saved = file_name->text().toStdString();
+  EXPECT_EQ(saved.rfind("КС-99 №", 0), 0u) << saved;
+  EXPECT_TRUE(file_name->text().endsWith(tag)) << saved;
+  EXPECT_EQ(ReadBytes(work() / saved).size(), kRpkFileSize);
+  EXPECT_FALSE(damaged->isVisible());
+}
+
 TEST_F(ReadingTest, ClosingWithAStoredReadingCanSaveItFirst) {
   const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 6, DumpKind::kOther);
   EmulatorSettings settings;
@@ -341,6 +408,9 @@ TEST_F(ReadingTest, AnUnsavedReadingOfAnEarlierRunIsOfferedAtStart) {
     MainWindow& w = Open();
     ASSERT_TRUE(WaitUntil([&] { return !desktop_.questions.empty(); }, 2000));
     EXPECT_TRUE(desktop_.questions[0].contains("05.03.2014 09:07")) << desktop_.questions[0].toStdString();
+    // Offered with "Да" as the default: a reflex Enter takes it up.
+    EXPECT_EQ(desktop_.offers.size(), 1u);
+    desktop_.offers.clear();
     if (!take_up) {
       // Declined: not offered again, and the window is browsing.
       EXPECT_EQ(w.state(), WindowState::kBrowsing);
@@ -356,6 +426,45 @@ TEST_F(ReadingTest, AnUnsavedReadingOfAnEarlierRunIsOfferedAtStart) {
     EXPECT_EQ(w.state(), WindowState::kBrowsing);
     EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
   }
+}
+
+// A program that ends without closing (a crash) with a reading whose passport
+// was typed into: the next start offers it with "Да" as the default, and the
+// passport comes back as it stood, the damaged transfer still said.
+TEST_F(ReadingTest, AReadingTakenUpAfterACrashBringsBackItsPassport) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 8, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  settings.corrupt_checksum = true;
+  EmulatedReader reader(settings);
+  {
+    MainWindow& w = OpenWithReader(reader.device());
+    Button("BitBtn_Read_PKD8")->click();
+    ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingFailed; }));
+  }
+  QLineEdit* crane = Edit("Edit_K_Marka");
+  crane->setFocus();
+  crane->selectAll();
+  QTest::keyClicks(crane, QString::fromUtf8("КС-99"));
+  const PassportFields typed = window_->passport().shownFields();
+  ASSERT_EQ(typed[5], "КС-99");
+  window_.reset();
+  ASSERT_TRUE(std::filesystem::exists(program() / "default.tmp.unsaved"));
+
+  MainWindow& again = Open();
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_.offers.empty(); }, 2000));
+  ASSERT_EQ(again.state(), WindowState::kReadingStored);
+  EXPECT_EQ(again.passport().shownFields(), typed);
+  EXPECT_EQ(Edit("Edit_K_Marka")->text(), QString::fromUtf8("КС-99"));
+  EXPECT_TRUE(Edit("Edit_FileName")->text().startsWith(QString::fromUtf8("КС-99 №")));
+  EXPECT_TRUE(Edit("Edit_FileName")->text().endsWith(QString::fromUtf8(" (ошибка контрольной суммы).rpk")));
+  EXPECT_TRUE(Find<QLabel>(again, "Label_DamagedReading")->isVisible());
+  // Saving still warns; saved, nothing is offered again.
+  Button("BitBtn_Save")->click();
+  EXPECT_EQ(desktop_.warnings.size(), 1u);
+  EXPECT_TRUE(BrowsingMode());
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
+  EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.passport"));
 }
 
 TEST_F(ReadingTest, SavingNeverWritesOverTheProgramsOwnFiles) {
@@ -386,9 +495,20 @@ TEST_F(ReadingTest, ClosingDuringAReadingStopsItWithoutStoringAnything) {
   Button("BitBtn_Read_PKD8")->click();
   ASSERT_TRUE(WaitUntil([&] { return ProgressBar()->value() >= 1; }));
 
+  // Asked first: "Нет" goes on reading.
+  desktop_.yes_answer = false;
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(desktop_.questions.size(), 1u);
+  EXPECT_TRUE(desktop_.questions[0].contains(QString::fromUtf8("Прервать чтение"))) << desktop_.questions[0].toStdString();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.reading().running());
+  EXPECT_EQ(w.state(), WindowState::kReading);
+
+  desktop_.yes_answer = true;
   QElapsedTimer timer;
   timer.start();
   EXPECT_TRUE(w.close());
+  EXPECT_EQ(desktop_.questions.size(), 2u);
   EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_FALSE(w.reading().running());
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));

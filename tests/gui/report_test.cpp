@@ -37,8 +37,10 @@ class ReportTest : public WindowTest {
 TEST_F(ReportTest, RightAfterStartUpThereIsNoLayoutFile) {
   InstallLayout();
   MainWindow& w = Open();
-  Button("BitBtn_SendToXcl")->click();
-  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Нет библиотеки. Файл для отчета не выбран."));
+  Activate();
+  // Ctrl+E with nothing selected says just that, not that a layout is missing.
+  QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Дамп не выбран: выберите в списке файл регистратора для отчета."));
   EXPECT_FALSE(w.report().running());
   EXPECT_TRUE(w.report().layoutLines().empty());
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
@@ -127,7 +129,7 @@ TEST_F(ReportTest, AfterNoReaderTheNextDumpIsReportedAndTheStatusNamesTheFile) {
   list->setFocus();
   QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing && !w.reading().running(); }));
-  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("ПКД-8 не подключено."));
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено."))) << StatusLine()->text().toStdString();
   // The dump is the list's last entry, after "..".
   QTest::keyClick(list, Qt::Key_End);
   ASSERT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("Кран.rpk"));

@@ -47,6 +47,11 @@ class FakeDesktop : public Desktop {
     questions.push_back(text);
     return yes_answer;
   }
+  bool offerYesNo(QWidget*, const QString& text, const QString&) override {
+    questions.push_back(text);
+    offers.push_back(text);
+    return yes_answer;
+  }
   SaveChoice askSaveDiscardCancel(QWidget*, const QString& text, const QString&) override {
     save_questions.push_back(text);
     return save_choice;
@@ -67,6 +72,7 @@ class FakeDesktop : public Desktop {
   SaveChoice save_choice = SaveChoice::kCancel;
   bool open_succeeds = true;
   std::vector<QString> warnings, questions, save_questions, errors, informations, started;
+  std::vector<QString> offers;  // the questions whose default answer is "Да"
   std::vector<QUrl> opened;
 };
 
