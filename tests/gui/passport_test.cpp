@@ -1,4 +1,5 @@
 // What selecting a dump shows in the passport panel while browsing.
+#include <QAbstractItemView>
 #include <QTest>
 
 #include "gui/widgets/field_look.h"

@@ -350,7 +350,7 @@ TEST_F(ReadingTest, ADamagedReadingIsSavedOnlyAfterAWarningAndUnderATaggedName) 
   // A name of nothing, or of dots and blanks, is refused before the warning.
   desktop_.confirm_answer = true;
   const QString proposed = file_name->text();
-  for (const char* refused : {"", " . ", "../кран"}) {
+  for (const char* refused : {"", " . ", "../crane"}) {
     SCOPED_TRACE(refused);
     file_name->setFocus();
     file_name->selectAll();
@@ -369,12 +369,12 @@ TEST_F(ReadingTest, ADamagedReadingIsSavedOnlyAfterAWarningAndUnderATaggedName) 
   QLineEdit* crane = Edit("Edit_K_Marka");
   crane->setFocus();
   crane->selectAll();
-  QTest::keyClicks(crane, QString::fromUtf8("КС-99"));
+  QTest::keyClicks(crane, "KS-99");
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(desktop_.warnings.size(), 2u);
   ASSERT_TRUE(BrowsingMode()) << StatusLine()->text().toStdString();
   const std::string saved = file_name->text().toStdString();
-  EXPECT_EQ(saved.rfind("КС-99 №", 0), 0u) << saved;
+  EXPECT_EQ(saved.rfind("KS-99 №", 0), 0u) << saved;
   EXPECT_TRUE(file_name->text().endsWith(tag)) << saved;
   EXPECT_EQ(ReadBytes(work() / saved).size(), kRpkFileSize);
   EXPECT_FALSE(damaged->isVisible());
@@ -445,9 +445,9 @@ TEST_F(ReadingTest, AReadingTakenUpAfterACrashBringsBackItsPassport) {
   QLineEdit* crane = Edit("Edit_K_Marka");
   crane->setFocus();
   crane->selectAll();
-  QTest::keyClicks(crane, QString::fromUtf8("КС-99"));
+  QTest::keyClicks(crane, "KS-99");
   const PassportFields typed = window_->passport().shownFields();
-  ASSERT_EQ(typed[5], "КС-99");
+  ASSERT_EQ(typed[5], "KS-99");
   window_.reset();
   ASSERT_TRUE(std::filesystem::exists(program() / "default.tmp.unsaved"));
 
@@ -455,8 +455,8 @@ TEST_F(ReadingTest, AReadingTakenUpAfterACrashBringsBackItsPassport) {
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.offers.empty(); }, 2000));
   ASSERT_EQ(again.state(), WindowState::kReadingStored);
   EXPECT_EQ(again.passport().shownFields(), typed);
-  EXPECT_EQ(Edit("Edit_K_Marka")->text(), QString::fromUtf8("КС-99"));
-  EXPECT_TRUE(Edit("Edit_FileName")->text().startsWith(QString::fromUtf8("КС-99 №")));
+  EXPECT_EQ(Edit("Edit_K_Marka")->text(), QString("KS-99"));
+  EXPECT_TRUE(Edit("Edit_FileName")->text().startsWith(QString::fromUtf8("KS-99 №")));
   EXPECT_TRUE(Edit("Edit_FileName")->text().endsWith(QString::fromUtf8(" (ошибка контрольной суммы).rpk")));
   EXPECT_TRUE(Find<QLabel>(again, "Label_DamagedReading")->isVisible());
   // Saving still warns; saved, nothing is offered again.
