@@ -27,7 +27,7 @@ struct LinkedLibrary {
   bool window_only;          // linked by the window alone, not by zorvel-cli
 };
 
-inline constexpr std::array<LinkedLibrary, 12> kLinkedLibraries = {{
+inline constexpr std::array<LinkedLibrary, 15> kLinkedLibraries = {{
     {"Qt 6", "LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only", "окно программы", "libqt6widgets6", true},
     {"Qt Charts 6", "GPL-3.0-only", "графики журналов", "libqt6charts6", true},
     {"libzip", "BSD-3-Clause", "чтение и запись книг .xlsx (архив zip)", "libzip4", false},
@@ -36,9 +36,12 @@ inline constexpr std::array<LinkedLibrary, 12> kLinkedLibraries = {{
     {"libserialport", "LGPL-3.0-or-later", "последовательный порт считывателя ПКД-8", "libserialport0", false},
     {"zlib", "Zlib", "сжатие (через libzip)", "zlib1g", false},
     {"bzip2", "bzip2-1.0.6", "сжатие (через libzip)", "libbz2-1.0", false},
-    {"OpenSSL", "Apache-2.0", "шифрование архивов (через libzip, программой не используется)", "libssl3", false},
+    {"OpenSSL", "Apache-2.0", "хеши SHA-256 дампов реестра; шифрование связи с сервером реестра (через libpq)", "libssl3", false},
     {"CLI11", "BSD-3-Clause", "разбор параметров командной строки zorvel-cli", "libcli11-dev", false},
     {"JSON for Modern C++", "MIT", "вывод JSON команд zorvel-cli", "nlohmann-json3-dev", false},
+    {"SQLite", "blessing", "реестр считываний в файле", "libsqlite3-0", false},
+    {"libpq", "PostgreSQL", "реестр считываний на сервере PostgreSQL", "libpq5", false},
+    {"Zstandard", "BSD-3-Clause OR GPL-2.0-only", "сжатие дампов в реестре", "libzstd1", false},
     {"GNU C++ Library", "GPL-3.0-or-later WITH GCC-exception-3.1", "стандартная библиотека C++", "libstdc++6", false},
 }};
 

@@ -69,6 +69,8 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   s.window_maximised = ini->GetInt(kSettingsSection, kKeyWindowMaximised, 0) != 0;
   s.splitter_sizes = SplitNumbers(ini->GetString(kSettingsSection, kKeySplitterSizes, ""));
   s.date_column_width = ini->GetInt(kSettingsSection, kKeyDateColumnWidth, 0);
+  s.register_target = ini->GetString(kSettingsSection, kKeyRegister, "");
+  s.add_to_register = ini->GetInt(kSettingsSection, kKeyAddToRegister, 1) != 0;
   return s;
 }
 

@@ -21,6 +21,10 @@ inline constexpr const char* kKeyWindowGeometry = "Окно";  // left;top;width
 inline constexpr const char* kKeyWindowMaximised = "Окно развернуто";  // 0 or 1
 inline constexpr const char* kKeySplitterSizes = "Разделитель";  // list width;passport panel width
 inline constexpr const char* kKeyDateColumnWidth = "Ширина столбца Дата";
+// The register of readings: an SQLite file's path or a PostgreSQL connection
+// string; and whether readings and reports are added to it.
+inline constexpr const char* kKeyRegister = "Реестр";
+inline constexpr const char* kKeyAddToRegister = "Добавлять в реестр";  // 0 or 1
 
 struct Settings {
   int view_style = 3;        // 0 large icons, 1 small icons, 2 list, 3 details
@@ -38,6 +42,9 @@ struct Settings {
   bool window_maximised = false;
   std::vector<int> splitter_sizes;
   int date_column_width = 0;
+  // UTF-8; empty when missing: the register file in the user's data folder.
+  std::string register_target;
+  bool add_to_register = true;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);

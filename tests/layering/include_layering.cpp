@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // declares. A use is allowed along any chain of them: report may use base
 // through dump, logs may use dump through report.
 const std::map<std::string, std::vector<std::string>>& BuildsOn() {
-  static const std::vector<std::string> kTop = {"acquisition", "logs", "browser", "simulator"};
+  static const std::vector<std::string> kTop = {"acquisition", "register", "browser", "simulator"};
   static const std::map<std::string, std::vector<std::string>> kTable = {
       {"base", {}},
       {"dump", {"base"}},
@@ -24,14 +24,15 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
       {"acquisition", {"dump", "workspace"}},
       {"report", {"dump", "spreadsheet", "workspace"}},
       {"logs", {"report"}},
+      {"register", {"logs"}},
       {"browser", {"dump"}},
       {"simulator", {"dump"}},
       {"gui", {"acquisition", "logs", "browser"}},
       {"cli", kTop},
       {"fuzz", kTop},
       {"tools", {"gui", "simulator"}},
-      {"bench", {"gui", "simulator"}},
-      {"tests", {"gui", "simulator"}},
+      {"bench", {"gui", "register", "simulator"}},
+      {"tests", {"gui", "register", "simulator"}},
   };
   return kTable;
 }

@@ -1,0 +1,106 @@
+#include "register/dump_description.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <span>
+
+#include "base/file_io.h"
+#include "base/system_error_text.h"
+#include "dump/device_model.h"
+#include "dump/dump_passport.h"
+#include "register/dump_compression.h"
+#include "register/dump_digest.h"
+
+namespace zorvel {
+namespace {
+
+bool Recognised(const std::string& bytes, const PassportFields& passport) {
+  if (ModelFromDesignation(passport[0])) return true;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  return RecogniseModel(std::span<const std::uint8_t>(data, bytes.size())).has_value();
+}
+
+LogSummary Summarise(const LogTable& table) {
+  LogSummary summary{table.title, static_cast<std::int64_t>(table.row_count()), {}, {}};
+  if (!table.date_column) return summary;
+  const LogValue* first = nullptr;
+  const LogValue* last = nullptr;
+  for (std::size_t row = 0; row < table.row_count(); ++row) {
+    const LogValue& value = table.at(row, *table.date_column);
+    if (!value.IsDateOrTime()) continue;
+    if (first == nullptr || value.number < first->number) first = &value;
+    if (last == nullptr || value.number > last->number) last = &value;
+  }
+  if (first != nullptr) summary.first_date = first->text;
+  if (last != nullptr) summary.last_date = last->text;
+  return summary;
+}
+
+}  // namespace
+
+Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
+  struct stat link_info {};
+  if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+      const int error = errno;
+      if (error == ELOOP) return Error{"Файл " + Quoted(path) + " - символическая ссылка по кругу"};
+      return Error{"Файл " + Quoted(path) + " - символическая ссылка в никуда: " + SystemErrorText(error)};
+    }
+  }
+  ReadOutcome read = ReadWholeFile(path, kMaxDumpFileSize);
+  if (!read.ok) {
+    if (read.error.kind == ReadFailure::kTooLarge) {
+      return Error{"Файл " + Quoted(path) + " больше любого дампа (более " +
+                   std::to_string(kMaxDumpFileSize / 1024) + " КБ)"};
+    }
+    return Error{read.error.message};
+  }
+  if (read.bytes.size() < kDumpImageSize) {
+    return Error{"Файл " + Quoted(path) + " усечен: " + std::to_string(read.bytes.size()) + " байт, в дампе не менее " +
+                 std::to_string(kDumpImageSize)};
+  }
+  return std::move(read.bytes);
+}
+
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes,
+                           const DataLocations& locations, const LocalDateTime& seen) {
+  RegisterEntry entry;
+  entry.digest = DumpDigest(bytes);
+  entry.size = bytes.size();
+  entry.compressed = CompressDump(bytes);
+  entry.file_kind = std::string(FileExtension(path.filename().string()));
+  const std::string now = SightingTime(seen);
+  entry.sightings.push_back({path.string(), now, now});
+
+  Result<PassportFields> passport = LoadPassportForFile(path, seen);
+  if (passport) entry.passport = *passport;
+  entry.recognised = Recognised(bytes, entry.passport);
+  if (!entry.recognised) {
+    // Nothing read from an unknown dump is trusted: no identities are guessed.
+    entry.passport = {};
+    return entry;
+  }
+  entry.reading_date = SortableReadingDate(entry.passport[kReadingDateEntry]);
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(path, locations, ',');
+  if (!logs) {
+    entry.logs_error = logs.error().message;
+    return entry;
+  }
+  for (const LogTable& table : logs->logs) entry.logs.push_back(Summarise(table));
+  for (const ScalarField& field : logs->fields) {
+    if (!field.FromPassportBlock()) entry.counters.push_back({field.name, field.value});
+  }
+  return entry;
+}
+
+std::string SightingTime(const LocalDateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+}  // namespace zorvel

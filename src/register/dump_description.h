@@ -1,0 +1,37 @@
+#pragma once
+// Reading a dump file for the register: the bytes, checked to be a dump at all,
+// and what the program reads from them, as the file browser and the logs tab
+// read it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "base/local_time.h"
+#include "base/result.h"
+#include "register/register_entry.h"
+#include "workspace/data_locations.h"
+
+namespace zorvel {
+
+// Nothing shorter than the recorder's memory can be a dump; a dump file is the
+// memory with a passport or a trailer of a few hundred bytes.
+inline constexpr std::uint64_t kMaxDumpFileSize = std::uint64_t{1} << 20;
+
+// The file's bytes. Refused with a Russian message naming the file: anything
+// that is not a regular file (a FIFO is never opened), a symbolic link that
+// leads nowhere or in a circle, a file shorter than a dump ("усечен") or
+// above kMaxDumpFileSize.
+Result<std::string> ReadDumpBytes(const std::filesystem::path& path);
+
+// The entry for `bytes`, read from `path`: digest, compressed bytes, and
+// passport, counters and logs when a model recognises it (read with the
+// layout files of `locations`). `seen` is the local time for the sighting.
+// Never fails: an unrecognised dump or one whose logs cannot be read is kept
+// with what could be read.
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes,
+                           const DataLocations& locations, const LocalDateTime& seen);
+
+// "yyyy-mm-dd hh:mm:ss" of a local time.
+std::string SightingTime(const LocalDateTime& t);
+
+}  // namespace zorvel

@@ -1,0 +1,54 @@
+#pragma once
+// Adding files and folders to the register: what `zorvel-cli register add`
+// runs, and what a saved reading or a made report adds in passing.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/local_time.h"
+#include "base/result.h"
+#include "base/stop_token.h"
+#include "register/dump_register.h"
+#include "workspace/data_locations.h"
+
+namespace zorvel {
+
+struct ImportRefusal {
+  std::filesystem::path path;
+  std::string reason;  // the whole message, naming the file
+};
+
+struct ImportSummary {
+  std::size_t added = 0;  // new to the register
+  std::size_t known = 0;  // already there: only where it was seen is added
+  // Kept, but no model recognises them (counted in added or known too).
+  std::vector<std::filesystem::path> unrecognised;
+  std::vector<ImportRefusal> refused;
+  bool stopped = false;
+};
+
+// done of total files, and the one now read.
+using ImportProgress = std::function<void(std::size_t done, std::size_t total, const std::filesystem::path& file)>;
+
+// The files `paths` name: a file as it is, whatever its name; of a folder,
+// every .rpk, .sai and .pkd file below it. Symbolic links to folders are not
+// followed, so a link that loops back ends no walk; a folder that cannot be
+// read is refused. Absolute, in name order per folder.
+std::vector<std::filesystem::path> CollectDumpFiles(std::span<const std::filesystem::path> paths,
+                                                    std::vector<ImportRefusal>& refused);
+
+// Each file read, described and added in a transaction of its own. A file
+// that cannot be a dump is refused with its reason and the rest go on; an
+// error of the register itself ends the import (what was added stays).
+Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const std::filesystem::path> paths,
+                                  const DataLocations& locations, const ImportProgress& progress = {},
+                                  const StopToken& stop = {});
+
+// One file, as a saved reading or a report adds it.
+Result<AddOutcome> ImportDumpFile(DumpRegister& target, const std::filesystem::path& file,
+                                  const DataLocations& locations);
+
+}  // namespace zorvel

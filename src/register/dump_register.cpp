@@ -1,0 +1,381 @@
+#include "register/dump_register.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <tuple>
+
+#include "register/dump_compression.h"
+#include "register/dump_digest.h"
+
+namespace zorvel {
+namespace {
+
+// Rows per INSERT: few round trips to a server, and far below both engines'
+// limits on parameters per statement.
+constexpr std::size_t kRowsPerInsert = 400;
+
+std::string Placeholders(std::size_t columns) {
+  std::string row = "(";
+  for (std::size_t c = 0; c < columns; ++c) row += c == 0 ? "?" : ", ?";
+  return row + ")";
+}
+
+}  // namespace
+
+DumpRegister::DumpRegister(std::unique_ptr<SqlConnection> connection) : connection_(std::move(connection)) {}
+
+Result<bool> DumpRegister::Knows(std::string_view digest) {
+  const SqlValue key = digest;
+  Result<std::vector<SqlRow>> rows = connection_->Query("SELECT id FROM dumps WHERE sha256 = ?", {&key, 1});
+  if (!rows) return rows.error();
+  return !rows->empty();
+}
+
+Result<AddOutcome> DumpRegister::Add(const RegisterEntry& entry) {
+  Result<std::vector<AddOutcome>> added = AddAll({&entry, 1});
+  if (!added) return added.error();
+  return added->front();
+}
+
+Result<std::vector<AddOutcome>> DumpRegister::AddAll(std::span<const RegisterEntry> entries) {
+  WriteTransaction transaction(*connection_);
+  if (Result<void> begun = transaction.Begin(); !begun) return begun.error();
+  std::vector<AddOutcome> outcomes;
+  for (const RegisterEntry& entry : entries) {
+    Result<AddOutcome> added = AddInTransaction(entry);
+    if (!added) return added.error();
+    outcomes.push_back(*added);
+  }
+  if (Result<void> committed = transaction.Commit(); !committed) return committed.error();
+  return outcomes;
+}
+
+Result<std::int64_t> DumpRegister::IdentityId(std::string_view table_columns, std::span<const SqlValue> key) {
+  // table_columns: "recorders (model, serial)"; the select is built from it.
+  const std::size_t open = table_columns.find(" (");
+  const std::string table(table_columns.substr(0, open));
+  std::string columns(table_columns.substr(open + 2, table_columns.size() - open - 3));
+  std::string where;
+  for (std::size_t begin = 0; begin < columns.size();) {
+    std::size_t end = columns.find(", ", begin);
+    if (end == std::string::npos) end = columns.size();
+    where += (where.empty() ? "" : " AND ") + columns.substr(begin, end - begin) + " = ?";
+    begin = end + 2;
+  }
+  const std::string select = "SELECT id FROM " + table + " WHERE " + where;
+  Result<std::vector<SqlRow>> found = connection_->Query(select, key);
+  if (!found) return found.error();
+  if (!found->empty()) return CellInteger(found->front()[0]);
+  Result<std::vector<SqlRow>> made = connection_->Query(
+      "INSERT INTO " + std::string(table_columns) + " VALUES " + Placeholders(key.size()) +
+          " ON CONFLICT DO NOTHING RETURNING id",
+      key);
+  if (!made) return made.error();
+  if (!made->empty()) return CellInteger(made->front()[0]);
+  // Made by another process since the select.
+  found = connection_->Query(select, key);
+  if (!found) return found.error();
+  if (found->empty()) return Error{"Ошибка реестра " + name() + ": запись " + table + " исчезла"};
+  return CellInteger(found->front()[0]);
+}
+
+Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
+  const SqlValue digest = std::string_view(entry.digest);
+  Result<std::vector<SqlRow>> known = connection_->Query("SELECT id FROM dumps WHERE sha256 = ?", {&digest, 1});
+  if (!known) return known.error();
+  std::int64_t id = 0;
+  AddOutcome outcome = AddOutcome::kKnown;
+  if (!known->empty()) {
+    id = CellInteger(known->front()[0]);
+  } else {
+    SqlValue recorder = nullptr;
+    const std::string recorder_model = IdentityText(entry.model());
+    const std::string recorder_serial = IdentityText(entry.recorder_serial());
+    if (!RecorderKeyOf(entry).empty()) {
+      const SqlValue key[] = {std::string_view(recorder_model), std::string_view(recorder_serial)};
+      Result<std::int64_t> made = IdentityId("recorders (model, serial)", key);
+      if (!made) return made.error();
+      recorder = *made;
+    }
+    SqlValue crane = nullptr;
+    const std::string crane_model = IdentityText(entry.crane_model());
+    const std::string crane_serial = IdentityText(entry.crane_serial());
+    const std::string registration = IdentityText(entry.registration());
+    if (HasCraneIdentity(entry)) {
+      const SqlValue key[] = {std::string_view(crane_model), std::string_view(crane_serial),
+                              std::string_view(registration)};
+      Result<std::int64_t> made = IdentityId("cranes (model, serial, registration)", key);
+      if (!made) return made.error();
+      crane = *made;
+    }
+    const SqlValue row[] = {digest,
+                            static_cast<std::int64_t>(entry.size),
+                            SqlBlob{entry.compressed},
+                            std::string_view(entry.file_kind),
+                            std::int64_t{entry.recognised ? 1 : 0},
+                            std::string_view(entry.reading_date),
+                            recorder,
+                            crane,
+                            std::string_view(entry.owner()),
+                            std::string_view(entry.logs_error)};
+    Result<std::vector<SqlRow>> inserted = connection_->Query(
+        "INSERT INTO dumps (sha256, size, content, file_kind, recognised, reading_date, recorder_id, crane_id, owner, "
+        "logs_error) VALUES " +
+            Placeholders(std::size(row)) + " ON CONFLICT (sha256) DO NOTHING RETURNING id",
+        row);
+    if (!inserted) return inserted.error();
+    if (inserted->empty()) {
+      // Another process added the same bytes since the select.
+      known = connection_->Query("SELECT id FROM dumps WHERE sha256 = ?", {&digest, 1});
+      if (!known) return known.error();
+      if (known->empty()) return Error{"Ошибка реестра " + name() + ": дамп " + entry.digest + " исчез"};
+      id = CellInteger(known->front()[0]);
+    } else {
+      id = CellInteger(inserted->front()[0]);
+      outcome = AddOutcome::kNew;
+      if (Result<void> details = InsertDetails(id, entry); !details) return details.error();
+    }
+  }
+  if (Result<void> seen = AddSightings(id, entry.sightings); !seen) return seen.error();
+  return outcome;
+}
+
+Result<void> DumpRegister::InsertDetails(std::int64_t id, const RegisterEntry& entry) {
+  // Rows of `columns` values each, kRowsPerInsert to a statement.
+  auto insert = [this](std::string_view head, std::size_t columns, const std::vector<SqlValue>& values) -> Result<void> {
+    const std::size_t rows = values.size() / columns;
+    for (std::size_t first = 0; first < rows; first += kRowsPerInsert) {
+      const std::size_t count = std::min(kRowsPerInsert, rows - first);
+      std::string sql(head);
+      sql += " VALUES ";
+      const std::string row = Placeholders(columns);
+      for (std::size_t r = 0; r < count; ++r) sql += (r == 0 ? "" : ", ") + row;
+      const auto span = std::span<const SqlValue>(values).subspan(first * columns, count * columns);
+      if (Result<void> done = connection_->Execute(sql, span); !done) return done;
+    }
+    return Ok();
+  };
+  std::vector<SqlValue> values;
+  for (std::size_t e = 0; e < entry.passport.size(); ++e) {
+    if (entry.passport[e].empty()) continue;
+    values.insert(values.end(), {id, static_cast<std::int64_t>(e), std::string_view(entry.passport[e])});
+  }
+  if (Result<void> done = insert("INSERT INTO passport_entries (dump_id, entry, value)", 3, values); !done) return done;
+  values.clear();
+  for (std::size_t c = 0; c < entry.counters.size(); ++c) {
+    const StoredCounter& counter = entry.counters[c];
+    values.insert(values.end(), {id, static_cast<std::int64_t>(c), std::string_view(counter.name),
+                                 static_cast<std::int64_t>(counter.value.kind), counter.value.number,
+                                 std::string_view(counter.value.text)});
+  }
+  if (Result<void> done = insert("INSERT INTO counters (dump_id, seq, name, kind, value, shown)", 6, values); !done) {
+    return done;
+  }
+  values.clear();
+  for (std::size_t l = 0; l < entry.logs.size(); ++l) {
+    const LogSummary& log = entry.logs[l];
+    values.insert(values.end(), {id, static_cast<std::int64_t>(l), std::string_view(log.title), log.records,
+                                 std::string_view(log.first_date), std::string_view(log.last_date)});
+  }
+  return insert("INSERT INTO logs (dump_id, seq, title, records, first_date, last_date)", 6, values);
+}
+
+Result<void> DumpRegister::AddSightings(std::int64_t id, const std::vector<Sighting>& sightings) {
+  for (const Sighting& seen : sightings) {
+    const SqlValue row[] = {id, std::string_view(seen.path), std::string_view(seen.first_seen),
+                            std::string_view(seen.last_seen)};
+    Result<void> done = connection_->Execute(
+        "INSERT INTO sightings (dump_id, path, first_seen, last_seen) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (dump_id, path) DO UPDATE SET "
+        "first_seen = CASE WHEN excluded.first_seen < sightings.first_seen THEN excluded.first_seen "
+        "ELSE sightings.first_seen END, "
+        "last_seen = CASE WHEN excluded.last_seen > sightings.last_seen THEN excluded.last_seen "
+        "ELSE sightings.last_seen END",
+        row);
+    if (!done) return done;
+  }
+  return Ok();
+}
+
+Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
+  Result<std::vector<SqlRow>> rows = connection_->Query(
+      "SELECT c.model, c.serial, c.registration, counted.readings, latest.owner, r.model, r.serial, "
+      "latest.reading_date "
+      "FROM (SELECT crane_id, count(*) AS readings FROM dumps WHERE crane_id IS NOT NULL GROUP BY crane_id) counted "
+      "JOIN cranes c ON c.id = counted.crane_id "
+      "JOIN dumps latest ON latest.id = (SELECT d.id FROM dumps d WHERE d.crane_id = counted.crane_id "
+      "ORDER BY d.reading_date DESC, d.id DESC LIMIT 1) "
+      "LEFT JOIN recorders r ON r.id = latest.recorder_id");
+  if (!rows) return rows.error();
+  std::vector<CraneSummary> cranes;
+  cranes.reserve(rows->size());
+  for (const SqlRow& row : *rows) {
+    CraneSummary& crane = cranes.emplace_back();
+    crane.crane_model = CellText(row[0]);
+    crane.serial = CellText(row[1]);
+    crane.registration = CellText(row[2]);
+    crane.readings = CellInteger(row[3]);
+    crane.owner = CellText(row[4]);
+    if (row[5]) crane.recorder = CellText(row[5]) + " №" + CellText(row[6]);
+    crane.last_reading = CellText(row[7]);
+  }
+  std::sort(cranes.begin(), cranes.end(), [](const CraneSummary& a, const CraneSummary& b) {
+    return std::tie(a.crane_model, a.serial, a.registration) < std::tie(b.crane_model, b.serial, b.registration);
+  });
+  return cranes;
+}
+
+Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_or_recorder) {
+  const std::string key = IdentityText(crane_or_recorder);
+  const SqlValue k = std::string_view(key);
+  const SqlValue parameters[] = {k, k, k, k, k};
+  return Load(
+      "d.crane_id IN (SELECT id FROM cranes WHERE serial = ? OR registration = ? OR model || ' №' || serial = ?) "
+      "OR d.recorder_id IN (SELECT id FROM recorders WHERE serial = ? OR model || ' №' || serial = ?)",
+      parameters, false);
+}
+
+Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
+  const bool number = !visit_or_digest.empty() && visit_or_digest.size() <= 12 &&
+                      std::all_of(visit_or_digest.begin(), visit_or_digest.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (number) {
+    std::int64_t visit = 0;
+    std::from_chars(visit_or_digest.data(), visit_or_digest.data() + visit_or_digest.size(), visit);
+    const SqlValue id = visit;
+    Result<std::vector<RegisterEntry>> found = Load("d.id = ?", {&id, 1}, true);
+    if (!found) return found.error();
+    if (!found->empty()) return std::optional<RegisterEntry>(std::move(found->front()));
+  }
+  if (!LooksLikeDigest(visit_or_digest)) return std::optional<RegisterEntry>();
+  std::string prefix(visit_or_digest);
+  std::transform(prefix.begin(), prefix.end(), prefix.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+  const SqlValue parameters[] = {static_cast<std::int64_t>(prefix.size()), std::string_view(prefix)};
+  Result<std::vector<RegisterEntry>> found = Load("substr(d.sha256, 1, ?) = ?", parameters, true);
+  if (!found) return found.error();
+  if (found->empty()) return std::optional<RegisterEntry>();
+  if (found->size() > 1) {
+    return Error{"Начало хеша " + prefix + " подходит к " + std::to_string(found->size()) +
+                 " дампам реестра: укажите хеш длиннее"};
+  }
+  return std::optional<RegisterEntry>(std::move(found->front()));
+}
+
+Result<std::vector<std::string>> DumpRegister::Digests() {
+  Result<std::vector<SqlRow>> rows = connection_->Query("SELECT sha256 FROM dumps ORDER BY id");
+  if (!rows) return rows.error();
+  std::vector<std::string> digests;
+  digests.reserve(rows->size());
+  for (const SqlRow& row : *rows) digests.push_back(CellText(row[0]));
+  return digests;
+}
+
+Result<std::vector<RegisterEntry>> DumpRegister::Entries(std::span<const std::string> digests) {
+  if (digests.empty()) return std::vector<RegisterEntry>{};
+  std::string condition = "d.sha256 IN (";
+  std::vector<SqlValue> parameters;
+  for (const std::string& digest : digests) {
+    condition += parameters.empty() ? "?" : ", ?";
+    parameters.emplace_back(std::string_view(digest));
+  }
+  condition += ")";
+  return Load(condition, parameters, true);
+}
+
+Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition, std::span<const SqlValue> parameters,
+                                                      bool with_content) {
+  const std::string where(condition);
+  Result<std::vector<SqlRow>> rows = connection_->Query(
+      std::string("SELECT d.id, d.sha256, d.size, ") + (with_content ? "d.content" : "NULL") +
+          ", d.file_kind, d.recognised, d.reading_date, d.logs_error FROM dumps d WHERE " + where +
+          " ORDER BY d.reading_date, d.id",
+      parameters);
+  if (!rows) return rows.error();
+  std::vector<RegisterEntry> entries;
+  std::map<std::int64_t, std::size_t> index;
+  for (SqlRow& row : *rows) {
+    RegisterEntry& entry = entries.emplace_back();
+    entry.visit = CellInteger(row[0]);
+    entry.digest = CellText(row[1]);
+    entry.size = static_cast<std::uint64_t>(CellInteger(row[2]));
+    if (row[3]) entry.compressed = std::move(*row[3]);
+    entry.file_kind = CellText(row[4]);
+    entry.recognised = CellInteger(row[5]) != 0;
+    entry.reading_date = CellText(row[6]);
+    entry.logs_error = CellText(row[7]);
+    index[entry.visit] = entries.size() - 1;
+  }
+  if (entries.empty()) return entries;
+  const std::string of_these = " WHERE dump_id IN (SELECT d.id FROM dumps d WHERE " + where + ")";
+  auto each = [&](const std::string& sql, auto&& take) -> Result<void> {
+    Result<std::vector<SqlRow>> details = connection_->Query(sql, parameters);
+    if (!details) return details.error();
+    for (const SqlRow& row : *details) {
+      auto found = index.find(CellInteger(row[0]));
+      if (found != index.end()) take(entries[found->second], row);
+    }
+    return Ok();
+  };
+  Result<void> done = each("SELECT dump_id, entry, value FROM passport_entries" + of_these,
+                           [](RegisterEntry& entry, const SqlRow& row) {
+                             const auto e = static_cast<std::size_t>(CellInteger(row[1]));
+                             if (e < entry.passport.size()) entry.passport[e] = CellText(row[2]);
+                           });
+  if (!done) return done.error();
+  done = each("SELECT dump_id, name, kind, value, shown FROM counters" + of_these + " ORDER BY dump_id, seq",
+              [](RegisterEntry& entry, const SqlRow& row) {
+                LogValue value;
+                value.kind = static_cast<LogValueKind>(CellInteger(row[2]));
+                value.number = CellReal(row[3]);
+                value.text = CellText(row[4]);
+                entry.counters.push_back({CellText(row[1]), std::move(value)});
+              });
+  if (!done) return done.error();
+  done = each("SELECT dump_id, title, records, first_date, last_date FROM logs" + of_these + " ORDER BY dump_id, seq",
+              [](RegisterEntry& entry, const SqlRow& row) {
+                entry.logs.push_back({CellText(row[1]), CellInteger(row[2]), CellText(row[3]), CellText(row[4])});
+              });
+  if (!done) return done.error();
+  done = each("SELECT dump_id, path, first_seen, last_seen FROM sightings" + of_these + " ORDER BY dump_id, path",
+              [](RegisterEntry& entry, const SqlRow& row) {
+                entry.sightings.push_back({CellText(row[1]), CellText(row[2]), CellText(row[3])});
+              });
+  if (!done) return done.error();
+  return entries;
+}
+
+Result<CheckSummary> DumpRegister::Check(const CheckProgress& progress, const StopToken& stop) {
+  CheckSummary summary;
+  Result<std::vector<SqlRow>> total = connection_->Query("SELECT count(*) FROM dumps");
+  if (!total) return total.error();
+  const std::int64_t count = CellInteger(total->front()[0]);
+  std::int64_t after = 0;
+  for (;;) {
+    if (stop.requested()) return Error{"Проверка реестра " + name() + " прервана"};
+    const SqlValue from = after;
+    Result<std::vector<SqlRow>> rows =
+        connection_->Query("SELECT id, sha256, size, content FROM dumps WHERE id > ? ORDER BY id LIMIT 50", {&from, 1});
+    if (!rows) return rows.error();
+    if (rows->empty()) break;
+    for (const SqlRow& row : *rows) {
+      after = CellInteger(row[0]);
+      ++summary.dumps;
+      const std::string& digest = CellText(row[1]);
+      Result<std::string> bytes = DecompressDump(CellText(row[3]), static_cast<std::size_t>(CellInteger(row[2])));
+      if (!bytes) {
+        summary.damaged.push_back({after, digest, bytes.error().message});
+      } else if (bytes->size() != static_cast<std::size_t>(CellInteger(row[2]))) {
+        summary.damaged.push_back({after, digest, "размер сохраненного дампа не совпадает с записанным"});
+      } else if (DumpDigest(*bytes) != digest) {
+        summary.damaged.push_back({after, digest, "содержимое не совпадает с хешем SHA-256"});
+      }
+    }
+    if (progress) progress(summary.dumps, count);
+  }
+  Result<std::vector<std::string>> problems = connection_->StorageProblems();
+  if (!problems) return problems.error();
+  summary.storage_problems = std::move(*problems);
+  return summary;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,97 @@
+#pragma once
+// The register of every dump ever seen, over either engine. Safe for several
+// processes on one register at once: each dump is added in one transaction,
+// the dump's digest is unique, and a second process adding the same bytes
+// finds them there and adds only where it saw them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "base/stop_token.h"
+#include "register/register_entry.h"
+#include "register/sql_connection.h"
+
+namespace zorvel {
+
+enum class AddOutcome { kNew, kKnown };
+
+// One crane with its last reading.
+struct CraneSummary {
+  std::string crane_model;
+  std::string serial;
+  std::string registration;
+  std::string owner;     // of the last reading's passport
+  std::string recorder;  // "ВИТ-5М №1234" of the last reading; "" when unknown
+  std::string last_reading;  // "yyyy-mm-dd hh:mm"; "" when no reading has a date
+  std::int64_t readings = 0;
+};
+
+// A stored dump that does not match its digest, or cannot be unpacked.
+struct CheckFinding {
+  std::int64_t visit = 0;
+  std::string digest;
+  std::string problem;
+};
+
+struct CheckSummary {
+  std::int64_t dumps = 0;  // checked
+  std::vector<CheckFinding> damaged;
+  std::vector<std::string> storage_problems;  // of the database itself
+};
+
+using CheckProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+class DumpRegister {
+ public:
+  // The connection's database must hold the current schema
+  // (PrepareRegisterSchema); OpenRegister does both.
+  explicit DumpRegister(std::unique_ptr<SqlConnection> connection);
+
+  const std::string& name() const { return connection_->name(); }
+  SqlEngine engine() const { return connection_->engine(); }
+
+  Result<bool> Knows(std::string_view digest);
+  // A known dump gets the entry's sightings added (first and last seen
+  // widened); nothing else of it changes.
+  Result<AddOutcome> Add(const RegisterEntry& entry);
+  // All in one transaction: all are added or none.
+  Result<std::vector<AddOutcome>> AddAll(std::span<const RegisterEntry> entries);
+
+  // Every crane, in the order of crane model, serial and registration.
+  Result<std::vector<CraneSummary>> Cranes();
+  // The readings of the cranes and recorders `crane_or_recorder` names (a
+  // serial number, a registration number, or "model №serial"), oldest
+  // first, with passport, counters, logs and sightings but not the bytes.
+  Result<std::vector<RegisterEntry>> Visits(std::string_view crane_or_recorder);
+  // A dump named by its visit number or its digest (or a start of it, at
+  // least 6 digits, that only one dump has), with its bytes. None when no
+  // dump has it; an error when the start fits several.
+  Result<std::optional<RegisterEntry>> Find(std::string_view visit_or_digest);
+
+  // For copying: every digest, and the full entries of some.
+  Result<std::vector<std::string>> Digests();
+  Result<std::vector<RegisterEntry>> Entries(std::span<const std::string> digests);
+
+  // Every stored dump unpacked and its digest taken again; the storage's own
+  // check too. Nothing is repaired.
+  Result<CheckSummary> Check(const CheckProgress& progress = {}, const StopToken& stop = {});
+
+ private:
+  Result<AddOutcome> AddInTransaction(const RegisterEntry& entry);
+  Result<std::int64_t> IdentityId(std::string_view sql, std::span<const SqlValue> key);
+  Result<void> InsertDetails(std::int64_t id, const RegisterEntry& entry);
+  Result<void> AddSightings(std::int64_t id, const std::vector<Sighting>& sightings);
+  // The dumps `condition` selects (a WHERE clause over dumps), with details.
+  Result<std::vector<RegisterEntry>> Load(std::string_view condition, std::span<const SqlValue> parameters,
+                                          bool with_content);
+
+  std::unique_ptr<SqlConnection> connection_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,40 @@
+#pragma once
+// Which register a command works on and opening it. A register is named by
+// one text: a PostgreSQL connection string (a postgresql:// or postgres://
+// URI, or libpq's key=value pairs) or the path of an SQLite file. Without
+// one, the setting "Реестр" names it; without that, the file
+// "register.sqlite" in the user's data folder ($XDG_DATA_HOME/zorvel), or
+// beside the program for a portable copy.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "register/dump_register.h"
+#include "workspace/data_locations.h"
+#include "workspace/settings.h"
+
+namespace zorvel {
+
+inline constexpr std::string_view kRegisterFileName = "register.sqlite";
+
+bool IsConnectionString(std::string_view target);
+
+std::filesystem::path DefaultRegisterFile(const DataLocations& locations);
+
+// The setting's register (a relative path taken from the settings folder),
+// else the default file.
+std::string RegisterTargetOf(const Settings& settings, const DataLocations& locations);
+
+enum class RegisterAccess {
+  kExisting,         // an SQLite file must exist: listing, export, check
+  kCreateIfMissing,  // adding: a missing file is made, and its folder
+};
+
+// Opened and brought to the current schema. A text that is not a register
+// (another program's database, any other file, a failing server) is refused
+// and left as it was.
+Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access);
+
+}  // namespace zorvel

@@ -1,0 +1,31 @@
+#include "register/register_copy.h"
+
+#include <algorithm>
+#include <span>
+
+namespace zorvel {
+
+Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const CopyProgress& progress,
+                                 const StopToken& stop) {
+  CopySummary summary;
+  Result<std::vector<std::string>> digests = from.Digests();
+  if (!digests) return digests.error();
+  const std::size_t total = digests->size();
+  for (std::size_t first = 0; first < total; first += kCopyBatch) {
+    if (stop.requested()) {
+      summary.stopped = true;
+      break;
+    }
+    if (progress) progress(first, total);
+    const auto batch = std::span<const std::string>(*digests).subspan(first, std::min(kCopyBatch, total - first));
+    Result<std::vector<RegisterEntry>> entries = from.Entries(batch);
+    if (!entries) return entries.error();
+    Result<std::vector<AddOutcome>> added = to.AddAll(*entries);
+    if (!added) return added.error();
+    for (AddOutcome outcome : *added) (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
+  }
+  if (progress && !summary.stopped) progress(total, total);
+  return summary;
+}
+
+}  // namespace zorvel

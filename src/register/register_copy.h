@@ -1,0 +1,31 @@
+#pragma once
+// Merging one register into another: a laptop's SQLite file into the team's
+// PostgreSQL database, and back. Every dump of the source is added to the
+// target as it is (its bytes are not unpacked, its passport, counters and
+// logs are not read again), and the places it was seen are merged into the
+// target's. Run again, it adds nothing.
+#include <cstddef>
+#include <functional>
+
+#include "base/result.h"
+#include "base/stop_token.h"
+#include "register/dump_register.h"
+
+namespace zorvel {
+
+// Dumps per transaction of the target: a failure loses at most one batch,
+// and a server holds locks briefly.
+inline constexpr std::size_t kCopyBatch = 100;
+
+struct CopySummary {
+  std::size_t added = 0;  // new to the target
+  std::size_t known = 0;  // there already; sightings merged
+  bool stopped = false;
+};
+
+using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const CopyProgress& progress = {},
+                                 const StopToken& stop = {});
+
+}  // namespace zorvel

@@ -1,0 +1,32 @@
+#pragma once
+// The register's tables, one version number for them, and the steps from
+// each version to the next. A register is opened by bringing it to
+// kRegisterSchemaVersion; one made by a newer program is refused, never
+// changed.
+//
+// Version 1: recorders (model, serial), cranes (model, serial, registration),
+//   dumps (sha256 key, zstd content, reading date, owner, recorder, crane),
+//   sightings (dump, path, first and last seen), passport_entries, counters,
+//   logs (records, first and last date per table).
+// Version 2: indexes of the dumps by crane and by recorder in reading-date
+//   order, which the crane list and the visits of one crane read.
+#include "base/result.h"
+#include "register/sql_connection.h"
+
+namespace zorvel {
+
+inline constexpr int kRegisterSchemaVersion = 2;
+
+// The version an existing register has; 0 for an empty database.
+Result<int> RegisterSchemaVersion(SqlConnection& connection);
+
+// Creates the tables in an empty database or runs the missing steps, in one
+// transaction that other processes opening the register wait for. Refuses a
+// database that holds something else, and a newer version.
+Result<void> PrepareRegisterSchema(SqlConnection& connection);
+
+// Brings an empty database to `version` exactly (the tests of the steps
+// begin from an older version).
+Result<void> CreateSchemaAtVersion(SqlConnection& connection, int version);
+
+}  // namespace zorvel

@@ -1,0 +1,194 @@
+#include "register/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <system_error>
+#include <unordered_map>
+
+#include "base/file_io.h"
+
+namespace zorvel {
+namespace {
+
+class SqliteConnection final : public SqlConnection {
+ public:
+  SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
+  ~SqliteConnection() override {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+  }
+
+  SqlEngine engine() const override { return SqlEngine::kSqlite; }
+  const std::string& name() const override { return name_; }
+
+  Result<std::vector<SqlRow>> RunQuery(std::string_view sql, std::span<const SqlValue> parameters) override {
+    Result<sqlite3_stmt*> prepared = Prepare(sql);
+    if (!prepared) return prepared.error();
+    sqlite3_stmt* statement = *prepared;
+    for (std::size_t i = 0; i < parameters.size(); ++i) Bind(statement, static_cast<int>(i + 1), parameters[i]);
+    std::vector<SqlRow> rows;
+    for (;;) {
+      const int step = sqlite3_step(statement);
+      if (step == SQLITE_DONE) break;
+      if (step != SQLITE_ROW) {
+        Error error = Failure();
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return error;
+      }
+      const int columns = sqlite3_column_count(statement);
+      SqlRow& row = rows.emplace_back(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) row[c] = Column(statement, c);
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rows;
+  }
+
+  Result<void> ExecuteScript(std::string_view sql) override {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      Error error{"Ошибка реестра " + name_ + ": " + (message != nullptr ? message : "неизвестная ошибка")};
+      sqlite3_free(message);
+      return error;
+    }
+    return Ok();
+  }
+
+  Result<void> BeginWrite() override { return Execute("BEGIN IMMEDIATE"); }
+
+  Result<SchemaMark> ReadSchemaMark() override {
+    Result<std::vector<SqlRow>> id = Query("PRAGMA application_id");
+    if (!id) return id.error();
+    Result<std::vector<SqlRow>> version = Query("PRAGMA user_version");
+    if (!version) return version.error();
+    Result<std::vector<SqlRow>> objects = Query("SELECT count(*) FROM sqlite_master");
+    if (!objects) return objects.error();
+    SchemaMark mark;
+    const std::int64_t application = CellInteger((*id)[0][0]);
+    mark.ours = application == kRegisterApplicationId;
+    mark.empty = application == 0 && CellInteger((*objects)[0][0]) == 0;
+    mark.version = static_cast<int>(CellInteger((*version)[0][0]));
+    return mark;
+  }
+
+  Result<void> WriteSchemaMark(int version) override {
+    // Pragmas take no parameters; both values are the program's own numbers.
+    if (Result<void> done = Execute("PRAGMA application_id = " + std::to_string(kRegisterApplicationId)); !done) {
+      return done;
+    }
+    return Execute("PRAGMA user_version = " + std::to_string(version));
+  }
+
+  Result<void> LockSchema() override { return Ok(); }  // BEGIN IMMEDIATE holds the file's write lock
+
+  Result<std::vector<std::string>> StorageProblems() override {
+    Result<std::vector<SqlRow>> rows = Query("PRAGMA integrity_check");
+    if (!rows) return rows.error();
+    std::vector<std::string> problems;
+    for (const SqlRow& row : *rows) {
+      if (CellText(row[0]) != "ok") problems.push_back(CellText(row[0]));
+    }
+    Result<std::vector<SqlRow>> keys = Query("PRAGMA foreign_key_check");
+    if (!keys) return keys.error();
+    for (const SqlRow& row : *keys) problems.push_back("ссылка без цели в таблице " + CellText(row[0]));
+    return problems;
+  }
+
+ private:
+  Error Failure() const { return Error{"Ошибка реестра " + name_ + ": " + sqlite3_errmsg(db_)}; }
+
+  Result<sqlite3_stmt*> Prepare(std::string_view sql) {
+    std::string key(sql);
+    if (auto found = statements_.find(key); found != statements_.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, key.data(), static_cast<int>(key.size()), &statement, nullptr) != SQLITE_OK) {
+      Error error = Failure();
+      sqlite3_finalize(statement);
+      return error;
+    }
+    statements_.emplace(std::move(key), statement);
+    return statement;
+  }
+
+  static void Bind(sqlite3_stmt* statement, int index, const SqlValue& value) {
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+      sqlite3_bind_int64(statement, index, *integer);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+      sqlite3_bind_double(statement, index, *real);
+    } else if (const auto* text = std::get_if<std::string_view>(&value)) {
+      sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else if (const auto* blob = std::get_if<SqlBlob>(&value)) {
+      sqlite3_bind_blob64(statement, index, blob->bytes.data(), blob->bytes.size(), SQLITE_STATIC);
+    } else {
+      sqlite3_bind_null(statement, index);
+    }
+  }
+
+  static SqlCell Column(sqlite3_stmt* statement, int c) {
+    switch (sqlite3_column_type(statement, c)) {
+      case SQLITE_NULL:
+        return std::nullopt;
+      case SQLITE_INTEGER:
+        return std::to_string(sqlite3_column_int64(statement, c));
+      case SQLITE_FLOAT: {
+        char text[32];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, sqlite3_column_double(statement, c));
+        return std::string(text, ec == std::errc() ? end : text);
+      }
+      case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(statement, c);
+        return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+      }
+      default: {
+        const unsigned char* text = sqlite3_column_text(statement, c);
+        return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+      }
+    }
+  }
+
+  sqlite3* db_;
+  std::string name_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesystem::path& file, bool create) {
+  const std::string name = Quoted(file);
+  std::error_code ec;
+  if (!create && !std::filesystem::exists(file, ec)) return Error{"Реестр " + name + " не найден"};
+  if (std::filesystem::is_directory(file, ec)) return Error{"Реестр " + name + " - это папка, а не файл"};
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    return Error{"Реестр " + name + " - не обычный файл"};
+  }
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string reason = db != nullptr ? sqlite3_errmsg(db) : "нет памяти";
+    sqlite3_close_v2(db);
+    return Error{"Не удалось открыть реестр " + name + ": " + reason};
+  }
+  sqlite3_extended_result_codes(db, 1);
+  // Another process adding dumps holds the write lock for one dump at a time.
+  sqlite3_busy_timeout(db, 60000);
+  auto connection = std::make_unique<SqliteConnection>(db, name);
+  // The first read tells an SQLite file from anything else, before anything
+  // is written to it.
+  Result<SqlConnection::SchemaMark> mark = connection->ReadSchemaMark();
+  if (!mark) {
+    if (sqlite3_errcode(db) == SQLITE_NOTADB) return Error{"Файл " + name + " - не реестр ZORVEL (не база SQLite)"};
+    return mark.error();
+  }
+  // Another program's database is refused by the schema's check; it gets
+  // none of the register's settings written into it first.
+  if (!mark->ours && !mark->empty) return std::unique_ptr<SqlConnection>(std::move(connection));
+  if (Result<void> wal = connection->ExecuteScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+      !wal) {
+    return wal.error();
+  }
+  return std::unique_ptr<SqlConnection>(std::move(connection));
+}
+
+}  // namespace zorvel

@@ -1,0 +1,340 @@
+// The register's behaviour, the same table of cases on both engines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_run.h"
+#include "register/dump_compression.h"
+#include "register/dump_description.h"
+#include "register/dump_digest.h"
+#include "register/dump_import.h"
+#include "register/postgres_connection.h"
+#include "register/register_copy.h"
+#include "register/sqlite_connection.h"
+#include "register_fixture.h"
+#include "sample_dumps.h"
+
+namespace zorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path) { return ReadText(path); }
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The bundled pairs: two readings of one crane each.
+const fs::path kOlder = kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk";
+const fs::path kNewer = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+
+TEST_P(RegisterTest, TheSamplesGiveOneCranePerPairWithItsReadingsInDateOrder) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path samples[] = {kSamplesFolder};
+  Result<ImportSummary> imported = ImportDumps(*reg, samples, ProgramLocations());
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  EXPECT_EQ(imported->added, SampleDumps().size());
+  EXPECT_EQ(imported->known, 0u);
+  EXPECT_TRUE(imported->refused.empty());
+  EXPECT_TRUE(imported->unrecognised.empty());
+
+  Result<std::vector<CraneSummary>> cranes = reg->Cranes();
+  ASSERT_TRUE(cranes.ok()) << cranes.error().message;
+  std::map<std::string, std::int64_t> readings;
+  for (const CraneSummary& crane : *cranes) readings[crane.crane_model + " №" + crane.serial] = crane.readings;
+  EXPECT_EQ(readings["КС-35714 №17986"], 2);
+  EXPECT_EQ(readings["КС-45717 №00001096"], 2);
+  EXPECT_EQ(readings["КС-54711 №6488"], 2);
+  const auto crane = std::find_if(cranes->begin(), cranes->end(), [](const CraneSummary& c) { return c.serial == "17986"; });
+  ASSERT_NE(crane, cranes->end());
+  EXPECT_EQ(crane->last_reading.substr(0, 10), "2023-09-29");
+  EXPECT_FALSE(crane->recorder.empty());
+
+  // By the crane's serial, by "model №serial" in another letter case, by the
+  // recorder: the same two readings, the older first.
+  for (const std::string& key : {std::string("17986"), std::string("кс-35714 №17986"), crane->recorder}) {
+    Result<std::vector<RegisterEntry>> visits = reg->Visits(key);
+    ASSERT_TRUE(visits.ok()) << visits.error().message;
+    ASSERT_EQ(visits->size(), 2u) << key;
+    EXPECT_LT((*visits)[0].reading_date, (*visits)[1].reading_date);
+    EXPECT_EQ((*visits)[0].digest, DumpDigest(Bytes(kOlder)));
+    EXPECT_EQ((*visits)[1].digest, DumpDigest(Bytes(kNewer)));
+    for (const RegisterEntry& visit : *visits) {
+      EXPECT_TRUE(visit.recognised);
+      EXPECT_EQ(visit.crane_serial(), "17986");
+      EXPECT_FALSE(visit.counters.empty());
+      EXPECT_FALSE(visit.logs.empty());
+      EXPECT_TRUE(visit.logs_error.empty()) << visit.logs_error;
+      EXPECT_TRUE(visit.compressed.empty());  // listings leave the bytes in the register
+      ASSERT_EQ(visit.sightings.size(), 1u);
+    }
+  }
+  // What was stored is what the logs tab reads from the file.
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(kNewer, ProgramLocations(), ',');
+  ASSERT_TRUE(logs.ok());
+  const RegisterEntry newer = reg->Visits("17986")->back();
+  ASSERT_EQ(newer.logs.size(), logs->logs.size());
+  for (std::size_t i = 0; i < logs->logs.size(); ++i) {
+    EXPECT_EQ(newer.logs[i].title, logs->logs[i].title);
+    EXPECT_EQ(newer.logs[i].records, static_cast<std::int64_t>(logs->logs[i].row_count()));
+  }
+  EXPECT_EQ(newer.passport, logs->passport);
+}
+
+TEST_P(RegisterTest, TheSameBytesTwiceAreOneDumpSeenInTwoPlacesAndComeBackByteIdentical) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path copy = folder_.path() / "elsewhere" / "renamed.rpk";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(kOlder, copy);
+  const fs::path first[] = {kOlder};
+  const fs::path second[] = {copy, kOlder};
+  ASSERT_TRUE(ImportDumps(*reg, first, ProgramLocations()).ok());
+  Result<ImportSummary> again = ImportDumps(*reg, second, ProgramLocations());
+  ASSERT_TRUE(again.ok()) << again.error().message;
+  EXPECT_EQ(again->added, 0u);
+  EXPECT_EQ(again->known, 2u);
+  ASSERT_EQ(reg->Digests()->size(), 1u);
+
+  const std::string digest = DumpDigest(Bytes(kOlder));
+  const std::string visit = std::to_string(reg->Visits("17986")->front().visit);
+  // By the whole digest, a start of it in capitals, and the visit number.
+  std::string start = digest.substr(0, 10);
+  std::transform(start.begin(), start.end(), start.begin(), ::toupper);
+  for (const std::string& name : {digest, start, visit}) {
+    Result<std::optional<RegisterEntry>> found = reg->Find(name);
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    ASSERT_TRUE(found->has_value()) << name;
+    Result<std::string> bytes = DecompressDump((*found)->compressed, (*found)->size);
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_TRUE(*bytes == Bytes(kOlder)) << name;
+    std::set<std::string> paths;
+    for (const Sighting& s : (*found)->sightings) paths.insert(s.path);
+    EXPECT_EQ(paths, (std::set<std::string>{kOlder.string(), copy.string()}));
+  }
+  EXPECT_FALSE(reg->Find("ffffffffff")->has_value());
+  EXPECT_FALSE(reg->Find("99999")->has_value());
+}
+
+TEST_P(RegisterTest, ASightingWidensItsFirstAndLastSeen) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  RegisterEntry entry = DescribeDump(kOlder, Bytes(kOlder), ProgramLocations(), {2024, 5, 1, 10, 0, 0});
+  ASSERT_EQ(reg->Add(entry).value(), AddOutcome::kNew);
+  // Seen earlier (a copied register) and later (a new import) at the same path.
+  entry.sightings = {{kOlder.string(), "2024-01-01 00:00:00", "2024-01-02 00:00:00"},
+                     {kOlder.string(), "2024-06-01 00:00:00", "2024-07-01 00:00:00"}};
+  ASSERT_EQ(reg->Add(entry).value(), AddOutcome::kKnown);
+  const RegisterEntry stored = reg->Find(entry.digest)->value();
+  ASSERT_EQ(stored.sightings.size(), 1u);
+  EXPECT_EQ(stored.sightings[0].first_seen, "2024-01-01 00:00:00");
+  EXPECT_EQ(stored.sightings[0].last_seen, "2024-07-01 00:00:00");
+}
+
+TEST_P(RegisterTest, BadFilesAreRefusedWithTheirReasonAndNothingStoredChanges) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path start[] = {kOlder};
+  ASSERT_TRUE(ImportDumps(*reg, start, ProgramLocations()).ok());
+  const RegisterEntry before = reg->Find(DumpDigest(Bytes(kOlder)))->value();
+
+  const fs::path bad = folder_.path() / "bad";
+  fs::create_directories(bad);
+  WriteBytes(bad / "truncated.rpk", Bytes(kOlder).substr(0, 100000));
+  WriteBytes(bad / "oversized.rpk", std::string(kMaxDumpFileSize + 1, '\x55'));
+  ASSERT_EQ(::mkfifo((bad / "fifo.rpk").c_str(), 0644), 0);
+  fs::create_symlink("loop-b.rpk", bad / "loop-a.rpk");
+  fs::create_symlink("loop-a.rpk", bad / "loop-b.rpk");
+  fs::create_symlink("nowhere.rpk", bad / "dangling.rpk");
+  fs::create_directory_symlink("..", bad / "parent");  // a folder loop, not followed
+
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"truncated.rpk", "усечен"},
+      {"oversized.rpk", "больше любого дампа"},
+      {"fifo.rpk", "именованный канал"},
+      {"loop-a.rpk", "по кругу"},
+      {"loop-b.rpk", "по кругу"},
+      {"dangling.rpk", "в никуда"},
+  };
+  const fs::path folders[] = {bad, folder_.path() / "missing.rpk"};
+  Result<ImportSummary> imported = ImportDumps(*reg, folders, ProgramLocations());
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  EXPECT_EQ(imported->added + imported->known, 0u);
+  std::map<std::string, std::string> reasons;
+  for (const ImportRefusal& refusal : imported->refused) reasons[refusal.path.filename().string()] = refusal.reason;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(reasons.count(c.file)) << c.file;
+    EXPECT_NE(reasons[c.file].find(c.reason), std::string::npos) << c.file << ": " << reasons[c.file];
+    EXPECT_NE(reasons[c.file].find(c.file), std::string::npos) << "the message names the file";
+  }
+  EXPECT_NE(reasons["missing.rpk"].find("не найден"), std::string::npos);
+  EXPECT_EQ(reasons.size(), std::size(cases) + 1);
+
+  ASSERT_EQ(reg->Digests()->size(), 1u);
+  const RegisterEntry after = reg->Find(before.digest)->value();
+  EXPECT_EQ(after.sightings, before.sightings);
+  EXPECT_EQ(after.counters, before.counters);
+}
+
+TEST_P(RegisterTest, ADumpNoModelRecognisesIsKeptWithItsPathAndNoIdentity) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  std::string bytes(kDumpImageSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
+  const fs::path file = folder_.path() / "unknown.sai";
+  WriteBytes(file, bytes);
+  const fs::path files[] = {file};
+  Result<ImportSummary> imported = ImportDumps(*reg, files, ProgramLocations());
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  EXPECT_EQ(imported->added, 1u);
+  ASSERT_EQ(imported->unrecognised.size(), 1u);
+  EXPECT_EQ(imported->unrecognised[0], file);
+  const RegisterEntry stored = reg->Find(DumpDigest(bytes))->value();
+  EXPECT_FALSE(stored.recognised);
+  EXPECT_EQ(stored.passport, PassportFields{});
+  EXPECT_TRUE(stored.counters.empty());
+  ASSERT_EQ(stored.sightings.size(), 1u);
+  EXPECT_EQ(stored.sightings[0].path, file.string());
+  EXPECT_TRUE(DecompressDump(stored.compressed, stored.size).value() == bytes);
+  EXPECT_TRUE(reg->Cranes()->empty());
+}
+
+TEST_P(RegisterTest, CopyMergesIntoTheOtherEngineAndBackAndAddsNothingTheSecondTime) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path samples[] = {kSamplesFolder};
+  ASSERT_TRUE(ImportDumps(*reg, samples, ProgramLocations()).ok());
+  // The other engine: PostgreSQL for an SQLite register and the other way round.
+  const std::string other_target =
+      GetParam() == SqlEngine::kSqlite ? NewPostgresDatabase() : (folder_.path() / "laptop.sqlite").string();
+  auto other = Open(other_target);
+  ASSERT_TRUE(other);
+  Result<CopySummary> copied = CopyRegister(*reg, *other);
+  ASSERT_TRUE(copied.ok()) << copied.error().message;
+  EXPECT_EQ(copied->added, SampleDumps().size());
+  copied = CopyRegister(*reg, *other);
+  ASSERT_TRUE(copied.ok());
+  EXPECT_EQ(copied->added, 0u);
+  EXPECT_EQ(copied->known, SampleDumps().size());
+  copied = CopyRegister(*other, *reg);
+  ASSERT_TRUE(copied.ok());
+  EXPECT_EQ(copied->added, 0u);
+
+  std::vector<std::string> digests = reg->Digests().value();
+  Result<std::vector<RegisterEntry>> mine = reg->Entries(digests);
+  Result<std::vector<RegisterEntry>> theirs = other->Entries(digests);
+  ASSERT_TRUE(mine.ok() && theirs.ok());
+  ASSERT_EQ(mine->size(), theirs->size());
+  for (std::size_t i = 0; i < mine->size(); ++i) {
+    const RegisterEntry& a = (*mine)[i];
+    const RegisterEntry& b = (*theirs)[i];
+    EXPECT_EQ(a.digest, b.digest);
+    EXPECT_TRUE(a.compressed == b.compressed);
+    EXPECT_EQ(a.passport, b.passport);
+    EXPECT_EQ(a.counters, b.counters);
+    EXPECT_EQ(a.logs, b.logs);
+    EXPECT_EQ(a.sightings, b.sightings);
+    EXPECT_EQ(a.reading_date, b.reading_date);
+  }
+  Result<std::vector<CraneSummary>> cranes = other->Cranes();
+  ASSERT_TRUE(cranes.ok());
+  EXPECT_EQ(cranes->size(), reg->Cranes()->size());
+}
+
+TEST_P(RegisterTest, CheckFindsADumpThatNoLongerMatchesItsDigest) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path files[] = {kOlder, kNewer};
+  ASSERT_TRUE(ImportDumps(*reg, files, ProgramLocations()).ok());
+  Result<CheckSummary> clean = reg->Check();
+  ASSERT_TRUE(clean.ok()) << clean.error().message;
+  EXPECT_EQ(clean->dumps, 2);
+  EXPECT_TRUE(clean->damaged.empty());
+  EXPECT_TRUE(clean->storage_problems.empty());
+
+  // Damaged behind the program's back: other bytes under the older dump's
+  // digest, and a content that is no zstd at all.
+  std::unique_ptr<SqlConnection> raw =
+      GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
+                                       : OpenPostgresConnection(target_).value();
+  const std::string other = CompressDump(std::string(kDumpImageSize, 'x'));
+  const std::string older = DumpDigest(Bytes(kOlder));
+  const std::string newer = DumpDigest(Bytes(kNewer));
+  const SqlValue first[] = {SqlBlob{other}, std::int64_t{kDumpImageSize}, std::string_view(older)};
+  ASSERT_TRUE(raw->Execute("UPDATE dumps SET content = ?, size = ? WHERE sha256 = ?", first).ok());
+  const SqlValue second[] = {SqlBlob{"not zstd"}, std::string_view(newer)};
+  ASSERT_TRUE(raw->Execute("UPDATE dumps SET content = ? WHERE sha256 = ?", second).ok());
+
+  Result<CheckSummary> damaged = reg->Check();
+  ASSERT_TRUE(damaged.ok()) << damaged.error().message;
+  ASSERT_EQ(damaged->damaged.size(), 2u);
+  std::map<std::string, std::string> problems;
+  for (const CheckFinding& f : damaged->damaged) problems[f.digest] = f.problem;
+  EXPECT_NE(problems[older].find("не совпадает с хешем"), std::string::npos) << problems[older];
+  EXPECT_NE(problems[newer].find("не сжатые данные"), std::string::npos) << problems[newer];
+  // Reported, not repaired.
+  EXPECT_EQ(reg->Check()->damaged.size(), 2u);
+}
+
+// Two processes adding overlapping folders at once: every dump once, every
+// path it was seen at once.
+TEST_P(RegisterTest, TwoProcessesAddingOverlappingFoldersStoreEachDumpOnce) {
+  ASSERT_TRUE(Open());  // the schema exists before the race
+  const std::vector<fs::path> dumps = SampleDumps();
+  const fs::path a = folder_.path() / "a";
+  const fs::path b = folder_.path() / "b";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  for (std::size_t i = 0; i < dumps.size(); ++i) {
+    if (i < 8) fs::copy_file(dumps[i], a / dumps[i].filename());
+    if (i >= 3) fs::copy_file(dumps[i], b / dumps[i].filename());
+  }
+  std::vector<pid_t> children;
+  for (const fs::path& folder : {a, b, a}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
+      if (!opened) ::_exit(2);
+      const fs::path paths[] = {folder};
+      Result<ImportSummary> imported = ImportDumps(**opened, paths, ProgramLocations());
+      ::_exit(imported.ok() && imported->refused.empty() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  std::vector<std::string> digests = reg->Digests().value();
+  EXPECT_EQ(digests.size(), dumps.size());
+  EXPECT_EQ(std::set<std::string>(digests.begin(), digests.end()).size(), digests.size());
+  std::size_t sightings = 0;
+  const std::vector<RegisterEntry> entries = reg->Entries(digests).value();
+  for (const RegisterEntry& entry : entries) sightings += entry.sightings.size();
+  EXPECT_EQ(sightings, 8u + (dumps.size() - 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres), EngineName);
+
+}  // namespace
+}  // namespace zorvel::test

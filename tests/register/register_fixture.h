@@ -1,0 +1,61 @@
+#pragma once
+// A fresh register per test, on the engine the test is run for: an SQLite
+// file in a test folder, or a new database on the private PostgreSQL server
+// that the whole test program shares.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "private_postgres.h"
+#include "register/dump_register.h"
+#include "register/open_register.h"
+#include "register/sql_connection.h"
+#include "test_folder.h"
+#include "workspace/data_locations.h"
+
+namespace zorvel::test {
+
+// The server of this test program, started before the first test; null when
+// it could not start (the PostgreSQL tests then fail with its log).
+PrivatePostgres* SharedPostgres();
+bool SharedPostgresRunning();
+
+// A new empty database on the shared server; its connection string.
+std::string NewPostgresDatabase();
+
+inline DataLocations ProgramLocations() { return LocationsInOneFolder(ZORVEL_PROGRAM_DIR); }
+
+inline std::string EngineName(const testing::TestParamInfo<SqlEngine>& info) {
+  return info.param == SqlEngine::kSqlite ? "Sqlite" : "Postgres";
+}
+
+class RegisterTest : public testing::TestWithParam<SqlEngine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == SqlEngine::kPostgres) {
+      ASSERT_TRUE(SharedPostgresRunning()) << "PostgreSQL did not start:\n" << SharedPostgres()->log();
+    }
+    target_ = NewTarget();
+  }
+
+  // Another empty register on the same engine.
+  std::string NewTarget() {
+    static int files = 0;
+    if (GetParam() == SqlEngine::kSqlite) return (folder_.path() / ("register" + std::to_string(++files) + ".sqlite")).string();
+    return NewPostgresDatabase();
+  }
+
+  std::unique_ptr<DumpRegister> Open(const std::string& target) {
+    Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
+    EXPECT_TRUE(opened.ok()) << opened.error().message;
+    return opened.ok() ? std::move(*opened) : nullptr;
+  }
+  std::unique_ptr<DumpRegister> Open() { return Open(target_); }
+
+  TestFolder folder_;
+  std::string target_;
+};
+
+}  // namespace zorvel::test

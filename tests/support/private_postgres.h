@@ -1,0 +1,129 @@
+#pragma once
+// A private PostgreSQL 15 server for the tests and benchmarks of the
+// register: a fresh cluster in a folder of its own, listening only on a Unix
+// socket in that folder, run by an unprivileged user (PostgreSQL refuses to
+// run as root, and CI runs as root), stopped and removed at the end.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zorvel::test {
+
+inline constexpr const char* kPostgresBin = "/usr/lib/postgresql/15/bin";
+
+class PrivatePostgres {
+ public:
+  PrivatePostgres() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvel-pg-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  ~PrivatePostgres() {
+    Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  PrivatePostgres(const PrivatePostgres&) = delete;
+  PrivatePostgres& operator=(const PrivatePostgres&) = delete;
+
+  // initdb and pg_ctl start; false with log() telling why.
+  bool Start() {
+    const std::filesystem::path data = folder_ / "data";
+    // The server's user must own its folder; the tests' own user (root) reads
+    // the socket anyway.
+    if (::geteuid() == 0 && ::chown(folder_.c_str(), kServerUid, kServerUid) != 0) {
+      log_ = "chown of " + folder_.string() + " failed";
+      return false;
+    }
+    ::chmod(folder_.c_str(), 0755);
+    if (!Run({std::string(kPostgresBin) + "/initdb", "-D", data.string(), "-U", kSuperuser, "-A", "trust",
+              "-E", "UTF8", "--locale=C", "--no-sync", "--no-instructions"})) {
+      return false;
+    }
+    const std::string options = "-k " + folder_.string() +
+                                " -c listen_addresses='' -c fsync=off -c synchronous_commit=off"
+                                " -c full_page_writes=off -c max_connections=40";
+    started_ = Run({std::string(kPostgresBin) + "/pg_ctl", "-D", data.string(), "-l", ServerLogPath().string(),
+                    "-o", options, "-w", "-t", "60", "start"});
+    return started_;
+  }
+
+  void Stop() {
+    if (!started_) return;
+    started_ = false;
+    Run({std::string(kPostgresBin) + "/pg_ctl", "-D", (folder_ / "data").string(), "-m", "fast", "-w", "stop"});
+  }
+
+  // libpq's key=value string for `database` on this server, no password.
+  std::string ConnectionString(const std::string& database) const {
+    return "host=" + folder_.string() + " port=5432 user=" + kSuperuser + " dbname=" + database;
+  }
+
+  // What the tools said and the server's own log: the reason a start failed.
+  std::string log() const {
+    std::ifstream in(ServerLogPath());
+    std::ostringstream server;
+    server << in.rdbuf();
+    return log_ + "\n--- server log ---\n" + server.str();
+  }
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  static constexpr uid_t kServerUid = 65534;  // nobody
+  static constexpr const char* kSuperuser = "zorvel";
+
+  std::filesystem::path ServerLogPath() const { return folder_ / "server.log"; }
+
+  // The program run as the server's user, its output added to log_.
+  bool Run(const std::vector<std::string>& argv) {
+    const std::filesystem::path output = folder_ / "tool-output.txt";
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      log_ += "fork failed\n";
+      return false;
+    }
+    if (pid == 0) {
+      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+      }
+      if (::geteuid() == 0) {
+        if (::fchown(fd, kServerUid, kServerUid) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kServerUid) != 0 ||
+            ::setuid(kServerUid) != 0) {
+          ::_exit(126);
+        }
+      }
+      ::chdir(folder_.c_str());
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::ifstream in(output);
+    std::ostringstream text;
+    text << in.rdbuf();
+    log_ += "$ " + argv[0] + " ...\n" + text.str();
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) log_ += "(exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")\n";
+    return ok;
+  }
+
+  std::filesystem::path folder_;
+  std::string log_;
+  bool started_ = false;
+};
+
+}  // namespace zorvel::test
