@@ -15,5 +15,6 @@ int RunCompare(Args args);
 int RunLogs(Args args);
 int RunRead(Args args);
 int RunPaths(Args args);
+int RunRegister(Args args);
 
 }  // namespace zorvel::cli

@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"layout", zorvel::cli::RunLayout, "расшифровать или зашифровать файл описания отчета"},
     {"simulate", zorvel::cli::RunSimulate, "создать дамп-образец регистратора"},
     {"paths", zorvel::cli::RunPaths, "показать папки данных, настроек и рабочей копии"},
+    {"register", zorvel::cli::RunRegister, "реестр всех считываний: добавить, краны, посещения, выгрузка"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -1,0 +1,168 @@
+// zorvel-cli register: the register of every reading, on one laptop (an
+// SQLite file) or a service team's server (PostgreSQL).
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_app.h"
+#include "commands.h"
+#include "register_command.h"
+#include "terminal_text.h"
+#include "workspace/settings.h"
+
+namespace zorvel::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Использование: zorvel-cli register КОМАНДА [ПАРАМЕТРЫ] [--register РЕЕСТР] [--json]\n"
+    "                                  [--program-folder ПАПКА]\n"
+    "\n"
+    "Реестр всех считываний: каждый добавленный дамп хранится один раз (по хешу SHA-256\n"
+    "его байтов), сжатым, с путями, где он встречался, паспортом, счетчиками и числом\n"
+    "записей журналов. Краны и регистраторы узнаются по паспорту.\n"
+    "\n"
+    "Команды:\n"
+    "  add ПУТЬ...                 добавить файлы и папки (с вложенными: .rpk, .sai, .pkd);\n"
+    "                              ход - в stderr, если это терминал; итог: новые, уже\n"
+    "                              известные, нераспознанные и не добавленные с причиной\n"
+    "  cranes [--owner ТЕКСТ] [--due МЕСЯЦЕВ] [--search ТЕКСТ]\n"
+    "                              краны: владелец, регистратор, последнее считывание,\n"
+    "                              число считываний и месяцев с последнего; --due - только\n"
+    "                              те, чье последнее считывание не моложе МЕСЯЦЕВ\n"
+    "  visits КРАН-ИЛИ-РЕГИСТРАТОР все считывания крана или регистратора (заводской или\n"
+    "                              регистрационный номер крана, заводской номер регистратора\n"
+    "                              или \"марка №номер\") со счетчиками и тем, что изменилось\n"
+    "                              с предыдущего считывания регистратора\n"
+    "  export ХЕШ-ИЛИ-ПОСЕЩЕНИЕ -o ФАЙЛ\n"
+    "                              записать сохраненный дамп в ФАЙЛ байт в байт (номер\n"
+    "                              посещения или хеш SHA-256, можно его начало от 6 знаков)\n"
+    "  copy ОТКУДА КУДА            перенести все дампы одного реестра в другой; повторный\n"
+    "                              перенос ничего не добавляет\n"
+    "  check                       проверить каждый сохраненный дамп по его хешу; найденное\n"
+    "                              повреждение называется, но не исправляется\n"
+    "\n"
+    "  --register РЕЕСТР       путь к файлу SQLite или строка подключения PostgreSQL\n"
+    "                          (postgresql://... или host=... dbname=...); по умолчанию -\n"
+    "                          настройка \"Реестр\" файла ZorvelXL.ini, а без нее файл\n"
+    "                          register.sqlite в папке данных пользователя (у переносной\n"
+    "                          копии - рядом с программой). Пароль в строке не\n"
+    "                          принимается: libpq берет его из ~/.pgpass, ~/.pg_service.conf\n"
+    "                          или PGPASSWORD; шифрование - по sslmode строки\n"
+    "  --json                  вывод в JSON (UTF-8); cranes - список объектов \"crane\",\n"
+    "                          \"serial\", \"registration\", \"owner\", \"recorder\",\n"
+    "                          \"last_reading\", \"readings\", \"months_since\"\n"
+    "  --program-folder ПАПКА  взять настройки и файлы описания отчетов из ПАПКИ\n"
+    "                          (по умолчанию - папки zorvel-cli paths)\n"
+    "\n"
+    "Код возврата: 0 - выполнено; 1 - реестр не открылся или ошибка реестра;\n"
+    "2 - ошибка в параметрах; 3 - add: часть файлов не добавлена, visits и export:\n"
+    "ничего не найдено; 4 - check: найдены повреждения; 5 - export: файл не записан;\n"
+    "130 - прервано (Ctrl+C).\n";
+
+}  // namespace
+
+std::optional<std::string> ChosenRegister(const RegisterOptions& options, const DataLocations& locations,
+                                          const char* command) {
+  if (!options.target.empty()) return options.target;
+  Result<Settings> settings = LoadSettings(locations.settings_folder);
+  if (!settings) {
+    std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(settings.error().message).c_str());
+    return std::nullopt;
+  }
+  return RegisterTargetOf(*settings, locations);
+}
+
+std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command) {
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, access);
+  if (!opened) {
+    std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(opened.error().message).c_str());
+    return nullptr;
+  }
+  return std::move(*opened);
+}
+
+ProgressLine::ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+ProgressLine::~ProgressLine() { Clear(); }
+
+void ProgressLine::Show(const std::string& text) {
+  if (!terminal_) return;
+  std::fprintf(stderr, "\r\033[K%s", Printable(text).c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressLine::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+int RunRegister(Args args) {
+  const std::string sub = args.empty() ? std::string() : std::string(args[0]);
+  const bool known = sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" ||
+                     sub == "check";
+  CommandLine command_line(known ? "register " + sub : "register", kUsage);
+  CLI::App& app = command_line.app();
+  RegisterOptions options;
+  app.add_option("--register", options.target);
+  command_line.AddJson(options.json);
+  command_line.AddProgramFolder(options.program_folder);
+  std::vector<std::string> operands;
+  std::optional<std::string> owner, search, output;
+  std::optional<int> due;
+  if (known) {
+    app.add_option("operands", operands);
+    if (sub == "cranes") {
+      app.add_option_function<std::string>("--owner", [&owner](const std::string& v) { owner = v; });
+      app.add_option_function<std::string>("--search", [&search](const std::string& v) { search = v; });
+      app.add_option_function<std::string>("--due", [&due](const std::string& v) {
+        int months = -1;
+        try {
+          std::size_t used = 0;
+          months = std::stoi(v, &used);
+          if (used != v.size()) months = -1;
+        } catch (const std::exception&) {
+        }
+        if (months < 0) throw ParameterError("--due - целое число месяцев, а не \"" + Printable(v) + "\"");
+        due = months;
+      });
+    }
+    if (sub == "export") app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
+  }
+  if (std::optional<int> done = command_line.Parse(known ? args.subspan(1) : args)) return *done;
+  if (!known) return command_line.Fail(sub.empty() ? "не указана команда реестра" : "неизвестная команда \"" + sub + "\"");
+
+  auto count = [&](std::size_t wanted, const char* what) -> std::optional<int> {
+    if (operands.size() < wanted) return command_line.Fail(std::string("не указан ") + what);
+    if (operands.size() > wanted) return command_line.Fail("лишний аргумент \"" + operands[wanted] + "\"");
+    return std::nullopt;
+  };
+  if (sub == "add") {
+    if (operands.empty()) return command_line.Fail("не указан ни один файл или папка");
+    return RunRegisterAdd(options, operands);
+  }
+  if (sub == "cranes") {
+    if (std::optional<int> bad = count(0, "")) return *bad;
+    return RunRegisterCranes(options, owner, due, search);
+  }
+  if (sub == "visits") {
+    if (std::optional<int> bad = count(1, "кран или регистратор")) return *bad;
+    return RunRegisterVisits(options, operands[0]);
+  }
+  if (sub == "export") {
+    if (std::optional<int> bad = count(1, "хеш или номер посещения")) return *bad;
+    if (!output || output->empty()) return command_line.Fail("не указан файл (-o)");
+    return RunRegisterExport(options, operands[0], *output);
+  }
+  if (sub == "copy") {
+    if (std::optional<int> bad = count(2, "реестр, откуда и куда переносить")) return *bad;
+    return RunRegisterCopy(options, operands[0], operands[1]);
+  }
+  if (std::optional<int> bad = count(0, "")) return *bad;
+  return RunRegisterCheck(options);
+}
+
+}  // namespace zorvel::cli

@@ -1,0 +1,66 @@
+// zorvel-cli register add: files and folders into the register.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interrupts.h"
+#include "json_output.h"
+#include "locations.h"
+#include "register/dump_import.h"
+#include "register_command.h"
+#include "terminal_text.h"
+
+namespace zorvel::cli {
+
+int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths) {
+  std::optional<DataLocations> locations = CommandLocations(options.program_folder, "register add");
+  if (!locations) return kRegisterFailed;
+  std::optional<std::string> target = ChosenRegister(options, *locations, "add");
+  if (!target) return kRegisterFailed;
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add");
+  if (!reg) return kRegisterFailed;
+
+  CatchInterrupts();
+  std::vector<std::filesystem::path> given(paths.begin(), paths.end());
+  ProgressLine line;
+  Result<ImportSummary> imported = ImportDumps(
+      *reg, given, *locations,
+      [&line](std::size_t done, std::size_t total, const std::filesystem::path& file) {
+        line.Show("Добавлено " + std::to_string(done) + " из " + std::to_string(total) +
+                  (file.empty() ? std::string() : ": " + file.filename().string()));
+      },
+      &g_stop);
+  line.Clear();
+  if (!imported) {
+    std::fprintf(stderr, "zorvel-cli register add: %s\n", Printable(imported.error().message).c_str());
+    return kRegisterFailed;
+  }
+  if (options.json) {
+    Json out = {{"register", reg->name()},
+                          {"new", imported->added},
+                          {"known", imported->known},
+                          {"unrecognised", Json::array()},
+                          {"refused", Json::array()},
+                          {"stopped", imported->stopped}};
+    for (const auto& file : imported->unrecognised) out["unrecognised"].push_back(file.string());
+    for (const ImportRefusal& refusal : imported->refused) {
+      out["refused"].push_back({{"path", refusal.path.string()}, {"reason", refusal.reason}});
+    }
+    std::fputs(JsonLine(out).c_str(), stdout);
+  } else {
+    std::printf("Реестр %s\n", Printable(reg->name()).c_str());
+    std::printf("Новых дампов: %zu\nУже были в реестре: %zu\nНе добавлено: %zu\n", imported->added, imported->known,
+                imported->refused.size());
+    for (const auto& file : imported->unrecognised) {
+      std::printf("  Модель не распознана, дамп сохранен как нераспознанный: %s\n", Printable(file.string()).c_str());
+    }
+    for (const ImportRefusal& refusal : imported->refused) std::printf("  %s\n", Printable(refusal.reason).c_str());
+    if (imported->stopped) std::printf("Добавление прервано; добавленное сохранено.\n");
+  }
+  std::fflush(stdout);
+  if (imported->stopped) return kRegisterStopped;
+  return imported->refused.empty() ? kRegisterOk : kRegisterPartly;
+}
+
+}  // namespace zorvel::cli

@@ -1,0 +1,192 @@
+// zorvel-cli register cranes and visits: the register's lists.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/local_time.h"
+#include "json_output.h"
+#include "locations.h"
+#include "register/crane_filter.h"
+#include "register/reading_changes.h"
+#include "register_command.h"
+#include "terminal_text.h"
+
+namespace zorvel::cli {
+namespace {
+
+using json = Json;
+
+std::string Dumped(const json& value) { return JsonLine(value); }
+
+json OrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+
+json ValueJson(const LogValue& value) {
+  if (value.empty()) return nullptr;
+  if (value.kind == LogValueKind::kNumber) return value.number;
+  return value.text;
+}
+
+std::unique_ptr<DumpRegister> OpenListed(const RegisterOptions& options, const char* command) {
+  std::optional<DataLocations> locations =
+      CommandLocations(options.program_folder, std::string("register ") + command);
+  if (!locations) return nullptr;
+  std::optional<std::string> target = ChosenRegister(options, *locations, command);
+  if (!target) return nullptr;
+  return OpenForCommand(*target, RegisterAccess::kExisting, command);
+}
+
+std::string Shown(const LogValue& value) { return value.empty() ? "(нет)" : Printable(value.text); }
+
+}  // namespace
+
+int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::string>& owner,
+                      const std::optional<int>& due_months, const std::optional<std::string>& search) {
+  std::unique_ptr<DumpRegister> reg = OpenListed(options, "cranes");
+  if (!reg) return kRegisterFailed;
+  Result<std::vector<CraneSummary>> all = reg->Cranes();
+  if (!all) {
+    std::fprintf(stderr, "zorvel-cli register cranes: %s\n", Printable(all.error().message).c_str());
+    return kRegisterFailed;
+  }
+  const LocalDateTime today = Now();
+  const std::vector<CraneSummary> cranes = FilterCranes(*all, {owner, search, due_months}, today);
+  if (options.json) {
+    json out = json::array();
+    for (const CraneSummary& crane : cranes) {
+      const std::optional<int> months = MonthsSince(crane.last_reading, today);
+      out.push_back({{"crane", crane.crane_model},
+                     {"serial", crane.serial},
+                     {"registration", crane.registration},
+                     {"owner", crane.owner},
+                     {"recorder", crane.recorder},
+                     {"last_reading", crane.last_reading.empty() ? json(nullptr) : json(ShownReadingDate(crane.last_reading))},
+                     {"readings", crane.readings},
+                     {"months_since", months ? json(*months) : json(nullptr)}});
+    }
+    std::fputs(Dumped(out).c_str(), stdout);
+    return kRegisterOk;
+  }
+  if (cranes.empty()) {
+    std::printf(all->empty() ? "В реестре нет кранов.\n" : "Таких кранов в реестре нет.\n");
+    return kRegisterOk;
+  }
+  std::printf("Кран\tЗав. №\tРег. №\tВладелец\tРегистратор\tПоследнее считывание\tСчитываний\tМесяцев назад\n");
+  for (const CraneSummary& crane : cranes) {
+    const std::optional<int> months = MonthsSince(crane.last_reading, today);
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%lld\t%s\n", Printable(crane.crane_model).c_str(),
+                Printable(crane.serial).c_str(), Printable(crane.registration).c_str(),
+                Printable(crane.owner).c_str(), Printable(crane.recorder).c_str(),
+                ShownReadingDate(crane.last_reading).c_str(), static_cast<long long>(crane.readings),
+                months ? std::to_string(*months).c_str() : "");
+  }
+  return kRegisterOk;
+}
+
+int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder) {
+  std::unique_ptr<DumpRegister> reg = OpenListed(options, "visits");
+  if (!reg) return kRegisterFailed;
+  Result<std::vector<RegisterEntry>> visits = reg->Visits(crane_or_recorder);
+  if (!visits) {
+    std::fprintf(stderr, "zorvel-cli register visits: %s\n", Printable(visits.error().message).c_str());
+    return kRegisterFailed;
+  }
+  if (visits->empty()) {
+    std::fprintf(stderr, "zorvel-cli register visits: в реестре %s нет ни крана, ни регистратора \"%s\"\n",
+                 Printable(reg->name()).c_str(), Printable(crane_or_recorder).c_str());
+    if (options.json) std::fputs("[]\n", stdout);
+    return kRegisterPartly;
+  }
+  const std::vector<std::optional<std::size_t>> previous = PreviousReadings(*visits);
+  if (options.json) {
+    json out = json::array();
+    for (std::size_t i = 0; i < visits->size(); ++i) {
+      const RegisterEntry& v = (*visits)[i];
+      json item = {{"visit", v.visit},
+                   {"sha256", v.digest},
+                   {"reading_date", v.reading_date.empty() ? json(nullptr) : json(ShownReadingDate(v.reading_date))},
+                   {"model", v.model()},
+                   {"recorder_serial", v.recorder_serial()},
+                   {"crane", v.crane_model()},
+                   {"serial", v.crane_serial()},
+                   {"registration", v.registration()},
+                   {"owner", v.owner()},
+                   {"recognised", v.recognised},
+                   {"paths", json::array()},
+                   {"counters", json::array()},
+                   {"logs", json::array()},
+                   {"changes", nullptr}};
+      for (const Sighting& s : v.sightings) {
+        item["paths"].push_back({{"path", s.path}, {"first_seen", s.first_seen}, {"last_seen", s.last_seen}});
+      }
+      for (const StoredCounter& c : v.counters) item["counters"].push_back({{"name", c.name}, {"value", ValueJson(c.value)}});
+      for (const LogSummary& l : v.logs) {
+        item["logs"].push_back(
+            {{"title", l.title}, {"records", l.records}, {"first", OrNull(l.first_date)}, {"last", OrNull(l.last_date)}});
+      }
+      if (previous[i]) {
+        const ReadingChanges changes = ChangesBetween((*visits)[*previous[i]], v);
+        json changed = {{"since_visit", (*visits)[*previous[i]].visit},
+                        {"passport", json::array()},
+                        {"counters", json::array()},
+                        {"logs", json::array()}};
+        for (const PassportDifference& d : changes.comparison.passport) {
+          changed["passport"].push_back({{"field", d.field}, {"old", d.old_value}, {"new", d.new_value}});
+        }
+        for (const CounterDifference& d : changes.comparison.counters) {
+          changed["counters"].push_back({{"name", d.name},
+                                         {"old", ValueJson(d.old_value)},
+                                         {"new", ValueJson(d.new_value)},
+                                         {"difference", d.difference ? json(*d.difference) : json(nullptr)}});
+        }
+        for (const LogCountChange& d : changes.logs) {
+          changed["logs"].push_back({{"title", d.title}, {"old_records", d.old_records}, {"new_records", d.new_records}});
+        }
+        item["changes"] = std::move(changed);
+      }
+      out.push_back(std::move(item));
+    }
+    std::fputs(Dumped(out).c_str(), stdout);
+    return kRegisterOk;
+  }
+  for (std::size_t i = 0; i < visits->size(); ++i) {
+    const RegisterEntry& v = (*visits)[i];
+    std::printf("%sПосещение %lld: %s\n", i == 0 ? "" : "\n", static_cast<long long>(v.visit),
+                v.reading_date.empty() ? "дата считывания неизвестна" : ShownReadingDate(v.reading_date).c_str());
+    std::printf("  Регистратор: %s № %s\n", Printable(v.model()).c_str(), Printable(v.recorder_serial()).c_str());
+    std::printf("  Кран: %s, зав. № %s, рег. № %s; владелец: %s\n", Printable(v.crane_model()).c_str(),
+                Printable(v.crane_serial()).c_str(), Printable(v.registration()).c_str(), Printable(v.owner()).c_str());
+    std::printf("  Хеш: %s\n", v.digest.c_str());
+    for (const Sighting& s : v.sightings) std::printf("  Файл: %s\n", Printable(s.path).c_str());
+    if (!v.logs_error.empty()) std::printf("  Журналы не прочитаны: %s\n", Printable(v.logs_error).c_str());
+    if (!v.counters.empty()) {
+      std::printf("  Счетчики:\n");
+      for (const StoredCounter& c : v.counters) std::printf("    %s: %s\n", Printable(c.name).c_str(), Shown(c.value).c_str());
+    }
+    if (!v.logs.empty()) {
+      std::printf("  Журналы:\n");
+      for (const LogSummary& l : v.logs) {
+        std::printf("    %s: записей %lld", Printable(l.title).c_str(), static_cast<long long>(l.records));
+        if (!l.first_date.empty()) std::printf(", с %s по %s", Printable(l.first_date).c_str(), Printable(l.last_date).c_str());
+        std::printf("\n");
+      }
+    }
+    if (!previous[i]) continue;
+    const ReadingChanges changes = ChangesBetween((*visits)[*previous[i]], v);
+    std::printf("  Изменения с посещения %lld:\n", static_cast<long long>((*visits)[*previous[i]].visit));
+    if (!changes.comparison.HasDifferences() && changes.logs.empty()) std::printf("    нет\n");
+    for (const PassportDifference& d : changes.comparison.passport) {
+      std::printf("    %s: \"%s\" -> \"%s\"\n", Printable(d.field).c_str(), Printable(d.old_value).c_str(),
+                  Printable(d.new_value).c_str());
+    }
+    for (const CounterDifference& d : changes.comparison.counters) {
+      std::printf("    %s: %s -> %s\n", Printable(d.name).c_str(), Shown(d.old_value).c_str(), Shown(d.new_value).c_str());
+    }
+    for (const LogCountChange& d : changes.logs) {
+      std::printf("    %s: записей было %lld, стало %lld\n", Printable(d.title).c_str(),
+                  static_cast<long long>(d.old_records), static_cast<long long>(d.new_records));
+    }
+  }
+  return kRegisterOk;
+}
+
+}  // namespace zorvel::cli

@@ -1,0 +1,141 @@
+// zorvel-cli register export, copy and check: a dump written back, one
+// register merged into another, every stored dump checked.
+#include <cstdio>
+#include <string>
+
+#include "base/file_io.h"
+#include "base/output_target.h"
+#include "interrupts.h"
+#include "json_output.h"
+#include "locations.h"
+#include "register/dump_compression.h"
+#include "register/register_copy.h"
+#include "register_command.h"
+#include "terminal_text.h"
+
+namespace zorvel::cli {
+namespace {
+
+using json = Json;
+
+std::string Dumped(const json& value) { return JsonLine(value); }
+
+}  // namespace
+
+int RunRegisterExport(const RegisterOptions& options, const std::string& name, const std::string& output) {
+  std::optional<DataLocations> locations = CommandLocations(options.program_folder, "register export");
+  if (!locations) return kRegisterFailed;
+  std::optional<std::string> target = ChosenRegister(options, *locations, "export");
+  if (!target) return kRegisterFailed;
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "export");
+  if (!reg) return kRegisterFailed;
+  Result<std::optional<RegisterEntry>> found = reg->Find(name);
+  if (!found) {
+    std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(found.error().message).c_str());
+    return kRegisterFailed;
+  }
+  if (!found->has_value()) {
+    std::fprintf(stderr, "zorvel-cli register export: в реестре %s нет посещения или дампа \"%s\"\n",
+                 Printable(reg->name()).c_str(), Printable(name).c_str());
+    return kRegisterPartly;
+  }
+  const RegisterEntry& entry = **found;
+  Result<std::string> bytes = DecompressDump(entry.compressed, entry.size);
+  if (!bytes) {
+    std::fprintf(stderr, "zorvel-cli register export: %s: %s\n", entry.digest.c_str(),
+                 Printable(bytes.error().message).c_str());
+    return kRegisterFailed;
+  }
+  ProtectedFiles untouchable = ProgramFilesOfThisProcess();
+  if (!IsConnectionString(*target)) untouchable.Add(*target, "файл реестра");
+  Result<void> written = untouchable.Check(output);
+  if (written) written = WriteFileAtomically(output, *bytes);
+  if (!written) {
+    std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(written.error().message).c_str());
+    return kRegisterNotWritten;
+  }
+  if (options.json) {
+    std::fputs(Dumped({{"visit", entry.visit}, {"sha256", entry.digest}, {"file", output}, {"size", entry.size}}).c_str(), stdout);
+  } else {
+    std::printf("%s\n", Printable(output).c_str());
+  }
+  return kRegisterOk;
+}
+
+int RunRegisterCopy(const RegisterOptions& options, const std::string& from, const std::string& to) {
+  std::unique_ptr<DumpRegister> source = OpenForCommand(from, RegisterAccess::kExisting, "copy");
+  if (!source) return kRegisterFailed;
+  std::unique_ptr<DumpRegister> target = OpenForCommand(to, RegisterAccess::kCreateIfMissing, "copy");
+  if (!target) return kRegisterFailed;
+  CatchInterrupts();
+  ProgressLine line;
+  Result<CopySummary> copied = CopyRegister(
+      *source, *target,
+      [&line](std::size_t done, std::size_t total) {
+        line.Show("Перенесено " + std::to_string(done) + " из " + std::to_string(total));
+      },
+      &g_stop);
+  line.Clear();
+  if (!copied) {
+    std::fprintf(stderr, "zorvel-cli register copy: %s\n", Printable(copied.error().message).c_str());
+    return kRegisterFailed;
+  }
+  if (options.json) {
+    std::fputs(Dumped({{"from", source->name()},
+                      {"to", target->name()},
+                      {"new", copied->added},
+                      {"known", copied->known},
+                      {"stopped", copied->stopped}})
+                   .c_str(),
+               stdout);
+  } else {
+    std::printf("Из %s в %s\nНовых дампов: %zu\nУже были: %zu\n", Printable(source->name()).c_str(),
+                Printable(target->name()).c_str(), copied->added, copied->known);
+    if (copied->stopped) std::printf("Перенос прерван; перенесенное сохранено.\n");
+  }
+  return copied->stopped ? kRegisterStopped : kRegisterOk;
+}
+
+int RunRegisterCheck(const RegisterOptions& options) {
+  std::optional<DataLocations> locations = CommandLocations(options.program_folder, "register check");
+  if (!locations) return kRegisterFailed;
+  std::optional<std::string> target = ChosenRegister(options, *locations, "check");
+  if (!target) return kRegisterFailed;
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "check");
+  if (!reg) return kRegisterFailed;
+  CatchInterrupts();
+  ProgressLine line;
+  Result<CheckSummary> checked = reg->Check(
+      [&line](std::int64_t done, std::int64_t total) {
+        line.Show("Проверено " + std::to_string(done) + " из " + std::to_string(total));
+      },
+      &g_stop);
+  line.Clear();
+  if (!checked) {
+    std::fprintf(stderr, "zorvel-cli register check: %s\n", Printable(checked.error().message).c_str());
+    return g_stop.load() ? kRegisterStopped : kRegisterFailed;
+  }
+  const bool damaged = !checked->damaged.empty() || !checked->storage_problems.empty();
+  if (options.json) {
+    json out = {{"register", reg->name()}, {"dumps", checked->dumps}, {"damaged", json::array()},
+                {"storage_problems", checked->storage_problems}};
+    for (const CheckFinding& f : checked->damaged) {
+      out["damaged"].push_back({{"visit", f.visit}, {"sha256", f.digest}, {"problem", f.problem}});
+    }
+    std::fputs(Dumped(out).c_str(), stdout);
+  } else {
+    std::printf("Реестр %s: проверено дампов: %lld\n", Printable(reg->name()).c_str(),
+                static_cast<long long>(checked->dumps));
+    for (const CheckFinding& f : checked->damaged) {
+      std::printf("  Посещение %lld (%s): %s\n", static_cast<long long>(f.visit), f.digest.c_str(),
+                  Printable(f.problem).c_str());
+    }
+    for (const std::string& problem : checked->storage_problems) {
+      std::printf("  База данных повреждена: %s\n", Printable(problem).c_str());
+    }
+    std::printf(damaged ? "Найдены повреждения; реестр не исправлялся.\n" : "Повреждений нет.\n");
+  }
+  return damaged ? kRegisterDamaged : kRegisterOk;
+}
+
+}  // namespace zorvel::cli

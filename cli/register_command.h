@@ -1,0 +1,62 @@
+#pragma once
+// What the subcommands of zorvel-cli register share: the options every one
+// takes, the register they name, the exit codes and the progress line.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "register/dump_register.h"
+#include "register/open_register.h"
+#include "workspace/data_locations.h"
+
+namespace zorvel::cli {
+
+enum RegisterExit {
+  kRegisterOk = 0,
+  kRegisterFailed = 1,     // the register could not be opened or failed
+  kRegisterUsage = 2,
+  kRegisterPartly = 3,     // add: files refused; visits, export: nothing of that name
+  kRegisterDamaged = 4,    // check: damage found
+  kRegisterNotWritten = 5, // export: the file could not be written
+  kRegisterStopped = 130,
+};
+
+struct RegisterOptions {
+  std::string target;  // --register; empty: the setting, else the default file
+  bool json = false;
+  std::optional<std::filesystem::path> program_folder;
+};
+
+// The register's text the options name: --register, else the setting
+// "Реестр" of the program folder's settings, else the default file.
+std::optional<std::string> ChosenRegister(const RegisterOptions& options, const DataLocations& locations,
+                                          const char* command);
+
+// Opened, or the message on stderr under the command's name.
+std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command);
+
+// "Обработано 12 из 340" redrawn on stderr when it is a terminal; nothing
+// otherwise. Cleared when destroyed.
+class ProgressLine {
+ public:
+  ProgressLine();
+  ~ProgressLine();
+  void Show(const std::string& text);
+  void Clear();
+
+ private:
+  bool terminal_;
+  bool shown_ = false;
+};
+
+int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths);
+int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::string>& owner,
+                      const std::optional<int>& due_months, const std::optional<std::string>& search);
+int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder);
+int RunRegisterExport(const RegisterOptions& options, const std::string& name, const std::string& output);
+int RunRegisterCopy(const RegisterOptions& options, const std::string& from, const std::string& to);
+int RunRegisterCheck(const RegisterOptions& options);
+
+}  // namespace zorvel::cli
