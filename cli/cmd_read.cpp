@@ -20,6 +20,7 @@
 #include "dump/rpk_file.h"
 #include "interrupts.h"
 #include "locations.h"
+#include "register_hook.h"
 #include "report/program_folder_files.h"
 #include "terminal_text.h"
 #include "workspace/settings.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Использование: zorvel-cli read [--port УСТРОЙСТВО]... [--program-folder ПАПКА] [-o ФАЙЛ]\n"
+    "                              [--no-register]\n"
     "       zorvel-cli read --list-ports\n"
     "\n"
     "Ищет считыватель ПКД-8 на последовательных портах, считывает образ памяти\n"
@@ -50,6 +52,10 @@ constexpr const char* kUsage =
     "                          Образ с ошибкой контрольной суммы не заменяет ФАЙЛ: он\n"
     "                          сохраняется рядом под именем с пометкой \"(ошибка контрольной\n"
     "                          суммы)\"\n"
+    "  --no-register           не добавлять сохраненный дамп в реестр (по умолчанию он\n"
+    "                          добавляется, если настройка \"Добавлять в реестр\" не 0;\n"
+    "                          реестр, который не открылся, называется в stderr и не\n"
+    "                          мешает сохранению)\n"
     "  --list-ports            показать последовательные порты системы в порядке опроса\n"
     "  --help                  эта справка\n"
     "\n"
@@ -145,7 +151,8 @@ std::filesystem::path DamagedDumpPath(const std::filesystem::path& folder, const
 }
 
 // The finishing steps and the saving, on the image just stored.
-int SaveDump(const DataLocations& locations, const std::filesystem::path& output, bool checksum_failed) {
+int SaveDump(const DataLocations& locations, const std::filesystem::path& output, bool checksum_failed,
+             bool no_register) {
   const std::filesystem::path working_copy = WorkingCopyPath(locations.working_copy_folder);
   Result<DumpImage> image = ReadDumpImage(working_copy);
   if (!image) {
@@ -182,6 +189,10 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
                 Printable(target.string()).c_str(), Printable(Quoted(working_copy)).c_str());
   } else {
     std::printf("Дамп сохранен: %s\n", Printable(target.string()).c_str());
+    std::fflush(stdout);
+    // A dump that failed its checksum is not a reading of the crane.
+    const std::filesystem::path saved[] = {target};
+    AddToRegisterInPassing(locations, saved, no_register, "read");
   }
   return kExitOk;
 }
@@ -211,6 +222,8 @@ int RunRead(Args args) {
   command_line.AddProgramFolder(program_folder);
   CLI::Option* output_option = app.add_option("-o", output_text);
   app.add_flag("--list-ports", list_ports);
+  bool no_register = false;
+  app.add_flag("--no-register", no_register);
   if (std::optional<int> done = command_line.Parse(args)) return *done;
   if (list_ports) return ListPorts();
   for (const std::string& port : ports) {
@@ -258,7 +271,7 @@ int RunRead(Args args) {
   int code = ExitCodeOf(end);
   bool stored = end == ReadingEnd::kCompleted || end == ReadingEnd::kChecksumFailed;
   if (stored && !output.empty()) {
-    int saved = SaveDump(*locations, output, end == ReadingEnd::kChecksumFailed);
+    int saved = SaveDump(*locations, output, end == ReadingEnd::kChecksumFailed, no_register);
     if (saved != kExitOk) return saved;
   }
   return code;

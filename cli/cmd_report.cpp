@@ -28,6 +28,7 @@
 #include "report/oper_exporters.h"
 #include "report/program_folder_files.h"
 #include "report/report_request.h"
+#include "register_hook.h"
 #include "report_batch.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
 #include "terminal_text.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr const char* kUsage =
     "Использование:\n"
     "  zorvel-cli report ДАМП -o ОТЧЕТ.xlsx [--program-folder ПАПКА] [--decimal-separator C]\n"
+    "                   [--no-register]\n"
     "  zorvel-cli report --batch ПАПКА --out-dir ПАПКА2 [--program-folder ПАПКА] [--decimal-separator C]\n"
     "\n"
     "Заполняет отчет по дампу (.rpk, .sai, .pkd) так же, как кнопка \"Создать отчет\":\n"
@@ -61,6 +63,10 @@ constexpr const char* kUsage =
     "                          zorvel-cli paths)\n"
     "  --decimal-separator C   десятичный разделитель в текстах чисел (по умолчанию - из\n"
     "                          языковых настроек окружения)\n"
+    "  --no-register           не добавлять дамп в реестр (по умолчанию дамп отчета\n"
+    "                          добавляется, если настройка \"Добавлять в реестр\" не 0;\n"
+    "                          реестр, который не открылся, называется в stderr и не\n"
+    "                          мешает отчету)\n"
     "\n"
     "Ход работы - строками в stdout и полосой в stderr, если это терминал. Ctrl+C\n"
     "прерывает отчет; незаконченный отчет не записывается, прежний файл остается.\n"
@@ -77,6 +83,7 @@ struct Options {
   std::optional<std::filesystem::path> program_folder;
   DataLocations locations;
   char separator = LocaleDecimalSeparator();
+  bool no_register = false;
 };
 
 // Status texts as lines (stdout), the progress bar on stderr redrawn in place
@@ -169,7 +176,12 @@ int RunSingle(const Options& o) {
   Outcome outcome = MakeReport(dump, *o.output, o, untouchable,
                                [&console](std::string_view status, int progress) { console.Show(status, progress); });
   console.ClearBar();
-  if (outcome.ok) return kExitOk;
+  if (outcome.ok) {
+    std::fflush(stdout);
+    const std::filesystem::path reported[] = {dump};
+    AddToRegisterInPassing(o.locations, reported, o.no_register, "report");
+    return kExitOk;
+  }
   std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(outcome.status).c_str());
   return g_stop ? kExitStopped : kExitFailed;
 }
@@ -218,6 +230,12 @@ int RunBatch(const Options& o) {
   console.ClearBar();
   if (g_stop) return kExitStopped;
   std::printf("Отчетов создано: %zu из %zu\n", written, dumps.size());
+  std::fflush(stdout);
+  std::vector<std::filesystem::path> reported;
+  for (std::size_t i = 0; i < dumps.size(); ++i) {
+    if (outcomes[i].ok) reported.push_back(dumps[i]);
+  }
+  AddToRegisterInPassing(o.locations, reported, o.no_register, "report");
   return written == dumps.size() && listing.error.empty() ? kExitOk : kExitFailed;
 }
 
@@ -235,6 +253,7 @@ int RunReport(Args args) {
                                text_option("--out-dir", o.out_dir)};
   command_line.AddProgramFolder(o.program_folder);
   command_line.AddDecimalSeparator(o.separator);
+  app.add_flag("--no-register", o.no_register);
   if (std::optional<int> done = command_line.Parse(args)) return *done;
   for (const CLI::Option* option : once) {
     if (option->count() > 1) return command_line.Fail(option->get_name() + " указан дважды");
