@@ -105,6 +105,7 @@ int RunRegister(Args args) {
   const bool known = sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" ||
                      sub == "check";
   CommandLine command_line(known ? "register " + sub : "register", kUsage);
+  if (!known && !sub.empty() && sub[0] != '-') return command_line.Fail("неизвестная команда \"" + sub + "\"");
   CLI::App& app = command_line.app();
   RegisterOptions options;
   app.add_option("--register", options.target);

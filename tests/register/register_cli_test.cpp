@@ -1,0 +1,157 @@
+// zorvel-cli register on both engines, and the reading and report commands
+// adding what they see.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "command_run.h"
+#include "register_fixture.h"
+#include "sample_dumps.h"
+
+namespace zorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class RegisterCliTest : public RegisterTest {
+ protected:
+  CliRun Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "register");
+    args.insert(args.end(), {"--register", target_, "--program-folder", ZORVEL_PROGRAM_DIR});
+    return RunCommand(folder_.path(), ZORVEL_CLI, args);
+  }
+};
+
+TEST_P(RegisterCliTest, TheSamplesAddedGiveTheBundledPairsAsTwoReadingsOfOneCrane) {
+  CliRun add = Cli({"add", kSamplesFolder.string()});
+  ASSERT_EQ(add.exit_code, 0) << add.err;
+  EXPECT_NE(add.out.find("Новых дампов: " + std::to_string(SampleDumps().size())), std::string::npos) << add.out;
+  // Again: nothing new.
+  add = Cli({"add", kSamplesFolder.string(), "--json"});
+  ASSERT_EQ(add.exit_code, 0) << add.err;
+  EXPECT_EQ(json::parse(add.out)["new"], 0);
+
+  CliRun cranes = Cli({"cranes", "--json"});
+  ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
+  std::map<std::string, json> by_serial;
+  for (const json& crane : json::parse(cranes.out)) by_serial[crane["serial"]] = crane;
+  for (const char* serial : {"17986", "00001096", "6488"}) {
+    ASSERT_TRUE(by_serial.count(serial)) << cranes.out;
+    EXPECT_EQ(by_serial[serial]["readings"], 2) << serial;
+    for (const char* key : {"crane", "registration", "owner", "recorder", "last_reading", "months_since"}) {
+      EXPECT_TRUE(by_serial[serial].contains(key)) << key;
+    }
+  }
+  EXPECT_EQ(by_serial["17986"]["last_reading"], "29.09.2023 16:05");
+
+  CliRun visits = Cli({"visits", "17986", "--json"});
+  ASSERT_EQ(visits.exit_code, 0) << visits.err;
+  const json readings = json::parse(visits.out);
+  ASSERT_EQ(readings.size(), 2u);
+  EXPECT_TRUE(readings[0]["changes"].is_null());
+  EXPECT_EQ(readings[1]["changes"]["since_visit"], readings[0]["visit"]);
+  EXPECT_FALSE(readings[1]["changes"]["counters"].empty());
+
+  // The older reading written back from the register, byte for byte.
+  const fs::path restored = folder_.path() / "restored.rpk";
+  CliRun exported = Cli({"export", std::string(readings[0]["sha256"]).substr(0, 12), "-o", restored.string()});
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  EXPECT_TRUE(ReadText(restored) == ReadText(kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk"));
+
+  CliRun check = Cli({"check"});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("Повреждений нет"), std::string::npos);
+
+  CliRun text = Cli({"visits", "КС-35714 №17986"});
+  EXPECT_EQ(text.exit_code, 0);
+  EXPECT_NE(text.out.find("Изменения с посещения"), std::string::npos) << text.out;
+}
+
+TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
+  ASSERT_EQ(Cli({"add", (kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk").string()}).exit_code, 0);
+  const fs::path truncated = folder_.path() / "short.rpk";
+  std::ofstream(truncated) << "short";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"add", truncated.string()}, 3, "усечен"},
+      {{"visits", "нет-такого"}, 3, "нет ни крана, ни регистратора"},
+      {{"export", "999999", "-o", (folder_.path() / "x.rpk").string()}, 3, "нет посещения или дампа"},
+      {{"export", "1", "-o", folder_.path().string()}, 5, ""},
+      {{"cranes", "--due", "много"}, 2, "целое число месяцев"},
+      {{"visits"}, 2, "не указан кран или регистратор"},
+      {{"export", "1"}, 2, "не указан файл (-o)"},
+      {{"frobnicate"}, 2, "неизвестная команда"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args[0] << ": " << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterCliTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),
+                         EngineName);
+
+// A portable program folder with the shipped data: its register is
+// register.sqlite beside the settings.
+fs::path ProgramFolderCopy(const fs::path& where) {
+  const fs::path folder = where / "program";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(ZORVEL_PROGRAM_DIR)) {
+    if (entry.is_regular_file() && entry.path().filename().string().rfind("zorvel", 0) != 0) {
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+  }
+  return folder;
+}
+
+TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesNotStopIt) {
+  TestFolder scratch;
+  const fs::path program = ProgramFolderCopy(scratch.path());
+  const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  auto report = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"report", dump.string(), "-o", (scratch.path() / "r.xlsx").string(),
+                                     "--program-folder", program.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunCommand(scratch.path(), ZORVEL_CLI, args);
+  };
+  CliRun run = report({"--no-register"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(program / "register.sqlite"));
+
+  run = report({});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  CliRun cranes = RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--json", "--program-folder", program.string()});
+  ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
+  ASSERT_EQ(json::parse(cranes.out).size(), 1u);
+  EXPECT_EQ(json::parse(cranes.out)[0]["serial"], "6488");
+
+  // The setting names a file that is no register: the report stands, the
+  // register is named on stderr and the file is left as it was.
+  std::ofstream(program / "notes.txt") << "заметки";
+  std::ofstream(program / "ZorvelXL.ini") << Utf8ToCp1251Lossy("[Настройки]\nРеестр=notes.txt\n");
+  run = report({});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(fs::exists(scratch.path() / "r.xlsx"));
+  EXPECT_NE(run.err.find("не добавлен в реестр"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadText(program / "notes.txt"), "заметки");
+
+  std::ofstream(program / "ZorvelXL.ini") << Utf8ToCp1251Lossy("[Настройки]\nДобавлять в реестр=0\nРеестр=notes.txt\n");
+  run = report({});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace zorvel::test
