@@ -1,0 +1,199 @@
+// bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both]
+//
+// For each engine: N simulated dumps (10,000) written to a folder and added
+// with ImportDumps as `zorvel-cli register add` adds them; the space a stored
+// dump takes; then further readings of the same cranes up to M (100,000),
+// and the time of the crane list and of the visits of one crane. The
+// PostgreSQL server is a private one, started here as the tests start theirs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "private_postgres.h"
+#include "register/dump_digest.h"
+#include "register/dump_import.h"
+#include "register/open_register.h"
+#include "register/postgres_connection.h"
+#include "register/sqlite_connection.h"
+#include "simulator/simulator.h"
+#include "test_folder.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+struct Figures {
+  double import_seconds = 0;
+  double bytes_per_dump = 0;
+  double content_bytes_per_dump = 0;
+  double fill_seconds = 0;
+  std::size_t readings = 0;
+  double cranes_ms = 0;
+  std::size_t cranes = 0;
+  double visits_ms = 0;
+  std::size_t visits = 0;
+};
+
+void MakeDumps(const fs::path& folder, std::size_t count) {
+  const DumpKind kinds[] = {DumpKind::kRpk, DumpKind::kSai, DumpKind::kPkd};
+  for (std::size_t i = 0; i < count; ++i) {
+    const fs::path sub = folder / ("trip-" + std::to_string(i / 500));
+    if (i % 500 == 0) fs::create_directories(sub);
+    const SimulatedDump dump = Simulate(kAllModels[i % 4], 1000 + i, kinds[i % 3]);
+    std::ofstream(sub / (std::to_string(i) + " " + dump.file_name), std::ios::binary) << dump.file_bytes;
+  }
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Earlier readings of each imported crane, told apart by a made-up digest
+// and an earlier reading date, with a small stand-in for the dump's bytes:
+// the lists read neither.
+bool Fill(DumpRegister& reg, std::size_t readings, Figures& figures) {
+  const auto start = Clock::now();
+  Result<std::vector<std::string>> digests = reg.Digests();
+  if (!digests) return false;
+  const std::size_t dumps = digests->size();
+  const std::size_t rounds = readings > dumps ? (readings - dumps + dumps - 1) / dumps : 0;
+  std::size_t added = dumps;
+  for (std::size_t first = 0; first < dumps && added < readings; first += 200) {
+    const auto batch = std::span<const std::string>(*digests).subspan(first, std::min<std::size_t>(200, dumps - first));
+    Result<std::vector<RegisterEntry>> entries = reg.Entries(batch);
+    if (!entries) return false;
+    std::vector<RegisterEntry> earlier;
+    for (const RegisterEntry& entry : *entries) {
+      for (std::size_t round = 1; round <= rounds && added < readings; ++round, ++added) {
+        RegisterEntry copy = entry;
+        copy.digest = DumpDigest(entry.digest + std::to_string(round));
+        copy.compressed = "-";
+        copy.size = 1;
+        if (copy.reading_date.size() >= 4) {
+          copy.reading_date.replace(0, 4, std::to_string(std::stoi(copy.reading_date.substr(0, 4)) - static_cast<int>(round)));
+        }
+        for (Sighting& s : copy.sightings) s.path += ".visit" + std::to_string(round);
+        earlier.push_back(std::move(copy));
+      }
+    }
+    if (!reg.AddAll(earlier)) return false;
+  }
+  figures.readings = added;
+  figures.fill_seconds = Seconds(start);
+  return true;
+}
+
+bool Measure(const std::string& target, const fs::path& dumps, std::size_t readings, Figures& figures,
+             const std::function<double()>& stored_bytes) {
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
+  if (!opened) {
+    std::fprintf(stderr, "%s\n", opened.error().message.c_str());
+    return false;
+  }
+  DumpRegister& reg = **opened;
+  const fs::path folders[] = {dumps};
+  auto start = Clock::now();
+  Result<ImportSummary> imported = ImportDumps(reg, folders, LocationsInOneFolder(ZORVEL_PROGRAM_DIR));
+  figures.import_seconds = Seconds(start);
+  if (!imported) {
+    std::fprintf(stderr, "%s\n", imported.error().message.c_str());
+    return false;
+  }
+  const std::size_t count = imported->added;
+  std::fprintf(stderr, "  imported %zu new, %zu refused, %zu unrecognised\n", count, imported->refused.size(),
+               imported->unrecognised.size());
+  figures.bytes_per_dump = stored_bytes() / static_cast<double>(count);
+  if (!Fill(reg, readings, figures)) return false;
+
+  std::vector<double> times;
+  for (int i = 0; i < 7; ++i) {
+    start = Clock::now();
+    Result<std::vector<CraneSummary>> cranes = reg.Cranes();
+    times.push_back(Seconds(start) * 1000);
+    if (!cranes) return false;
+    figures.cranes = cranes->size();
+  }
+  figures.cranes_ms = Median(times);
+  Result<std::vector<CraneSummary>> cranes = reg.Cranes();
+  times.clear();
+  for (std::size_t i = 0; i < 21 && i < cranes->size(); ++i) {
+    const CraneSummary& crane = (*cranes)[i * cranes->size() / 21];
+    start = Clock::now();
+    Result<std::vector<RegisterEntry>> visits = reg.Visits(crane.crane_model + " №" + crane.serial);
+    times.push_back(Seconds(start) * 1000);
+    if (!visits) return false;
+    figures.visits = visits->size();
+  }
+  figures.visits_ms = Median(times);
+  return true;
+}
+
+void Print(const char* engine, const Figures& f, std::size_t dumps) {
+  std::printf("%s: import of %zu dumps %.1f s (%.1f ms a dump); stored %.1f kB a dump\n", engine, dumps,
+              f.import_seconds, f.import_seconds * 1000 / static_cast<double>(dumps), f.bytes_per_dump / 1024);
+  std::printf("%s: %zu readings (filled in %.1f s): cranes %.1f ms (%zu cranes), visits %.1f ms (%zu readings)\n",
+              engine, f.readings, f.fill_seconds, f.cranes_ms, f.cranes, f.visits_ms, f.visits);
+  std::fflush(stdout);
+}
+
+}  // namespace
+}  // namespace zorvel
+
+int main(int argc, char** argv) {
+  using namespace zorvel;
+  std::size_t dumps = 10000;
+  std::size_t readings = 100000;
+  std::string engine = "both";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--dumps") == 0) dumps = std::stoul(argv[i + 1]);
+    if (std::strcmp(argv[i], "--readings") == 0) readings = std::stoul(argv[i + 1]);
+    if (std::strcmp(argv[i], "--engine") == 0) engine = argv[i + 1];
+  }
+  TestFolder folder;
+  auto start = Clock::now();
+  MakeDumps(folder.path() / "dumps", dumps);
+  std::fprintf(stderr, "%zu simulated dumps written in %.1f s\n", dumps, Seconds(start));
+
+  if (engine == "both" || engine == "sqlite") {
+    const fs::path file = folder.path() / "register.sqlite";
+    Figures figures;
+    if (!Measure(file.string(), folder.path() / "dumps", readings, figures, [&] {
+          auto raw = OpenSqliteConnection(file, false);
+          if (raw) (void)(*raw)->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+          std::error_code ec;
+          return static_cast<double>(fs::file_size(file, ec));
+        })) {
+      return 1;
+    }
+    Print("SQLite", figures, dumps);
+  }
+  if (engine == "both" || engine == "postgres") {
+    test::PrivatePostgres server;
+    if (!server.Start()) {
+      std::fprintf(stderr, "PostgreSQL did not start:\n%s\n", server.log().c_str());
+      return 1;
+    }
+    const std::string target = server.ConnectionString("postgres");
+    Figures figures;
+    if (!Measure(target, folder.path() / "dumps", readings, figures, [&] {
+          auto raw = OpenPostgresConnection(target);
+          if (!raw) return 0.0;
+          auto size = (*raw)->Query("SELECT pg_database_size(current_database())");
+          return size ? CellReal(size->front()[0]) : 0.0;
+        })) {
+      return 1;
+    }
+    Print("PostgreSQL", figures, dumps);
+  }
+  return 0;
+}
