@@ -202,10 +202,13 @@ Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
   Result<std::vector<SqlRow>> rows = connection_->Query(
       "SELECT c.model, c.serial, c.registration, counted.readings, latest.owner, r.model, r.serial, "
       "latest.reading_date "
-      "FROM (SELECT crane_id, count(*) AS readings FROM dumps WHERE crane_id IS NOT NULL GROUP BY crane_id) counted "
+      // The latest reading is looked up once per crane, along the index of
+      // the crane's readings by date, not once per reading.
+      "FROM (SELECT g.crane_id, count(*) AS readings, (SELECT d.id FROM dumps d WHERE d.crane_id = g.crane_id "
+      "ORDER BY d.reading_date DESC, d.id DESC LIMIT 1) AS latest_id "
+      "FROM dumps g WHERE g.crane_id IS NOT NULL GROUP BY g.crane_id) counted "
       "JOIN cranes c ON c.id = counted.crane_id "
-      "JOIN dumps latest ON latest.id = (SELECT d.id FROM dumps d WHERE d.crane_id = counted.crane_id "
-      "ORDER BY d.reading_date DESC, d.id DESC LIMIT 1) "
+      "JOIN dumps latest ON latest.id = counted.latest_id "
       "LEFT JOIN recorders r ON r.id = latest.recorder_id");
   if (!rows) return rows.error();
   std::vector<CraneSummary> cranes;

@@ -172,10 +172,14 @@ TEST_F(InstalledProgram, WithoutXdgVariablesTheUsersFoldersAreBelowHome) {
   test::CliRun report = RunInstalled({"HOME=" + home_.string()}, {"report", sample.string(), "-o", "отчет.xlsx"});
   ASSERT_EQ(report.exit_code, 0) << report.out << report.err;
   EXPECT_EQ(TreeOf(stage_), installed_);
+  // The report's dump went into the register, in the default data folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file(home_ / ".local/share/zorvel/register.sqlite"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
     const std::string relative = entry.path().lexically_relative(home_).string();
-    // At most the working copy, in the default state folder.
-    EXPECT_TRUE(std::string_view(".local/state/zorvel/default.tmp").starts_with(relative)) << relative;
+    // At most the working copy, in the default state folder, and the register.
+    EXPECT_TRUE(std::string_view(".local/state/zorvel/default.tmp").starts_with(relative) ||
+                std::string_view(".local/share/zorvel/register.sqlite").starts_with(relative))
+        << relative;
   }
 }
 
