@@ -20,39 +20,39 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(pos);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
   std::size_t length = 0;
-  char32_t code = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, minimum = 0x80;
+  if (lead < 0x80) {
+    length = 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
   } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, minimum = 0x800;
+    length = 3;
   } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, minimum = 0x10000;
+    length = 4;
   } else {
-    ++pos;
-    return std::nullopt;
+    return 0;
   }
-  if (pos + length > text.size()) {
-    ++pos;
-    return std::nullopt;
-  }
+  if (pos + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i) {
-    unsigned char next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return std::nullopt;
-    }
-    code = (code << 6) | (next & 0x3F);
+    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 0;
   }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+  return length;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+  const std::size_t length = Utf8SequenceLength(text, pos);
+  if (length == 0) {
+    ++pos;
+    return std::nullopt;
+  }
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  char32_t code = lead & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
     ++pos;
     return std::nullopt;
   }

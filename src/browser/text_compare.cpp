@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace zorvel {
 namespace {
 
@@ -30,37 +32,11 @@ class Utf16Units {
   }
 
  private:
+  // A byte that starts no code point stands for itself as a lone low
+  // surrogate, above every character of its lead's range.
   char32_t DecodeOne() {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-    unsigned char lead = byte(pos_);
-    if (lead < 0x80) {
-      ++pos_;
-      return lead;
-    }
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, cp = lead & 0x1Fu, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, cp = lead & 0x0Fu, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, cp = lead & 0x07u, min = 0x10000;
-    }
-    if (length != 0 && pos_ + length <= text_.size()) {
-      bool valid = true;
-      for (std::size_t i = 1; i < length && valid; ++i) {
-        unsigned char next = byte(pos_ + i);
-        valid = (next & 0xC0) == 0x80;
-        cp = (cp << 6) | (next & 0x3Fu);
-      }
-      if (valid && cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
-        pos_ += length;
-        return cp;
-      }
-    }
-    ++pos_;
-    return 0xDC00 + lead;
+    const auto lead = static_cast<unsigned char>(text_[pos_]);
+    return DecodeUtf8(text_, pos_).value_or(0xDC00 + lead);
   }
 
   std::string_view text_;

@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "dump/bytes.h"
 #include "dump/models/all_models.h"
 
 namespace zorvel {
 
 bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, std::size_t length) {
-  std::uint8_t sum = 0;
-  for (std::size_t i = offset; i < offset + length && i < file.size(); ++i) {
-    sum = static_cast<std::uint8_t>(sum + file[i]);
-  }
-  return sum == 0xFF;
-}
-
-std::uint8_t CheckByteFor(std::span<const std::uint8_t> bytes_before_check) {
-  std::uint8_t sum = 0;
-  for (std::uint8_t b : bytes_before_check) sum = static_cast<std::uint8_t>(sum + b);
-  return static_cast<std::uint8_t>(~sum);
+  if (offset >= file.size()) return RecordSumIsValid({});
+  return RecordSumIsValid(file.subspan(offset, std::min(length, file.size() - offset)));
 }
 
 void SealCheckBlocks(std::span<std::uint8_t> file, std::size_t base, std::span<const CheckBlock> blocks) {

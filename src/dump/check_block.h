@@ -1,6 +1,6 @@
 #pragma once
-// The check block rule of the recorders' passport areas: a run of bytes whose
-// 8-bit wrap-around sum is 0xFF. Which blocks each model has is part of its
+// The check blocks of the recorders' passport areas: runs of bytes under the
+// record sum rule of dump/bytes.h. Which blocks each model has is part of its
 // memory map (dump/models/).
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +14,6 @@ namespace zorvel {
 // The 8-bit wrap-around sum of the block's bytes is 0xFF; bytes beyond the end
 // of `file` count as zero.
 bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, std::size_t length);
-
-// The check byte that makes a block pass: the complement of the 8-bit sum of
-// the bytes before it.
-std::uint8_t CheckByteFor(std::span<const std::uint8_t> bytes_before_check);
 
 // For writers of dumps (simulator, tests): sets the check byte of every block
 // (base + offset) so that all of them pass. Overlapping blocks are sealed in

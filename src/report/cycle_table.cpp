@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dump/bytes.h"
 #include "report/bcd_text.h"
 #include "report/layout_line.h"
 #include "report/number_format.h"
-#include "report/record_checksum.h"
 #include "report/ring_pointer.h"
 
 namespace zorvel {
@@ -140,18 +140,14 @@ int StartSlot(const ReportContext& ctx, const CycleHeader& h) {
   if (h.pointer_width == 4) {
     std::array<std::uint8_t, 4> pair{};
     ctx.ReadAt(h.pointer_offset, pair);
-    auto p = static_cast<std::int16_t>(pair[0] | pair[1] << 8);
-    auto c = static_cast<std::int16_t>(pair[2] | pair[3] << 8);
+    const std::int16_t p = S16At(pair, 0);
+    const std::int16_t c = S16At(pair, 2);
     if (PointerPairIsValid(p, static_cast<std::uint32_t>(std::int32_t{c}))) pointer = p;
   } else if (h.pointer_width == 8) {
     std::array<std::uint8_t, 8> pair{};
     ctx.ReadAt(h.pointer_offset, pair);
-    auto word = [&](size_t at) {
-      return static_cast<std::uint32_t>(pair[at] | pair[at + 1] << 8 | pair[at + 2] << 16 |
-                                        static_cast<std::uint32_t>(pair[at + 3]) << 24);
-    };
-    auto p = static_cast<std::int32_t>(word(0));
-    if (PointerPairIsValid(p, word(4))) pointer = p;
+    const std::int32_t p = S32At(pair, 0);
+    if (PointerPairIsValid(p, U32At(pair, 4))) pointer = p;
   }
   return RingStartSlot(pointer, h.base, h.record_size, h.slot_count);
 }
@@ -162,7 +158,7 @@ std::string FieldText(const ReportContext& ctx, const CycleFieldLine& f, std::in
     case CycleFieldKind::kInt: {
       std::array<std::uint8_t, 4> b{};
       ctx.ReadAt(at, std::span<std::uint8_t>(b.data(), static_cast<size_t>(f.size)));
-      auto value = static_cast<std::int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+      const std::int32_t value = S32At(b, 0);
       return FormatGeneral(static_cast<double>(value) * f.scale, ctx.DecimalSeparator());
     }
     case CycleFieldKind::kDateTime: {

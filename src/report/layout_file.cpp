@@ -2,20 +2,12 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8.h"
 #include "report/layout_scramble.h"
 #include "report/layout_text.h"
 
 namespace zorvel {
 namespace {
-
-// Length of the UTF-8 sequence starting with `lead`, or 0 when it cannot start one.
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
 
 std::string Position(int line, int column) {
   return "строка " + std::to_string(line) + ", позиция " + std::to_string(column);
@@ -45,12 +37,8 @@ Result<std::string> EncodeLayoutText(std::string_view utf8_text) {
   size_t i = 0;
   while (i < utf8_text.size()) {
     const auto lead = static_cast<unsigned char>(utf8_text[i]);
-    size_t length = Utf8SequenceLength(lead);
-    bool malformed = length == 0 || i + length > utf8_text.size();
-    for (size_t k = 1; !malformed && k < length; ++k) {
-      malformed = (static_cast<unsigned char>(utf8_text[i + k]) & 0xC0) != 0x80;
-    }
-    if (malformed) return Error{"Текст не в кодировке UTF-8: " + Position(line, column)};
+    const size_t length = Utf8SequenceLength(utf8_text, i);
+    if (length == 0) return Error{"Текст не в кодировке UTF-8: " + Position(line, column)};
     std::string_view character = utf8_text.substr(i, length);
     if (lead == 0) return Error{"Нулевой символ недопустим в файле описания отчета: " + Position(line, column)};
     Result<std::string> cp1251 = Utf8ToCp1251(character);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "dump/bytes.h"
 #include "dump/models/v3.h"
 #include "report/number_format.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
-#include "report/record_checksum.h"
 #include "report/ring_pointer.h"
 #include "report/v3_clock.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "dump/bytes.h"
 #include "dump/models/v5b.h"
 #include "report/bcd_text.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
-#include "report/record_checksum.h"
 #include "report/ring_pointer.h"
 
 namespace zorvel {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/cp1251.h"
+#include "dump/bytes.h"
 #include "dump/device_model.h"
 #include "report/number_format.h"
 #include "report/scalar_texts.h"
@@ -38,10 +39,9 @@ ByteBuffer ReadBytes(const ReportContext& ctx, std::int64_t offset, int width) {
   return buffer;
 }
 
+// The first four bytes at most, little-endian.
 std::uint32_t LittleEndian(const ByteBuffer& buffer) {
-  std::uint32_t value = 0;
-  for (size_t i = std::min<size_t>(buffer.size, 4); i-- > 0;) value = (value << 8) | buffer.bytes[i];
-  return value;
+  return static_cast<std::uint32_t>(ReadLittleEndian(buffer.View().first(std::min<size_t>(buffer.size, 4))));
 }
 
 // Reads and converts one layout line. Every member that is read from the line

@@ -1,5 +1,7 @@
 #include "report/scalar_texts.h"
 
+#include "dump/bytes.h"
+
 namespace zorvel {
 namespace {
 
@@ -85,9 +87,7 @@ std::string V3ClockText(std::span<const std::uint8_t, 6> b) {
 }
 
 double Fixed40Value(std::span<const std::uint8_t, 5> b) {
-  std::uint64_t raw = 0;
-  for (size_t i = 5; i-- > 0;) raw = (raw << 8) | b[i];
-  return static_cast<double>(raw) / 65536.0;
+  return static_cast<double>(ReadLittleEndian(b)) / 65536.0;
 }
 
 }  // namespace zorvel

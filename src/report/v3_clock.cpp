@@ -1,5 +1,7 @@
 #include "report/v3_clock.h"
 
+#include "dump/bytes.h"
+
 namespace zorvel {
 namespace {
 
@@ -23,8 +25,6 @@ ClockPart DecodePart(std::uint8_t byte, std::uint8_t tens_mask, int max, bool co
   return {std::to_string(tens) + std::to_string(units), value};
 }
 
-bool IsLeapYear(int year) { return IsRealDate(year, 2, 29); }
-
 std::string FourDigitYear(int year) {
   std::string digits = std::to_string(year);
   return digits.size() < 4 ? std::string(4 - digits.size(), '0') + digits : digits;
@@ -43,25 +43,7 @@ V3RecordClock ReconstructV3Clock(std::span<const std::uint8_t, 5> bytes, const L
   const ClockPart day = DecodePart(bytes[3], 0x30, 31, true);
   const ClockPart month = DecodePart(bytes[4], 0x10, 12, true);
 
-  // Whether the clock, placed in the export year, lies after the export time.
-  // Compared part by part, so it also answers for a day the month lacks.
-  const bool after_now_this_year = ClockOrder(0, month.value, day.value, hour.value, minute.value, second.value) >
-                                   ClockOrder(0, now.month, now.day, now.hour, now.minute, now.second);
-
-  int year = now.year;
-  if (day.text == "29" && month.text == "02") {
-    // 29 February is put in the last leap year in which it does not lie after
-    // the export time. Where the year before the export year is a leap year this
-    // is that year; otherwise that year has no 29 February and the record would
-    // name no date at all.
-    if (!(IsLeapYear(year) && !after_now_this_year)) {
-      do {
-        --year;
-      } while (!IsLeapYear(year));
-    }
-  } else if (after_now_this_year) {
-    --year;
-  }
+  const int year = V3RecordYear(month.value, day.value, hour.value, minute.value, second.value, now);
 
   V3RecordClock clock;
   clock.text.reserve(19);

@@ -57,7 +57,7 @@ void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
   if (facts.model == DeviceModel::kV3) {
     // Unsigned 40-bit fixed point with 16 fractional bits.
     const std::int64_t fixed = max_load_ct * 65536 / 100;
-    for (std::size_t i = 0; i < 5; ++i) b[max_load.offset + i] = static_cast<std::uint8_t>(fixed >> (8 * i));
+    WriteLittleEndian(b.subspan(max_load.offset, 5), fixed);
   } else {
     PutU32(b, max_load.offset, std::bit_cast<std::uint32_t>(static_cast<float>(max_load_ct) / 100.0f));
   }
@@ -66,24 +66,24 @@ void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
   const LocalDateTime checked = FromMoment(ToMoment(facts.reading) - rng.Range(10, 300) * kDay);
   switch (facts.model) {
     case DeviceModel::kV5M:
-      b[date.offset] = Bcd(checked.month);
-      b[date.offset + 1] = Bcd(checked.day);
-      b[date.offset + 2] = Bcd(checked.year % 100);
-      b[date.offset + 3] = Bcd(checked.year / 100);
+      b[date.offset] = ToBcd(checked.month);
+      b[date.offset + 1] = ToBcd(checked.day);
+      b[date.offset + 2] = ToBcd(checked.year % 100);
+      b[date.offset + 3] = ToBcd(checked.year / 100);
       break;
     case DeviceModel::kV5B:
     case DeviceModel::kV5C:
-      b[date.offset] = Bcd(checked.day);
-      b[date.offset + 1] = Bcd(checked.month);
-      b[date.offset + 2] = Bcd(checked.year % 100);
+      b[date.offset] = ToBcd(checked.day);
+      b[date.offset + 1] = ToBcd(checked.month);
+      b[date.offset + 2] = ToBcd(checked.year % 100);
       break;
     case DeviceModel::kV3: {
       // The last switch-on: the morning of the reading day.
-      b[date.offset] = Bcd(rng.Int(0, 59));
-      b[date.offset + 1] = Bcd(rng.Int(7, facts.reading.hour));
-      b[date.offset + 2] = Bcd(facts.reading.day);
-      b[date.offset + 3] = Bcd(facts.reading.month);
-      b[date.offset + 4] = Bcd(facts.reading.year % 100);
+      b[date.offset] = ToBcd(rng.Int(0, 59));
+      b[date.offset + 1] = ToBcd(rng.Int(7, facts.reading.hour));
+      b[date.offset + 2] = ToBcd(facts.reading.day);
+      b[date.offset + 3] = ToBcd(facts.reading.month);
+      b[date.offset + 4] = ToBcd(facts.reading.year % 100);
       break;
     }
   }

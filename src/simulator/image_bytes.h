@@ -4,22 +4,15 @@
 #include <cstdint>
 #include <span>
 
+#include "dump/bytes.h"
+
 namespace zorvel::sim {
 
 using Bytes = std::span<std::uint8_t>;
 
 inline void PutU8(Bytes b, std::size_t at, int v) { b[at] = static_cast<std::uint8_t>(v); }
-inline void PutU16(Bytes b, std::size_t at, std::int64_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void PutU32(Bytes b, std::size_t at, std::int64_t v) {
-  PutU16(b, at, v);
-  PutU16(b, at + 2, v >> 16);
-}
-
-// 8-bit wrap-around sum of bytes [begin, begin + length).
-std::uint8_t ByteSum(std::span<const std::uint8_t> b, std::size_t begin, std::size_t length);
+inline void PutU16(Bytes b, std::size_t at, std::int64_t v) { WriteLittleEndian(b.subspan(at, 2), v); }
+inline void PutU32(Bytes b, std::size_t at, std::int64_t v) { WriteLittleEndian(b.subspan(at, 4), v); }
 
 // Sets the byte at check_at, which lies inside [begin, begin + length), so that
 // the block sums to 0xFF: the recorder's check rule for records and passport blocks.

@@ -31,16 +31,11 @@ constexpr int kMaxDays = 3650;
 constexpr int kMaxDaysV3 = 180;
 
 std::int64_t ReadLittleEndian(const DumpImage& image, std::size_t at, std::size_t width) {
-  std::int64_t value = 0;
-  for (std::size_t k = width; k-- > 0;) value = value << 8 | image[at + k];
-  return value;
+  return static_cast<std::int64_t>(zorvel::ReadLittleEndian(std::span(image).subspan(at, width)));
 }
 
 bool IsValidRecord(const DumpImage& image, const CycleTable& table, std::size_t slot) {
-  std::uint8_t sum = 0;
-  const std::size_t at = table.SlotOffset(slot);
-  for (std::size_t k = 0; k <= table.checksum_last; ++k) sum = static_cast<std::uint8_t>(sum + image[at + k]);
-  return sum == 0xFF;
+  return RecordSumIsValid(std::span(image).subspan(table.SlotOffset(slot), table.checksum_last + 1));
 }
 
 bool IsErased(const DumpImage& image, const CycleTable& table, std::size_t slot) {
@@ -213,20 +208,12 @@ std::size_t NextSlotV3(const DumpImage& earlier, Moment read_at) {
   std::size_t next = 0;
   for (int slot = 0; slot < region.count; ++slot) {
     const auto at = static_cast<std::size_t>(region.offset + std::int64_t{slot} * region.record_size);
-    std::uint8_t sum = 0;
-    for (int k = 0; k < region.record_size; ++k) sum = static_cast<std::uint8_t>(sum + earlier[at + k]);
-    if (sum != 0xFF) continue;
-    auto digits = [&](std::size_t k) { return (earlier[at + k] >> 4) * 10 + (earlier[at + k] & 0x0F); };
-    // The latest year that puts the clock at or before the reading.
-    std::optional<Moment> m;
-    for (int year : {reading.year, reading.year - 1}) {
-      const LocalDateTime t{year, digits(4), digits(3), digits(2), digits(1), digits(0)};
-      if (IsRealDate(t.year, t.month, t.day) && sim::ToMoment(t) <= read_at) {
-        m = sim::ToMoment(t);
-        break;
-      }
-    }
-    if (!m) continue;
+    if (!RecordSumIsValid(std::span(earlier).subspan(at, static_cast<std::size_t>(region.record_size)))) continue;
+    auto digits = [&](std::size_t k) { return BcdDigits(earlier[at + k]); };
+    LocalDateTime t{0, digits(4), digits(3), digits(2), digits(1), digits(0)};
+    t.year = V3RecordYear(t.month, t.day, t.hour, t.minute, t.second, reading);
+    if (!IsRealDate(t.year, t.month, t.day) || sim::ToMoment(t) > read_at) continue;
+    const std::optional<Moment> m = sim::ToMoment(t);
     if (!newest || *m > *newest) {
       newest = m;
       next = static_cast<std::size_t>(slot + 1) % static_cast<std::size_t>(region.count);
@@ -270,16 +257,16 @@ std::vector<AddedRecords> ContinueV3(const DumpImage& earlier, Bytes image, Mome
   }
 
   GrowCounters(image, earlier, DeviceModel::kV3, visit, records, work_minutes, overloads);
-  for (std::size_t i = 0; i < 5; ++i) image[max_load.offset + i] = static_cast<std::uint8_t>(heaviest_fixed >> (8 * i));
+  WriteLittleEndian(image.subspan(max_load.offset, 5), heaviest_fixed);
   if (last_start) {
     // The last switch-on: the start of the last working day.
     const LocalDateTime on = sim::FromMoment(*last_start);
     const std::size_t at = Counter(DeviceModel::kV3, "Data").offset;
-    image[at] = sim::Bcd(on.minute);
-    image[at + 1] = sim::Bcd(on.hour);
-    image[at + 2] = sim::Bcd(on.day);
-    image[at + 3] = sim::Bcd(on.month);
-    image[at + 4] = sim::Bcd(on.year % 100);
+    image[at] = ToBcd(on.minute);
+    image[at + 1] = ToBcd(on.hour);
+    image[at + 2] = ToBcd(on.day);
+    image[at + 3] = ToBcd(on.month);
+    image[at + 4] = ToBcd(on.year % 100);
   }
   return {{"Оперативная информация", std::min(written, static_cast<std::size_t>(region.count))}};
 }

@@ -27,16 +27,16 @@ std::vector<Moment> WorkTimes(Prng& rng, Moment end, std::size_t count, Moment m
 
 void PutBcdDate(Bytes b, std::size_t at, Moment m) {
   const LocalDateTime t = FromMoment(m);
-  b[at] = Bcd(t.day);
-  b[at + 1] = Bcd(t.month);
-  b[at + 2] = Bcd(t.year % 100);
+  b[at] = ToBcd(t.day);
+  b[at + 1] = ToBcd(t.month);
+  b[at + 2] = ToBcd(t.year % 100);
 }
 
 void PutBcdTime(Bytes b, std::size_t at, Moment m) {
   const LocalDateTime t = FromMoment(m);
-  b[at] = Bcd(t.second);
-  b[at + 1] = Bcd(t.minute);
-  b[at + 2] = Bcd(t.hour);
+  b[at] = ToBcd(t.second);
+  b[at + 1] = ToBcd(t.minute);
+  b[at + 2] = ToBcd(t.hour);
 }
 
 void Damage::Maybe(Bytes b, std::size_t begin, std::size_t summed) {
@@ -62,7 +62,7 @@ void WriteCycleRecord(Bytes b, const CycleTable& table, std::size_t slot, std::s
     const std::size_t p = at + f.offset;
     switch (f.kind) {
       case CycleFieldKind::kInt:
-        for (std::size_t k = 0; k < f.size; ++k) b[p + k] = static_cast<std::uint8_t>(values[i] >> (8 * k));
+        WriteLittleEndian(b.subspan(p, f.size), values[i]);
         break;
       case CycleFieldKind::kDateTime:
         PutBcdDate(b, p, values[i]);

@@ -12,11 +12,11 @@ namespace zorvel::sim {
 void WriteOperRecordV3(Bytes b, std::size_t at, Moment when, const Lift& lift, Prng& rng) {
   const auto size = static_cast<std::size_t>(v3::kOperLog.record_size);
   const LocalDateTime t = FromMoment(when);
-  PutU8(b, at, Bcd(t.second));
-  PutU8(b, at + 1, Bcd(t.minute));
-  PutU8(b, at + 2, Bcd(t.hour));
-  PutU8(b, at + 3, Bcd(t.day));
-  PutU8(b, at + 4, Bcd(t.month));
+  PutU8(b, at, ToBcd(t.second));
+  PutU8(b, at + 1, ToBcd(t.minute));
+  PutU8(b, at + 2, ToBcd(t.hour));
+  PutU8(b, at + 3, ToBcd(t.day));
+  PutU8(b, at + 4, ToBcd(t.month));
   PutU16(b, at + 5, lift.load_ct);
   // 10 bits of load per cent in 0.1 %; the upper six bits of byte 8 are
   // status bits the program does not show.
@@ -31,7 +31,7 @@ void WriteOperRecordV3(Bytes b, std::size_t at, Moment when, const Lift& lift, P
   PutU8(b, at + 19, rng.Int(1, 4) << 4 | rng.Int(0, 15));  // mode and sensor state
   PutU8(b, at + 20, rng.Chance(800) ? 0 : 1 << rng.Int(0, 7));
   PutU8(b, at + 21, rng.Int(0, 255));      // temperature code
-  PutU8(b, at + 22, Bcd(rng.Int(0, 99)));  // configuration code
+  PutU8(b, at + 22, ToBcd(rng.Int(0, 99)));  // configuration code
   SealLast(b, at, size);
 }
 

@@ -17,7 +17,7 @@ void Fill(Bytes b, std::size_t begin, std::size_t length, Prng& rng) {
 }
 
 void PutBcd32(Bytes b, std::size_t at, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i, value /= 100) b[at + i] = Bcd(static_cast<int>(value % 100));
+  for (std::size_t i = 0; i < 4; ++i, value /= 100) b[at + i] = ToBcd(static_cast<int>(value % 100));
 }
 
 // The recorders keep their passports redundant: a first copy that the
@@ -48,13 +48,13 @@ void WriteV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
   std::fill_n(b.begin() + kPassportArea, kPassportAreaSize, std::uint8_t{0xFF});
   Fill(b, kPassportArea, kPassportCopy.length, rng);  // calibration and settings the program does not show
   PutBcd32(b, kCraneSerial, static_cast<std::uint32_t>(f.crane_serial));
-  b[kCraneYear] = Bcd(f.crane_year % 100);
-  b[kCraneYear + 1] = Bcd(f.crane_year / 100);
+  b[kCraneYear] = ToBcd(f.crane_year % 100);
+  b[kCraneYear + 1] = ToBcd(f.crane_year / 100);
   b[kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
   PutBcd32(b, kDeviceSerial, f.device_serial);
-  b[kInstallMonth] = Bcd(f.installed.month);
-  b[kInstallDay] = Bcd(f.installed.day);
-  b[kInstallYear] = Bcd(f.installed.year % 100);
+  b[kInstallMonth] = ToBcd(f.installed.month);
+  b[kInstallDay] = ToBcd(f.installed.day);
+  b[kInstallYear] = ToBcd(f.installed.year % 100);
   b[kVersion] = static_cast<std::uint8_t>(f.version);
 
   // First copy: (0,26) (26,5) (32,5) (38,46) (84,46). The block (246,34) of the
@@ -100,9 +100,9 @@ void WriteV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
     b[kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
     WriteV5BCraneModel(b, f.crane_model);
     WriteTextSlot(b, kDeviceSerial, DeviceSerialText(f));
-    b[kInstallDay] = Bcd(f.installed.day);
-    b[kInstallMonth] = Bcd(f.installed.month);
-    b[kInstallYear] = Bcd(f.installed.year % 100);
+    b[kInstallDay] = ToBcd(f.installed.day);
+    b[kInstallMonth] = ToBcd(f.installed.month);
+    b[kInstallYear] = ToBcd(f.installed.year % 100);
     SealTiled(b, kPassportArea, kCheckBlocks, kPassportCopy.length);
     Copy(b, kPassportArea, kPassportCopy);
   } while (Failures(b, DeviceModel::kV5M) <= v5m::kMaxFailures);
@@ -118,9 +118,9 @@ void WriteV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
   PutU16(b, kCraneYear, f.crane_year);
   b[kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
   WriteTextSlot(b, kCraneModel, f.crane_model);
-  b[kInstallDay] = Bcd(f.installed.day);
-  b[kInstallMonth] = Bcd(f.installed.month);
-  b[kInstallYear] = Bcd(f.installed.year % 100);
+  b[kInstallDay] = ToBcd(f.installed.day);
+  b[kInstallMonth] = ToBcd(f.installed.month);
+  b[kInstallYear] = ToBcd(f.installed.year % 100);
   WriteTextSlot(b, kManufacturer, f.manufacturer);
   SealTiled(b, kPassportArea, kCheckBlocks, kPassportCopy.length);
   Copy(b, kPassportArea, kPassportCopy);
@@ -129,16 +129,16 @@ void WriteV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
 void WriteV3(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v3;
   Fill(b, kPassportArea, kPassportAreaSize, rng);
-  b[kInstallMonth] = Bcd(f.installed.month);
-  b[kInstallDay] = Bcd(f.installed.day);
-  b[kInstallYear] = Bcd(f.installed.year % 100);
+  b[kInstallMonth] = ToBcd(f.installed.month);
+  b[kInstallDay] = ToBcd(f.installed.day);
+  b[kInstallYear] = ToBcd(f.installed.year % 100);
   // What the program does not decode the recorder still keeps: device serial,
   // crane model, crane serial and year, manufacturer.
   PutBcd32(b, kDeviceSerial, f.device_serial);
   WriteTextSlot(b, kCraneModel, f.crane_model);
   PutBcd32(b, kCraneSerial, static_cast<std::uint32_t>(f.crane_serial));
-  b[kCraneYear] = Bcd(f.crane_year / 100);
-  b[kCraneYear + 1] = Bcd(f.crane_year % 100);
+  b[kCraneYear] = ToBcd(f.crane_year / 100);
+  b[kCraneYear + 1] = ToBcd(f.crane_year % 100);
   b[kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
   WriteTextSlot(b, kManufacturer, f.manufacturer);
   for (const CheckBlock& block : kCheckBlocks) SealLast(b, kPassportArea + block.offset, block.length);

@@ -16,9 +16,4 @@ inline constexpr Moment kDay = 86400;
 Moment ToMoment(const LocalDateTime& t);
 LocalDateTime FromMoment(Moment m);
 
-// 0x00..0x99 for 0..99: the recorder's binary-coded decimal.
-constexpr std::uint8_t Bcd(int value) {
-  return static_cast<std::uint8_t>(((value / 10) % 10) << 4 | (value % 10));
-}
-
 }  // namespace zorvel::sim

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "dump/bytes.h"
 #include "report/bcd_text.h"
-#include "report/record_checksum.h"
 #include "report/ring_pointer.h"
 
 namespace zorvel {

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "dump/bytes.h"
+#include "dump/models/all_models.h"
 #include "dump_builder.h"
 #include "fake_report_context.h"
 #include "report/oper_exporters.h"
-#include "dump/models/all_models.h"
-#include "report/record_checksum.h"
 #include "simulator/simulator.h"
 
 namespace zorvel {
