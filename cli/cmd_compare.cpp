@@ -104,8 +104,8 @@ void PrintPlain(const Options& o, bool swapped, const DumpLogs& old_logs, const 
     std::printf(
         "ВНИМАНИЕ: дампы разных регистраторов (%s № %s и %s № %s), сравнение не показывает\n"
         "изменения на одном кране.\n",
-        Printable(old_logs.passport[0]).c_str(), Printable(old_logs.passport[3]).c_str(),
-        Printable(new_logs.passport[0]).c_str(), Printable(new_logs.passport[3]).c_str());
+        Printable(old_logs.passport[kModelEntry]).c_str(), Printable(old_logs.passport[kDeviceSerialEntry]).c_str(),
+        Printable(new_logs.passport[kModelEntry]).c_str(), Printable(new_logs.passport[kDeviceSerialEntry]).c_str());
   }
   if (!comparison.HasDifferences()) {
     std::printf("Различий нет.\n");

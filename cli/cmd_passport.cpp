@@ -63,7 +63,7 @@ constexpr const char* kLabels[kPassportFieldCount] = {
 void PrintPlain(std::string_view file, const PassportFields& fields, bool first) {
   if (!first) std::printf("\n");
   std::printf("Файл: %s\n", Printable(file).c_str());
-  std::printf("%s: %s\n", kLabels[0], fields[0].empty() ? "не определена" : Printable(fields[0]).c_str());
+  std::printf("%s: %s\n", kLabels[0], fields[kModelEntry].empty() ? "не определена" : Printable(fields[kModelEntry]).c_str());
   for (const Group& g : kGroups) {
     std::printf("%s\n", g.caption);
     for (int i = g.first; i <= g.last; ++i) {
@@ -74,7 +74,7 @@ void PrintPlain(std::string_view file, const PassportFields& fields, bool first)
 }
 
 void PrintJson(std::string_view file, const PassportFields& fields) {
-  const Json line = {{"file", file}, {"model", fields[0]}, {"fields", fields}};
+  const Json line = {{"file", file}, {"model", fields[kModelEntry]}, {"fields", fields}};
   std::fputs(JsonLine(line).c_str(), stdout);
 }
 

@@ -182,7 +182,7 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
                  Printable(Quoted(working_copy)).c_str());
     return kExitFileError;
   }
-  std::printf("Модель: %s\n", Printable(done.fields[0]).c_str());
+  std::printf("Модель: %s\n", Printable(done.fields[kModelEntry]).c_str());
   if (checksum_failed) {
     std::printf("Образ не прошел проверку контрольной суммы передачи. Дамп сохранен отдельно: %s (образ остается в "
                 "%s)\n",

@@ -15,10 +15,10 @@ FinishedReading FinishReadingOf(std::span<const std::uint8_t> image, const NowFn
   if (out.model) {
     // As if the engineer had clicked the model's picture: the date of reading stays.
     for (std::size_t i = 0; i <= 15; ++i) fields[i].clear();
-    fields[0] = std::string(Designation(*out.model));
+    fields[kModelEntry] = std::string(Designation(*out.model));
     ApplyEntries(DecodePassport(*out.model, image, now()), fields);
   } else {
-    fields[0] = kNoModelText;
+    fields[kModelEntry] = kNoModelText;
   }
   out.proposed_name = ProposedDumpName(fields, now());
   return out;

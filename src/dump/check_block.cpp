@@ -26,7 +26,7 @@ void SealCheckBlocks(std::span<std::uint8_t> file, std::size_t base, std::span<c
 }
 
 void SealCheckBlocks(std::span<std::uint8_t> file, DeviceModel model) {
-  const CheckBlockTable table = CheckBlocksOf(model);
+  const CheckBlockTable& table = MapOf(model).check_blocks;
   SealCheckBlocks(file, table.base, table.blocks);
 }
 

@@ -7,7 +7,7 @@ namespace zorvel {
 namespace {
 
 bool Recognised(std::span<const std::uint8_t> file, DeviceModel model) {
-  const CheckBlockTable table = CheckBlocksOf(model);
+  const CheckBlockTable& table = MapOf(model).check_blocks;
   int failures = 0;
   for (const CheckBlock& block : table.blocks) {
     if (!CheckBlockPasses(file, table.base + block.offset, block.length)) ++failures;
@@ -17,19 +17,7 @@ bool Recognised(std::span<const std::uint8_t> file, DeviceModel model) {
 
 }  // namespace
 
-std::string_view Designation(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return "ВИТ-5М";
-    case DeviceModel::kV5B:
-      return "ВИТ-5Б";
-    case DeviceModel::kV5C:
-      return "ВИТ-5С";
-    case DeviceModel::kV3:
-      return "ВИТ-3";
-  }
-  return {};
-}
+std::string_view Designation(DeviceModel model) { return MapOf(model).designation; }
 
 std::optional<DeviceModel> ModelFromDesignation(std::string_view text) {
   for (DeviceModel model : kAllModels) {

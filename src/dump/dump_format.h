@@ -23,6 +23,27 @@ struct TextSlot {
   std::size_t width;   // bytes
 };
 
+// The entries of PassportFields, named wherever code picks one out.
+inline constexpr std::size_t kModelEntry = 0;               // model designation ("ВИТ-5М")
+inline constexpr std::size_t kRecorderVersionEntry = 1;
+inline constexpr std::size_t kDeviceDesignationEntry = 2;
+inline constexpr std::size_t kDeviceSerialEntry = 3;
+inline constexpr std::size_t kInstallDateEntry = 4;
+inline constexpr std::size_t kCraneModelEntry = 5;
+inline constexpr std::size_t kCraneSerialEntry = 6;
+inline constexpr std::size_t kRegistrationEntry = 7;        // crane registration number
+inline constexpr std::size_t kCraneYearEntry = 8;           // year of manufacture
+inline constexpr std::size_t kLoadGroupEntry = 9;
+inline constexpr std::size_t kManufacturerEntry = 10;       // crane manufacturer
+inline constexpr std::size_t kOwnerEntry = 11;              // crane owner
+inline constexpr std::size_t kServiceCompanyEntry = 12;
+inline constexpr std::size_t kOperatorEntry = 13;           // operator's full name
+inline constexpr std::size_t kCertificateEntry = 14;        // operator's certificate number
+inline constexpr std::size_t kCertificateValidEntry = 15;   // certificate valid until
+// The entry that holds the date and time of the reading ("dd.mm.yyyy hh:mm"),
+// stamped when a reading is finished and the order of a recorder's dumps.
+inline constexpr std::size_t kReadingDateEntry = 16;
+
 // PassportBlock: one slot per entry of PassportFields, in index order.
 inline constexpr std::array<TextSlot, kPassportFieldCount> kPassportSlots = {{
     {270337, 20},  // 0 model designation
@@ -49,9 +70,13 @@ using DumpImage = std::vector<std::uint8_t>;
 
 // Entry 0 the model designation, 1..16 the passport fields; UTF-8 texts.
 using PassportFields = std::array<std::string, kPassportFieldCount>;
-// The entry that holds the date and time of the reading ("dd.mm.yyyy hh:mm"),
-// stamped when a reading is finished and the order of a recorder's dumps.
-inline constexpr std::size_t kReadingDateEntry = 16;
+
+// One entry as a decoder or a trailer fills it.
+struct PassportEntry {
+  int index;         // kModelEntry .. kReadingDateEntry; others are ignored
+  std::string text;  // UTF-8
+};
+using PassportEntries = std::vector<PassportEntry>;
 
 enum class DumpKind { kRpk, kSai, kPkd, kOther };
 

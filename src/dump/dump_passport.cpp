@@ -1,8 +1,8 @@
 #include "dump/dump_passport.h"
 
 #include "base/file_io.h"
-#include "dump/passport_decoder.h"
 #include "dump/models/all_models.h"
+#include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
 
 namespace zorvel {
@@ -24,7 +24,7 @@ Result<PassportFields> LoadPassportForFile(const std::filesystem::path& path, co
       std::span<const std::uint8_t> file{reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()};
       std::optional<DeviceModel> model = RecogniseModel(file);
       if (!model) return fields;
-      fields[0] = std::string(Designation(*model));
+      fields[kModelEntry] = std::string(Designation(*model));
       ApplyEntries(DecodePassport(*model, file, today), fields);
       ApplyEntries(ReadDumpTrailer(file, *model), fields);
       return fields;

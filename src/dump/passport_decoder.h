@@ -13,13 +13,8 @@
 
 namespace zorvel {
 
-struct PassportEntry {
-  int index;         // 0..16
-  std::string text;  // UTF-8
-};
-using PassportEntries = std::vector<PassportEntry>;
-
-// The model's decoder; `today` serves the ВИТ-3 century rule.
+// The model's decoder (its row's decode_passport); `today` serves the ВИТ-3
+// century rule.
 PassportEntries DecodePassport(DeviceModel model, std::span<const std::uint8_t> file, const LocalDateTime& today);
 
 // Trailer slots of .sai and .pkd files behind the image.

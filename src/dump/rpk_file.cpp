@@ -76,8 +76,8 @@ Result<void> WriteRpkFile(const std::filesystem::path& path, const DumpImage& im
 std::string ProposedDumpName(const PassportFields& fields, const LocalDateTime& when) {
   // A part the passport leaves empty is left out with its separator, so the
   // name never starts with a blank nor holds a bare "№".
-  const std::string model = Trimmed(FileNameSafe(fields[5]));
-  const std::string serial = Trimmed(FileNameSafe(fields[6]));
+  const std::string model = Trimmed(FileNameSafe(fields[kCraneModelEntry]));
+  const std::string serial = Trimmed(FileNameSafe(fields[kCraneSerialEntry]));
   std::string name = model;
   if (!serial.empty()) name += (name.empty() ? "№" : " №") + serial;
   return name + (name.empty() ? "" : " ") + FormatDateForFileName(when) + ".rpk";

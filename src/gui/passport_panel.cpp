@@ -151,7 +151,7 @@ void PassportPanel::showDump(const std::string& caption, const std::string& path
     emit statusMessage(FromUtf8(loaded.error().message));
   }
   // An unknown model leaves the pictures as they are.
-  if (std::optional<DeviceModel> model = ModelFromDesignation(fields_[0])) highlightModel(*model);
+  if (std::optional<DeviceModel> model = ModelFromDesignation(fields_[kModelEntry])) highlightModel(*model);
   for (PassportField field : AllPassportFields()) showField(field, EmptyFields::kPlain);
 }
 
@@ -177,7 +177,7 @@ void PassportPanel::chooseModel(DeviceModel model, const std::filesystem::path& 
   highlightModel(model);
   // The date of reading belongs to the reading, not to the model.
   for (std::size_t i = 0; i < EntryOf(PassportField::kReadingDate); ++i) fields_[i].clear();
-  fields_[0] = std::string(Designation(model));
+  fields_[kModelEntry] = std::string(Designation(model));
   Result<DumpImage> image = ReadDumpImage(working_copy);
   if (!image) {
     emit statusMessage(FromUtf8(image.error().message));

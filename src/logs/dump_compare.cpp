@@ -29,8 +29,6 @@ constexpr std::array<std::string_view, kPassportFieldCount> kEntryNames = {
     "Удостоверение №",         "Удостоверение действительно до",
     "Дата и время считывания",
 };
-constexpr std::size_t kModelEntry = 0;
-constexpr std::size_t kRecorderSerialEntry = 3;
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -181,7 +179,7 @@ std::string_view PassportEntryName(std::size_t entry) {
 
 bool SameRecorder(const PassportFields& a, const PassportFields& b) {
   return Trimmed(a[kModelEntry]) == Trimmed(b[kModelEntry]) &&
-         EqualIgnoringAsciiCase(Trimmed(a[kRecorderSerialEntry]), Trimmed(b[kRecorderSerialEntry]));
+         EqualIgnoringAsciiCase(Trimmed(a[kDeviceSerialEntry]), Trimmed(b[kDeviceSerialEntry]));
 }
 
 bool ReadLater(const PassportFields& a, const PassportFields& b) {

@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "base/ini_file.h"
 #include "dump/device_model.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "report/data_file_lookup.h"
 #include "report/layout_file.h"
@@ -12,14 +13,7 @@ namespace zorvel {
 
 std::string_view DefaultLayoutName(std::string_view designation) {
   std::optional<DeviceModel> model = ModelFromDesignation(designation);
-  if (!model) return kNoLayoutName;
-  switch (*model) {
-    case DeviceModel::kV5M: return "rpV5M.dll";
-    case DeviceModel::kV5B: return "rpV5B.dll";
-    case DeviceModel::kV5C: return "rpV5C.dll";
-    case DeviceModel::kV3: return "rpV3.dll";
-  }
-  return kNoLayoutName;
+  return model ? MapOf(*model).layout_file : kNoLayoutName;
 }
 
 void UseLocations(ReportRequest& request, const DataLocations& locations) {
@@ -48,14 +42,14 @@ namespace {
 std::string NoLayoutStatus(const ReportRequest& request, const std::string& layout_name,
                            const std::string& open_failure) {
   std::string status(kNoLayoutStatus);
-  const std::string& model = request.passport[0];
+  const std::string& model = request.passport[kModelEntry];
   if (layout_name == kNoLayoutName) {
     if (request.file_name.empty()) return status + " Файл для отчета не выбран.";
     status += " Модель регистратора не определена (файл " + Quoted(request.work_folder / request.file_name);
     if (!model.empty()) status += ", в паспорте записано \"" + model + "\"";
     return status + ").";
   }
-  return status + " Модель " + model + ", версия РП \"" + request.passport[1] + "\": " + open_failure + ".";
+  return status + " Модель " + model + ", версия РП \"" + request.passport[kRecorderVersionEntry] + "\": " + open_failure + ".";
 }
 
 }  // namespace
@@ -64,9 +58,9 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   PreparedReport report;
   report.program_folder = request.program_folder;
   report.user_data_folder = request.user_data_folder;
-  report.model_designation = request.passport[0];
+  report.model_designation = request.passport[kModelEntry];
   report.reading_time = request.passport[kReadingDateEntry];
-  report.recorder_version = request.passport[1];
+  report.recorder_version = request.passport[kRecorderVersionEntry];
   report.decimal_separator = request.decimal_separator;
   report.source_path = request.work_folder / request.file_name;
 
@@ -80,7 +74,8 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   }
 
   Result<std::string> name =
-      ChooseLayoutName(request.user_data_folder, request.program_folder, request.passport[0], request.passport[1]);
+      ChooseLayoutName(request.user_data_folder, request.program_folder, request.passport[kModelEntry],
+                       request.passport[kRecorderVersionEntry]);
   if (!name.ok()) return name.error();
   Result<std::filesystem::path> layout_path =
       FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета");

@@ -8,6 +8,7 @@
 #include "base/cp1251.h"
 #include "dump/bytes.h"
 #include "dump/device_model.h"
+#include "dump/models/all_models.h"
 #include "report/number_format.h"
 #include "report/scalar_texts.h"
 
@@ -37,6 +38,18 @@ ByteBuffer ReadBytes(const ReportContext& ctx, std::int64_t offset, int width) {
   buffer.size = static_cast<size_t>(width);
   ctx.ReadAt(offset, std::span<std::uint8_t>(buffer.bytes.data(), buffer.size));
   return buffer;
+}
+
+// How the dump's model keeps its dates and loads; a model the program does not
+// know is read as ВИТ-5М keeps them.
+struct CounterForms {
+  CounterDateForm date = CounterDateForm::kMonthDayYear;
+  CounterLoadForm load = CounterLoadForm::kSingle;
+};
+CounterForms CountersOf(std::string_view designation) {
+  const std::optional<DeviceModel> model = ModelFromDesignation(designation);
+  if (!model) return {};
+  return {MapOf(*model).counter_date, MapOf(*model).counter_load};
 }
 
 // The first four bytes at most, little-endian.
@@ -196,9 +209,14 @@ class ScalarField {
   Result<CellValue> DateValue() {
     ByteBuffer b = Read(offset_);
     std::span<const std::uint8_t, 6> six(b.bytes.data(), 6);
-    std::optional<DeviceModel> model = ModelFromDesignation(ctx_.ModelDesignation());
-    if (model == DeviceModel::kV5B || model == DeviceModel::kV5C) return Text(DayMonthYearText(six));
-    if (model == DeviceModel::kV3) return Text(V3ClockText(six));
+    switch (CountersOf(ctx_.ModelDesignation()).date) {
+      case CounterDateForm::kDayMonthYear:
+        return Text(DayMonthYearText(six));
+      case CounterDateForm::kSwitchOnClock:
+        return Text(V3ClockText(six));
+      case CounterDateForm::kMonthDayYear:
+        break;
+    }
     return Text(MonthDayYearText(six, static_cast<int>(b.size)));
   }
 
@@ -207,8 +225,8 @@ class ScalarField {
     if (!v.ok()) return v.error();
     Result<std::string> text = Framed(FormatGeneral(static_cast<double>(*v), ctx_.DecimalSeparator()));
     if (!text.ok()) return text.error();
-    if (ModelFromDesignation(ctx_.ModelDesignation()) == DeviceModel::kV3) {
-      // ВИТ-3 keeps these values as fixed point, shown without prefix and suffix.
+    if (CountersOf(ctx_.ModelDesignation()).load == CounterLoadForm::kFixed40) {
+      // Fixed point values are shown without prefix and suffix.
       ByteBuffer b = ReadBytes(ctx_, offset_, std::min(width_, 5));
       return CellValue(FormatGeneral(Fixed40Value(std::span<const std::uint8_t, 5>(b.bytes.data(), 5)),
                                      ctx_.DecimalSeparator()));

@@ -45,7 +45,7 @@ std::string_view FirmwareText(DeviceModel model) {
 }  // namespace
 
 void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const std::span<const CounterField> fields = CounterFieldsOf(facts.model);
+  const std::span<const CounterField> fields = MapOf(facts.model).counters;
   const Moment service_days = (ToMoment(facts.reading) - ToMoment(facts.installed)) / kDay;
   PutTwice(b, Field(fields, "Int"), service_days * rng.Range(40, 120), rng);
   PutTwice(b, Field(fields, "Time"), service_days * rng.Range(200, 500), rng);  // minutes

@@ -94,7 +94,7 @@ class RingWriter {
 };
 
 const CounterField& Counter(DeviceModel model, std::string_view keyword) {
-  const std::span<const CounterField> fields = CounterFieldsOf(model);
+  const std::span<const CounterField> fields = MapOf(model).counters;
   for (const CounterField& f : fields) {
     if (f.keyword == keyword) return f;
   }

@@ -28,7 +28,7 @@ void Copy(Bytes b, std::size_t from, PassportCopy copy) {
 }
 
 int Failures(Bytes b, DeviceModel model) {
-  const CheckBlockTable table = CheckBlocksOf(model);
+  const CheckBlockTable& table = MapOf(model).check_blocks;
   int failures = 0;
   for (const CheckBlock& block : table.blocks) {
     if (!CheckBlockPasses(b, table.base + block.offset, block.length)) ++failures;

@@ -19,7 +19,7 @@ namespace {
 // visit's texts in the model's slots, written in table order (the ВИТ-5С
 // slots of entries 15 and 16 overlap; the shorter text comes first).
 std::string TrailerBytes(DeviceModel model, const PassportFields& engineer, PassportFields& shown) {
-  const std::span<const TrailerSlot> slots = TrailerSlotsOf(model);
+  const std::span<const TrailerSlot> slots = MapOf(model).trailer;
   std::size_t end = kDumpImageSize;
   for (const TrailerSlot& s : slots) end = std::max(end, s.slot.offset + s.slot.width);
   std::vector<std::uint8_t> file(end);  // indexed by file offset; the image part stays unused

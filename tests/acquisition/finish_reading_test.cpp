@@ -47,11 +47,11 @@ Image WithUncheckedV5CPassport() {
 TEST(FinishReading, UnrecognisedImageKeepsTheV5CPassportWithNoModel) {
   FinishedReading done = FinishReadingOf(WithUncheckedV5CPassport(), FixedNow);
   EXPECT_FALSE(done.model);
-  EXPECT_EQ(done.fields[0], "нет");
-  EXPECT_EQ(done.fields[5], "КС-45717");
-  EXPECT_EQ(done.fields[6], "77");
-  EXPECT_EQ(done.fields[10], "Машзавод");
-  EXPECT_EQ(done.fields[16], "05.03.2014 09:07");
+  EXPECT_EQ(done.fields[kModelEntry], "нет");
+  EXPECT_EQ(done.fields[kCraneModelEntry], "КС-45717");
+  EXPECT_EQ(done.fields[kCraneSerialEntry], "77");
+  EXPECT_EQ(done.fields[kManufacturerEntry], "Машзавод");
+  EXPECT_EQ(done.fields[kReadingDateEntry], "05.03.2014 09:07");
   EXPECT_EQ(done.proposed_name, "КС-45717 №77 05.03.2014 09-07.rpk");
 }
 
@@ -69,11 +69,11 @@ TEST(FinishReading, RecognisedModelReplacesTheV5CTextsButNotTheDateOfReading) {
 
   FinishedReading done = FinishReadingOf(image, FixedNow);
   EXPECT_EQ(done.model, DeviceModel::kV5B);
-  EXPECT_EQ(done.fields[0], "ВИТ-5Б");
-  EXPECT_EQ(done.fields[5], "КС-100");
-  EXPECT_EQ(done.fields[6], "1234");
-  EXPECT_EQ(done.fields[10], "");  // the ВИТ-5С manufacturer is not this recorder's
-  EXPECT_EQ(done.fields[16], "05.03.2014 09:07");
+  EXPECT_EQ(done.fields[kModelEntry], "ВИТ-5Б");
+  EXPECT_EQ(done.fields[kCraneModelEntry], "КС-100");
+  EXPECT_EQ(done.fields[kCraneSerialEntry], "1234");
+  EXPECT_EQ(done.fields[kManufacturerEntry], "");  // the ВИТ-5С manufacturer is not this recorder's
+  EXPECT_EQ(done.fields[kReadingDateEntry], "05.03.2014 09:07");
   EXPECT_EQ(done.proposed_name, "КС-100 №1234 05.03.2014 09-07.rpk");
 }
 

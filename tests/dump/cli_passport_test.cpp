@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
 #include "dump/check_block.h"
 #include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump_fixture.h"
-#include "command_run.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -26,10 +26,10 @@ TEST(CliPassport, JsonLinesInArgumentOrderAndExitCodeOneForAMissingFile) {
   std::string rpk = (folder.path() / "a.rpk").string();
   std::string missing = (folder.path() / "нет файла.sai").string();
   PassportFields fields;
-  fields[0] = "ВИТ-5М";
-  fields[5] = "КС \"Ивановец\"\\1\t№";
-  fields[6] = std::string("7\x01", 2);
-  fields[7] = "\xC2\x98x\x7F";  // U+0098 (cp1251's undefined byte) and DEL: controls too
+  fields[kModelEntry] = "ВИТ-5М";
+  fields[kCraneModelEntry] = "КС \"Ивановец\"\\1\t№";
+  fields[kCraneSerialEntry] = std::string("7\x01", 2);
+  fields[kRegistrationEntry] = "\xC2\x98x\x7F";  // U+0098 (cp1251's undefined byte) and DEL: controls too
   ASSERT_TRUE(WriteRpkFile(rpk, DumpImage(kDumpImageSize, 0), fields));
 
   CliRun run = RunCli(folder, {"passport", "--json", rpk, missing, rpk});

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "dump/passport_decoder.h"
 #include "dump/check_block.h"
 #include "dump/models/all_models.h"
+#include "dump/passport_decoder.h"
 #include "dump_fixture.h"
 
 namespace zorvel {
@@ -215,10 +215,10 @@ TEST(ApplyEntries, SetsListedEntriesOnly) {
   PassportFields fields;
   fields.fill("old");
   ApplyEntries({{1, "a"}, {16, "b"}, {17, "ignored"}, {-1, "ignored"}}, fields);
-  EXPECT_EQ(fields[0], "old");
-  EXPECT_EQ(fields[1], "a");
-  EXPECT_EQ(fields[15], "old");
-  EXPECT_EQ(fields[16], "b");
+  EXPECT_EQ(fields[kModelEntry], "old");
+  EXPECT_EQ(fields[kRecorderVersionEntry], "a");
+  EXPECT_EQ(fields[kCertificateValidEntry], "old");
+  EXPECT_EQ(fields[kReadingDateEntry], "b");
 }
 
 }  // namespace

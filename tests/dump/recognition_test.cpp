@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/cp1251.h"
-#include "dump/device_model.h"
 #include "dump/check_block.h"
+#include "dump/device_model.h"
 #include "dump/models/all_models.h"
 #include "dump_fixture.h"
 
@@ -24,7 +24,7 @@ Bytes NoisyImage() {
 }
 
 int Failures(const Bytes& image, DeviceModel model) {
-  CheckBlockTable table = CheckBlocksOf(model);
+  const CheckBlockTable& table = MapOf(model).check_blocks;
   int failures = 0;
   for (const CheckBlock& b : table.blocks) failures += !CheckBlockPasses(image, table.base + b.offset, b.length);
   return failures;
@@ -33,7 +33,7 @@ int Failures(const Bytes& image, DeviceModel model) {
 // Breaks `count` blocks of the model, each through a byte that no other block
 // of the model covers, so exactly `count` blocks fail.
 void BreakBlocks(Bytes& image, DeviceModel model, int count) {
-  CheckBlockTable table = CheckBlocksOf(model);
+  const CheckBlockTable& table = MapOf(model).check_blocks;
   int broken = 0;
   for (std::size_t i = 0; i < table.blocks.size() && broken < count; ++i) {
     const CheckBlock& b = table.blocks[i];

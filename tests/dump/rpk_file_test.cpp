@@ -172,15 +172,15 @@ TEST(DumpNames, ExtensionIsFromTheLastDotAndCaseSensitive) {
 
 TEST(DumpNames, ProposedNameForANewReading) {
   PassportFields fields;
-  fields[5] = "КС-45717";
-  fields[6] = "123";
+  fields[kCraneModelEntry] = "КС-45717";
+  fields[kCraneSerialEntry] = "123";
   std::string name = ProposedDumpName(fields, {2024, 3, 5, 7, 8});
   EXPECT_EQ(name, "КС-45717 №123 05.03.2024 07-08.rpk");
   EXPECT_EQ(Utf8ToCp1251(name).value(), "\xCA\xD1-45717 \xB9" "123 05.03.2024 07-08.rpk");
 
   // Passport texts must not turn the name into a path.
-  fields[5] = "КС-3577/4";
-  fields[6] = "..\\1\x01";
+  fields[kCraneModelEntry] = "КС-3577/4";
+  fields[kCraneSerialEntry] = "..\\1\x01";
   EXPECT_EQ(ProposedDumpName(fields, {2024, 3, 5, 17, 8}), "КС-3577_4 №.._1_ 05.03.2024 17-08.rpk");
 }
 
@@ -199,8 +199,8 @@ TEST(DumpNames, ProposedNameLeavesOutWhatThePassportLacks) {
   };
   for (const Case& c : cases) {
     PassportFields fields;
-    fields[5] = c.model;
-    fields[6] = c.serial;
+    fields[kCraneModelEntry] = c.model;
+    fields[kCraneSerialEntry] = c.serial;
     EXPECT_EQ(ProposedDumpName(fields, {2024, 3, 5, 7, 8}), c.name) << "[" << c.model << "][" << c.serial << "]";
   }
 }

@@ -135,8 +135,8 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
   Edit("Edit_CO_Org")->clear();
   w.browser().onFileActivated();
   EXPECT_EQ(Edit("Edit_CO_FIO")->text(), QString::fromUtf8("Петров П.П."));
-  EXPECT_EQ(Edit("Edit_CO_Org")->text().toStdString(), earlier.passport[12]);
-  EXPECT_EQ(Edit("Edit_CO_NUd")->text().toStdString(), earlier.passport[14]);
+  EXPECT_EQ(Edit("Edit_CO_Org")->text().toStdString(), earlier.passport[kServiceCompanyEntry]);
+  EXPECT_EQ(Edit("Edit_CO_NUd")->text().toStdString(), earlier.passport[kCertificateEntry]);
   EXPECT_EQ(Fields()[0], Designation(DeviceModel::kV5B));
 
   // Selecting while the panel belongs to the reading loads nothing.
@@ -163,7 +163,7 @@ TEST_F(ReadingTest, ReadingTakeOverAndSavingMakeANewDump) {
 
   desktop_.yes_answer = true;
   std::array<std::string, 17> shown{};
-  shown[0] = Fields()[0];
+  shown[kModelEntry] = Fields()[kModelEntry];
   for (int tag = 1; tag <= 16; ++tag) shown[static_cast<size_t>(tag)] = PassportEdit(tag)->text().toStdString();
   save->click();
 

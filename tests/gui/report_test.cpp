@@ -5,8 +5,8 @@
 #include <QAbstractItemView>
 
 #include "dump/rpk_file.h"
-#include "report/layout_file.h"
 #include "gui/report_worker.h"
+#include "report/layout_file.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/typed_text.h"
 #include "spreadsheet/xlsx_zip.h"
@@ -169,7 +169,7 @@ TEST_F(ReportTest, ProgressOfALongRunReachesTheWindowCoalesced) {
   request.program_folder = program();
   request.work_folder = work();
   request.file_name = "Кран.rpk";
-  request.passport[0] = "ВИТ-5Б";
+  request.passport[kModelEntry] = "ВИТ-5Б";
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_TRUE(prepared) << prepared.error().message;
 

@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(OddInputs, CliFaults, ::testing::ValuesIn(kOddInputs),
 std::string DumpWithEscapes() {
   DumpImage image(kDumpImageSize, 0);
   PassportFields fields;
-  fields[0] = "\x1b]0;взлом\x07ВИТ-9";
+  fields[kModelEntry] = "\x1b]0;взлом\x07ВИТ-9";
   return BuildRpkBytes(image, fields);
 }
 

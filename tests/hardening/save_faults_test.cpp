@@ -37,8 +37,8 @@ constexpr std::string_view kPrevious = "previous version of the file";
 
 PassportFields PassportOfVersion(int version) {
   PassportFields fields;
-  fields[0] = "ВИТ-5М";
-  fields[5] = "КС-45717 версия " + std::to_string(version);
+  fields[kModelEntry] = "ВИТ-5М";
+  fields[kCraneModelEntry] = "КС-45717 версия " + std::to_string(version);
   return fields;
 }
 

@@ -110,7 +110,7 @@ std::vector<Case> Cases() {
   cases.push_back({"identical", base, base, true, {}, {}});
 
   Case owner{"passport field changed", base, base, true, {"Владелец крана"}, {}};
-  owner.new_dump.passport[11] = "ООО \"Новый владелец\"";
+  owner.new_dump.passport[kOwnerEntry] = "ООО \"Новый владелец\"";
   cases.push_back(owner);
 
   Case one{"one new overload", base, base, true, {}, {OverloadDay(40)}};
@@ -133,7 +133,7 @@ std::vector<Case> Cases() {
   cases.push_back(wrapped);
 
   Case other{"different recorders", base, base, false, {"Заводской № прибора"}, {}};
-  other.new_dump.passport[3] = "00099999";
+  other.new_dump.passport[kDeviceSerialEntry] = "00099999";
   cases.push_back(other);
   return cases;
 }
@@ -283,7 +283,7 @@ TEST(DumpCompare, BundledPairsListExactlyWhatTheSimulatorAdded) {
     EXPECT_TRUE(comparison.same_recorder);
     ASSERT_EQ(comparison.passport.size(), 1u);
     EXPECT_EQ(comparison.passport[0].field, "Дата и время считывания");
-    EXPECT_EQ(comparison.passport[0].new_value, pair.visit.dump.passport[16]);
+    EXPECT_EQ(comparison.passport[0].new_value, pair.visit.dump.passport[kReadingDateEntry]);
 
     const std::vector<AddedRecords>& added = pair.visit.added;
     ASSERT_EQ(comparison.logs.size(), added.size());
@@ -388,8 +388,8 @@ TEST(PreviousDump, IsTheLatestEarlierReadingOfTheSameRecorder) {
   HandMadeDump dump;
   auto save = [&](const std::string& name, const std::string& reading, const std::string& serial) {
     HandMadeDump copy = dump;
-    copy.passport[16] = reading;
-    copy.passport[3] = serial;
+    copy.passport[kReadingDateEntry] = reading;
+    copy.passport[kDeviceSerialEntry] = serial;
     return copy.Save(folder.path(), name);
   };
   save("a.rpk", "01.01.2023 10:00", "00012345");

@@ -57,7 +57,7 @@ TEST(LayoutSources, CountersLieWhereTheModelMapsKeepThem) {
                {"rpV5C_33", DeviceModel::kV5C}, {"rpV3", DeviceModel::kV3}};
   for (const auto& c : cases) {
     const std::vector<Columns> lines = LayoutLines(c.layout);
-    for (const CounterField& field : CounterFieldsOf(c.model)) {
+    for (const CounterField& field : MapOf(c.model).counters) {
       SCOPED_TRACE(std::string(c.layout) + ": " + std::string(field.heading));
       int found = 0;
       for (const Columns& line : lines) {

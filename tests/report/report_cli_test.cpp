@@ -21,6 +21,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "command_run.h"
 #include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
 #include "report/conversion_run.h"
@@ -29,7 +30,6 @@
 #include "simulator/simulator.h"
 #include "spreadsheet/recording_sink.h"
 #include "spreadsheet/typed_text.h"
-#include "command_run.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -200,7 +200,7 @@ std::string Text(const XlsxCells& cells, int sheet, const std::string& a1) {
 }
 
 const CounterField& Counter(DeviceModel model, std::string_view heading) {
-  for (const CounterField& field : CounterFieldsOf(model)) {
+  for (const CounterField& field : MapOf(model).counters) {
     if (field.heading == heading) return field;
   }
   throw std::runtime_error("no counter " + std::string(heading));
@@ -221,7 +221,7 @@ struct ModelCase {
 // A seed whose recorder version is (or is not) the given one.
 std::uint64_t SeedWithVersion(DeviceModel model, const std::string& version, bool equal) {
   for (std::uint64_t seed = 1; seed < 200; ++seed) {
-    if ((Simulate(model, seed, DumpKind::kRpk).passport[1] == version) == equal) return seed;
+    if ((Simulate(model, seed, DumpKind::kRpk).passport[kRecorderVersionEntry] == version) == equal) return seed;
   }
   ADD_FAILURE() << "no seed";
   return 1;
@@ -290,7 +290,7 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
     EXPECT_EQ((cells[{1, "B26"}].type), "n") << context << ": a scaled ShortInt is a number";
     if (c.model == DeviceModel::kV5C) {
       // Version 33 has a layout of its own in the version map, with its template.
-      std::string heading = dump.passport[1] == "33" ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
+      std::string heading = dump.passport[kRecorderVersionEntry] == "33" ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
       EXPECT_EQ(Text(cells, 4, "E6"), heading) << context;
     }
   }
@@ -313,7 +313,7 @@ TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopyInMemory) {
   EXPECT_FALSE(std::filesystem::exists(program / "default.tmp"));
   XlsxCells cells = ReadReport(folder, folder.path() / "x.xlsx", {"1:4:5"});
   EXPECT_EQ(Text(cells, 1, "B4"), "ВИТ-5С");
-  EXPECT_EQ(Text(cells, 1, "B5"), dump.passport[1]);
+  EXPECT_EQ(Text(cells, 1, "B5"), dump.passport[kRecorderVersionEntry]);
 }
 
 TEST(ReportCli, FailuresExitNonZeroWithTheStatusAndWriteNothing) {

@@ -57,9 +57,9 @@ TEST_F(ReportRequestTest, ForeignDumpGetsAWorkingCopyOfItsOwnWithTheEditedPasspo
   // The unsaved image of a reading waits in the program folder.
   ASSERT_TRUE(WriteFileAtomically(program.path() / "default.tmp", "reading").ok());
   request.file_name = "x.pkd";
-  request.passport[0] = "ВИТ-5С";
-  request.passport[1] = "2.1";
-  request.passport[5] = "КС-55";  // 5 characters in a 20-byte slot
+  request.passport[kModelEntry] = "ВИТ-5С";
+  request.passport[kRecorderVersionEntry] = "2.1";
+  request.passport[kCraneModelEntry] = "КС-55";  // 5 characters in a 20-byte slot
 
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_TRUE(prepared.ok()) << prepared.error().message;
@@ -81,7 +81,7 @@ TEST_F(ReportRequestTest, ForeignDumpGetsAWorkingCopyOfItsOwnWithTheEditedPasspo
 
 TEST_F(ReportRequestTest, OnlyExactLowerCaseForeignExtensionsAreCopied) {
   WriteLayout("rpV5C.dll", "ВИТ-5С\tОтчет.xlsx");
-  request.passport[0] = "ВИТ-5С";
+  request.passport[kModelEntry] = "ВИТ-5С";
   for (const char* name : {"X.SAI", "y.rpk", "z.Pkd"}) {
     request.file_name = name;
     Result<PreparedReport> prepared = PrepareReport(request);
@@ -106,8 +106,8 @@ TEST_F(ReportRequestTest, VersionMapChoosesTheLayout) {
   };
   for (const Case& c : cases) {
     request.file_name = "a.rpk";
-    request.passport[0] = c.model;
-    request.passport[1] = c.version;
+    request.passport[kModelEntry] = c.model;
+    request.passport[kRecorderVersionEntry] = c.version;
     Result<PreparedReport> prepared = PrepareReport(request);
     ASSERT_TRUE(prepared.ok()) << c.version << ": " << prepared.error().message;
     EXPECT_EQ(prepared->layout_lines.at(0).substr(0, c.layout.size()), c.layout) << c.model << " " << c.version;
@@ -119,13 +119,13 @@ TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibraryAndSaysWhichFileOrWhy) {
   EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки. Файл для отчета не выбран.");
   // A dump of no known model has no layout to look for.
   request.file_name = "a.rpk";
-  request.passport[0] = "нет";
+  request.passport[kModelEntry] = "нет";
   EXPECT_EQ(PrepareReport(request).error().message,
             "Нет библиотеки. Модель регистратора не определена (файл \"" + (work() / "a.rpk").string() +
                 "\", в паспорте записано \"нет\").");
   // A known model: the layout file looked for is named with its full path.
-  request.passport[0] = "ВИТ-3";
-  request.passport[1] = "1.2";
+  request.passport[kModelEntry] = "ВИТ-3";
+  request.passport[kRecorderVersionEntry] = "1.2";
   const std::string message = PrepareReport(request).error().message;
   EXPECT_EQ(message.rfind("Нет библиотеки. Модель ВИТ-3, версия РП \"1.2\": ", 0), 0u) << message;
   EXPECT_NE(message.find("\"" + (program.path() / "rpV3.dll").string() + "\""), std::string::npos) << message;
@@ -133,9 +133,9 @@ TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibraryAndSaysWhichFileOrWhy) {
 
 TEST_F(ReportRequestTest, VersionMapCannotNameFilesOutsideTheProgramFolder) {
   WriteVersionMap("[ВИТ-3]\r\n1=..\\..\\etc\\passwd\r\n2=/etc/passwd\r\n");
-  request.passport[0] = "ВИТ-3";
+  request.passport[kModelEntry] = "ВИТ-3";
   for (const char* version : {"1", "2"}) {
-    request.passport[1] = version;
+    request.passport[kRecorderVersionEntry] = version;
     Result<PreparedReport> prepared = PrepareReport(request);
     ASSERT_FALSE(prepared.ok());
     EXPECT_NE(prepared.error().message.find("папки программы"), std::string::npos) << prepared.error().message;
@@ -146,7 +146,7 @@ TEST_F(ReportRequestTest, VersionMapCannotNameFilesOutsideTheProgramFolder) {
 TEST_F(ReportRequestTest, ForeignDumpThatCannotBeReadIsReported) {
   WriteLayout("rpV5M.dll", "ВИТ-5М\tОтчет.xlsx");
   request.file_name = "x.sai";
-  request.passport[0] = "ВИТ-5М";
+  request.passport[kModelEntry] = "ВИТ-5М";
   std::filesystem::create_directory(work() / "x.sai");
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_FALSE(prepared.ok());
@@ -180,8 +180,8 @@ TEST_F(ReportRequestTest, UserDataReplacesShippedFilesByNameAndNoFolderGetsAWork
   auto check = [&](const auto& cases) {
     for (const Case& c : cases) {
       request.file_name = "a.rpk";
-      request.passport[0] = c.model;
-      request.passport[1] = c.version;
+      request.passport[kModelEntry] = c.model;
+      request.passport[kRecorderVersionEntry] = c.version;
       Result<PreparedReport> prepared = PrepareReport(request);
       ASSERT_TRUE(prepared.ok()) << c.model << " " << c.version << ": " << prepared.error().message;
       EXPECT_EQ(prepared->layout_lines.at(0).substr(0, c.layout.size()), c.layout) << c.model << " " << c.version;

@@ -55,7 +55,7 @@ void ExpectOldestFirst(const CellArray& values, std::size_t valid, const char* l
 TEST(SimulatedDumps, V5CLogsComeOutOldestFirst) {
   for (std::uint64_t seed : kSeeds) {
     const SimulatedDump dump = Simulate(DeviceModel::kV5C, seed, DumpKind::kRpk);
-    FakeReportContext ctx(dump.image, dump.passport[1]);
+    FakeReportContext ctx(dump.image, dump.passport[kRecorderVersionEntry]);
     ASSERT_TRUE(ExportOperV5C(ctx));
     ExpectOldestFirst(ctx.WriteOf("A5", "E2604").values, ValidRecords(dump.image, v5c::kOverloadRing, 10), "overloads");
     ExpectOldestFirst(ctx.WriteOf("A5", "C154").values, ValidRecords(dump.image, v5c::kKdsRing, 10), "КДС");
@@ -101,7 +101,7 @@ TEST(SimulatedDumps, V3RingComesOutOldestFirstEndingWithTheNewest) {
   for (std::uint64_t seed : kSeeds) {
     const SimulatedDump dump = Simulate(DeviceModel::kV3, seed, DumpKind::kRpk);
     // Exported right after the reading ("dd.mm.yyyy hh:mm").
-    const std::string& read = dump.passport[16];
+    const std::string& read = dump.passport[kReadingDateEntry];
     const LocalDateTime now{std::stoi(read.substr(6, 4)), Two(read, 3), Two(read, 0), Two(read, 11), Two(read, 14), 59};
     FakeReportContext ctx(dump.image);
     ASSERT_TRUE(ExportOperV3(ctx, now));

@@ -184,7 +184,7 @@ TEST(SimulatedLogs, V3RingIsOneRotationOfATimeOrderedLog) {
     const Image& b = dump.image;
     const Ring ring = RingOf(v3::kOperLog, 24);
     // The reading date "dd.mm.yyyy hh:mm" gives the year and the latest possible stamp.
-    const std::string& read = dump.passport[16];
+    const std::string& read = dump.passport[kReadingDateEntry];
     const int year = std::stoi(read.substr(6, 4));
     const Stamp reading{year, std::stoi(read.substr(3, 2)), std::stoi(read.substr(0, 2)), std::stoi(read.substr(11, 2)),
                         std::stoi(read.substr(14, 2)), 59};

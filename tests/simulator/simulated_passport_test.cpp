@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/file_io.h"
+#include "dump/check_block.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
-#include "dump/passport_decoder.h"
-#include "dump/check_block.h"
 #include "dump/models/all_models.h"
+#include "dump/passport_decoder.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
@@ -32,7 +32,7 @@ TEST_P(EveryModelAndKind, SelectingTheFileShowsThePassportItWasMadeWith) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const SimulatedDump dump = Simulate(model, seed, kind);
-    EXPECT_EQ(dump.passport[0], Designation(model));
+    EXPECT_EQ(dump.passport[kModelEntry], Designation(model));
     EXPECT_EQ(FileExtension(dump.file_name), kind == DumpKind::kRpk ? ".rpk" : kind == DumpKind::kSai ? ".sai" : ".pkd");
     const auto path = folder.path() / dump.file_name;
     ASSERT_TRUE(WriteFileAtomically(path, dump.file_bytes).ok());
@@ -44,7 +44,7 @@ TEST_P(EveryModelAndKind, SelectingTheFileShowsThePassportItWasMadeWith) {
       for (std::size_t i = 1; i < kPassportFieldCount; ++i) EXPECT_FALSE(dump.passport[i].empty()) << "entry " << i;
     } else {
       // The trailer's texts reach the passport: entry 16 is the date of reading.
-      EXPECT_FALSE(dump.passport[16].empty());
+      EXPECT_FALSE(dump.passport[kReadingDateEntry].empty());
     }
   }
 }
@@ -70,14 +70,14 @@ TEST(SimulatorRecognition, EveryImagePassesAllItsOwnBlocksAndNoEarlierModel) {
       SCOPED_TRACE(ModelName(model) + " seed " + std::to_string(seed));
       const SimulatedDump dump = Simulate(model, seed, DumpKind::kOther);
       ASSERT_EQ(dump.image.size(), kDumpImageSize);
-      const CheckBlockTable table = CheckBlocksOf(model);
+      const CheckBlockTable& table = MapOf(model).check_blocks;
       for (const CheckBlock& b : table.blocks) {
         EXPECT_TRUE(CheckBlockPasses(dump.image, table.base + b.offset, b.length)) << "block " << b.offset;
       }
       EXPECT_EQ(RecogniseModel(dump.image), model);
       // A bare image decodes as after a reading.
       PassportFields decoded;
-      decoded[0] = ModelName(model);
+      decoded[kModelEntry] = ModelName(model);
       ApplyEntries(DecodePassport(model, dump.image, Now()), decoded);
       EXPECT_EQ(decoded, dump.passport);
     }
@@ -87,7 +87,7 @@ TEST(SimulatorRecognition, EveryImagePassesAllItsOwnBlocksAndNoEarlierModel) {
 TEST(SimulatorRecognition, V5BPassportFailsMoreThanSixV5MBlocks) {
   for (std::uint64_t seed = 1; seed < 40; ++seed) {
     const SimulatedDump dump = Simulate(DeviceModel::kV5B, seed, DumpKind::kOther);
-    const CheckBlockTable v5m = CheckBlocksOf(DeviceModel::kV5M);
+    const CheckBlockTable& v5m = MapOf(DeviceModel::kV5M).check_blocks;
     int failures = 0;
     for (const CheckBlock& b : v5m.blocks) failures += !CheckBlockPasses(dump.image, b.offset, b.length);
     EXPECT_GT(failures, v5m.max_failures) << "seed " << seed;

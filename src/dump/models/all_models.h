@@ -1,5 +1,6 @@
 #pragma once
-// The four model maps chosen by a DeviceModel at run time.
+// The recorder models' descriptor rows, found by DeviceModel at run time:
+// the one place a model is looked up by.
 #include <algorithm>
 #include <span>
 
@@ -12,53 +13,18 @@
 
 namespace zorvel {
 
-struct CheckBlockTable {
-  std::size_t base;                    // file offset of the passport area
-  std::span<const CheckBlock> blocks;  // in test order, overlaps included
-  int max_failures;                    // recognised when failures <= this
-};
-
-constexpr CheckBlockTable CheckBlocksOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return {v5m::kPassportArea, v5m::kCheckBlocks, v5m::kMaxFailures};
-    case DeviceModel::kV5B:
-      return {v5b::kPassportArea, v5b::kCheckBlocks, v5b::kMaxFailures};
-    case DeviceModel::kV5C:
-      return {v5c::kPassportArea, v5c::kCheckBlocks, v5c::kMaxFailures};
-    case DeviceModel::kV3:
-      return {v3::kPassportArea, v3::kCheckBlocks, v3::kMaxFailures};
+// The models' rows, in the order of DeviceModel.
+inline constexpr const ModelDescriptor* kModelRows[] = {&v5m::kModel, &v5b::kModel, &v5c::kModel, &v3::kModel};
+static_assert(std::size(kModelRows) == std::size(kAllModels));
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kModelRows); ++i) {
+    if (kModelRows[i]->model != kAllModels[i] || static_cast<std::size_t>(kAllModels[i]) != i) return false;
   }
-  return {};
-}
+  return true;
+}());
 
-constexpr std::span<const TrailerSlot> TrailerSlotsOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return v5m::kTrailer;
-    case DeviceModel::kV5B:
-      return v5b::kTrailer;
-    case DeviceModel::kV5C:
-      return v5c::kTrailer;
-    case DeviceModel::kV3:
-      return v3::kTrailer;
-  }
-  return {};
-}
-
-constexpr std::span<const CounterField> CounterFieldsOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return v5m::kCounters;
-    case DeviceModel::kV5B:
-      return v5b::kCounters;
-    case DeviceModel::kV5C:
-      return v5c::kCounters;
-    case DeviceModel::kV3:
-      return v3::kCounters;
-  }
-  return {};
-}
+// Everything dump-level about `model`.
+constexpr const ModelDescriptor& MapOf(DeviceModel model) { return *kModelRows[static_cast<std::size_t>(model)]; }
 
 // Where the passport areas begin: ВИТ-5М and ВИТ-5Б share the start of the
 // image, in different layouts.
@@ -70,11 +36,11 @@ inline constexpr std::size_t kPassportAreas[] = {v5m::kPassportArea, v5c::kPassp
 inline constexpr std::size_t kPassportBytesNeeded = kRpkFileSize;
 static_assert([] {
   for (DeviceModel model : kAllModels) {
-    const CheckBlockTable table = CheckBlocksOf(model);
+    const CheckBlockTable& table = MapOf(model).check_blocks;
     for (const CheckBlock& block : table.blocks) {
       if (table.base + block.offset + block.length > kPassportBytesNeeded) return false;
     }
-    for (const TrailerSlot& t : TrailerSlotsOf(model)) {
+    for (const TrailerSlot& t : MapOf(model).trailer) {
       if (t.slot.offset + t.slot.width > kPassportBytesNeeded) return false;
     }
   }
@@ -83,7 +49,7 @@ static_assert([] {
 
 // The transfer checksum lies behind every model's data.
 static_assert(std::ranges::all_of(kAllModels, [](DeviceModel model) {
-  return std::ranges::all_of(CounterFieldsOf(model), [](const CounterField& f) {
+  return std::ranges::all_of(MapOf(model).counters, [](const CounterField& f) {
     return f.offset + f.width <= kChecksumOffset && f.second_offset + f.width <= kChecksumOffset;
   });
 }));

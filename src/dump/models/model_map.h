@@ -1,14 +1,18 @@
 #pragma once
-// The pieces a recorder model's memory map is made of. Each model states its
-// map once, in its own header beside this one (v5m.h, v5b.h, v5c.h, v3.h); the
-// passport decoders, the log exporters, the simulator and the fuzz seeds all
-// read it from there. Offsets are dump offsets, which equal .sai/.pkd/.rpk file
-// offsets; numbers in the image are little-endian.
+// The pieces a recorder model's memory map is made of, and the descriptor row
+// that gathers them. Each model states its map once, in its own header beside
+// this one (v5m.h, v5b.h, v5c.h, v3.h), which ends with the model's row;
+// all_models.h finds a model's row. The passport decoders, the log exporters,
+// the simulator and the fuzz seeds all read the map from there. Offsets are
+// dump offsets, which equal .sai/.pkd/.rpk file offsets; numbers in the image
+// are little-endian (dump/bytes.h).
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "base/local_time.h"
+#include "dump/device_model.h"
 #include "dump/dump_format.h"
 
 namespace zorvel {
@@ -20,8 +24,16 @@ struct CheckBlock {
   std::size_t length;
 };
 
+// The check blocks a model's passport area is recognised by.
+struct CheckBlockTable {
+  std::size_t base;                    // file offset of the passport area
+  std::span<const CheckBlock> blocks;  // in test order, overlaps included
+  int max_failures;                    // recognised when failures <= this
+};
+
 // The recorders keep their passport twice: the first copy, which the decoders
-// read, and an exact second copy `distance` bytes further on.
+// read, and an exact second copy `distance` bytes further on. A model that
+// keeps one copy has length 0.
 struct PassportCopy {
   std::size_t length;
   std::size_t distance;
@@ -30,7 +42,7 @@ struct PassportCopy {
 // A trailer slot of a .sai/.pkd file and the passport entry it fills.
 struct TrailerSlot {
   TextSlot slot;
-  int entry;
+  int entry;  // kOwnerEntry ...
 };
 
 // A run of fixed-size records: a plain log or a ring.
@@ -107,6 +119,39 @@ struct CycleTable {
 
   constexpr std::size_t SlotOffset(std::size_t slot) const { return base + slot * record_size; }
   constexpr std::size_t End() const { return base + slot_count * record_size; }
+};
+
+// How a model's counters keep the values of the layouts' "Data" and "Float"
+// lines, whatever width a line asks for.
+enum class CounterDateForm {
+  kMonthDayYear,  // BCD month, day, year, century (as far as the width reaches)
+  kDayMonthYear,  // BCD day, month, year
+  kSwitchOnClock, // BCD minutes, hours, day, month, year: the last switch-on
+};
+enum class CounterLoadForm {
+  kSingle,   // IEEE single, in tonnes
+  kFixed40,  // unsigned 40-bit fixed point with 16 fractional bits, in tonnes
+};
+
+// The entries a model's passport decoder sets from the passport area; `today`
+// serves the ВИТ-3 century rule. A byte beyond the end of `file` reads as zero.
+using PassportDecoder = PassportEntries (*)(std::span<const std::uint8_t> file, const LocalDateTime& today);
+
+// Everything about a recorder model that reading its dumps needs: one row per
+// model, at the end of the model's header.
+struct ModelDescriptor {
+  DeviceModel model;
+  std::string_view designation;  // "ВИТ-5М", "ВИТ-5Б", "ВИТ-5С" (Cyrillic last letters), "ВИТ-3"
+  std::string_view layout_file;  // the layout file a version without its own entry in the version map gets
+  std::size_t passport_area_size;
+  CheckBlockTable check_blocks;  // base: where the passport area begins
+  PassportCopy passport_copy;
+  PassportDecoder decode_passport;
+  std::span<const TrailerSlot> trailer;  // .sai/.pkd trailer slots, in reading order
+  std::span<const CounterField> counters;
+  CounterDateForm counter_date = CounterDateForm::kMonthDayYear;
+  CounterLoadForm counter_load = CounterLoadForm::kSingle;
+  std::span<const CycleTable* const> cycle_tables;  // read with "AddrCycle" lines; most models have none
 };
 
 }  // namespace zorvel

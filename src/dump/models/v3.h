@@ -24,8 +24,12 @@ inline constexpr TextSlot kManufacturer = {kPassportArea + 66, 49};
 
 // Trailer of .sai/.pkd files, in reading order.
 inline constexpr TrailerSlot kTrailer[] = {
-    {{270559, 50}, 11}, {{270337, 50}, 12}, {{270387, 50}, 13},
-    {{270437, 11}, 14}, {{270448, 11}, 15}, {{270459, 17}, 16},
+    {{270559, 50}, kOwnerEntry},
+    {{270337, 50}, kServiceCompanyEntry},
+    {{270387, 50}, kOperatorEntry},
+    {{270437, 11}, kCertificateEntry},
+    {{270448, 11}, kCertificateValidEntry},
+    {{270459, 17}, kReadingDateEntry},
 };
 
 // Logs -----------------------------------------------------------------------------
@@ -48,6 +52,25 @@ inline constexpr CounterField kCounters[] = {
     {"Программа", "Char", 264152, 0, 16, "текст cp1251"},
     {"Номер платы", "Hex", 264168, 0, 4, "байты, старший последним"},
     {"Калибровка", "UChar", 264172, 0, 3, "три байта"},
+};
+
+// The model's row ----------------------------------------------------------------
+
+// Its passport decoder (v3.cpp).
+PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+
+inline constexpr ModelDescriptor kModel{
+    .model = DeviceModel::kV3,
+    .designation = "ВИТ-3",
+    .layout_file = "rpV3.dll",
+    .passport_area_size = kPassportAreaSize,
+    .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},
+    .passport_copy = {},
+    .decode_passport = DecodePassport,
+    .trailer = kTrailer,
+    .counters = kCounters,
+    .counter_date = CounterDateForm::kSwitchOnClock,
+    .counter_load = CounterLoadForm::kFixed40,
 };
 
 }  // namespace zorvel::v3

@@ -73,4 +73,23 @@ inline constexpr CounterField kCounters[] = {
     {"Калибровка", "UChar", 440, 0, 3, "три байта"},
 };
 
+// The model's row ----------------------------------------------------------------
+
+// Its passport decoder (v5b.cpp).
+PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+
+inline constexpr ModelDescriptor kModel{
+    .model = DeviceModel::kV5B,
+    .designation = "ВИТ-5Б",
+    .layout_file = "rpV5B.dll",
+    .passport_area_size = kPassportAreaSize,
+    .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},
+    .passport_copy = kPassportCopy,
+    .decode_passport = DecodePassport,
+    .trailer = kTrailer,
+    .counters = kCounters,
+    .counter_date = CounterDateForm::kDayMonthYear,
+    .counter_load = CounterLoadForm::kSingle,
+};
+
 }  // namespace zorvel::v5b

@@ -33,8 +33,12 @@ inline constexpr TextSlot kManufacturer = {kPassportArea + 117, 40};
 // Trailer of .sai/.pkd files, in reading order; the slots of entries 15 and 16
 // overlap.
 inline constexpr TrailerSlot kTrailer[] = {
-    {{270337, 50}, 11}, {{270387, 50}, 12}, {{270437, 50}, 13},
-    {{270487, 20}, 14}, {{270507, 20}, 15}, {{270520, 50}, 16},
+    {{270337, 50}, kOwnerEntry},
+    {{270387, 50}, kServiceCompanyEntry},
+    {{270437, 50}, kOperatorEntry},
+    {{270487, 20}, kCertificateEntry},
+    {{270507, 20}, kCertificateValidEntry},
+    {{270520, 50}, kReadingDateEntry},
 };
 
 // Logs -----------------------------------------------------------------------------
@@ -61,6 +65,25 @@ inline constexpr CounterField kCounters[] = {
     {"Программа", "Char", 233020, 0, 16, "текст cp1251"},
     {"Номер платы", "Hex", 233036, 0, 4, "байты, старший последним"},
     {"Калибровка", "UChar", 233040, 0, 3, "три байта"},
+};
+
+// The model's row ----------------------------------------------------------------
+
+// Its passport decoder (v5c.cpp).
+PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+
+inline constexpr ModelDescriptor kModel{
+    .model = DeviceModel::kV5C,
+    .designation = "ВИТ-5С",
+    .layout_file = "rpV5C.dll",
+    .passport_area_size = kPassportAreaSize,
+    .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},
+    .passport_copy = kPassportCopy,
+    .decode_passport = DecodePassport,
+    .trailer = kTrailer,
+    .counters = kCounters,
+    .counter_date = CounterDateForm::kDayMonthYear,
+    .counter_load = CounterLoadForm::kSingle,
 };
 
 }  // namespace zorvel::v5c

@@ -29,7 +29,10 @@ inline constexpr std::size_t kVersion = 24;       // binary
 
 // Trailer of .sai/.pkd files (ВИТ-5Б files carry the same), in reading order.
 inline constexpr TrailerSlot kTrailer[] = {
-    {{270437, 50}, 12}, {{270337, 50}, 13}, {{270387, 50}, 14}, {{270487, 50}, 16},
+    {{270437, 50}, kServiceCompanyEntry},
+    {{270337, 50}, kOperatorEntry},
+    {{270387, 50}, kCertificateEntry},
+    {{270487, 50}, kReadingDateEntry},
 };
 
 // Ring tables --------------------------------------------------------------------
@@ -100,6 +103,26 @@ inline constexpr CounterField kCounters[] = {
     {"Программа", "Char", 0x0314, 0, 16, "текст cp1251"},
     {"Номер платы", "Hex", 0x0324, 0, 4, "байты, старший последним"},
     {"Калибровка", "UChar", 0x0328, 0, 3, "три байта"},
+};
+
+// The model's row ----------------------------------------------------------------
+
+// Its passport decoder (v5m.cpp).
+PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+
+inline constexpr ModelDescriptor kModel{
+    .model = DeviceModel::kV5M,
+    .designation = "ВИТ-5М",
+    .layout_file = "rpV5M.dll",
+    .passport_area_size = kPassportAreaSize,
+    .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},
+    .passport_copy = kPassportCopy,
+    .decode_passport = DecodePassport,
+    .trailer = kTrailer,
+    .counters = kCounters,
+    .counter_date = CounterDateForm::kMonthDayYear,
+    .counter_load = CounterLoadForm::kSingle,
+    .cycle_tables = kCycleTables,
 };
 
 }  // namespace zorvel::v5m

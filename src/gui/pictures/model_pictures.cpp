@@ -1,5 +1,7 @@
 #include "gui/pictures/model_pictures.h"
 
+#include <algorithm>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,24 +11,26 @@
 namespace zorvel {
 namespace {
 
+// How each model's picture looks, the window's part of a model's description.
 struct ModelLook {
-  const char* label;  // printed on the front
-  QColor accent;      // front plate stripe
-  int buttons;        // keys under the display
+  DeviceModel model;
+  int red, green, blue;  // front plate stripe
+  int buttons;           // keys under the display
+  int plain_picture;     // index in the picture list; the selected one follows it
 };
 
-ModelLook LookOf(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M: return {"ВИТ-5М", QColor(0x1f, 0x6f, 0xb5), 4};
-    case DeviceModel::kV5B: return {"ВИТ-5Б", QColor(0x2e, 0x8b, 0x57), 3};
-    case DeviceModel::kV5C: return {"ВИТ-5С", QColor(0xc0, 0x6a, 0x12), 4};
-    case DeviceModel::kV3: return {"ВИТ-3", QColor(0x7a, 0x3e, 0x9d), 2};
-  }
-  return {"", Qt::gray, 0};
-}
+constexpr ModelLook kLooks[] = {
+    {DeviceModel::kV5M, 0x1f, 0x6f, 0xb5, 4, 6},
+    {DeviceModel::kV5B, 0x2e, 0x8b, 0x57, 3, 4},
+    {DeviceModel::kV5C, 0xc0, 0x6a, 0x12, 4, 2},
+    {DeviceModel::kV3, 0x7a, 0x3e, 0x9d, 2, 0},
+};
+static_assert(std::size(kLooks) == std::size(kAllModels));
+
+const ModelLook& LookOf(DeviceModel model) { return *std::ranges::find(kLooks, model, &ModelLook::model); }
 
 QPixmap DrawModel(DeviceModel model, bool selected) {
-  const ModelLook look = LookOf(model);
+  const ModelLook& look = LookOf(model);
   return PaintPicture(QSize(kModelPictureSize, kModelPictureSize), [&](QPainter& p) {
     p.fillRect(QRect(0, 0, kModelPictureSize, kModelPictureSize),
                selected ? QColor(0xfd, 0xf1, 0xc9) : QColor(Qt::white));
@@ -40,7 +44,7 @@ QPixmap DrawModel(DeviceModel model, bool selected) {
     p.setBrush(shade);
     p.drawRoundedRect(body, 5, 5);
     p.setPen(Qt::NoPen);
-    p.setBrush(look.accent);
+    p.setBrush(QColor(look.red, look.green, look.blue));
     p.drawRect(QRectF(9, 8, 47, 4));
 
     // Display with a small load curve.
@@ -70,7 +74,9 @@ QPixmap DrawModel(DeviceModel model, bool selected) {
     font.setBold(true);
     p.setFont(font);
     p.setPen(selected ? QColor(0x80, 0x2a, 0x00) : QColor(0x22, 0x26, 0x2b));
-    p.drawText(QRectF(0, 49, kModelPictureSize, 15), Qt::AlignCenter, QString::fromUtf8(look.label));
+    const std::string_view label = Designation(model);
+    p.drawText(QRectF(0, 49, kModelPictureSize, 15), Qt::AlignCenter,
+               QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
 
     if (selected) {
       p.setRenderHint(QPainter::Antialiasing, false);
@@ -83,15 +89,7 @@ QPixmap DrawModel(DeviceModel model, bool selected) {
 
 }  // namespace
 
-int PlainPictureIndex(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M: return 6;
-    case DeviceModel::kV5B: return 4;
-    case DeviceModel::kV5C: return 2;
-    case DeviceModel::kV3: return 0;
-  }
-  return 0;
-}
+int PlainPictureIndex(DeviceModel model) { return LookOf(model).plain_picture; }
 
 int SelectedPictureIndex(DeviceModel model) { return PlainPictureIndex(model) + 1; }
 
