@@ -6,6 +6,7 @@
 #include "dump/dump_format.h"
 #include "dump/models/all_models.h"
 #include "dump/text_slot.h"
+#include "simulator/model_rows.h"
 #include "simulator/sim_clock.h"
 
 namespace zorvel::sim {
@@ -28,24 +29,11 @@ void PutTwice(Bytes b, const CounterField& f, std::int64_t value, Prng& rng) {
   put(b, f.second_offset, second);
 }
 
-std::string_view FirmwareText(DeviceModel model) {
-  switch (model) {
-    case DeviceModel::kV5M:
-      return "ВИТ-5М ПО 2.14";
-    case DeviceModel::kV5B:
-      return "ВИТ-5Б ПО 1.07";
-    case DeviceModel::kV5C:
-      return "ВИТ-5С ПО 3.3";
-    case DeviceModel::kV3:
-      break;
-  }
-  return "ВИТ-3 ПО 1.0";
-}
-
 }  // namespace
 
 void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const std::span<const CounterField> fields = MapOf(facts.model).counters;
+  const ModelDescriptor& map = MapOf(facts.model);
+  const std::span<const CounterField> fields = map.counters;
   const Moment service_days = (ToMoment(facts.reading) - ToMoment(facts.installed)) / kDay;
   PutTwice(b, Field(fields, "Int"), service_days * rng.Range(40, 120), rng);
   PutTwice(b, Field(fields, "Time"), service_days * rng.Range(200, 500), rng);  // minutes
@@ -54,30 +42,30 @@ void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
 
   const CounterField& max_load = Field(fields, "Float");
   const std::int64_t max_load_ct = facts.capacity_ct * rng.Range(100, 130) / 100;
-  if (facts.model == DeviceModel::kV3) {
-    // Unsigned 40-bit fixed point with 16 fractional bits.
-    const std::int64_t fixed = max_load_ct * 65536 / 100;
-    WriteLittleEndian(b.subspan(max_load.offset, 5), fixed);
-  } else {
-    PutU32(b, max_load.offset, std::bit_cast<std::uint32_t>(static_cast<float>(max_load_ct) / 100.0f));
+  switch (map.counter_load) {
+    case CounterLoadForm::kFixed40:
+      WriteLittleEndian(b.subspan(max_load.offset, 5), max_load_ct * 65536 / 100);
+      break;
+    case CounterLoadForm::kSingle:
+      PutU32(b, max_load.offset, std::bit_cast<std::uint32_t>(static_cast<float>(max_load_ct) / 100.0f));
+      break;
   }
 
   const CounterField& date = Field(fields, "Data");
   const LocalDateTime checked = FromMoment(ToMoment(facts.reading) - rng.Range(10, 300) * kDay);
-  switch (facts.model) {
-    case DeviceModel::kV5M:
+  switch (map.counter_date) {
+    case CounterDateForm::kMonthDayYear:
       b[date.offset] = ToBcd(checked.month);
       b[date.offset + 1] = ToBcd(checked.day);
       b[date.offset + 2] = ToBcd(checked.year % 100);
       b[date.offset + 3] = ToBcd(checked.year / 100);
       break;
-    case DeviceModel::kV5B:
-    case DeviceModel::kV5C:
+    case CounterDateForm::kDayMonthYear:
       b[date.offset] = ToBcd(checked.day);
       b[date.offset + 1] = ToBcd(checked.month);
       b[date.offset + 2] = ToBcd(checked.year % 100);
       break;
-    case DeviceModel::kV3: {
+    case CounterDateForm::kSwitchOnClock: {
       // The last switch-on: the morning of the reading day.
       b[date.offset] = ToBcd(rng.Int(0, 59));
       b[date.offset + 1] = ToBcd(rng.Int(7, facts.reading.hour));
@@ -89,7 +77,7 @@ void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
   }
 
   const CounterField& firmware = Field(fields, "Char");
-  WriteTextSlot(b, {firmware.offset, firmware.width}, FirmwareText(facts.model));
+  WriteTextSlot(b, {firmware.offset, firmware.width}, SimulatorRowOf(facts.model).firmware);
   const CounterField& board = Field(fields, "Hex");
   for (std::size_t i = 0; i < board.width; ++i) b[board.offset + i] = rng.Byte();
   const CounterField& calibration = Field(fields, "UChar");

@@ -1,15 +1,21 @@
 // ВИТ-3: the operational ring, without pointer; its records carry a clock
-// without a year, which tells the newest record.
+// without a year, which tells the newest record. Written fresh and continued
+// for a later visit.
 #include <algorithm>
+#include <optional>
 
+#include "dump/bytes.h"
 #include "dump/models/v3.h"
 #include "simulator/crane_motion.h"
+#include "simulator/log_continuation.h"
 #include "simulator/log_writing.h"
 #include "simulator/recorder_logs.h"
 
 namespace zorvel::sim {
+namespace {
 
-void WriteOperRecordV3(Bytes b, std::size_t at, Moment when, const Lift& lift, Prng& rng) {
+// One valid record of the operational ring at dump offset `at`.
+void WriteOperRecord(Bytes b, std::size_t at, Moment when, const Lift& lift, Prng& rng) {
   const auto size = static_cast<std::size_t>(v3::kOperLog.record_size);
   const LocalDateTime t = FromMoment(when);
   PutU8(b, at, ToBcd(t.second));
@@ -35,6 +41,31 @@ void WriteOperRecordV3(Bytes b, std::size_t at, Moment when, const Lift& lift, P
   SealLast(b, at, size);
 }
 
+// Where the earlier image's ring goes on: after the newest record, the one
+// whose clock, completed with its year up to the reading, is latest.
+std::size_t NextSlot(const DumpImage& earlier, Moment read_at) {
+  const RecordRegion& region = v3::kOperLog;
+  const LocalDateTime reading = FromMoment(read_at);
+  std::optional<Moment> newest;
+  std::size_t next = 0;
+  for (int slot = 0; slot < region.count; ++slot) {
+    const auto at = static_cast<std::size_t>(region.offset + std::int64_t{slot} * region.record_size);
+    if (!RecordSumIsValid(std::span(earlier).subspan(at, static_cast<std::size_t>(region.record_size)))) continue;
+    auto digits = [&](std::size_t k) { return BcdDigits(earlier[at + k]); };
+    LocalDateTime t{0, digits(4), digits(3), digits(2), digits(1), digits(0)};
+    t.year = V3RecordYear(t.month, t.day, t.hour, t.minute, t.second, reading);
+    if (!IsRealDate(t.year, t.month, t.day) || ToMoment(t) > read_at) continue;
+    const Moment m = ToMoment(t);
+    if (!newest || m > *newest) {
+      newest = m;
+      next = static_cast<std::size_t>(slot + 1) % static_cast<std::size_t>(region.count);
+    }
+  }
+  return next;
+}
+
+}  // namespace
+
 void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes b) {
   const RecordRegion& region = v3::kOperLog;
   const auto size = static_cast<std::size_t>(region.record_size);
@@ -45,10 +76,54 @@ void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes b) {
   Damage damage(rng);
   for (std::size_t k = 0; k < ring.Visible(); ++k) {
     const std::size_t at = static_cast<std::size_t>(region.offset) + ring.SlotOf(k) * size;
-    WriteOperRecordV3(b, at, times[k], DrawLift(rng, facts.capacity_ct, rng.Chance(15)), rng);
+    WriteOperRecord(b, at, times[k], DrawLift(rng, facts.capacity_ct, rng.Chance(15)), rng);
     damage.Maybe(b, at, size);
   }
   damage.AtLeastOnce(b, static_cast<std::size_t>(region.offset) + ring.SlotOf(ring.Visible() / 4) * size, size);
+}
+
+ContinuedLogs ContinueLogsV3(const LogContinuation& visit) {
+  Prng& rng = visit.rng;
+  const RecordRegion& region = v3::kOperLog;
+  const CounterField& max_load = CounterOf(DeviceModel::kV3, "Float");
+  // Unsigned 40-bit fixed point with 16 fractional bits, in tonnes.
+  std::int64_t heaviest_fixed = ReadNumber(visit.earlier, max_load.offset, 5);
+  std::int64_t capacity_ct = heaviest_fixed * 100 / 65536 * 100 / 115;
+  if (capacity_ct < 100 || capacity_ct > 100000) capacity_ct = 2500;
+
+  std::size_t slot = NextSlot(visit.earlier, visit.from);
+  std::size_t written = 0;
+  std::optional<Moment> last_start;
+  ContinuedLogs logs;
+  ForEachWorkingDay(visit, [&](Moment /*day*/, Moment first, Moment shift_end) {
+    Moment t = first;
+    while (t < shift_end) {
+      const Lift lift = DrawLift(rng, static_cast<int>(capacity_ct), rng.Chance(15));
+      const auto at = static_cast<std::size_t>(region.offset) + slot * static_cast<std::size_t>(region.record_size);
+      WriteOperRecord(visit.image, at, t, lift, rng);
+      slot = (slot + 1) % static_cast<std::size_t>(region.count);
+      ++written;
+      ++logs.load_cycles;
+      logs.overloads += lift.percent > 100 ? 1 : 0;
+      heaviest_fixed = std::max<std::int64_t>(heaviest_fixed, std::int64_t{lift.load_ct} * 65536 / 100);
+      t += rng.Range(2 * kMinute, 12 * kMinute);
+    }
+    if (t == first) return;
+    logs.work_minutes += (t - first) / kMinute;
+    last_start = first;
+  });
+
+  WriteLittleEndian(visit.image.subspan(max_load.offset, 5), heaviest_fixed);
+  if (last_start) {
+    // The last switch-on: the start of the last working day.
+    const LocalDateTime on = FromMoment(*last_start);
+    const std::size_t at = CounterOf(DeviceModel::kV3, "Data").offset;
+    const std::uint8_t clock[] = {ToBcd(on.minute), ToBcd(on.hour), ToBcd(on.day), ToBcd(on.month),
+                                  ToBcd(on.year % 100)};
+    std::copy(std::begin(clock), std::end(clock), visit.image.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  logs.added = {{"Оперативная информация", std::min(written, static_cast<std::size_t>(region.count))}};
+  return logs;
 }
 
 }  // namespace zorvel::sim

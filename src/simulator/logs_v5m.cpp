@@ -1,9 +1,12 @@
-// ВИТ-5М: the three ring tables of its memory map.
+// ВИТ-5М: the three ring tables of its memory map, written fresh and
+// continued for a later visit.
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "dump/models/v5m.h"
 #include "simulator/crane_motion.h"
+#include "simulator/log_continuation.h"
 #include "simulator/log_writing.h"
 #include "simulator/recorder_logs.h"
 
@@ -20,6 +23,21 @@ void WriteRecord(Bytes b, const CycleTable& table, std::size_t slot, const Value
   WriteCycleRecord(b, table, slot, values);
 }
 
+// The records of the three tables, field by field.
+Values<7> LoadCycle(Moment start, const Lift& lift, bool off_outriggers, Moment duration_s) {
+  static_assert(std::size(v5m::kLoadCycleFields) == 7);
+  return {start, lift.load_ct, lift.radius_cm, lift.percent, lift.percent > 100, off_outriggers, duration_s};
+}
+Values<10> Overload(Moment when, std::int64_t hours_dh, const Lift& lift, bool stopped, bool bypass_key) {
+  static_assert(std::size(v5m::kOverloadFields) == 10);
+  return {when,           hours_dh,     lift.load_ct, lift.rated_ct, lift.radius_cm,
+          lift.boom_cm,   lift.percent, stopped,      bypass_key,    lift.wind_dms};
+}
+Values<4> DailyTotal(Moment day, std::int64_t cycles, std::int64_t overloads, std::int64_t work_dh) {
+  static_assert(std::size(v5m::kDailyTotalFields) == 4);
+  return {day, cycles, overloads, work_dh};
+}
+
 void PutPointer(Bytes b, const CycleTable& table, std::size_t slot) {
   PutPointerPair(b, table.pointer_offset, table.pointer_width / 2,
                  static_cast<std::int64_t>(table.SlotOffset(slot)));
@@ -27,15 +45,13 @@ void PutPointer(Bytes b, const CycleTable& table, std::size_t slot) {
 
 void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {
   const CycleTable& t = v5m::kLoadCycles;
-  static_assert(std::size(v5m::kLoadCycleFields) == 7);
   const RingFill ring{static_cast<std::size_t>(rng.Range(t.slot_count / 3, 3 * t.slot_count)), t.slot_count};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 5 * kMinute, 40 * kMinute);
   Damage damage(rng);
   for (std::size_t k = 0; k < ring.Visible(); ++k) {
     const Lift lift = DrawLift(rng, facts.capacity_ct, rng.Chance(20));
-    const Values<7> v{times[k], lift.load_ct, lift.radius_cm, lift.percent, lift.percent > 100,
-                      rng.Chance(50), rng.Range(40, 900)};
-    WriteRecord(b, t, ring.SlotOf(k), v);
+    const bool off_outriggers = rng.Chance(50);
+    WriteRecord(b, t, ring.SlotOf(k), LoadCycle(times[k], lift, off_outriggers, rng.Range(40, 900)));
     damage.Maybe(b, t.SlotOffset(ring.SlotOf(k)), t.checksum_last + 1);
   }
   damage.AtLeastOnce(b, t.SlotOffset(ring.SlotOf(0)), t.checksum_last + 1);
@@ -44,7 +60,6 @@ void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {
 
 void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
   const CycleTable& t = v5m::kOverloads;
-  static_assert(std::size(v5m::kOverloadFields) == 10);
   const RingFill ring{static_cast<std::size_t>(rng.Range(40, 2 * t.slot_count)), t.slot_count};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 2 * kHour, 30 * kHour);
   // Operating hours at the first surviving overload, then growing with time.
@@ -53,11 +68,10 @@ void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
   for (std::size_t k = 0; k < ring.Visible(); ++k) {
     if (k > 0) hours_dh += std::max<Moment>(1, (times[k] - times[k - 1]) / (6 * kMinute) / 3);
     const Lift lift = DrawLift(rng, facts.capacity_ct, true);
-    const Values<10> v{times[k],       hours_dh,         lift.load_ct, lift.rated_ct,
-                       lift.radius_cm, lift.boom_cm,     lift.percent, lift.percent > 110 || rng.Chance(300),
-                       rng.Chance(80), lift.wind_dms};
+    const bool stopped = lift.percent > 110 || rng.Chance(300);
+    const bool bypass_key = rng.Chance(80);
     const std::size_t slot = ring.SlotOf(k);
-    WriteRecord(b, t, slot, v);
+    WriteRecord(b, t, slot, Overload(times[k], hours_dh, lift, stopped, bypass_key));
     damage.Maybe(b, t.SlotOffset(slot), t.checksum_last + 1);
   }
   damage.AtLeastOnce(b, t.SlotOffset(ring.SlotOf(ring.Visible() / 2)), t.checksum_last + 1);
@@ -66,19 +80,33 @@ void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
 
 void WriteDailyTotals(const RecorderFacts& facts, Prng& rng, Bytes b) {
   const CycleTable& t = v5m::kDailyTotals;
-  static_assert(std::size(v5m::kDailyTotalFields) == 4);
   const auto days = static_cast<std::size_t>(rng.Range(30, static_cast<std::int64_t>(t.slot_count)));
   const Moment today = ToMoment(facts.reading) / kDay * kDay;
   Moment day = today - static_cast<Moment>(days) * kDay * 8 / 5;  // a day off now and then
   Damage damage(rng);
   for (std::size_t slot = 0; slot < days; ++slot) {
-    const Values<4> v{day, rng.Range(20, 160), rng.Chance(300) ? rng.Range(1, 4) : 0, rng.Range(30, 120)};
-    WriteRecord(b, t, slot, v);
+    const std::int64_t cycles = rng.Range(20, 160);
+    const std::int64_t overloads = rng.Chance(300) ? rng.Range(1, 4) : 0;
+    WriteRecord(b, t, slot, DailyTotal(day, cycles, overloads, rng.Range(30, 120)));
     damage.Maybe(b, t.SlotOffset(slot), t.checksum_last + 1);
     day += kDay * (rng.Chance(250) ? 3 : 1);
     day = std::min(day, today);
   }
   damage.AtLeastOnce(b, t.SlotOffset(days - 1), t.checksum_last + 1);
+}
+
+// The operating hours (0.1 h) of the newest valid overload record, from which
+// the new ones go on.
+std::int64_t LastOperatingHours(const DumpImage& earlier) {
+  const CycleTable& table = v5m::kOverloads;
+  const std::optional<std::size_t> next = NextRingSlot(earlier, table);
+  for (std::size_t back = 1; back <= table.slot_count; ++back) {
+    const std::size_t slot = (next.value_or(0) + table.slot_count - back) % table.slot_count;
+    if (IsValidRecord(earlier, table, slot)) {
+      return ReadNumber(earlier, table.SlotOffset(slot) + table.fields[1].offset, table.fields[1].size);
+    }
+  }
+  return 20000;
 }
 
 }  // namespace
@@ -88,6 +116,51 @@ void WriteLogsV5M(const RecorderFacts& facts, Prng& rng, Bytes image) {
   WriteLoadCycles(facts, cycles, image);
   WriteOverloads(facts, overloads, image);
   WriteDailyTotals(facts, totals, image);
+}
+
+ContinuedLogs ContinueLogsV5M(const LogContinuation& visit) {
+  Prng& rng = visit.rng;
+  // The crane's capacity from the largest load the recorder has seen.
+  float heaviest_t = StoredMaxLoadT(visit, DeviceModel::kV5M);
+  const int capacity_ct = static_cast<int>(heaviest_t * 100 / 1.15f);
+
+  RingWriter cycles(visit, v5m::kLoadCycles);
+  RingWriter overloads(visit, v5m::kOverloads);
+  RingWriter totals(visit, v5m::kDailyTotals);
+  std::int64_t hours_dh = LastOperatingHours(visit.earlier);
+  ContinuedLogs logs;
+
+  ForEachWorkingDay(visit, [&](Moment day, Moment first, Moment shift_end) {
+    Moment t = first;
+    int day_cycles = 0, day_overloads = 0;
+    while (t < shift_end) {
+      const Lift lift = DrawLift(rng, capacity_ct, rng.Chance(20));
+      const Moment duration = rng.Range(40, 900);
+      cycles.Write(LoadCycle(t, lift, rng.Chance(50), duration));
+      ++day_cycles;
+      heaviest_t = std::max(heaviest_t, static_cast<float>(lift.load_ct) / 100.0f);
+      if (lift.percent > 100) {
+        const bool stopped = lift.percent > 110;
+        overloads.Write(Overload(t, hours_dh + (t - first) / (6 * kMinute), lift, stopped, rng.Chance(80)));
+        ++day_overloads;
+      }
+      t += duration + rng.Range(5 * kMinute, 30 * kMinute);
+    }
+    if (day_cycles == 0) return;
+    const Moment worked = t - first;
+    hours_dh += worked / (6 * kMinute);
+    logs.work_minutes += worked / kMinute;
+    logs.load_cycles += day_cycles;
+    logs.overloads += day_overloads;
+    totals.Write(DailyTotal(day, day_cycles, day_overloads, std::min<Moment>(255, worked / (6 * kMinute))));
+  });
+  cycles.Finish();
+  overloads.Finish();
+  totals.Finish();
+
+  PutU32(visit.image, CounterOf(DeviceModel::kV5M, "Float").offset, std::bit_cast<std::uint32_t>(heaviest_t));
+  logs.added = {cycles.Added(), overloads.Added(), totals.Added()};
+  return logs;
 }
 
 }  // namespace zorvel::sim

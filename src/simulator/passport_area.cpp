@@ -43,7 +43,9 @@ void SealTiled(Bytes b, std::size_t base, std::span<const CheckBlock> blocks, st
   }
 }
 
-void WriteV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
+}  // namespace
+
+void WritePassportAreaV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5m;
   std::fill_n(b.begin() + kPassportArea, kPassportAreaSize, std::uint8_t{0xFF});
   Fill(b, kPassportArea, kPassportCopy.length, rng);  // calibration and settings the program does not show
@@ -76,6 +78,8 @@ void WriteV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
   SealLast(b, 348, 4);
 }
 
+namespace {
+
 // The recorder's character generator has its own codes for Б and П.
 void WriteV5BCraneModel(Bytes b, std::string_view model) {
   WriteTextSlot(b, v5b::kCraneModel, model);
@@ -86,7 +90,9 @@ void WriteV5BCraneModel(Bytes b, std::string_view model) {
   }
 }
 
-void WriteV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
+}  // namespace
+
+void WritePassportAreaV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5b;
   std::fill_n(b.begin() + kPassportArea, kPassportAreaSize, std::uint8_t{0xFF});
   // The two models share offset 0, and ВИТ-5М is tested first: a ВИТ-5Б passport
@@ -108,7 +114,7 @@ void WriteV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
   } while (Failures(b, DeviceModel::kV5M) <= v5m::kMaxFailures);
 }
 
-void WriteV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
+void WritePassportAreaV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5c;
   Fill(b, kPassportArea, kPassportCopy.length, rng);
   WriteTextSlot(b, kDeviceSerial, DeviceSerialText(f));
@@ -126,7 +132,7 @@ void WriteV5C(const RecorderFacts& f, Prng& rng, Bytes b) {
   Copy(b, kPassportArea, kPassportCopy);
 }
 
-void WriteV3(const RecorderFacts& f, Prng& rng, Bytes b) {
+void WritePassportAreaV3(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v3;
   Fill(b, kPassportArea, kPassportAreaSize, rng);
   b[kInstallMonth] = ToBcd(f.installed.month);
@@ -144,19 +150,5 @@ void WriteV3(const RecorderFacts& f, Prng& rng, Bytes b) {
   for (const CheckBlock& block : kCheckBlocks) SealLast(b, kPassportArea + block.offset, block.length);
 }
 
-}  // namespace
-
-void WritePassportArea(const RecorderFacts& facts, Prng& rng, Bytes image) {
-  switch (facts.model) {
-    case DeviceModel::kV5M:
-      return WriteV5M(facts, rng, image);
-    case DeviceModel::kV5B:
-      return WriteV5B(facts, rng, image);
-    case DeviceModel::kV5C:
-      return WriteV5C(facts, rng, image);
-    case DeviceModel::kV3:
-      return WriteV3(facts, rng, image);
-  }
-}
 
 }  // namespace zorvel::sim

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "simulator/model_rows.h"
 #include "simulator/sim_clock.h"
 
 namespace zorvel::sim {
@@ -43,9 +44,6 @@ constexpr std::string_view kOperators[] = {
     "Попова Елена Ивановна",      "Васильев Андрей Юрьевич",    "Морозов Игорь Павлович",
 };
 
-constexpr int kV5CDesignations[] = {7, 12, 15, 21};
-constexpr int kV5CVersions[] = {31, 32, 33};
-
 std::string Format(const char* format, long long value) {
   char buf[32];
   std::snprintf(buf, sizeof buf, format, value);
@@ -83,104 +81,40 @@ RecorderFacts DrawFacts(DeviceModel model, Prng& rng) {
   f.operator_name = rng.Pick(kOperators);
   f.certificate = Format("А-%04lld", rng.Range(1, 9999));  // fits the 11-byte ВИТ-3 trailer slot
 
-  switch (model) {
-    case DeviceModel::kV5M:
-      f.version = rng.Int(20, 27);
-      f.device_serial = static_cast<std::uint32_t>(rng.Range(1000, 99999));
-      break;
-    case DeviceModel::kV5B:
-      f.version = rng.Int(10, 16);
-      f.device_serial = static_cast<std::uint32_t>(rng.Range(1000, 999999));
-      break;
-    case DeviceModel::kV5C:
-      f.version = rng.Pick(kV5CVersions);
-      f.designation_number = rng.Pick(kV5CDesignations);
-      f.device_serial = static_cast<std::uint32_t>(rng.Range(1000, 999999));
-      break;
-    case DeviceModel::kV3:
-      f.device_serial = static_cast<std::uint32_t>(rng.Range(1000, 99999));
-      break;
-  }
+  SimulatorRowOf(model).draw_recorder(f, rng);
   return f;
 }
 
 std::string DeviceSerialText(const RecorderFacts& f) {
-  switch (f.model) {
-    case DeviceModel::kV5B:
-      return Format("%07lld", f.device_serial);  // 9-byte text slot
-    case DeviceModel::kV5C:
-      return Format("%08lld", f.device_serial);  // 8-byte text slot, filled
-    case DeviceModel::kV5M:
-      return Format("%08lld", f.device_serial);  // 4 BCD bytes
-    case DeviceModel::kV3:
-      break;
-  }
-  return Format("%05lld", f.device_serial);  // typed by the engineer
+  return Format(SimulatorRowOf(f.model).device_serial_format, f.device_serial);
 }
 
 PassportFields DecodedEntries(const RecorderFacts& f) {
   PassportFields p;
-  p[0] = Designation(f.model);
-  const std::string install = FormatDate(f.installed);
-  switch (f.model) {
-    case DeviceModel::kV5M:
-      p[1] = std::to_string(f.version);
-      p[2] = p[0];
-      p[3] = DeviceSerialText(f);
-      p[4] = install;
-      p[6] = Format("%08lld", f.crane_serial);
-      p[8] = std::to_string(f.crane_year);
-      p[9] = "A" + std::to_string(f.load_group);
-      break;
-    case DeviceModel::kV5B:
-      p[1] = std::to_string(f.version);
-      p[2] = p[0];
-      p[3] = DeviceSerialText(f);
-      p[4] = install;
-      p[5] = f.crane_model;
-      p[6] = std::to_string(f.crane_serial);
-      p[8] = std::to_string(f.crane_year);
-      p[9] = "A" + std::to_string(f.load_group);
-      break;
-    case DeviceModel::kV5C:
-      p[1] = std::to_string(f.version);
-      p[2] = Format("ВИТ-5C-%02lld", f.designation_number);  // Latin C
-      p[3] = DeviceSerialText(f);
-      p[4] = install;
-      p[5] = f.crane_model;
-      p[6] = std::to_string(f.crane_serial);
-      p[8] = std::to_string(f.crane_year);
-      p[9] = "A" + std::to_string(f.load_group);
-      p[10] = f.manufacturer;
-      break;
-    case DeviceModel::kV3:
-      p[1] = "1.0";
-      p[2] = "ВИТ-3-";
-      p[4] = install;
-      break;
-  }
+  p[kModelEntry] = Designation(f.model);
+  SimulatorRowOf(f.model).decoded_entries(f, p);
   return p;
 }
 
 PassportFields EngineerPassport(const RecorderFacts& f) {
   PassportFields p = DecodedEntries(f);
   // What the decoder leaves empty the engineer types in from the crane's papers.
-  auto fill = [&p](int index, std::string text) {
-    if (p[static_cast<std::size_t>(index)].empty()) p[static_cast<std::size_t>(index)] = std::move(text);
+  auto fill = [&p](std::size_t entry, std::string text) {
+    if (p[entry].empty()) p[entry] = std::move(text);
   };
-  fill(3, DeviceSerialText(f));
-  fill(5, f.crane_model);
-  fill(6, std::to_string(f.crane_serial));
-  fill(7, f.registration);
-  fill(8, std::to_string(f.crane_year));
-  fill(9, "A" + std::to_string(f.load_group));
-  fill(10, f.manufacturer);
-  fill(11, f.owner);
-  fill(12, f.service_company);
-  fill(13, f.operator_name);
-  fill(14, f.certificate);
-  fill(15, FormatDate(f.certificate_valid_until));
-  fill(16, FormatDateTime(f.reading));
+  fill(kDeviceSerialEntry, DeviceSerialText(f));
+  fill(kCraneModelEntry, f.crane_model);
+  fill(kCraneSerialEntry, std::to_string(f.crane_serial));
+  fill(kRegistrationEntry, f.registration);
+  fill(kCraneYearEntry, std::to_string(f.crane_year));
+  fill(kLoadGroupEntry, "A" + std::to_string(f.load_group));
+  fill(kManufacturerEntry, f.manufacturer);
+  fill(kOwnerEntry, f.owner);
+  fill(kServiceCompanyEntry, f.service_company);
+  fill(kOperatorEntry, f.operator_name);
+  fill(kCertificateEntry, f.certificate);
+  fill(kCertificateValidEntry, FormatDate(f.certificate_valid_until));
+  fill(kReadingDateEntry, FormatDateTime(f.reading));
   return p;
 }
 

@@ -8,9 +8,8 @@
 #include "dump/text_slot.h"
 #include "dump/transfer_checksum.h"
 #include "simulator/counters.h"
-#include "simulator/passport_area.h"
+#include "simulator/model_rows.h"
 #include "simulator/recorder_facts.h"
-#include "simulator/recorder_logs.h"
 
 namespace zorvel {
 namespace {
@@ -42,9 +41,10 @@ SimulatedDump Simulate(DeviceModel model, std::uint64_t seed, DumpKind kind) {
   SimulatedDump dump;
   dump.image.assign(kDumpImageSize, 0xFF);  // erased memory
   sim::Bytes image(dump.image);
-  sim::WriteLogs(facts, logs_rng, image);
+  const sim::SimulatorRow& row = sim::SimulatorRowOf(model);
+  row.write_logs(facts, logs_rng, image);
   sim::WriteCounters(facts, counters_rng, image);
-  sim::WritePassportArea(facts, passport_rng, image);
+  row.write_passport_area(facts, passport_rng, image);
   SealTransferChecksum(image);
 
   const PassportFields engineer = sim::EngineerPassport(facts);

@@ -32,8 +32,12 @@ TEST(LittleEndian, ReadsAndWritesTheSameBytes) {
     Bytes written(c.bytes.size(), 0xAA);
     WriteLittleEndian(written, c.value);
     EXPECT_EQ(written, c.bytes) << c.value;
-    if (c.bytes.size() == 2) EXPECT_EQ(S16At(c.bytes, 0), c.value);
-    if (c.bytes.size() == 4) EXPECT_EQ(S32At(c.bytes, 0), c.value);
+    if (c.bytes.size() == 2) {
+      EXPECT_EQ(S16At(c.bytes, 0), c.value);
+    }
+    if (c.bytes.size() == 4) {
+      EXPECT_EQ(S32At(c.bytes, 0), c.value);
+    }
   }
 }
 

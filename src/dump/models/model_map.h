@@ -151,7 +151,7 @@ struct ModelDescriptor {
   std::span<const CounterField> counters;
   CounterDateForm counter_date = CounterDateForm::kMonthDayYear;
   CounterLoadForm counter_load = CounterLoadForm::kSingle;
-  std::span<const CycleTable* const> cycle_tables;  // read with "AddrCycle" lines; most models have none
+  std::span<const CycleTable* const> cycle_tables = {};  // read with "AddrCycle" lines; most models have none
 };
 
 }  // namespace zorvel

@@ -1,0 +1,119 @@
+#include "simulator/model_rows.h"
+
+#include <cstdio>
+#include <string>
+
+#include "simulator/passport_area.h"
+#include "simulator/recorder_logs.h"
+
+namespace zorvel::sim {
+namespace {
+
+constexpr int kV5CDesignations[] = {7, 12, 15, 21};
+constexpr int kV5CVersions[] = {31, 32, 33};
+
+std::string Format(const char* format, long long value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+std::uint32_t Serial(Prng& rng, std::int64_t largest) { return static_cast<std::uint32_t>(rng.Range(1000, largest)); }
+
+// The entries every ВИТ-5 decoder sets alike.
+void DecodedV5(const RecorderFacts& f, PassportFields& p) {
+  p[kRecorderVersionEntry] = std::to_string(f.version);
+  p[kDeviceSerialEntry] = DeviceSerialText(f);
+  p[kInstallDateEntry] = FormatDate(f.installed);
+  p[kCraneSerialEntry] = std::to_string(f.crane_serial);
+  p[kCraneYearEntry] = std::to_string(f.crane_year);
+  p[kLoadGroupEntry] = "A" + std::to_string(f.load_group);
+}
+
+constexpr SimulatorRow kRows[] = {
+    {
+        .model = DeviceModel::kV5M,
+        .draw_recorder = [](RecorderFacts& f, Prng& rng) {
+          f.version = rng.Int(20, 27);
+          f.device_serial = Serial(rng, 99999);
+        },
+        .device_serial_format = "%08lld",  // 4 BCD bytes
+        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
+          DecodedV5(f, p);
+          p[kDeviceDesignationEntry] = p[kModelEntry];
+          p[kCraneSerialEntry] = Format("%08lld", f.crane_serial);  // 4 BCD bytes
+        },
+        .write_passport_area = WritePassportAreaV5M,
+        .firmware = "ВИТ-5М ПО 2.14",
+        .write_logs = WriteLogsV5M,
+        .continue_logs = ContinueLogsV5M,
+    },
+    {
+        .model = DeviceModel::kV5B,
+        .draw_recorder = [](RecorderFacts& f, Prng& rng) {
+          f.version = rng.Int(10, 16);
+          f.device_serial = Serial(rng, 999999);
+        },
+        .device_serial_format = "%07lld",  // 9-byte text slot
+        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
+          DecodedV5(f, p);
+          p[kDeviceDesignationEntry] = p[kModelEntry];
+          p[kCraneModelEntry] = f.crane_model;
+        },
+        .write_passport_area = WritePassportAreaV5B,
+        .firmware = "ВИТ-5Б ПО 1.07",
+        .write_logs = WriteLogsV5B,
+        .continue_logs = nullptr,
+    },
+    {
+        .model = DeviceModel::kV5C,
+        .draw_recorder = [](RecorderFacts& f, Prng& rng) {
+          f.version = rng.Pick(kV5CVersions);
+          f.designation_number = rng.Pick(kV5CDesignations);
+          f.device_serial = Serial(rng, 999999);
+        },
+        .device_serial_format = "%08lld",  // 8-byte text slot, filled
+        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
+          DecodedV5(f, p);
+          p[kDeviceDesignationEntry] = Format("ВИТ-5C-%02lld", f.designation_number);  // Latin C
+          p[kCraneModelEntry] = f.crane_model;
+          p[kManufacturerEntry] = f.manufacturer;
+        },
+        .write_passport_area = WritePassportAreaV5C,
+        .firmware = "ВИТ-5С ПО 3.3",
+        .write_logs = WriteLogsV5C,
+        .continue_logs = ContinueLogsV5C,
+    },
+    {
+        .model = DeviceModel::kV3,
+        .draw_recorder = [](RecorderFacts& f, Prng& rng) { f.device_serial = Serial(rng, 99999); },
+        .device_serial_format = "%05lld",  // typed in by the engineer: the decoder does not show it
+        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
+          p[kRecorderVersionEntry] = "1.0";
+          p[kDeviceDesignationEntry] = "ВИТ-3-";
+          p[kInstallDateEntry] = FormatDate(f.installed);
+        },
+        .write_passport_area = WritePassportAreaV3,
+        .firmware = "ВИТ-3 ПО 1.0",
+        .write_logs = WriteLogsV3,
+        .continue_logs = ContinueLogsV3,
+        // Its records' clocks have no year: the ring must not span one.
+        .max_later_days = 180,
+        .max_later_days_reason = "часы записей без года",
+    },
+};
+
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    if (kRows[i].model != kAllModels[i]) return false;
+  }
+  return std::size(kRows) == std::size(kAllModels);
+}());
+
+}  // namespace
+
+std::span<const SimulatorRow> SimulatorRows() { return kRows; }
+
+const SimulatorRow& SimulatorRowOf(DeviceModel model) { return kRows[static_cast<std::size_t>(model)]; }
+
+}  // namespace zorvel::sim
