@@ -63,7 +63,8 @@ constexpr const char* kLabels[kPassportFieldCount] = {
 void PrintPlain(std::string_view file, const PassportFields& fields, bool first) {
   if (!first) std::printf("\n");
   std::printf("Файл: %s\n", Printable(file).c_str());
-  std::printf("%s: %s\n", kLabels[0], fields[kModelEntry].empty() ? "не определена" : Printable(fields[kModelEntry]).c_str());
+  const std::string& model = fields[kModelEntry];
+  std::printf("%s: %s\n", kLabels[0], model.empty() ? "не определена" : Printable(model).c_str());
   for (const Group& g : kGroups) {
     std::printf("%s\n", g.caption);
     for (int i = g.first; i <= g.last; ++i) {

@@ -49,7 +49,8 @@ std::string NoLayoutStatus(const ReportRequest& request, const std::string& layo
     if (!model.empty()) status += ", в паспорте записано \"" + model + "\"";
     return status + ").";
   }
-  return status + " Модель " + model + ", версия РП \"" + request.passport[kRecorderVersionEntry] + "\": " + open_failure + ".";
+  return status + " Модель " + model + ", версия РП \"" + request.passport[kRecorderVersionEntry] +
+         "\": " + open_failure + ".";
 }
 
 }  // namespace

@@ -290,7 +290,8 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
     EXPECT_EQ((cells[{1, "B26"}].type), "n") << context << ": a scaled ShortInt is a number";
     if (c.model == DeviceModel::kV5C) {
       // Version 33 has a layout of its own in the version map, with its template.
-      std::string heading = dump.passport[kRecorderVersionEntry] == "33" ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
+      std::string heading = dump.passport[kRecorderVersionEntry] == "33"
+                                ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
       EXPECT_EQ(Text(cells, 4, "E6"), heading) << context;
     }
   }

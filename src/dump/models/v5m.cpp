@@ -9,7 +9,8 @@ PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDa
   return {
       {kRecorderVersionEntry, b.D(kVersion)},
       {kDeviceDesignationEntry, std::string(kModel.designation)},
-      {kDeviceSerialEntry, b.H(kDeviceSerial + 3) + b.H(kDeviceSerial + 2) + b.H(kDeviceSerial + 1) + b.H(kDeviceSerial)},
+      {kDeviceSerialEntry,
+       b.H(kDeviceSerial + 3) + b.H(kDeviceSerial + 2) + b.H(kDeviceSerial + 1) + b.H(kDeviceSerial)},
       {kInstallDateEntry, b.Date(kInstallDay, kInstallMonth, "20", kInstallYear)},
       {kCraneSerialEntry, b.H(kCraneSerial + 3) + b.H(kCraneSerial + 2) + b.H(kCraneSerial + 1) + b.H(kCraneSerial)},
       {kCraneYearEntry, b.H(kCraneYear + 1) + b.H(kCraneYear)},
