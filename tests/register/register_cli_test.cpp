@@ -108,7 +108,10 @@ fs::path ProgramFolderCopy(const fs::path& where) {
   const fs::path folder = where / "program";
   fs::create_directories(folder);
   for (const auto& entry : fs::directory_iterator(ZORVEL_PROGRAM_DIR)) {
-    if (entry.is_regular_file() && entry.path().filename().string().rfind("zorvel", 0) != 0) {
+    // Not the executables, and not a register that other tests' reports left
+    // in the shared program folder: this test counts what its own reports add.
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("zorvel", 0) != 0 && name.rfind("register.sqlite", 0) != 0) {
       fs::copy_file(entry.path(), folder / entry.path().filename());
     }
   }
