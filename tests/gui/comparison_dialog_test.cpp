@@ -43,9 +43,9 @@ DumpComparison Expected(const fs::path& old_dump, const fs::path& new_dump) {
 class ComparisonDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini")) GTEST_SKIP() << "no installed data";
+    if (!fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini")) FAIL() << "no installed data";
     for (const std::string& name : {kOld, kNew, kOther}) {
-      if (!fs::exists(kSamples / name)) GTEST_SKIP() << "no sample " << name;
+      if (!fs::exists(kSamples / name)) FAIL() << "no sample " << name;
       fs::copy(kSamples / name, folder_.path() / name);
     }
   }

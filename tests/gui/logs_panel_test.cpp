@@ -51,7 +51,7 @@ DumpLogs Expected(const fs::path& dump) {
 class LogsPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini")) GTEST_SKIP() << "no installed data";
+    if (!fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini")) FAIL() << "no installed data";
     panel_ = std::make_unique<LogsPanel>(Installed(), ',');
     panel_->resize(900, 700);
   }

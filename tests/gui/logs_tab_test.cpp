@@ -30,13 +30,13 @@ class LogsTabTest : public WindowTest {
  protected:
   void SetUp() override {
     const fs::path installed = ZORVEL_PROGRAM_DIR;
-    if (!fs::exists(installed / "VersionRP.ini")) GTEST_SKIP() << "no installed data in " << installed;
+    if (!fs::exists(installed / "VersionRP.ini")) FAIL() << "no installed data in " << installed;
     for (const auto& entry : fs::directory_iterator(installed)) {
       const std::string ext = entry.path().extension().string();
       if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") fs::copy(entry.path(), program());
     }
     for (const std::string& name : {kOld, kNew, kOther}) {
-      if (!fs::exists(kSamples / name)) GTEST_SKIP() << "no sample " << name;
+      if (!fs::exists(kSamples / name)) FAIL() << "no sample " << name;
       fs::copy(kSamples / name, work() / name);
     }
     WriteSettings({});

@@ -189,7 +189,7 @@ TEST_F(ReportTest, ProgressOfALongRunReachesTheWindowCoalesced) {
 TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
   // The installed program folder: version map, layout files, templates.
   const std::filesystem::path installed = ZORVEL_PROGRAM_DIR;
-  if (!std::filesystem::exists(installed / "VersionRP.ini")) GTEST_SKIP() << "no installed data in " << installed;
+  if (!std::filesystem::exists(installed / "VersionRP.ini")) FAIL() << "no installed data in " << installed;
   for (const auto& entry : std::filesystem::directory_iterator(installed)) {
     const std::string ext = entry.path().extension().string();
     if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") std::filesystem::copy(entry.path(), program());
