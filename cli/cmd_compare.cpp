@@ -36,8 +36,10 @@ constexpr const char* kUsage =
     "примечание.\n"
     "\n"
     "  --json                  один объект JSON (UTF-8): {\"old\", \"new\",\n"
-    "                          \"same_recorder\", \"swapped\" (дампы переставлены по датам\n"
-    "                          считывания), \"passport\": [{\"field\", \"old\", \"new\"}],\n"
+    "                          \"same_recorder\", \"recorder_known\" (false: заводской №\n"
+    "                          прибора не записан, один ли регистратор - неизвестно),\n"
+    "                          \"swapped\" (дампы переставлены по датам считывания),\n"
+    "                          \"passport\": [{\"field\", \"old\", \"new\"}],\n"
     "                          \"logs\": [{\"sheet\", \"new_records\", \"rows\"}],\n"
     "                          \"counters\": [{\"name\", \"old\", \"new\", \"difference\"}]};\n"
     "                          строка журнала - объект \"столбец\": значение (число, текст\n"
@@ -83,7 +85,8 @@ void PrintJson(const Options& o, bool swapped, const DumpComparison& comparison)
                         {"difference", d.difference_text.empty() ? Json(nullptr) : Json(d.difference_text)}});
   }
   const Json document = {{"old", o.dumps[0]},          {"new", o.dumps[1]},
-                         {"same_recorder", comparison.same_recorder}, {"swapped", swapped},
+                         {"same_recorder", comparison.same_recorder}, {"recorder_known", comparison.recorder_known},
+                         {"swapped", swapped},
                          {"passport", std::move(passport)},
                          {"logs", std::move(logs)},    {"counters", std::move(counters)}};
   std::fputs(JsonLine(document).c_str(), stdout);
@@ -100,7 +103,13 @@ void PrintPlain(const Options& o, bool swapped, const DumpLogs& old_logs, const 
         "ПРИМЕЧАНИЕ: дампы переставлены: указанный старым считан позже (%s), чем указанный новым (%s).\n",
         Printable(new_logs.passport[kReadingDateEntry]).c_str(), Printable(old_logs.passport[kReadingDateEntry]).c_str());
   }
-  if (!comparison.same_recorder) {
+  if (!comparison.recorder_known) {
+    std::printf(
+        "ВНИМАНИЕ: заводской № прибора не записан или не читается (%s: \"%s\", %s: \"%s\"), нельзя\n"
+        "определить, один ли это регистратор; сравнение может не показывать изменения на одном кране.\n",
+        Printable(o.dumps[0]).c_str(), Printable(old_logs.passport[kDeviceSerialEntry]).c_str(), Printable(o.dumps[1]).c_str(),
+        Printable(new_logs.passport[kDeviceSerialEntry]).c_str());
+  } else if (!comparison.same_recorder) {
     std::printf(
         "ВНИМАНИЕ: дампы разных регистраторов (%s № %s и %s № %s), сравнение не показывает\n"
         "изменения на одном кране.\n",

@@ -59,7 +59,7 @@ int Encode(const std::string& text_path, const std::string& out_path) {
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
   untouchable.Add(text_path, "исходный текст");
   Result<void> written = untouchable.Check(out_path);
-  if (written) written = WriteFileAtomically(out_path, *stored);
+  if (written) written = WriteFileAtomically(out_path, *stored, untouchable);
   if (!written.ok()) return Fail(written.error().message);
   return 0;
 }

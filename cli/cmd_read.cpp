@@ -14,6 +14,7 @@
 #include "acquisition/port_list.h"
 #include "acquisition/reader_session.h"
 #include "base/file_io.h"
+#include "base/local_time.h"
 #include "base/output_target.h"
 #include "cli_app.h"
 #include "commands.h"
@@ -36,7 +37,10 @@ constexpr const char* kUsage =
     "\n"
     "Ищет считыватель ПКД-8 на последовательных портах, считывает образ памяти\n"
     "регистратора, проверяет контрольную сумму передачи и сохраняет образ в рабочую\n"
-    "копию \"default.tmp\" (ее папку показывает zorvel-cli paths).\n"
+    "копию \"default.tmp\" (ее папку показывает zorvel-cli paths). Пока образ не\n"
+    "сохранен дампом (-o), он отмечен как несохраненный, и окно программы предложит\n"
+    "его при запуске; прежнее несохраненное считывание новое не затирает: оно\n"
+    "остается рядом под именем \"default ДАТА.tmp\".\n"
     "\n"
     "Порты опрашиваются по порядку: заданные --port (параметр можно повторять),\n"
     "иначе перечисленные через \";\" в настройке \"Порт\" файла ZorvelXL.ini,\n"
@@ -150,6 +154,16 @@ std::filesystem::path DamagedDumpPath(const std::filesystem::path& folder, const
   return candidate;
 }
 
+// Marks the image just stored as a reading not yet saved, with its date of
+// reading, as the window does.
+void MarkUnsaved(const std::filesystem::path& folder) {
+  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(folder));
+  const std::string date = image ? FinishReadingOf(*image).fields[kReadingDateEntry] : FormatDateTime(Now());
+  if (Result<void> marked = MarkReadingUnsaved(folder, date); !marked) {
+    std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(marked.error().message).c_str());
+  }
+}
+
 // The finishing steps and the saving, on the image just stored.
 int SaveDump(const DataLocations& locations, const std::filesystem::path& output, bool checksum_failed,
              bool no_register) {
@@ -173,10 +187,9 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
     return kExitFileError;
   }
   std::filesystem::path target = checksum_failed ? DamagedDumpPath(folder, name) : folder / WithRpkExtension(name);
-  ProtectedFiles untouchable;
-  AddProgramFolderFiles(locations, untouchable);
+  ProtectedFiles untouchable = ProgramFiles(locations);
   Result<void> written = untouchable.Check(target);
-  if (written) written = WriteRpkFile(target, *image, done.fields);
+  if (written) written = WriteRpkFile(target, *image, done.fields, untouchable);
   if (!written) {
     std::fprintf(stderr, "zorvel-cli read: %s. Образ сохранен в %s.\n", Printable(written.error().message).c_str(),
                  Printable(Quoted(working_copy)).c_str());
@@ -272,8 +285,13 @@ int RunRead(Args args) {
   bool stored = end == ReadingEnd::kCompleted || end == ReadingEnd::kChecksumFailed;
   if (stored && !output.empty()) {
     int saved = SaveDump(*locations, output, end == ReadingEnd::kChecksumFailed, no_register);
-    if (saved != kExitOk) return saved;
+    if (saved == kExitOk) return code;
+    MarkUnsaved(locations->working_copy_folder);
+    return saved;
   }
+  // Not saved as a dump: the window offers it at its next start, as after a
+  // reading of its own.
+  if (stored) MarkUnsaved(locations->working_copy_folder);
   return code;
 }
 

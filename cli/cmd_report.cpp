@@ -142,19 +142,14 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
   if (Result<void> allowed = untouchable.Check(output); !allowed.ok()) {
     return {false, allowed.error().message + ". Отчет не создан."};
   }
-  Result<PassportFields> passport = LoadPassportForFile(dump, Now());
-  if (!passport.ok()) return {false, passport.error().message};
-
-  ReportRequest request;
-  UseLocations(request, o.locations);
-  request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
-  request.file_name = dump.filename().string();
-  request.passport = *passport;
-  request.decimal_separator = o.separator;
-  Result<PreparedReport> prepared = PrepareReport(request);
+  // Passport and memory from one reading of the file.
+  Result<ReportRequest> request = RequestForFile(dump, o.locations, o.separator);
+  if (!request.ok()) return {false, request.error().message};
+  Result<PreparedReport> prepared = PrepareReport(*request);
   if (!prepared.ok()) return {false, prepared.error().message};
 
   XlsxWorkbookSink sink(output);
+  sink.Protect(untouchable);
   ConversionRun run(std::move(*prepared), sink, progress, &g_stop);
   bool ok = run.Run().ok();
   return {ok, run.StatusText()};
@@ -163,8 +158,7 @@ Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::pat
 // What no report of this run may be written over: the program folder's own
 // files and the dumps the run reads.
 ProtectedFiles Untouchable(const Options& o, const std::vector<std::filesystem::path>& dumps) {
-  ProtectedFiles files;
-  AddProgramFolderFiles(o.locations, files);
+  ProtectedFiles files = ProgramFiles(o.locations);
   for (const std::filesystem::path& dump : dumps) files.Add(dump, "исходный дамп");
   return files;
 }
@@ -205,6 +199,7 @@ int RunBatch(const Options& o) {
   }
 
   const std::vector<std::filesystem::path> outputs = BatchOutputNames(dumps, *o.out_dir);
+  const std::vector<std::string> refused = RefusedBatchOutputs(outputs, *o.out_dir);
   const ProtectedFiles untouchable = Untouchable(o, dumps);
   std::vector<Outcome> outcomes(dumps.size());
   std::size_t written = 0;
@@ -212,7 +207,10 @@ int RunBatch(const Options& o) {
   Console console(false);
   RunInOrder(
       dumps.size(), BatchWorkers(dumps.size()),
-      [&](std::size_t i) { outcomes[i] = MakeReport(dumps[i], outputs[i], o, untouchable, nullptr); },
+      [&](std::size_t i) {
+        outcomes[i] = refused[i].empty() ? MakeReport(dumps[i], outputs[i], o, untouchable, nullptr)
+                                         : Outcome{false, refused[i] + ". Отчет не создан."};
+      },
       [&](std::size_t i) {
         const Outcome& outcome = outcomes[i];
         console.ClearBar();

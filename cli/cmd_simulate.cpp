@@ -92,7 +92,7 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
   untouchable.Add(after, "старый дамп");
   Result<void> written = untouchable.Check(target);
-  if (written) written = WriteFileAtomically(target, visit->dump.file_bytes);
+  if (written) written = WriteFileAtomically(target, visit->dump.file_bytes, untouchable);
   if (!written) {
     std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
     return 1;
@@ -157,7 +157,7 @@ int RunSimulate(Args args) {
       out_file.empty() ? std::filesystem::path(out_dir) / dump.file_name : std::filesystem::path(out_file);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
   Result<void> written = untouchable.Check(target);
-  if (written) written = WriteFileAtomically(target, dump.file_bytes);
+  if (written) written = WriteFileAtomically(target, dump.file_bytes, untouchable);
   if (!written) {
     std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
     return 1;

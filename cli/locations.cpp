@@ -20,6 +20,7 @@ std::optional<DataLocations> CommandLocations(const std::optional<std::filesyste
 
 ProtectedFiles ProgramFilesOfThisProcess() {
   ProtectedFiles files;
+  files.AddRunningProgram();
   if (Result<DataLocations> located = LocateProcessData(); located.ok()) AddProgramFolderFiles(*located, files);
   return files;
 }

@@ -15,9 +15,10 @@ namespace zorvel::cli {
 std::optional<DataLocations> CommandLocations(const std::optional<std::filesystem::path>& program_folder,
                                               std::string_view command);
 
-// The program's own files where the process's surroundings put them, for a
-// command that writes a file and has no program folder option (simulate,
-// layout): it must not write over them. Nothing when they cannot be decided.
+// The running program and its own files where the process's surroundings put
+// them, for a command that writes a file and has no program folder option
+// (simulate, layout): it must not write over them. Only the running program
+// when the surroundings cannot be decided.
 ProtectedFiles ProgramFilesOfThisProcess();
 
 }  // namespace zorvel::cli

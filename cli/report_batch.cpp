@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "base/file_io.h"
+#include "base/output_target.h"
 #include "base/system_error_text.h"
 #include "dump/dump_format.h"
 
@@ -50,6 +52,43 @@ std::vector<std::filesystem::path> BatchOutputNames(const std::vector<std::files
     names.push_back(out_dir / name);
   }
   return names;
+}
+
+namespace {
+
+// Whether `path` is `folder` or below it; both already made canonical.
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto [folder_end, path_end] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folder_end == folder.end();
+}
+
+}  // namespace
+
+std::vector<std::string> RefusedBatchOutputs(const std::vector<std::filesystem::path>& outputs,
+                                             const std::filesystem::path& out_dir) {
+  std::vector<std::string> refused(outputs.size());
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(out_dir, ec);
+  std::map<std::filesystem::path, std::size_t> taken;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    Result<std::filesystem::path> resolved = ResolveOutputTarget(outputs[i]);
+    if (!resolved.ok()) {
+      refused[i] = resolved.error().message;
+      continue;
+    }
+    const std::filesystem::path real = std::filesystem::weakly_canonical(*resolved, ec);
+    if (ec || !IsWithin(real, folder)) {
+      refused[i] = "Нельзя записать файл " + Quoted(outputs[i]) + ": ссылка ведет за пределы папки " +
+                   Quoted(out_dir) + " (к " + Quoted(*resolved) + ")";
+      continue;
+    }
+    auto [earlier, first] = taken.emplace(real, i);
+    if (!first) {
+      refused[i] = "Нельзя записать файл " + Quoted(outputs[i]) + ": ссылка ведет к тому же файлу, что и " +
+                   Quoted(outputs[earlier->second]) + " в этом пакете";
+    }
+  }
+  return refused;
 }
 
 unsigned BatchWorkers(std::size_t count) {

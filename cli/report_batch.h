@@ -27,6 +27,13 @@ BatchListing ListBatch(const std::filesystem::path& folder);
 std::vector<std::filesystem::path> BatchOutputNames(const std::vector<std::filesystem::path>& dumps,
                                                     const std::filesystem::path& out_dir);
 
+// Why each report name may not be written, empty where it may: a name that
+// is a link leading out of `out_dir`, or to the file an earlier name of the
+// batch leads to (both reports would say they were made and one would be
+// lost), or one that cannot be resolved at all.
+std::vector<std::string> RefusedBatchOutputs(const std::vector<std::filesystem::path>& outputs,
+                                             const std::filesystem::path& out_dir);
+
 // Runs work(0) .. work(count - 1) on up to `workers` threads and calls
 // done(i) for each finished index in ascending order, on the calling thread,
 // as soon as i and every index before it are finished. `keep_going` is asked

@@ -1,6 +1,7 @@
 #include "acquisition/reader_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <thread>
 
@@ -188,6 +189,19 @@ bool ReaderSession::ChecksumCorrect() {
   return sum == StoredTransferChecksum(image_);
 }
 
+namespace {
+
+// The reader's own words for a failed store say access was refused; a full
+// disk is said as such.
+std::string CannotStoreText(int error_number) {
+  if (error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG) {
+    return "Невозможно создать файл. Нет места на диске.";
+  }
+  return kStatusCannotStore;
+}
+
+}  // namespace
+
 ReadingEnd ReaderSession::Run() {
   image_.assign(kDumpImageSize, 0);
   state_ = {};
@@ -215,16 +229,28 @@ ReadingEnd ReaderSession::Run() {
   if (stopped_) return Stopped(nullptr);
   if (!checksum_correct) state_.release_controls = true;
 
-  // Whatever image the working copy held is replaced: a mark that it was an
-  // unsaved reading no longer holds.
-  ClearUnsavedMark(options_.program_folder);
+  // An unsaved earlier reading is kept under a name of its own; its mark
+  // goes only once the new image is safely stored, so a failure leaves
+  // everything as it was.
+  const std::filesystem::path& folder = options_.program_folder;
+  Result<std::optional<std::filesystem::path>> kept = SetAsideUnsavedReading(folder);
+  if (!kept) return Final(ReadingEnd::kCannotStore, std::string(kStatusCannotStore) + " " + kept.error().message);
   std::string_view bytes(reinterpret_cast<const char*>(image_.data()), image_.size());
-  if (Result<void> stored = WriteFileAtomically(WorkingCopyPath(options_.program_folder), bytes); !stored) {
-    return Final(ReadingEnd::kCannotStore, std::string(kStatusCannotStore) + " " + stored.error().message);
+  AtomicFileWriter writer;
+  Result<void> stored = writer.Open(WorkingCopyPath(folder));
+  if (stored) stored = writer.Write(bytes);
+  if (stored) stored = writer.Commit();
+  if (!stored) {
+    if (*kept) PutBackUnsavedReading(folder, **kept);
+    return Final(ReadingEnd::kCannotStore, CannotStoreText(writer.error_number()) + " " + stored.error().message);
   }
+  ClearUnsavedMark(folder);
   state_.image_stored = true;
-  return checksum_correct ? Final(ReadingEnd::kCompleted, kStatusCompleted)
-                          : Final(ReadingEnd::kChecksumFailed, kStatusChecksumFailed);
+  std::string text = checksum_correct ? kStatusCompleted : kStatusChecksumFailed;
+  if (*kept) {
+    text += " Прежнее несохраненное считывание оставлено в файле " + Quoted(**kept) + ".";
+  }
+  return Final(checksum_correct ? ReadingEnd::kCompleted : ReadingEnd::kChecksumFailed, std::move(text));
 }
 
 }  // namespace zorvel

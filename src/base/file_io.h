@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/output_target.h"
 #include "base/result.h"
 #include "base/stop_token.h"
 
@@ -20,13 +21,20 @@ std::string Quoted(const std::filesystem::path& path);
 // until Commit() succeeds; destroying an uncommitted writer removes its data,
 // and so does a process killed while writing (the data lives in an unnamed
 // file until Commit, where the file system allows it). A process killed in
-// the last moment, between naming its data and the rename, leaves a hidden
-// ".NAME.PID-..." beside the target; the next save of the same target removes
-// such names of processes that are gone.
+// the last moment, between naming its data and the end of the commit, leaves
+// a hidden ".NAME.PID-..." beside the target; the next save of the same
+// target removes such names of processes that are gone.
 //
 // The target is resolved as ResolveOutputTarget (base/output_target.h) says: a
 // symbolic link is written through, and anything but a regular file is
-// refused. Messages name the target as the caller gave it.
+// refused. Its folder is held from Open on, so a folder swapped for a link
+// during the run changes nothing. The file that is there when Commit replaces
+// it is looked at in the same step as it is replaced: the new file is
+// exchanged with it, and if what came out is protected (`untouchable`, the
+// running program), not a regular file (a link put there meanwhile) or has
+// other hard links, it is exchanged back and nothing changed. The new file
+// takes the mode of the file it replaces, and its owner where the process
+// may give it. Messages name the target as the caller gave it.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -34,23 +42,34 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
   ~AtomicFileWriter();
 
-  Result<void> Open(const std::filesystem::path& target);
+  Result<void> Open(const std::filesystem::path& target, ProtectedFiles untouchable = {});
   Result<void> Write(std::string_view bytes);
   // A stop requested before the rename discards the data: the previous file
   // stays and the error says the writing was stopped.
   Result<void> Commit(const StopToken& stop = {});
   void Discard();
+  // The system's error number of the last failure, 0 when there was none
+  // (a full disk is told apart from a refused access with it).
+  int error_number() const { return error_number_; }
 
  private:
   bool NameUnnamedFile();
+  void TakeOverModeAndOwner();
+  Result<void> Replace();
+  Error Failed(const std::string& what, int err);
 
   std::filesystem::path shown_;   // as the caller named it, for messages
   std::filesystem::path target_;  // the file the rename replaces
-  std::filesystem::path temp_;
+  std::string name_;              // its name in folder_fd_
+  std::string temp_;              // name of the new data in folder_fd_
+  ProtectedFiles untouchable_;
+  int folder_fd_ = -1;
   int fd_ = -1;
+  int error_number_ = 0;
 };
 
-Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                 ProtectedFiles untouchable = {});
 
 // Removes the hidden temporaries that killed writers of `target` left beside
 // it: only names of this writer's own pattern whose process is gone.

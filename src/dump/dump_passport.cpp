@@ -1,5 +1,7 @@
 #include "dump/dump_passport.h"
 
+#include <algorithm>
+
 #include "base/file_io.h"
 #include "dump/models/all_models.h"
 #include "dump/passport_decoder.h"
@@ -34,6 +36,27 @@ Result<PassportFields> LoadPassportForFile(const std::filesystem::path& path, co
   }
   // Not a dump: nothing to show, but a file that is not there is still an error.
   if (auto probe = ReadFileRange(path, 0, 0); !probe) return probe.error();
+  return fields;
+}
+
+PassportFields PassportOfBytes(const std::filesystem::path& file_name, std::string_view bytes,
+                               const LocalDateTime& today) {
+  PassportFields fields;
+  switch (KindOfFile(file_name.filename().string())) {
+    case DumpKind::kRpk: return PassportBlockOfBytes(bytes);
+    case DumpKind::kSai:
+    case DumpKind::kPkd: {
+      std::span<const std::uint8_t> file{reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                         std::min(bytes.size(), kPassportBytesNeeded)};
+      std::optional<DeviceModel> model = RecogniseModel(file);
+      if (!model) return fields;
+      fields[0] = std::string(Designation(*model));
+      ApplyEntries(DecodePassport(*model, file, today), fields);
+      ApplyEntries(ReadDumpTrailer(file, *model), fields);
+      return fields;
+    }
+    case DumpKind::kOther: break;
+  }
   return fields;
 }
 

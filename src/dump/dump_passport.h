@@ -14,4 +14,9 @@ namespace zorvel {
 // Fails only when the file cannot be opened or read.
 Result<PassportFields> LoadPassportForFile(const std::filesystem::path& path, const LocalDateTime& today);
 
+// The same from the file's bytes already read (`file_name` tells the kind),
+// for a run that must take everything from one reading of the file.
+PassportFields PassportOfBytes(const std::filesystem::path& file_name, std::string_view bytes,
+                               const LocalDateTime& today);
+
 }  // namespace zorvel

@@ -42,6 +42,23 @@ Result<DumpImage> ReadDumpImage(const std::filesystem::path& path) {
   return image;
 }
 
+DumpImage DumpImageOfBytes(std::string_view file_bytes) {
+  DumpImage image(kDumpImageSize, 0);
+  std::memcpy(image.data(), file_bytes.data(), std::min(file_bytes.size(), kDumpImageSize));
+  return image;
+}
+
+PassportFields PassportBlockOfBytes(std::string_view file_bytes) {
+  const std::string block(file_bytes.substr(std::min(file_bytes.size(), kPassportBlockOffset), kPassportBlockSize));
+  PassportFields fields;
+  for (std::size_t i = 0; i < kPassportFieldCount; ++i) {
+    TextSlot slot = kPassportSlots[i];
+    slot.offset -= kPassportBlockOffset;
+    fields[i] = ReadTextSlot(AsBytes(block), slot);
+  }
+  return fields;
+}
+
 Result<void> ReadPassportBlock(const std::filesystem::path& path, PassportFields& fields, int first, int last) {
   if (first < 0 || last >= static_cast<int>(kPassportFieldCount) || first > last) {
     return Error{"Неверный диапазон полей паспорта " + std::to_string(first) + ".." + std::to_string(last) +
@@ -65,12 +82,13 @@ std::string BuildRpkBytes(const DumpImage& image, const PassportFields& fields) 
   return bytes;
 }
 
-Result<void> WriteRpkFile(const std::filesystem::path& path, const DumpImage& image, const PassportFields& fields) {
+Result<void> WriteRpkFile(const std::filesystem::path& path, const DumpImage& image, const PassportFields& fields,
+                          ProtectedFiles untouchable) {
   if (image.size() != kDumpImageSize) {
     return Error{"Образ памяти для файла " + Quoted(path) + " имеет размер " + std::to_string(image.size()) +
                  " байт вместо " + std::to_string(kDumpImageSize)};
   }
-  return WriteFileAtomically(path, BuildRpkBytes(image, fields));
+  return WriteFileAtomically(path, BuildRpkBytes(image, fields), std::move(untouchable));
 }
 
 std::string ProposedDumpName(const PassportFields& fields, const LocalDateTime& when) {

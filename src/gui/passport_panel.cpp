@@ -244,7 +244,7 @@ std::optional<std::string> PassportPanel::saveReading(const std::string& work_fo
                         QString::fromUtf8("Сохранение"))) {
     return std::nullopt;
   }
-  if (Result<void> written = WriteRpkFile(target, *image, fields_); !written) {
+  if (Result<void> written = WriteRpkFile(target, *image, fields_, untouchable); !written) {
     emit statusMessage(FromUtf8(written.error().message));
     return std::nullopt;
   }

@@ -52,13 +52,6 @@ QString NotConnectedDetails(const ReadingReport& report) {
   return lines.join('\n');
 }
 
-// The program's own files, which a saved reading may never overwrite.
-ProtectedFiles ProgramFiles(const DataLocations& locations) {
-  ProtectedFiles files;
-  AddProgramFolderFiles(locations, files);
-  return files;
-}
-
 }  // namespace
 
 ReadingController::ReadingController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop,

@@ -65,8 +65,7 @@ void ReportController::reportClicked() {
   request.file_name = file_name;
   request.passport = passport_.fields();
   request.decimal_separator = SystemDecimalSeparator();
-  ProtectedFiles untouchable;
-  AddProgramFolderFiles(locations_, untouchable);
+  ProtectedFiles untouchable = ProgramFiles(locations_);
   untouchable.Add(JoinPath(browser_.workFolder(), file_name), "исходный дамп");
   start(request, reportsFolder(), untouchable);
 }
@@ -111,7 +110,7 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
   }
   worker_.reset();
   end_shown_ = false;
-  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output);
+  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable);
   connect(worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
           Qt::QueuedConnection);
   connect(worker_.get(), &ReportWorker::ended, this, &ReportController::onEnded, Qt::QueuedConnection);

@@ -5,8 +5,9 @@
 
 namespace zorvel {
 
-ReportWorker::ReportWorker(PreparedReport report, std::filesystem::path output, QObject* parent)
-    : QObject(parent), report_(std::move(report)), output_(std::move(output)) {}
+ReportWorker::ReportWorker(PreparedReport report, std::filesystem::path output, ProtectedFiles untouchable,
+                           QObject* parent)
+    : QObject(parent), report_(std::move(report)), output_(std::move(output)), untouchable_(std::move(untouchable)) {}
 
 ReportWorker::~ReportWorker() { wait(); }
 
@@ -27,6 +28,7 @@ ReportProgress ReportWorker::takeProgress() { return progress_.Take(); }
 
 void ReportWorker::run() {
   XlsxWorkbookSink sink(output_);
+  sink.Protect(untouchable_);
   auto on_progress = [this](std::string_view status, int progress) {
     if (progress_.Post({QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())), progress})) {
       emit progressChanged();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/output_target.h"
 #include "base/result.h"
 #include "gui/coalesced_progress.h"
 #include "report/report_request.h"
@@ -24,7 +25,8 @@ struct ReportProgress {
 class ReportWorker : public QObject {
   Q_OBJECT
  public:
-  ReportWorker(PreparedReport report, std::filesystem::path output, QObject* parent = nullptr);
+  ReportWorker(PreparedReport report, std::filesystem::path output, ProtectedFiles untouchable = {},
+               QObject* parent = nullptr);
   ~ReportWorker() override;
 
   void start();
@@ -46,6 +48,7 @@ class ReportWorker : public QObject {
 
   PreparedReport report_;
   std::filesystem::path output_;
+  ProtectedFiles untouchable_;
   CoalescedProgress<ReportProgress> progress_;
   mutable std::mutex mutex_;  // guards finished_ and outcome_
   bool finished_ = false;

@@ -177,7 +177,28 @@ std::string_view PassportEntryName(std::size_t entry) {
   return entry < kEntryNames.size() ? kEntryNames[entry] : std::string_view();
 }
 
+bool RecorderSerialKnown(std::string_view serial) {
+  serial = Trimmed(serial);
+  if (serial.empty()) return false;
+  for (char c : serial) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+  }
+  if (serial.find("\xEF\xBF\xBD") != std::string_view::npos || serial.find('?') != std::string_view::npos) return false;
+  // One character (one UTF-8 sequence) repeated over three or more places.
+  const std::size_t unit = (static_cast<unsigned char>(serial[0]) & 0x80) != 0 ? 2 : 1;
+  if (serial.size() >= 3 * unit && serial.size() % unit == 0) {
+    bool repeated = true;
+    for (std::size_t i = unit; i < serial.size() && repeated; i += unit) {
+      repeated = serial.substr(i, unit) == serial.substr(0, unit);
+    }
+    if (repeated) return false;
+  }
+  return true;
+}
+
 bool SameRecorder(const PassportFields& a, const PassportFields& b) {
+  if (!RecorderSerialKnown(a[kDeviceSerialEntry]) || !RecorderSerialKnown(b[kDeviceSerialEntry])) return false;
   return Trimmed(a[kModelEntry]) == Trimmed(b[kModelEntry]) &&
          EqualIgnoringAsciiCase(Trimmed(a[kDeviceSerialEntry]), Trimmed(b[kDeviceSerialEntry]));
 }
@@ -194,6 +215,8 @@ DumpComparison CompareDumps(const DumpLogs& old_logs, const DumpLogs& new_logs) 
   comparison.new_dump = new_logs.dump;
   comparison.same_recorder = SameRecorder(old_logs.passport, new_logs.passport);
   comparison.old_read_later = ReadLater(old_logs.passport, new_logs.passport);
+  comparison.recorder_known = RecorderSerialKnown(old_logs.passport[kDeviceSerialEntry]) &&
+                              RecorderSerialKnown(new_logs.passport[kDeviceSerialEntry]);
 
   for (std::size_t entry = 0; entry < kPassportFieldCount; ++entry) {
     if (old_logs.passport[entry] == new_logs.passport[entry]) continue;

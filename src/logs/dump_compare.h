@@ -55,12 +55,16 @@ struct DumpComparison {
   std::filesystem::path old_dump;
   std::filesystem::path new_dump;
   // Same model and the same recorder serial number. When false the lists are
-  // still filled, but they compare two different recorders.
+  // still filled, but they compare two different recorders, or recorders that
+  // cannot be told apart (recorder_known).
   bool same_recorder = false;
   // The dump given as the old one was read after the one given as the new
   // one (by their passports' reading dates): new records are then the past.
   // False when either date cannot be read.
   bool old_read_later = false;
+  // Both dumps name their recorder (RecorderSerialKnown); when not, whether
+  // they come from one recorder cannot be told and same_recorder is false.
+  bool recorder_known = true;
   std::vector<PassportDifference> passport;
   // Only the tables that hold new records.
   std::vector<LogDifference> logs;
@@ -73,8 +77,15 @@ struct DumpComparison {
 // The passport entry's name, for 0..16.
 std::string_view PassportEntryName(std::size_t entry);
 
-// Model (entry 0) and recorder serial number (entry 3) equal; letter case and
-// surrounding blanks of the serial number do not count.
+// Whether a recorder serial number names a recorder: not empty, no control
+// or undecodable characters, and not one character repeated (erased or never
+// written memory reads as "яяяя", "0000" or "????"). Some models (ВИТ-3 .sai
+// and .pkd) store none at all.
+bool RecorderSerialKnown(std::string_view serial);
+
+// Model (entry 0) and recorder serial number (entry 3) equal and the serial
+// known on both sides; letter case and surrounding blanks of the serial number
+// do not count. Two unknown serials are never the same recorder.
 bool SameRecorder(const PassportFields& a, const PassportFields& b);
 
 // `a` was read after `b`, by the passports' reading dates; false when either

@@ -262,15 +262,9 @@ Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallba
 
 Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,
                                     char decimal_separator, const ProgressCallback& progress, const StopToken& stop) {
-  Result<PassportFields> passport = LoadPassportForFile(dump, Now());
-  if (!passport) return passport.error();
-  ReportRequest request;
-  UseLocations(request, locations);
-  request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
-  request.file_name = dump.filename().string();
-  request.passport = *passport;
-  request.decimal_separator = decimal_separator;
-  return ReadDumpLogs(request, progress, stop);
+  Result<ReportRequest> request = RequestForFile(dump, locations, decimal_separator);
+  if (!request) return request.error();
+  return ReadDumpLogs(*request, progress, stop);
 }
 
 }  // namespace zorvel

@@ -21,6 +21,8 @@ std::optional<std::filesystem::path> FindPreviousDump(const std::filesystem::pat
   if (!own) return std::nullopt;
   const std::optional<LocalDateTime> own_date = ParseDateTime((*own)[kReadingDateEntry]);
   if (!own_date) return std::nullopt;
+  // A dump that does not name its recorder has no previous reading to find.
+  if (!RecorderSerialKnown((*own)[kDeviceSerialEntry])) return std::nullopt;
 
   std::optional<std::filesystem::path> best;
   LocalDateTime best_date;

@@ -10,6 +10,7 @@
 #include "report/layout_line.h"
 #include "report/report_request.h"
 #include "workspace/program_folder_path.h"
+#include "workspace/process_environment.h"
 #include "workspace/settings.h"
 #include "workspace/working_copy.h"
 
@@ -18,6 +19,7 @@ namespace zorvel {
 void AddProgramFolderFiles(const DataLocations& locations, ProtectedFiles& files) {
   files.Add(locations.settings_folder / kSettingsFileName, "файл настроек программы");
   files.Add(WorkingCopyPath(locations.working_copy_folder), "рабочая копия считывания");
+  files.Add(UnsavedMarkerPath(locations.working_copy_folder), "отметка несохраненного считывания");
 
   // The user's data folder replaces shipped files by name, so each name is
   // looked for in both.
@@ -52,6 +54,14 @@ void AddProgramFolderFiles(const DataLocations& locations, ProtectedFiles& files
       if (workbook.ok()) files.Add(*workbook, "шаблон отчета из папки программы");
     }
   }
+}
+
+ProtectedFiles ProgramFiles(const DataLocations& in_use) {
+  ProtectedFiles files;
+  files.AddRunningProgram();
+  AddProgramFolderFiles(in_use, files);
+  if (Result<DataLocations> own = LocateProcessData(); own.ok()) AddProgramFolderFiles(*own, files);
+  return files;
 }
 
 }  // namespace zorvel

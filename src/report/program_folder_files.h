@@ -13,4 +13,10 @@ namespace zorvel {
 // template; that is its own report's error, not this one's.
 void AddProgramFolderFiles(const DataLocations& locations, ProtectedFiles& files);
 
+// What no output of a run may replace: the running program and the programs
+// beside it, the files of the program folder in use (`in_use`, which a
+// --program-folder may point elsewhere) and those of the process's own
+// surroundings (the installed or portable copy), whichever is used.
+ProtectedFiles ProgramFiles(const DataLocations& in_use);
+
 }  // namespace zorvel

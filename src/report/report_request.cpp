@@ -2,9 +2,12 @@
 
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "base/local_time.h"
 #include "dump/device_model.h"
 #include "dump/models/all_models.h"
+#include "dump/dump_passport.h"
 #include "dump/rpk_file.h"
+#include "report/conversion_run.h"
 #include "report/data_file_lookup.h"
 #include "report/layout_file.h"
 #include "workspace/program_folder_path.h"
@@ -55,6 +58,20 @@ std::string NoLayoutStatus(const ReportRequest& request, const std::string& layo
 
 }  // namespace
 
+Result<ReportRequest> RequestForFile(const std::filesystem::path& dump, const DataLocations& locations,
+                                     char decimal_separator) {
+  ReadOutcome read = ReadWholeFile(dump, kMaxSourceBytes);
+  if (!read.ok) return Error{read.error.message};
+  ReportRequest request;
+  UseLocations(request, locations);
+  request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
+  request.file_name = dump.filename().string();
+  request.passport = PassportOfBytes(dump, read.bytes, Now());
+  request.decimal_separator = decimal_separator;
+  request.source_bytes = std::move(read.bytes);
+  return request;
+}
+
 Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   PreparedReport report;
   report.program_folder = request.program_folder;
@@ -69,9 +86,12 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) {
     // The run reads every dump in .rpk layout, passport block included; a
     // foreign dump gets one as a working copy with the passport as edited.
-    Result<DumpImage> image = ReadDumpImage(report.source_path);
+    Result<DumpImage> image =
+        request.source_bytes ? DumpImageOfBytes(*request.source_bytes) : ReadDumpImage(report.source_path);
     if (!image.ok()) return image.error();
     report.working_copy = BuildRpkBytes(*image, request.passport);
+  } else if (request.source_bytes) {
+    report.working_copy = *request.source_bytes;
   }
 
   Result<std::string> name =

@@ -36,6 +36,10 @@ struct ReportRequest {
   std::string file_name;    // the selected dump, as in the file name edit (UTF-8)
   PassportFields passport;  // entry 0 the model; 1..16 as the passport edits show them
   char decimal_separator = ',';
+  // The dump's bytes when the caller read them already (RequestForFile): the
+  // run takes everything from them and never opens the file again, so a file
+  // replaced meanwhile cannot pair one version's passport with another's logs.
+  std::optional<std::string> source_bytes;
 };
 
 struct PreparedReport {
@@ -66,6 +70,12 @@ void UseLocations(ReportRequest& request, const DataLocations& locations);
 Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_folder,
                                      const std::filesystem::path& program_folder, std::string_view designation,
                                      std::string_view version);
+
+// A request for the dump file `dump` with the passport the file browser shows
+// for it, both taken from one reading of the file (source_bytes). The error
+// names the file and what failed.
+Result<ReportRequest> RequestForFile(const std::filesystem::path& dump, const DataLocations& locations,
+                                     char decimal_separator);
 
 // Errors are the status text to show: when the layout file cannot be opened,
 // "Нет библиотеки." followed by why (no known model, or the layout file looked

@@ -194,7 +194,7 @@ Result<void> XlsxWorkbookSink::Finish(const StopToken& stop) {
     return built;
   }
   AtomicFileWriter writer;
-  Result<void> written = writer.Open(output_path_);
+  Result<void> written = writer.Open(output_path_, untouchable_);
   if (written) written = package_->WriteTo(writer, stop);
   if (written) written = writer.Commit(stop);
   Close();

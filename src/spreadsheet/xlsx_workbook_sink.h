@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/output_target.h"
 #include "spreadsheet/range_write.h"
 #include "spreadsheet/workbook_sink.h"
 #include "spreadsheet/xlsx_sheet_writes.h"
@@ -47,6 +48,9 @@ class XlsxWorkbookSink : public WorkbookSink {
   void Abort() override;
 
   const std::filesystem::path& output_path() const { return output_path_; }
+  // Files Finish never replaces (base/output_target.h), looked at on the file
+  // the report actually replaces.
+  void Protect(ProtectedFiles untouchable) { untouchable_ = std::move(untouchable); }
 
  private:
   Result<SheetWrites*> SheetForWrite(std::string_view first, std::string_view last, CellRange& range);
@@ -55,6 +59,7 @@ class XlsxWorkbookSink : public WorkbookSink {
 
   std::filesystem::path output_path_;
   XlsxLimits limits_;
+  ProtectedFiles untouchable_;
   std::unique_ptr<ZipPackage> package_;
   WorkbookMap map_;
   std::map<int, SheetWrites> writes_;  // by 1-based worksheet number

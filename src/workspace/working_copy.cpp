@@ -1,10 +1,15 @@
 #include "workspace/working_copy.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "base/file_io.h"
+#include "base/system_error_text.h"
 
 namespace zorvel {
 
@@ -15,6 +20,37 @@ Result<void> MarkReadingUnsaved(const std::filesystem::path& folder, const std::
 void ClearUnsavedMark(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::remove(UnsavedMarkerPath(folder), ec);
+}
+
+Result<std::optional<std::filesystem::path>> SetAsideUnsavedReading(const std::filesystem::path& folder) {
+  const std::optional<std::string> date = UnsavedReadingDate(folder);
+  if (!date) return std::optional<std::filesystem::path>();
+  std::string stem = date->empty() ? "default (прежнее)" : "default";
+  for (char c : *date) {
+    const bool unsafe = c == '/' || c == ':' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    if (stem.size() == 7) stem += ' ';
+    stem += unsafe ? '-' : c;
+  }
+  const std::filesystem::path working_copy = WorkingCopyPath(folder);
+  for (int number = 1; number < 1000; ++number) {
+    const std::filesystem::path kept =
+        folder / (stem + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".tmp");
+    if (::renameat2(AT_FDCWD, working_copy.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return {kept};
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL) {  // a file system that cannot refuse to replace
+      std::error_code ec;
+      if (std::filesystem::exists(kept, ec)) continue;
+      if (::rename(working_copy.c_str(), kept.c_str()) == 0) return {kept};
+    }
+    return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) + " под именем " +
+                 Quoted(kept) + ": " + SystemErrorText(errno)};
+  }
+  return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) +
+               ": все имена заняты"};
+}
+
+void PutBackUnsavedReading(const std::filesystem::path& folder, const std::filesystem::path& kept) {
+  ::rename(kept.c_str(), WorkingCopyPath(folder).c_str());
 }
 
 std::optional<std::string> UnsavedReadingDate(const std::filesystem::path& folder) {

@@ -28,6 +28,14 @@ inline std::filesystem::path UnsavedMarkerPath(const std::filesystem::path& prog
 Result<void> MarkReadingUnsaved(const std::filesystem::path& folder, const std::string& reading_date);
 void ClearUnsavedMark(const std::filesystem::path& folder);
 
+// A new reading over an unsaved one keeps the earlier image: it is renamed
+// beside the working copy to "default DATE.tmp" (the date of reading, ":"
+// made "-"; " (2)"... when taken) before the new image is written. Nothing
+// when the working copy holds no unsaved reading. The error names the file.
+Result<std::optional<std::filesystem::path>> SetAsideUnsavedReading(const std::filesystem::path& folder);
+// Undoes SetAsideUnsavedReading when the new image could not be stored.
+void PutBackUnsavedReading(const std::filesystem::path& folder, const std::filesystem::path& kept);
+
 // The date of reading of an unsaved reading left in `folder`'s working copy;
 // nothing when there is none (no marker, or no working copy beside it).
 std::optional<std::string> UnsavedReadingDate(const std::filesystem::path& folder);

@@ -102,6 +102,32 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
   EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[0]), "нет");
   EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[5]), "КС-45717");
   EXPECT_THAT(ReadTextSlot(bytes, kPassportSlots[16]), MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
+  // Saved as a dump: nothing for the window to offer at its next start.
+  EXPECT_FALSE(UnsavedReadingDate(folder.path()));
+}
+
+// A reading not saved as a dump is marked unsaved, as the window marks its
+// own; the next reading does not overwrite it but keeps it beside.
+TEST(CliRead, WithoutAFileTheReadingStaysUnsavedAndTheNextKeepsIt) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.image = ImageOfCrane();
+  EmulatedReader reader(settings);
+  Cli first(folder, {"--port", reader.device(), "--program-folder", folder.path().string()});
+  ASSERT_EQ(first.ExitCode(), 0) << first.Err();
+  const std::optional<std::string> date = UnsavedReadingDate(folder.path());
+  ASSERT_TRUE(date.has_value());
+  EXPECT_THAT(*date, MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
+
+  EmulatedReader again({});
+  Cli second(folder, {"--port", again.device(), "--program-folder", folder.path().string()});
+  ASSERT_EQ(second.ExitCode(), 0) << second.Err();
+  std::string kept_name = "default " + *date + ".tmp";
+  kept_name[kept_name.find(':')] = '-';
+  const std::filesystem::path kept = folder.path() / kept_name;
+  EXPECT_EQ(ReadWholeFile(kept).bytes, std::string(settings.image.begin(), settings.image.end()));
+  EXPECT_THAT(second.Out(), HasSubstr("Прежнее несохраненное считывание оставлено в файле " + Quoted(kept)));
+  EXPECT_TRUE(UnsavedReadingDate(folder.path()).has_value());
 }
 
 TEST(CliRead, ChecksumFailureKeepsTheDumpOfThatNameAndSavesTheImageBesideIt) {

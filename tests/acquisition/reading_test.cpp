@@ -13,6 +13,7 @@
 #include "acquisition/posix_serial_link.h"
 #include "acquisition/reader_session.h"
 #include "base/file_io.h"
+#include "child_process.h"
 #include "emulated_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -168,17 +169,45 @@ TEST(Reading, NoReaderAmongThePortsTriesEachInTurn) {
   EXPECT_FALSE(run.last().access_denied);
 }
 
-TEST(Reading, ANewImageEndsTheMarkOfAnUnsavedEarlierOne) {
+// A new reading over one never saved keeps the earlier image beside it and
+// says where; the mark goes only once the new image is stored. When the new
+// image cannot be stored (the disk is full), everything stays as it was,
+// mark included, and the status says the disk is full.
+TEST(Reading, ANewReadingKeepsAnUnsavedEarlierOneAndItsMarkUntilStored) {
   TestFolder folder;
   ASSERT_TRUE(MarkReadingUnsaved(folder.path(), "05.03.2014 09:07"));
   // No working copy beside the mark: nothing to offer.
   EXPECT_FALSE(UnsavedReadingDate(folder.path()));
   ASSERT_TRUE(WriteFileAtomically(WorkingCopyPath(folder.path()), "old image"));
   EXPECT_EQ(UnsavedReadingDate(folder.path()), "05.03.2014 09:07");
+
+  ChildAnswer full = RunInChild([] { return LimitFileSize(64 * 1024); }, [&] {
+    EmulatedReader reader({});
+    Outcome run = Read(folder.path(), {reader.device()});
+    return std::to_string(static_cast<int>(run.end)) + "|" + run.last().status_text;
+  });
+  ASSERT_FALSE(full.skipped) << full.text;
+  EXPECT_THAT(full.text, StartsWith(std::to_string(static_cast<int>(ReadingEnd::kCannotStore)) +
+                                    "|Невозможно создать файл. Нет места на диске. "));
+  EXPECT_EQ(WorkingCopy(folder), "old image");
+  EXPECT_EQ(UnsavedReadingDate(folder.path()), "05.03.2014 09:07");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "default 05.03.2014 09-07.tmp"));
+
   EmulatedReader reader({});
   Outcome run = Read(folder.path(), {reader.device()});
   ASSERT_EQ(run.end, ReadingEnd::kCompleted);
+  const std::filesystem::path kept = folder.path() / "default 05.03.2014 09-07.tmp";
+  EXPECT_EQ(run.last().status_text, "Чтение данных завершено. Прежнее несохраненное считывание оставлено в файле " +
+                                        Quoted(kept) + ".");
+  EXPECT_EQ(ReadWholeFile(kept).bytes, "old image");
+  EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
   EXPECT_FALSE(std::filesystem::exists(UnsavedMarkerPath(folder.path())));
+
+  // A reading over a saved one replaces it without keeping anything.
+  EmulatedReader next({});
+  Outcome again = Read(folder.path(), {next.device()});
+  ASSERT_EQ(again.end, ReadingEnd::kCompleted);
+  EXPECT_EQ(again.last().status_text, "Чтение данных завершено.");
 }
 
 TEST(Reading, PortAnsweringAnotherByteGetsItsLineBackAndTheSearchGoesOn) {

@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "base/file_io.h"
 #include "base/output_target.h"
 #include "base/regular_file.h"
+#include "child_process.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -183,6 +185,148 @@ TEST(SaveTemporaries, TheNextSaveRemovesOnlyStraysOfWritersThatAreGone) {
   std::set<std::string> expected = kept;
   expected.insert("r.rpk");
   EXPECT_EQ(Names(folder.path()), expected);
+}
+
+// fs.protected_symlinks: in a sticky folder anyone may write to, a link is
+// followed only when its owner is the follower or the folder's owner. Making
+// links of another user needs root; elsewhere the test is skipped.
+TEST(OutputTarget, LinksInASharedStickyFolderAreFollowedOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  struct Case {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared sticky folder", 01777, 0, kNobody, false},
+      {"own link in a shared sticky folder", 01777, 0, 0, true},
+      {"the folder owner's link", 01777, kNobody, kNobody, true},
+      {"another user's link in a folder that is not sticky", 0777, 0, kNobody, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    const std::filesystem::path victim = folder.path() / "victim.txt", shared = folder.path() / "shared";
+    ASSERT_TRUE(WriteFileAtomically(victim, "root only").ok());
+    ::chmod(victim.c_str(), 0600);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+    std::filesystem::create_symlink(victim, shared / "report.xlsx");
+    ASSERT_EQ(::lchown((shared / "report.xlsx").c_str(), c.link_owner, c.link_owner), 0);
+
+    Result<void> written = WriteFileAtomically(shared / "report.xlsx", "report");
+    EXPECT_EQ(written.ok(), c.followed);
+    EXPECT_EQ(ReadWholeFile(victim).bytes, c.followed ? "report" : "root only");
+    if (!c.followed) {
+      EXPECT_THAT(written.error().message, HasSubstr("принадлежит другому пользователю и лежит в общей папке"));
+    }
+    EXPECT_EQ(TypeOf(shared / "report.xlsx"), std::filesystem::file_type::symlink);
+  }
+}
+
+TEST(OutputTarget, TheRunningProgramIsNeverReplacedWhateverTheList) {
+  TestFolder folder;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::uintmax_t size = std::filesystem::file_size(self);
+  std::filesystem::create_symlink(self, folder.path() / "report.xlsx");
+  for (const std::filesystem::path& name : {std::filesystem::path("/proc/self/exe"), self, folder.path() / "report.xlsx"}) {
+    Result<void> written = WriteFileAtomically(name, "not a program");  // no list of protected files at all
+    ASSERT_FALSE(written.ok()) << name;
+    EXPECT_EQ(written.error().message, "Нельзя записать файл " + Quoted(name) + ": это выполняемая программа");
+  }
+  EXPECT_EQ(std::filesystem::file_size(self), size);
+  // And the programs beside it, once asked for.
+  ProtectedFiles files;
+  files.AddRunningProgram();
+  const std::filesystem::path neighbour = ZORVEL_CLI;
+  if (neighbour.parent_path() == self.parent_path()) {
+    EXPECT_FALSE(files.Check(neighbour).ok());
+  }
+}
+
+// What replacing a file keeps: its mode, its owner where the process may give
+// it, and never a file with other names (they would keep the old content).
+TEST(ReplacedFiles, KeepModeAndOwnerAndRefuseFilesWithOtherNames) {
+  TestFolder folder;
+  const std::filesystem::path report = folder.path() / "report.xlsx";
+  ASSERT_TRUE(WriteFileAtomically(report, "old").ok());
+  ASSERT_EQ(::chmod(report.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(report.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_TRUE(WriteFileAtomically(report, "new").ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(report.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, kNobody);
+  }
+  EXPECT_EQ(ReadWholeFile(report).bytes, "new");
+
+  std::filesystem::create_hard_link(report, folder.path() / "second.xlsx");
+  std::filesystem::create_hard_link(report, folder.path() / "third.xlsx");
+  Result<void> written = WriteFileAtomically(folder.path() / "second.xlsx", "newer");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message, "Нельзя записать файл " + Quoted(folder.path() / "second.xlsx") +
+                                         ": у файла есть другие имена (жесткие ссылки: 2); новый файл заменил бы "
+                                         "только одно из них");
+  for (const char* name : {"report.xlsx", "second.xlsx", "third.xlsx"}) {
+    EXPECT_EQ(ReadWholeFile(folder.path() / name).bytes, "new") << name;
+  }
+}
+
+// Another process puts something under the output's name while the data is
+// written; what is there at the moment of replacing is what gets looked at.
+TEST(ReplacedFiles, WhatAnotherProcessPutsUnderTheNameMeanwhileIsLookedAtWhenReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder)> swap;  // run by the other process
+    const char* why;
+    std::filesystem::file_type left;
+  };
+  const Case cases[] = {
+      {"a link to the source dump",
+       [](const auto& f) { ::symlink("src.rpk", (f / "out.xlsx").c_str()); },
+       "имя заменено символьной ссылкой во время записи", std::filesystem::file_type::symlink},
+      {"a link to a file of someone else",
+       [](const auto& f) { ::symlink("victim.txt", (f / "out.xlsx").c_str()); },
+       "имя заменено символьной ссылкой во время записи", std::filesystem::file_type::symlink},
+      {"a hard link of the source dump",
+       [](const auto& f) { ::link((f / "src.rpk").c_str(), (f / "out.xlsx").c_str()); },
+       "это исходный дамп", std::filesystem::file_type::regular},
+      {"a folder", [](const auto& f) { ::mkdir((f / "out.xlsx").c_str(), 0755); }, "это не файл (папка)",
+       std::filesystem::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    const std::filesystem::path out = folder.path() / "out.xlsx";
+    ASSERT_TRUE(WriteFileAtomically(folder.path() / "src.rpk", "dump").ok());
+    ASSERT_TRUE(WriteFileAtomically(folder.path() / "victim.txt", "victim").ok());
+    ProtectedFiles files;
+    files.Add(folder.path() / "src.rpk", "исходный дамп");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(out, files).ok());  // nothing there yet
+    ASSERT_TRUE(writer.Write("report").ok());
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+      c.swap(folder.path());
+      ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    Result<void> committed = writer.Commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error().message, "Нельзя записать файл " + Quoted(out) + ": " + c.why);
+    EXPECT_EQ(ReadWholeFile(folder.path() / "src.rpk").bytes, "dump");
+    EXPECT_EQ(ReadWholeFile(folder.path() / "victim.txt").bytes, "victim");
+    EXPECT_EQ(TypeOf(out), c.left);
+    // Nothing of the refused write stays behind.
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"out.xlsx", "src.rpk", "victim.txt"}));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 //  12  texts that reach the terminal raw or in English, errors in a report's
 //      words where no report is made                -> Output
 //  13  parameters that give broken output or the wrong exit code -> Parameters
+//  14  the program itself, its folder, the reading's mark, a file with other
+//      names as the output; batch outputs linked out of the folder or onto
+//      each other                                   -> OutputTargets, BatchEntries
+//      (a link swapped in while writing, links in shared folders, mode and
+//      owner kept: file_io_test)
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -239,6 +244,26 @@ const Row kOutputTargets[] = {
      },
      1, {"\"{}/program/default.tmp\": это рабочая копия считывания"},
      [](const auto& f) { ExpectUnchanged(f / "program" / "default.tmp", "unsaved reading"); }},
+    {"ReportOverTheUnsavedReadingsMark",
+     [](const auto& f) {
+       PutDump(f);
+       Write(f / "program" / "default.tmp.unsaved", "05.03.2014 09:07");
+       return ReportOf(f, "d.rpk", (f / "program" / "default.tmp.unsaved").string());
+     },
+     1, {"\"{}/program/default.tmp.unsaved\": это отметка несохраненного считывания"},
+     [](const auto& f) { ExpectUnchanged(f / "program" / "default.tmp.unsaved", "05.03.2014 09:07"); }},
+    {"ReportOverAFileWithAnotherName",
+     [](const auto& f) {
+       PutDump(f);
+       Write(f / "out.xlsx", "older report");
+       std::filesystem::create_hard_link(f / "out.xlsx", f / "copy.xlsx");
+       return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
+     },
+     1, {"\"{}/out.xlsx\": у файла есть другие имена (жесткие ссылки: 1)"},
+     [](const auto& f) {
+       ExpectUnchanged(f / "out.xlsx", "older report");
+       ExpectUnchanged(f / "copy.xlsx", "older report");
+     }},
     {"SimulateOverAFifo",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "x.rpk").c_str(), 0644);
@@ -530,6 +555,80 @@ TEST(BatchEntries, OddEntriesAreReportedAndNamesNeverCollide) {
   for (const std::string& line : lines) expected += line + "\n";
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(Names(out), (std::set<std::string>{"\x1b[2Jstrange.xlsx", "a.xlsx", "a.rpk.xlsx", "a (2).xlsx"}));
+}
+
+// The program never writes over itself: not through /proc/self/exe, not by its
+// own path, not over the files beside it when another program folder is in
+// use. A copy of zorvel-cli in a folder of its own (a portable copy, its data
+// beside it) is what is run, so a failure destroys only the copy.
+TEST(OutputTargets, TheRunningProgramAndItsOwnFolderAreNeverWritten) {
+  TestFolder folder;
+  MakeProgramFolder(folder.path());
+  PutDump(folder.path());
+  std::filesystem::create_directory(folder.path() / "copy");
+  const std::filesystem::path own = MakeProgramFolder(folder.path() / "copy");
+  std::filesystem::copy_file(ZORVEL_CLI, own / "zorvel-cli");
+  const std::string program_bytes = ReadWholeFile(own / "zorvel-cli").bytes;
+  const std::string layout_bytes = ReadWholeFile(own / "rpV5M.dll").bytes;
+  const std::string other = (folder.path() / "program").string();
+  const std::string dump = (folder.path() / "d.rpk").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string why;
+  };
+  const Case cases[] = {
+      {{"report", dump, "-o", "/proc/self/exe", "--program-folder", other}, "это выполняемая программа"},
+      {{"report", dump, "-o", (own / "zorvel-cli").string(), "--program-folder", other}, "это выполняемая программа"},
+      {{"report", dump, "-o", (own / "rpV5M.dll").string(), "--program-folder", other},
+       "это файл описания отчета из папки программы"},
+      {{"simulate", "--model", "V3", "-o", (own / "zorvel-cli").string()}, "это выполняемая программа"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[3] + " " + c.args[4]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"30", (own / "zorvel-cli").string()});
+    CliRun run = test::RunCommand(folder.path(), "/usr/bin/timeout", args);
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_THAT(run.err, HasSubstr(c.why));
+  }
+  EXPECT_TRUE(ReadWholeFile(own / "zorvel-cli").bytes == program_bytes) << "the program was written over";
+  ExpectUnchanged(own / "rpV5M.dll", layout_bytes);
+}
+
+// In a batch, an output name that is a link may not lead out of the output
+// folder, nor to the file another report of the same batch is written to
+// (both would say "Отчет создан." and one would be lost).
+TEST(BatchEntries, OutputLinksOutOfTheFolderOrOntoAnotherReportAreRefused) {
+  TestFolder folder;
+  MakeProgramFolder(folder.path());
+  const std::filesystem::path dumps = folder.path() / "dumps", out = folder.path() / "out";
+  std::filesystem::create_directory(dumps);
+  std::filesystem::create_directory(out);
+  for (const char* name : {"a.rpk", "b.rpk", "c.rpk", "d.rpk"}) Write(dumps / name, Dump(DeviceModel::kV5M, 5, DumpKind::kRpk));
+  Write(folder.path() / "victim.txt", "someone's file");
+  std::filesystem::create_symlink("a.xlsx", out / "b.xlsx");
+  std::filesystem::create_symlink("../victim.txt", out / "c.xlsx");
+  std::filesystem::create_directory(out / "sub");
+  std::filesystem::create_symlink("sub/d.xlsx", out / "d.xlsx");  // inside: written through
+
+  CliRun run = Cli(folder.path(), {"report", "--batch", dumps.string(), "--out-dir", out.string(), "--program-folder",
+                                   (folder.path() / "program").string()});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  const std::vector<std::string> lines = {
+      "a.rpk: Отчет создан. -> " + (out / "a.xlsx").string(),
+      "b.rpk: Нельзя записать файл " + Quoted(out / "b.xlsx") + ": ссылка ведет к тому же файлу, что и " +
+          Quoted(out / "a.xlsx") + " в этом пакете. Отчет не создан.",
+      "c.rpk: Нельзя записать файл " + Quoted(out / "c.xlsx") + ": ссылка ведет за пределы папки " + Quoted(out) +
+          " (к " + Quoted(out / "../victim.txt") + "). Отчет не создан.",
+      "d.rpk: Отчет создан. -> " + (out / "d.xlsx").string(),
+      "Отчетов создано: 2 из 4",
+  };
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\n";
+  EXPECT_EQ(run.out, expected);
+  ExpectUnchanged(folder.path() / "victim.txt", "someone's file");
+  EXPECT_EQ(ReadWholeFile(out / "a.xlsx").bytes.substr(0, 2), "PK");
+  EXPECT_EQ(ReadWholeFile(out / "sub" / "d.xlsx").bytes.substr(0, 2), "PK");
 }
 
 // Fault 2: reports of .sai dumps at once over one program folder, each with its

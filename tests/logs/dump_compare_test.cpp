@@ -23,6 +23,7 @@
 #include "dump/rpk_file.h"
 #include "logs/dump_logs.h"
 #include "logs/previous_dump.h"
+#include "report/report_request.h"
 #include "simulator/later_visit.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
@@ -93,6 +94,7 @@ struct Case {
   bool same_recorder = true;
   std::vector<std::string> passport_fields;    // names of the differing entries
   std::vector<std::string> new_overload_days;  // "dd.mm.yy" of the new overload records
+  bool recorder_known = true;
 };
 
 std::string OverloadDay(int n) {
@@ -135,6 +137,14 @@ std::vector<Case> Cases() {
   Case other{"different recorders", base, base, false, {"Заводской № прибора"}, {}};
   other.new_dump.passport[kDeviceSerialEntry] = "00099999";
   cases.push_back(other);
+
+  // A recorder serial that is not there (ВИТ-3 .sai and .pkd store none) or
+  // not readable never makes two dumps one recorder, equal as they may be.
+  for (const char* serial : {"", "   ", "яяяяяяяя", "00000000", "12\x01" "45", "12?45"}) {
+    Case unknown{std::string("serial \"") + serial + "\" on both sides", base, base, false, {}, {}, false};
+    unknown.old_dump.passport[3] = unknown.new_dump.passport[3] = serial;
+    cases.push_back(unknown);
+  }
   return cases;
 }
 
@@ -147,6 +157,7 @@ TEST(DumpCompare, HandMadePairs) {
     const DumpComparison comparison = CompareDumps(old_logs, new_logs);
 
     EXPECT_EQ(comparison.same_recorder, c.same_recorder);
+    EXPECT_EQ(comparison.recorder_known, c.recorder_known);
     std::vector<std::string> fields;
     for (const PassportDifference& d : comparison.passport) fields.push_back(d.field);
     EXPECT_EQ(fields, c.passport_fields);
@@ -190,7 +201,7 @@ TEST(DumpCompare, ChangedCountersShowOldNewAndDifference) {
 TEST(DumpCompare, CommandPrintsOneJsonObject) {
   TestFolder folder;
   const std::vector<Case> cases = Cases();
-  for (const Case& c : {cases[1], cases[2], cases[4]}) {
+  for (const Case& c : {cases[1], cases[2], cases[4], cases[5]}) {
     SCOPED_TRACE(c.name);
     const fs::path old_path = c.old_dump.Save(folder.path(), "old.rpk");
     const fs::path new_path = c.new_dump.Save(folder.path(), "new.rpk");
@@ -206,6 +217,8 @@ TEST(DumpCompare, CommandPrintsOneJsonObject) {
         << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one object, one line";
     EXPECT_NE(out.find(c.same_recorder ? "\"same_recorder\": true" : "\"same_recorder\": false"), std::string::npos);
+    EXPECT_NE(out.find(c.recorder_known ? "\"recorder_known\": true" : "\"recorder_known\": false"),
+              std::string::npos);
     for (const std::string& field : c.passport_fields) {
       EXPECT_NE(out.find("{\"field\": \"" + field + "\", \"old\": "), std::string::npos) << out;
     }
@@ -399,6 +412,39 @@ TEST(PreviousDump, IsTheLatestEarlierReadingOfTheSameRecorder) {
   save("e.rpk", "01.05.2023 10:00", "00012345");  // later
   EXPECT_EQ(FindPreviousDump(d, folder.path(), Now()), b);
   EXPECT_EQ(FindPreviousDump(folder.path() / "a.rpk", folder.path(), Now()), std::nullopt);
+
+  // Dumps without a recorder serial are nobody's previous reading, and have none.
+  TestFolder unnamed;
+  HandMadeDump blank = dump;
+  blank.passport[3] = "";
+  blank.passport[16] = "01.01.2023 10:00";
+  blank.Save(unnamed.path(), "a.rpk");
+  blank.passport[16] = "01.02.2023 10:00";
+  EXPECT_EQ(FindPreviousDump(blank.Save(unnamed.path(), "b.rpk"), unnamed.path(), Now()), std::nullopt);
+}
+
+// A dump replaced while it is compared or reported: everything one run shows
+// comes from the one version it read.
+TEST(DumpLogs, PassportAndLogsComeFromOneReadingOfTheFile) {
+  TestFolder folder;
+  HandMadeDump first;
+  first.PutOverload(0, 1);
+  first.PointAt(1);
+  const fs::path path = first.Save(folder.path(), "d.rpk");
+  Result<ReportRequest> request = RequestForFile(path, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
+  ASSERT_TRUE(request.ok()) << request.error().message;
+
+  HandMadeDump second = first;  // another recorder's reading under the same name
+  second.passport[3] = "00099999";
+  for (int n = 1; n < 4; ++n) second.PutOverload(static_cast<std::size_t>(n), n + 1);
+  second.PointAt(4);
+  second.Save(folder.path(), "d.rpk");
+
+  Result<DumpLogs> logs = ReadDumpLogs(*request);
+  ASSERT_TRUE(logs.ok()) << logs.error().message;
+  EXPECT_EQ(logs->passport[3], "00012345");
+  ASSERT_NE(logs->Find("Перегрузки"), nullptr);
+  EXPECT_EQ(logs->Find("Перегрузки")->row_count(), 1u);
 }
 
 }  // namespace

@@ -193,7 +193,11 @@ void ComparisonDialog::showComparison() {
     swap_button_->show();
   }
 
-  if (!comparison.same_recorder) {
+  if (!comparison.recorder_known) {
+    warning_->setText(QString::fromUtf8("Внимание: в файле не записан заводской № прибора (или он не читается), "
+                                        "поэтому нельзя сказать, считаны ли файлы с одного регистратора."));
+    warning_->show();
+  } else if (!comparison.same_recorder) {
     warning_->setText(QString::fromUtf8("Внимание: файлы считаны с разных регистраторов (модель или заводской № "
                                         "прибора не совпадают). Различия ниже не говорят об истории одного крана."));
     warning_->show();
