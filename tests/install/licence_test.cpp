@@ -100,6 +100,12 @@ std::map<std::string, std::string> PackagesLinkedBy(const fs::path& executable) 
 
 TEST(Licence, EveryLibraryTheExecutablesLinkIsListed) {
   std::set<std::string> listed = {"libc6", "libgcc-s1"};  // the C runtime, under its own exception
+  // A sanitizer build links the compiler's own instrumentation runtimes; no
+  // shipped executable does.
+  const bool sanitized = ZORVEL_SANITIZED;
+  auto instrumentation = [sanitized](const std::string& package) {
+    return sanitized && (package.rfind("libasan", 0) == 0 || package.rfind("libubsan", 0) == 0);
+  };
   for (const LinkedLibrary& library : kLinkedLibraries) listed.insert(std::string(library.package));
   std::vector<fs::path> executables = {fs::path(ZORVEL_BINARY_DIR) / "program" / "zorvel-cli"};
   if (ZORVEL_WITH_GUI) executables.push_back(fs::path(ZORVEL_BINARY_DIR) / "program" / "zorvel");
@@ -108,7 +114,7 @@ TEST(Licence, EveryLibraryTheExecutablesLinkIsListed) {
       ASSERT_FALSE(package.empty()) << soname << " of " << executable.filename() << " belongs to no package";
       // Qt's own modules come as one package each; "Qt 6" stands for all but Charts.
       const bool qt = package.rfind("libqt6", 0) == 0 && package != "libqt6charts6";
-      EXPECT_TRUE(listed.count(package) > 0 || (qt && listed.count("libqt6widgets6") > 0))
+      EXPECT_TRUE(listed.count(package) > 0 || (qt && listed.count("libqt6widgets6") > 0) || instrumentation(package))
           << executable.filename() << " links " << soname << " of " << package
           << ", which linked_libraries.h does not list";
     }
