@@ -2,7 +2,7 @@
 // One layout input: a layout text (cp1251) up to the first zero byte, then the
 // dump. The text is stored the way the layout tool stores it, read back through
 // ReadLayoutFile, every line's columns are read as every handler reads them, and
-// a whole conversion runs on the recording sink. The run may end with an error
+// a whole conversion runs on a sink that keeps nothing. The run may end with an error
 // status; it must never crash, hang or allocate without bound, and a run that
 // fails must leave the workbook aborted, one that succeeds finished. Shared by
 // the fuzz target and the regression test that replays its findings.
@@ -25,8 +25,8 @@
 #include "report/layout_line.h"
 #include "report/layout_scramble.h"
 #include "report/layout_text.h"
+#include "null_sink.h"
 #include "scratch_folder.h"
-#include "spreadsheet/recording_sink.h"
 
 namespace zorvel::fuzz {
 
@@ -74,7 +74,7 @@ inline std::string ExerciseLayout(std::span<const std::uint8_t> input, const std
   report.recorder_version = ReadTextSlot(dump_bytes, kPassportSlots[1]);
   report.decimal_separator = input.size() % 2 == 0 ? ',' : '.';
 
-  RecordingWorkbookSink sink(kFuzzMaxCells);
+  NullWorkbookSink sink(kFuzzMaxCells);
   ConversionRun run(std::move(report), sink, nullptr);
   const bool ok = run.Run().ok();
   if (ok && (!sink.Finished() || sink.Aborted())) return "a successful run did not finish the workbook";

@@ -90,6 +90,54 @@ def workbook(args, out):
         write(out, f"parts{i}", bytes(packed))
 
 
+# First byte of a dump input: the kind of file (SplitDumpInput in
+# fuzz/dump_logs_input.h); 0x80 set chooses "." as the decimal separator.
+KIND = {".rpk": 0, ".sai": 1, ".pkd": 2}
+
+
+def dumps_with_kind(args, tmp):
+    found = []
+    for path in samples(args):
+        if path.suffix.lower() in KIND:
+            found.append((path.stem, KIND[path.suffix.lower()], path.read_bytes()))
+    for model in ("V5M", "V5B", "V5C", "V3"):
+        found.append((model, 0, simulated_dump(args, model, tmp)))
+    return found
+
+
+def later_dump(args, earlier, tmp, days):
+    source = pathlib.Path(tmp) / "earlier.rpk"
+    source.write_bytes(earlier)
+    target = pathlib.Path(tmp) / "later.rpk"
+    done = subprocess.run([args.cli, "simulate", "--after", str(source), "--days", str(days), "-o", str(target)],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return target.read_bytes() if done.returncode == 0 else None
+
+
+def logs(args, out):
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, (name, kind, data) in enumerate(dumps_with_kind(args, tmp)):
+            write(out, f"{i}-{name}", bytes([kind]) + data)
+            write(out, f"{i}-{name}-point", bytes([kind | 0x80]) + data)
+
+
+def compare(args, out):
+    # Two dumps of one kind, one after the other: a dump and a later visit of
+    # it, or a dump and itself.
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, (name, kind, data) in enumerate(dumps_with_kind(args, tmp)):
+            later = later_dump(args, data, tmp, 30) if kind == 0 else None
+            write(out, f"{i}-{name}", bytes([kind]) + data + (later if later is not None else data))
+
+
+def later(args, out):
+    # First byte: the days (byte * 15 - 30); 3 is 15 days.
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, (name, kind, data) in enumerate(dumps_with_kind(args, tmp)):
+            if kind == 0:
+                write(out, f"{i}-{name}", bytes([3]) + data)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("target")
@@ -101,7 +149,9 @@ def main():
     args = parser.parse_args()
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
-    {"passport": passport, "settings": settings, "layout": layout, "workbook": workbook}[args.target](args, out)
+    targets = {"passport": passport, "settings": settings, "layout": layout, "workbook": workbook, "logs": logs,
+               "compare": compare, "later": later}
+    targets[args.target](args, out)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "dump_logs_input.h"
 #include "layout_input.h"
 #include "passport_input.h"
 #include "settings_input.h"
@@ -59,6 +60,17 @@ const std::map<std::string, Exercise>& Exercises() {
          TestFolder folder;
          return fuzz::ExerciseWorkbook(AsBytes(input), folder.path());
        }},
+      {"logs",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseLogs(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+       }},
+      {"compare",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseCompare(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+       }},
+      {"later", [](const std::string& input) { return fuzz::ExerciseLaterVisit(AsBytes(input)); }},
   };
   return kByTarget;
 }
