@@ -84,11 +84,14 @@ void PrintJson(const Options& o, bool swapped, const DumpComparison& comparison)
                         {"new", JsonLogValue(d.new_value, o.separator)},
                         {"difference", d.difference_text.empty() ? Json(nullptr) : Json(d.difference_text)}});
   }
-  const Json document = {{"old", o.dumps[0]},          {"new", o.dumps[1]},
-                         {"same_recorder", comparison.same_recorder}, {"recorder_known", comparison.recorder_known},
+  const Json document = {{"old", o.dumps[0]},
+                         {"new", o.dumps[1]},
+                         {"same_recorder", comparison.same_recorder},
+                         {"recorder_known", comparison.recorder_known},
                          {"swapped", swapped},
                          {"passport", std::move(passport)},
-                         {"logs", std::move(logs)},    {"counters", std::move(counters)}};
+                         {"logs", std::move(logs)},
+                         {"counters", std::move(counters)}};
   std::fputs(JsonLine(document).c_str(), stdout);
 }
 
@@ -99,16 +102,16 @@ void PrintPlain(const Options& o, bool swapped, const DumpLogs& old_logs, const 
   std::printf("Старый дамп: %s\n", Printable(o.dumps[0]).c_str());
   std::printf("Новый дамп: %s\n", Printable(o.dumps[1]).c_str());
   if (swapped) {
-    std::printf(
-        "ПРИМЕЧАНИЕ: дампы переставлены: указанный старым считан позже (%s), чем указанный новым (%s).\n",
-        Printable(new_logs.passport[kReadingDateEntry]).c_str(), Printable(old_logs.passport[kReadingDateEntry]).c_str());
+    std::printf("ПРИМЕЧАНИЕ: дампы переставлены: указанный старым считан позже (%s), чем указанный новым (%s).\n",
+                Printable(new_logs.passport[kReadingDateEntry]).c_str(),
+                Printable(old_logs.passport[kReadingDateEntry]).c_str());
   }
   if (!comparison.recorder_known) {
     std::printf(
         "ВНИМАНИЕ: заводской № прибора не записан или не читается (%s: \"%s\", %s: \"%s\"), нельзя\n"
         "определить, один ли это регистратор; сравнение может не показывать изменения на одном кране.\n",
-        Printable(o.dumps[0]).c_str(), Printable(old_logs.passport[kDeviceSerialEntry]).c_str(), Printable(o.dumps[1]).c_str(),
-        Printable(new_logs.passport[kDeviceSerialEntry]).c_str());
+        Printable(o.dumps[0]).c_str(), Printable(old_logs.passport[kDeviceSerialEntry]).c_str(),
+        Printable(o.dumps[1]).c_str(), Printable(new_logs.passport[kDeviceSerialEntry]).c_str());
   } else if (!comparison.same_recorder) {
     std::printf(
         "ВНИМАНИЕ: дампы разных регистраторов (%s № %s и %s № %s), сравнение не показывает\n"

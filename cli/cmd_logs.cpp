@@ -95,7 +95,8 @@ void PrintList(const Options& o, const DumpLogs& logs) {
     const std::string title = Printable(table.title);
     if (o.format == Format::kTsv) {
       std::printf("%s\t%zu\t%s\t%s\n", title.c_str(), table.row_count(),
-                  range ? Printable(range->first->text).c_str() : "", range ? Printable(range->second->text).c_str() : "");
+                  range ? Printable(range->first->text).c_str() : "",
+                  range ? Printable(range->second->text).c_str() : "");
     } else if (range) {
       std::printf("%s: записей %zu, %s - %s\n", title.c_str(), table.row_count(), Printable(range->first->text).c_str(),
                   Printable(range->second->text).c_str());
@@ -129,7 +130,8 @@ int RunLogs(Args args) {
   CommandLine command_line("logs", kUsage);
   CLI::App& app = command_line.app();
   CLI::Option* dump = app.add_option("dump", o.dump);
-  CLI::Option* sheet = app.add_option_function<std::string>("--sheet", [&o](const std::string& name) { o.sheet = name; });
+  CLI::Option* sheet =
+      app.add_option_function<std::string>("--sheet", [&o](const std::string& name) { o.sheet = name; });
   CLI::Option* json_flag = command_line.AddJson(json);
   CLI::Option* tsv_flag = app.add_flag("--tsv", tsv);
   command_line.AddProgramFolder(o.program_folder);
@@ -158,9 +160,8 @@ int RunLogs(Args args) {
   if (table == nullptr) {
     std::string titles;
     for (const LogTable& t : logs->logs) titles += (titles.empty() ? "\"" : ", \"") + Printable(t.title) + "\"";
-    std::fprintf(stderr, "zorvel-cli logs: %s: нет журнала \"%s\"; журналы дампа: %s\n",
-                 Printable(o.dump).c_str(), Printable(*o.sheet).c_str(),
-                 titles.empty() ? "нет" : titles.c_str());
+    std::fprintf(stderr, "zorvel-cli logs: %s: нет журнала \"%s\"; журналы дампа: %s\n", Printable(o.dump).c_str(),
+                 Printable(*o.sheet).c_str(), titles.empty() ? "нет" : titles.c_str());
     return kExitBadParameters;
   }
   PrintRecords(o, *table);

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "workspace/working_copy.h"
-#include "workspace/process_environment.h"
-#include "workspace/reports_folder.h"
-#include "workspace/settings.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
 #include "terminal_text.h"
+#include "workspace/process_environment.h"
+#include "workspace/reports_folder.h"
+#include "workspace/settings.h"
+#include "workspace/working_copy.h"
 
 namespace zorvel::cli {
 namespace {

@@ -197,9 +197,10 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
   }
   std::printf("Модель: %s\n", Printable(done.fields[kModelEntry]).c_str());
   if (checksum_failed) {
-    std::printf("Образ не прошел проверку контрольной суммы передачи. Дамп сохранен отдельно: %s (образ остается в "
-                "%s)\n",
-                Printable(target.string()).c_str(), Printable(Quoted(working_copy)).c_str());
+    std::printf(
+        "Образ не прошел проверку контрольной суммы передачи. Дамп сохранен отдельно: %s (образ остается в "
+        "%s)\n",
+        Printable(target.string()).c_str(), Printable(Quoted(working_copy)).c_str());
   } else {
     std::printf("Дамп сохранен: %s\n", Printable(target.string()).c_str());
     std::fflush(stdout);
@@ -212,12 +213,18 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
 
 int ExitCodeOf(ReadingEnd end) {
   switch (end) {
-    case ReadingEnd::kCompleted: return kExitOk;
-    case ReadingEnd::kChecksumFailed: return kExitChecksum;
-    case ReadingEnd::kNoReader: return kExitNoReader;
-    case ReadingEnd::kIncompleteTransfer: return kExitIncomplete;
-    case ReadingEnd::kCannotStore: return kExitFileError;
-    case ReadingEnd::kStopped: return kExitStopped;
+    case ReadingEnd::kCompleted:
+      return kExitOk;
+    case ReadingEnd::kChecksumFailed:
+      return kExitChecksum;
+    case ReadingEnd::kNoReader:
+      return kExitNoReader;
+    case ReadingEnd::kIncompleteTransfer:
+      return kExitIncomplete;
+    case ReadingEnd::kCannotStore:
+      return kExitFileError;
+    case ReadingEnd::kStopped:
+      return kExitStopped;
   }
   return kExitFileError;
 }
@@ -259,8 +266,11 @@ int RunRead(Args args) {
   std::vector<std::string> setting;
   if (ports.empty()) {
     Result<Settings> settings = LoadSettings(locations->settings_folder);
-    if (settings) setting = settings->ports;
-    else std::fprintf(stderr, "zorvel-cli read: %s; порты ищутся в системе\n", Printable(settings.error().message).c_str());
+    if (settings)
+      setting = settings->ports;
+    else
+      std::fprintf(stderr, "zorvel-cli read: %s; порты ищутся в системе\n",
+                   Printable(settings.error().message).c_str());
   }
   ReadingOptions options;
   options.program_folder = locations->working_copy_folder;  // where the reading stores "default.tmp"

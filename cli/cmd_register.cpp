@@ -102,8 +102,8 @@ void ProgressLine::Clear() {
 
 int RunRegister(Args args) {
   const std::string sub = args.empty() ? std::string() : std::string(args[0]);
-  const bool known = sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" ||
-                     sub == "check";
+  const bool known =
+      sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" || sub == "check";
   CommandLine command_line(known ? "register " + sub : "register", kUsage);
   if (!known && !sub.empty() && sub[0] != '-') return command_line.Fail("неизвестная команда \"" + sub + "\"");
   CLI::App& app = command_line.app();
@@ -134,7 +134,8 @@ int RunRegister(Args args) {
     if (sub == "export") app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
   }
   if (std::optional<int> done = command_line.Parse(known ? args.subspan(1) : args)) return *done;
-  if (!known) return command_line.Fail(sub.empty() ? "не указана команда реестра" : "неизвестная команда \"" + sub + "\"");
+  if (!known)
+    return command_line.Fail(sub.empty() ? "не указана команда реестра" : "неизвестная команда \"" + sub + "\"");
 
   auto count = [&](std::size_t wanted, const char* what) -> std::optional<int> {
     if (operands.size() < wanted) return command_line.Fail(std::string("не указан ") + what);

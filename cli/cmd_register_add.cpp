@@ -37,12 +37,8 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
     return kRegisterFailed;
   }
   if (options.json) {
-    Json out = {{"register", reg->name()},
-                          {"new", imported->added},
-                          {"known", imported->known},
-                          {"unrecognised", Json::array()},
-                          {"refused", Json::array()},
-                          {"stopped", imported->stopped}};
+    Json out = {{"register", reg->name()},       {"new", imported->added},   {"known", imported->known},
+                {"unrecognised", Json::array()}, {"refused", Json::array()}, {"stopped", imported->stopped}};
     for (const auto& file : imported->unrecognised) out["unrecognised"].push_back(file.string());
     for (const ImportRefusal& refusal : imported->refused) {
       out["refused"].push_back({{"path", refusal.path.string()}, {"reason", refusal.reason}});

@@ -27,8 +27,7 @@ json ValueJson(const LogValue& value) {
 }
 
 std::unique_ptr<DumpRegister> OpenListed(const RegisterOptions& options, const char* command) {
-  std::optional<DataLocations> locations =
-      CommandLocations(options.program_folder, std::string("register ") + command);
+  std::optional<DataLocations> locations = CommandLocations(options.program_folder, std::string("register ") + command);
   if (!locations) return nullptr;
   std::optional<std::string> target = ChosenRegister(options, *locations, command);
   if (!target) return nullptr;
@@ -54,14 +53,15 @@ int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::s
     json out = json::array();
     for (const CraneSummary& crane : cranes) {
       const std::optional<int> months = MonthsSince(crane.last_reading, today);
-      out.push_back({{"crane", crane.crane_model},
-                     {"serial", crane.serial},
-                     {"registration", crane.registration},
-                     {"owner", crane.owner},
-                     {"recorder", crane.recorder},
-                     {"last_reading", crane.last_reading.empty() ? json(nullptr) : json(ShownReadingDate(crane.last_reading))},
-                     {"readings", crane.readings},
-                     {"months_since", months ? json(*months) : json(nullptr)}});
+      out.push_back(
+          {{"crane", crane.crane_model},
+           {"serial", crane.serial},
+           {"registration", crane.registration},
+           {"owner", crane.owner},
+           {"recorder", crane.recorder},
+           {"last_reading", crane.last_reading.empty() ? json(nullptr) : json(ShownReadingDate(crane.last_reading))},
+           {"readings", crane.readings},
+           {"months_since", months ? json(*months) : json(nullptr)}});
     }
     std::fputs(Dumped(out).c_str(), stdout);
     return kRegisterOk;
@@ -74,10 +74,9 @@ int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::s
   for (const CraneSummary& crane : cranes) {
     const std::optional<int> months = MonthsSince(crane.last_reading, today);
     std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%lld\t%s\n", Printable(crane.crane_model).c_str(),
-                Printable(crane.serial).c_str(), Printable(crane.registration).c_str(),
-                Printable(crane.owner).c_str(), Printable(crane.recorder).c_str(),
-                ShownReadingDate(crane.last_reading).c_str(), static_cast<long long>(crane.readings),
-                months ? std::to_string(*months).c_str() : "");
+                Printable(crane.serial).c_str(), Printable(crane.registration).c_str(), Printable(crane.owner).c_str(),
+                Printable(crane.recorder).c_str(), ShownReadingDate(crane.last_reading).c_str(),
+                static_cast<long long>(crane.readings), months ? std::to_string(*months).c_str() : "");
   }
   return kRegisterOk;
 }
@@ -118,10 +117,13 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
       for (const Sighting& s : v.sightings) {
         item["paths"].push_back({{"path", s.path}, {"first_seen", s.first_seen}, {"last_seen", s.last_seen}});
       }
-      for (const StoredCounter& c : v.counters) item["counters"].push_back({{"name", c.name}, {"value", ValueJson(c.value)}});
+      for (const StoredCounter& c : v.counters)
+        item["counters"].push_back({{"name", c.name}, {"value", ValueJson(c.value)}});
       for (const LogSummary& l : v.logs) {
-        item["logs"].push_back(
-            {{"title", l.title}, {"records", l.records}, {"first", OrNull(l.first_date)}, {"last", OrNull(l.last_date)}});
+        item["logs"].push_back({{"title", l.title},
+                                {"records", l.records},
+                                {"first", OrNull(l.first_date)},
+                                {"last", OrNull(l.last_date)}});
       }
       if (previous[i]) {
         const ReadingChanges changes = ChangesBetween((*visits)[*previous[i]], v);
@@ -139,7 +141,8 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
                                          {"difference", d.difference ? json(*d.difference) : json(nullptr)}});
         }
         for (const LogCountChange& d : changes.logs) {
-          changed["logs"].push_back({{"title", d.title}, {"old_records", d.old_records}, {"new_records", d.new_records}});
+          changed["logs"].push_back(
+              {{"title", d.title}, {"old_records", d.old_records}, {"new_records", d.new_records}});
         }
         item["changes"] = std::move(changed);
       }
@@ -160,13 +163,15 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
     if (!v.logs_error.empty()) std::printf("  Журналы не прочитаны: %s\n", Printable(v.logs_error).c_str());
     if (!v.counters.empty()) {
       std::printf("  Счетчики:\n");
-      for (const StoredCounter& c : v.counters) std::printf("    %s: %s\n", Printable(c.name).c_str(), Shown(c.value).c_str());
+      for (const StoredCounter& c : v.counters)
+        std::printf("    %s: %s\n", Printable(c.name).c_str(), Shown(c.value).c_str());
     }
     if (!v.logs.empty()) {
       std::printf("  Журналы:\n");
       for (const LogSummary& l : v.logs) {
         std::printf("    %s: записей %lld", Printable(l.title).c_str(), static_cast<long long>(l.records));
-        if (!l.first_date.empty()) std::printf(", с %s по %s", Printable(l.first_date).c_str(), Printable(l.last_date).c_str());
+        if (!l.first_date.empty())
+          std::printf(", с %s по %s", Printable(l.first_date).c_str(), Printable(l.last_date).c_str());
         std::printf("\n");
       }
     }
@@ -179,7 +184,8 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
                   Printable(d.new_value).c_str());
     }
     for (const CounterDifference& d : changes.comparison.counters) {
-      std::printf("    %s: %s -> %s\n", Printable(d.name).c_str(), Shown(d.old_value).c_str(), Shown(d.new_value).c_str());
+      std::printf("    %s: %s -> %s\n", Printable(d.name).c_str(), Shown(d.old_value).c_str(),
+                  Shown(d.new_value).c_str());
     }
     for (const LogCountChange& d : changes.logs) {
       std::printf("    %s: записей было %lld, стало %lld\n", Printable(d.title).c_str(),

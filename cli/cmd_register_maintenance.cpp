@@ -55,7 +55,9 @@ int RunRegisterExport(const RegisterOptions& options, const std::string& name, c
     return kRegisterNotWritten;
   }
   if (options.json) {
-    std::fputs(Dumped({{"visit", entry.visit}, {"sha256", entry.digest}, {"file", output}, {"size", entry.size}}).c_str(), stdout);
+    std::fputs(
+        Dumped({{"visit", entry.visit}, {"sha256", entry.digest}, {"file", output}, {"size", entry.size}}).c_str(),
+        stdout);
   } else {
     std::printf("%s\n", Printable(output).c_str());
   }
@@ -82,10 +84,10 @@ int RunRegisterCopy(const RegisterOptions& options, const std::string& from, con
   }
   if (options.json) {
     std::fputs(Dumped({{"from", source->name()},
-                      {"to", target->name()},
-                      {"new", copied->added},
-                      {"known", copied->known},
-                      {"stopped", copied->stopped}})
+                       {"to", target->name()},
+                       {"new", copied->added},
+                       {"known", copied->known},
+                       {"stopped", copied->stopped}})
                    .c_str(),
                stdout);
   } else {
@@ -117,7 +119,9 @@ int RunRegisterCheck(const RegisterOptions& options) {
   }
   const bool damaged = !checked->damaged.empty() || !checked->storage_problems.empty();
   if (options.json) {
-    json out = {{"register", reg->name()}, {"dumps", checked->dumps}, {"damaged", json::array()},
+    json out = {{"register", reg->name()},
+                {"dumps", checked->dumps},
+                {"damaged", json::array()},
                 {"storage_problems", checked->storage_problems}};
     for (const CheckFinding& f : checked->damaged) {
       out["damaged"].push_back({{"visit", f.visit}, {"sha256", f.digest}, {"problem", f.problem}});

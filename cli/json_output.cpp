@@ -77,18 +77,24 @@ void Append(std::string& out, const Json& value) {
       out += ']';
       break;
     }
-    case Json::value_t::string: AppendString(out, value.get_ref<const Json::string_t&>()); break;
+    case Json::value_t::string:
+      AppendString(out, value.get_ref<const Json::string_t&>());
+      break;
     case Json::value_t::binary: {
       for (const std::uint8_t byte : value.get_binary()) out += static_cast<char>(byte);
       break;
     }
-    default: out += value.dump(); break;
+    default:
+      out += value.dump();
+      break;
   }
 }
 
 }  // namespace
 
-Json VerbatimNumber(std::string_view text) { return Json::binary(Json::binary_t::container_type(text.begin(), text.end())); }
+Json VerbatimNumber(std::string_view text) {
+  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()));
+}
 
 void AppendMember(Json& object, std::string key, Json value) {
   if (!object.is_object()) object = Json::object();

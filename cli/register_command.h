@@ -15,11 +15,11 @@ namespace zorvel::cli {
 
 enum RegisterExit {
   kRegisterOk = 0,
-  kRegisterFailed = 1,     // the register could not be opened or failed
+  kRegisterFailed = 1,  // the register could not be opened or failed
   kRegisterUsage = 2,
-  kRegisterPartly = 3,     // add: files refused; visits, export: nothing of that name
-  kRegisterDamaged = 4,    // check: damage found
-  kRegisterNotWritten = 5, // export: the file could not be written
+  kRegisterPartly = 3,      // add: files refused; visits, export: nothing of that name
+  kRegisterDamaged = 4,     // check: damage found
+  kRegisterNotWritten = 5,  // export: the file could not be written
   kRegisterStopped = 130,
 };
 

@@ -78,8 +78,8 @@ std::vector<std::string> RefusedBatchOutputs(const std::vector<std::filesystem::
     }
     const std::filesystem::path real = std::filesystem::weakly_canonical(*resolved, ec);
     if (ec || !IsWithin(real, folder)) {
-      refused[i] = "Нельзя записать файл " + Quoted(outputs[i]) + ": ссылка ведет за пределы папки " +
-                   Quoted(out_dir) + " (к " + Quoted(*resolved) + ")";
+      refused[i] = "Нельзя записать файл " + Quoted(outputs[i]) + ": ссылка ведет за пределы папки " + Quoted(out_dir) +
+                   " (к " + Quoted(*resolved) + ")";
       continue;
     }
     auto [earlier, first] = taken.emplace(real, i);

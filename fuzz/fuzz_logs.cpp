@@ -5,7 +5,8 @@
 #include "dump_logs_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string problem = zorvel::fuzz::ExerciseLogs({data, size}, zorvel::fuzz::ScratchFolder(), ZORVEL_PROGRAM_DIR);
+  const std::string problem =
+      zorvel::fuzz::ExerciseLogs({data, size}, zorvel::fuzz::ScratchFolder(), ZORVEL_PROGRAM_DIR);
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     __builtin_trap();

@@ -20,12 +20,12 @@
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
 #include "dump/text_slot.h"
+#include "null_sink.h"
 #include "report/conversion_run.h"
 #include "report/layout_file.h"
 #include "report/layout_line.h"
 #include "report/layout_scramble.h"
 #include "report/layout_text.h"
-#include "null_sink.h"
 #include "scratch_folder.h"
 
 namespace zorvel::fuzz {

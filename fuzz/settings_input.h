@@ -42,8 +42,8 @@ inline std::string ExerciseSettings(std::string_view bytes, const std::filesyste
   if (again->view_style != wanted.view_style) return "view style not kept by SaveSettings";
   // INI values lose surrounding blanks, as Windows trims them.
   const std::string& text = wanted.work_folder;
-  const bool plain = !text.empty() && text.front() != ' ' && text.back() != ' ' && text.front() != '\t' &&
-                     text.back() != '\t';
+  const bool plain =
+      !text.empty() && text.front() != ' ' && text.back() != ' ' && text.front() != '\t' && text.back() != '\t';
   if (plain && again->work_folder != text) return "work folder not kept by SaveSettings";
   return {};
 }

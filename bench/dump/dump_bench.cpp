@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dump/dump_passport.h"
 #include "dump/check_block.h"
+#include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 
@@ -30,8 +30,8 @@ struct Files {
     huge = folder / "huge.sai";
     rpk = folder / "v5c.rpk";
     for (const auto& p : {sai, huge}) {
-      std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                               static_cast<std::streamsize>(image.size()));
+      std::ofstream(p, std::ios::binary)
+          .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
     std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);  // sparse 1 GiB
     (void)WriteRpkFile(rpk, image, PassportFields{});

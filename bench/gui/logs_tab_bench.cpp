@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gui/logs/logs_panel.h"
-#include "workspace/data_locations.h"
 #include "logs/held_bytes.h"
+#include "workspace/data_locations.h"
 
 namespace {
 

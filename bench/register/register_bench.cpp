@@ -80,7 +80,8 @@ bool Fill(DumpRegister& reg, std::size_t readings, Figures& figures) {
         copy.compressed = "-";
         copy.size = 1;
         if (copy.reading_date.size() >= 4) {
-          copy.reading_date.replace(0, 4, std::to_string(std::stoi(copy.reading_date.substr(0, 4)) - static_cast<int>(round)));
+          copy.reading_date.replace(
+              0, 4, std::to_string(std::stoi(copy.reading_date.substr(0, 4)) - static_cast<int>(round)));
         }
         for (Sighting& s : copy.sightings) s.path += ".visit" + std::to_string(round);
         earlier.push_back(std::move(copy));

@@ -16,8 +16,8 @@
 
 #include "base/file_io.h"
 #include "dump/dump_passport.h"
-#include "report/conversion_run.h"
 #include "dump/models/v5c.h"
+#include "report/conversion_run.h"
 #include "report/report_request.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
@@ -28,7 +28,8 @@ using namespace zorvel;
 
 bool Valid(const std::string& bytes, std::size_t at, int size) {
   std::uint8_t sum = 0;
-  for (int i = 0; i < size; ++i) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(bytes[at + static_cast<size_t>(i)]));
+  for (int i = 0; i < size; ++i)
+    sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(bytes[at + static_cast<size_t>(i)]));
   return sum == 0xFF;
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dump/dump_format.h"
-#include "report/oper_exporters.h"
 #include "dump/models/all_models.h"
+#include "report/oper_exporters.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ void FillRegion(std::vector<std::uint8_t>& dump, const RecordRegion& region, int
   }
 }
 
-void RunExport(benchmark::State& state, const std::vector<std::uint8_t>& dump, Result<void> (*exporter)(ReportContext&)) {
+void RunExport(benchmark::State& state, const std::vector<std::uint8_t>& dump,
+               Result<void> (*exporter)(ReportContext&)) {
   std::size_t cells = 0;
   for (auto _ : state) {
     DiscardingContext ctx(dump);

@@ -34,7 +34,8 @@ void MakeTemplate(const std::filesystem::path& path) {
   format_set_bold(bold);
   lxw_worksheet* passport = workbook_add_worksheet(book, "Паспорт");
   worksheet_set_column(passport, 0, 0, 40, nullptr);
-  for (int row = 0; row < 20; ++row) worksheet_write_string(passport, static_cast<lxw_row_t>(row), 0, "Поле паспорта", bold);
+  for (int row = 0; row < 20; ++row)
+    worksheet_write_string(passport, static_cast<lxw_row_t>(row), 0, "Поле паспорта", bold);
   const char* names[] = {"Журнал", "Перегрузки", "Обслуживание"};
   const int widths[] = {61, 5, 3};
   for (int sheet = 0; sheet < 3; ++sheet) {

@@ -22,12 +22,18 @@ using Clock = std::chrono::steady_clock;
 
 speed_t SpeedConstant(int baud) {
   switch (baud) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 230400: return B230400;
-    default: return B115200;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 230400:
+      return B230400;
+    default:
+      return B115200;
   }
 }
 
@@ -65,10 +71,18 @@ class PosixSerialLink final : public SerialLink {
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | ISTRIP);
     t.c_cflag = CREAD | CLOCAL;
     switch (line.data_bits) {
-      case 5: t.c_cflag |= CS5; break;
-      case 6: t.c_cflag |= CS6; break;
-      case 7: t.c_cflag |= CS7; break;
-      default: t.c_cflag |= CS8; break;
+      case 5:
+        t.c_cflag |= CS5;
+        break;
+      case 6:
+        t.c_cflag |= CS6;
+        break;
+      case 7:
+        t.c_cflag |= CS7;
+        break;
+      default:
+        t.c_cflag |= CS8;
+        break;
     }
     if (line.parity != Parity::kNone) t.c_cflag |= PARENB;
     if (line.parity == Parity::kOdd) t.c_cflag |= PARODD;
@@ -107,7 +121,7 @@ class PosixSerialLink final : public SerialLink {
       if (!(p.revents & POLLIN)) return 0;  // POLLHUP or POLLERR alone: the line is gone
       ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n > 0) return static_cast<std::size_t>(n);
-      if (n == 0) return 0;  // readable yet empty: hung up
+      if (n == 0) return 0;                                                     // readable yet empty: hung up
       if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;  // EIO after a hang-up
     }
   }
@@ -182,21 +196,28 @@ OpenedLink PosixPortOpener::Open(const std::string& device) {
     switch (err) {
       case ENOENT:
       case ENXIO:
-      case ENODEV: out.failure = OpenFailure::kAbsent; break;
-      case EBUSY: out.failure = OpenFailure::kBusy; break;
+      case ENODEV:
+        out.failure = OpenFailure::kAbsent;
+        break;
+      case EBUSY:
+        out.failure = OpenFailure::kBusy;
+        break;
       case EACCES:
       case EPERM:
         out.failure = OpenFailure::kNoAccess;
         out.message = NoAccessHint(device);
         return out;
-      default: out.failure = OpenFailure::kOther; break;
+      default:
+        out.failure = OpenFailure::kOther;
+        break;
     }
     out.message = "Не удалось открыть порт " + Quoted(device) + ": " + SystemErrorText(err);
     return out;
   }
   if (!::isatty(fd)) {
     ::close(fd);
-    return {nullptr, OpenFailure::kOther, "Не удалось открыть порт " + Quoted(device) + ": это не последовательный порт"};
+    return {nullptr, OpenFailure::kOther,
+            "Не удалось открыть порт " + Quoted(device) + ": это не последовательный порт"};
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);

@@ -16,7 +16,7 @@ namespace zorvel {
 // the real calls; a test fills them in to see what the link asks for, which a
 // pseudo-terminal cannot show (it drops PARENB and has no modem lines).
 struct TtyControl {
-  std::function<int(const std::string& path, int flags)> open_device;   // ::open
+  std::function<int(const std::string& path, int flags)> open_device;  // ::open
   std::function<int(int fd, const termios& settings)> set_attributes;  // tcsetattr(TCSANOW)
   // TIOCMGET, TIOCMBIS or TIOCMBIC with a mask of TIOCM_* bits.
   std::function<int(int fd, unsigned long request, int* bits)> modem_control;

@@ -19,11 +19,11 @@ inline constexpr std::size_t kDrainLimit = 384;       // stale bytes read off a 
 inline constexpr LineSettings kReaderLine{115200, 8, Parity::kEven, 2, false, false};
 
 struct ReaderTiming {
-  std::chrono::milliseconds settle{300};          // after a port is set up, before the probe
-  std::chrono::milliseconds before_request{200};  // after the transfer timeouts are set
-  std::chrono::milliseconds search_read{100};     // a one-byte read gives up while searching
+  std::chrono::milliseconds settle{300};            // after a port is set up, before the probe
+  std::chrono::milliseconds before_request{200};    // after the transfer timeouts are set
+  std::chrono::milliseconds search_read{100};       // a one-byte read gives up while searching
   std::chrono::milliseconds transfer_silence{400};  // this much silence ends the transfer
-  std::chrono::milliseconds write{100};           // a one-byte write gives up
+  std::chrono::milliseconds write{100};             // a one-byte write gives up
 };
 
 }  // namespace zorvel

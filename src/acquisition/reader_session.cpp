@@ -17,9 +17,7 @@ namespace {
 // so the progress never skips a value, and large enough to keep system calls few.
 constexpr std::size_t kTransferChunk = 1024;
 
-int Percent(std::size_t position, std::size_t total) {
-  return static_cast<int>(position * 100 / total);
-}
+int Percent(std::size_t position, std::size_t total) { return static_cast<int>(position * 100 / total); }
 
 }  // namespace
 
@@ -28,9 +26,7 @@ std::string SearchStatus(const std::string& device) { return "Поиск ПКД-
 ReaderSession::ReaderSession(ReadingOptions options, ReportFn report)
     : options_(std::move(options)), report_fn_(std::move(report)) {}
 
-bool ReaderSession::StopRequested() const {
-  return options_.stop && options_.stop->load(std::memory_order_relaxed);
-}
+bool ReaderSession::StopRequested() const { return options_.stop && options_.stop->load(std::memory_order_relaxed); }
 
 bool ReaderSession::Pause(std::chrono::milliseconds duration) const {
   // In short slices, so that a stop does not wait for the whole delay.

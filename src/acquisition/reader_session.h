@@ -19,13 +19,13 @@ namespace zorvel {
 
 struct ReadingOptions {
   std::filesystem::path program_folder;
-  std::vector<std::string> ports;       // devices to try, in order (CandidatePorts)
+  std::vector<std::string> ports;  // devices to try, in order (CandidatePorts)
   // The user named the ports (command line, settings): every one that cannot
   // be opened gets its reason in the final report. Otherwise only those that
   // might be the reader (no access, held by another program) do; the others
   // of the system's list are simply not it.
   bool explain_every_port = false;
-  SerialPortOpener* opener = nullptr;   // null: the system's serial ports
+  SerialPortOpener* opener = nullptr;  // null: the system's serial ports
   ReaderTiming timing;
   // Set from any thread (or a signal handler) to stop the reading; it is
   // looked at between bytes and during the waits. May be null.

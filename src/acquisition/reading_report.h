@@ -24,8 +24,8 @@ struct ReadingReport {
 };
 
 enum class ReadingEnd {
-  kCompleted,           // stored, checksum correct
-  kChecksumFailed,      // stored all the same
+  kCompleted,       // stored, checksum correct
+  kChecksumFailed,  // stored all the same
   kNoReader,
   kIncompleteTransfer,  // fewer or more bytes than an image, or none
   kCannotStore,

@@ -22,8 +22,7 @@ SerialGroupMembership SerialGroupOfThisUser() {
   std::vector<char> group_buffer(65536);
   group entry{};
   group* found_group = nullptr;
-  if (::getgrnam_r(kSerialGroup, &entry, group_buffer.data(), group_buffer.size(), &found_group) != 0 ||
-      !found_group) {
+  if (::getgrnam_r(kSerialGroup, &entry, group_buffer.data(), group_buffer.size(), &found_group) != 0 || !found_group) {
     return m;
   }
   m.group_exists = true;

@@ -24,7 +24,7 @@ struct LinkedLibrary {
   // The Debian 12 runtime package that brings it; for a header-only library,
   // whose code is compiled into the executable, the package of its headers.
   std::string_view package;
-  bool window_only;          // linked by the window alone, not by zorvel-cli
+  bool window_only;  // linked by the window alone, not by zorvel-cli
 };
 
 inline constexpr std::array<LinkedLibrary, 15> kLinkedLibraries = {{
@@ -36,7 +36,8 @@ inline constexpr std::array<LinkedLibrary, 15> kLinkedLibraries = {{
     {"libserialport", "LGPL-3.0-or-later", "последовательный порт считывателя ПКД-8", "libserialport0", false},
     {"zlib", "Zlib", "сжатие (через libzip)", "zlib1g", false},
     {"bzip2", "bzip2-1.0.6", "сжатие (через libzip)", "libbz2-1.0", false},
-    {"OpenSSL", "Apache-2.0", "хеши SHA-256 дампов реестра; шифрование связи с сервером реестра (через libpq)", "libssl3", false},
+    {"OpenSSL", "Apache-2.0", "хеши SHA-256 дампов реестра; шифрование связи с сервером реестра (через libpq)",
+     "libssl3", false},
     {"CLI11", "BSD-3-Clause", "разбор параметров командной строки zorvel-cli", "libcli11-dev", false},
     {"JSON for Modern C++", "MIT", "вывод JSON команд zorvel-cli", "nlohmann-json3-dev", false},
     {"SQLite", "blessing", "реестр считываний в файле", "libsqlite3-0", false},

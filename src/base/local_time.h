@@ -12,9 +12,9 @@ struct LocalDateTime {
 };
 
 LocalDateTime Now();
-std::string FormatDateTime(const LocalDateTime& t);        // "dd.mm.yyyy hh:mm"
-std::string FormatDateForFileName(const LocalDateTime& t); // "dd.mm.yyyy hh-mm"
-std::string FormatDate(const LocalDateTime& t);            // "dd.mm.yyyy"
+std::string FormatDateTime(const LocalDateTime& t);         // "dd.mm.yyyy hh:mm"
+std::string FormatDateForFileName(const LocalDateTime& t);  // "dd.mm.yyyy hh-mm"
+std::string FormatDate(const LocalDateTime& t);             // "dd.mm.yyyy"
 bool IsRealDate(int year, int month, int day);
 // Reads "dd.mm.yyyy hh:mm" (as FormatDateTime writes it), "dd.mm.yyyy hh:mm:ss"
 // or "dd.mm.yyyy" (taken as its last second, 23:59:59), spaces around it

@@ -104,11 +104,11 @@ Result<void> ProtectedFiles::CheckNode(const struct stat& existing, const std::f
     return CannotWrite(shown, "это выполняемая программа");
   }
   for (const Entry& entry : entries_) {
-    if (entry.device == existing.st_dev && entry.inode == existing.st_ino) return CannotWrite(shown, "это " + entry.role);
+    if (entry.device == existing.st_dev && entry.inode == existing.st_ino)
+      return CannotWrite(shown, "это " + entry.role);
   }
   if (existing.st_nlink > 1) {
-    return CannotWrite(shown, "у файла есть другие имена (жесткие ссылки: " +
-                                  std::to_string(existing.st_nlink - 1) +
+    return CannotWrite(shown, "у файла есть другие имена (жесткие ссылки: " + std::to_string(existing.st_nlink - 1) +
                                   "); новый файл заменил бы только одно из них");
   }
   return Ok();

@@ -7,29 +7,49 @@ namespace zorvel {
 
 std::string SystemErrorText(int error_number) {
   switch (error_number) {
-    case ENOENT: return "нет такого файла или папки";
+    case ENOENT:
+      return "нет такого файла или папки";
     case EACCES:
-    case EPERM: return "нет доступа";
-    case EISDIR: return "это папка";
-    case ENOTDIR: return "часть пути не является папкой";
-    case ELOOP: return "петля символьных ссылок";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "превышена дисковая квота";
-    case EFBIG: return "файл превышает допустимый размер";
-    case EROFS: return "файловая система доступна только для чтения";
-    case EIO: return "ошибка ввода-вывода";
-    case EBUSY: return "устройство или файл заняты";
+    case EPERM:
+      return "нет доступа";
+    case EISDIR:
+      return "это папка";
+    case ENOTDIR:
+      return "часть пути не является папкой";
+    case ELOOP:
+      return "петля символьных ссылок";
+    case ENAMETOOLONG:
+      return "слишком длинное имя";
+    case ENOSPC:
+      return "нет места на диске";
+    case EDQUOT:
+      return "превышена дисковая квота";
+    case EFBIG:
+      return "файл превышает допустимый размер";
+    case EROFS:
+      return "файловая система доступна только для чтения";
+    case EIO:
+      return "ошибка ввода-вывода";
+    case EBUSY:
+      return "устройство или файл заняты";
     case ENXIO:
-    case ENODEV: return "нет такого устройства";
-    case ENOTTY: return "это не терминал (не последовательный порт)";
+    case ENODEV:
+      return "нет такого устройства";
+    case ENOTTY:
+      return "это не терминал (не последовательный порт)";
     case EMFILE:
-    case ENFILE: return "открыто слишком много файлов";
-    case ENOMEM: return "недостаточно памяти";
-    case EXDEV: return "файлы на разных файловых системах";
-    case ETXTBSY: return "файл занят выполняемой программой";
-    case EEXIST: return "файл уже существует";
-    default: break;
+    case ENFILE:
+      return "открыто слишком много файлов";
+    case ENOMEM:
+      return "недостаточно памяти";
+    case EXDEV:
+      return "файлы на разных файловых системах";
+    case ETXTBSY:
+      return "файл занят выполняемой программой";
+    case EEXIST:
+      return "файл уже существует";
+    default:
+      break;
   }
   return std::strerror(error_number);
 }

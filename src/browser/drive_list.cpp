@@ -7,10 +7,14 @@ namespace {
 
 DriveListImage ImageOf(DriveType type) {
   switch (type) {
-    case DriveType::kCdRom: return DriveListImage::kCdRom;
-    case DriveType::kRemovable: return DriveListImage::kRemovable;
-    case DriveType::kNetwork: return DriveListImage::kNetwork;
-    case DriveType::kFixed: break;
+    case DriveType::kCdRom:
+      return DriveListImage::kCdRom;
+    case DriveType::kRemovable:
+      return DriveListImage::kRemovable;
+    case DriveType::kNetwork:
+      return DriveListImage::kNetwork;
+    case DriveType::kFixed:
+      break;
   }
   return DriveListImage::kFixed;
 }
@@ -20,10 +24,17 @@ DriveListImage ImageOf(DriveType type) {
 std::string DriveCaption(const Volume& volume) {
   const char* kind = "Локальный диск (";
   switch (volume.type) {
-    case DriveType::kCdRom: kind = "CD-ROM дисковод ("; break;
-    case DriveType::kRemovable: kind = "Съемный диск ("; break;
-    case DriveType::kNetwork: kind = "Сетевой диск ("; break;
-    case DriveType::kFixed: break;
+    case DriveType::kCdRom:
+      kind = "CD-ROM дисковод (";
+      break;
+    case DriveType::kRemovable:
+      kind = "Съемный диск (";
+      break;
+    case DriveType::kNetwork:
+      kind = "Сетевой диск (";
+      break;
+    case DriveType::kFixed:
+      break;
   }
   return kind + volume.root + ")";
 }

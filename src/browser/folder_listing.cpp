@@ -27,11 +27,19 @@ std::string ModificationDate(const struct stat& st) {
 std::string FolderReadFailure(const std::string& folder, int err) {
   std::string reason;
   switch (err) {
-    case ENOENT: reason = "папка не найдена"; break;
+    case ENOENT:
+      reason = "папка не найдена";
+      break;
     case EACCES:
-    case EPERM: reason = "нет доступа"; break;
-    case ENOTDIR: reason = "это не папка"; break;
-    default: reason = std::strerror(err); break;
+    case EPERM:
+      reason = "нет доступа";
+      break;
+    case ENOTDIR:
+      reason = "это не папка";
+      break;
+    default:
+      reason = std::strerror(err);
+      break;
   }
   return "Не удалось прочитать папку " + Quoted(folder) + ": " + reason;
 }
@@ -48,9 +56,12 @@ FileListItem MakeItem(std::string caption, FileListImage image, std::string date
 // Dump files come in three searches, one per extension.
 std::size_t DumpGroup(DumpKind kind) {
   switch (kind) {
-    case DumpKind::kRpk: return 0;
-    case DumpKind::kSai: return 1;
-    default: return 2;
+    case DumpKind::kRpk:
+      return 0;
+    case DumpKind::kSai:
+      return 1;
+    default:
+      return 2;
   }
 }
 
@@ -87,8 +98,7 @@ Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEn
     DumpKind kind = KindOfFile(name);
     // Most of a folder may be other files; they need no stat.
     if (entry->d_type == DT_REG && kind == DumpKind::kOther) continue;
-    if (entry->d_type != DT_REG && entry->d_type != DT_DIR && entry->d_type != DT_LNK &&
-        entry->d_type != DT_UNKNOWN) {
+    if (entry->d_type != DT_REG && entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
       continue;
     }
     struct stat st {};
@@ -96,8 +106,7 @@ Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEn
     if (S_ISDIR(st.st_mode)) {
       folders.push_back(MakeItem(name, FileListImage::kFolder, ModificationDate(st), kFolderLevelKey));
     } else if (S_ISREG(st.st_mode) && kind != DumpKind::kOther) {
-      dumps[DumpGroup(kind)].push_back(
-          MakeItem(name, FileListImage::kDumpFile, ModificationDate(st), kDumpLevelKey));
+      dumps[DumpGroup(kind)].push_back(MakeItem(name, FileListImage::kDumpFile, ModificationDate(st), kDumpLevelKey));
     }
   }
 

@@ -6,9 +6,12 @@ namespace zorvel {
 
 std::optional<std::string> FolderAfterActivating(std::string_view work_folder, const FileListItem& item) {
   switch (item.image) {
-    case FileListImage::kParentFolder: return ParentFolder(work_folder);
-    case FileListImage::kFolder: return JoinPath(work_folder, item.caption);
-    case FileListImage::kDumpFile: break;
+    case FileListImage::kParentFolder:
+      return ParentFolder(work_folder);
+    case FileListImage::kFolder:
+      return JoinPath(work_folder, item.caption);
+    case FileListImage::kDumpFile:
+      break;
   }
   return std::nullopt;
 }

@@ -13,14 +13,14 @@ namespace zorvel {
 namespace {
 
 constexpr std::array<std::string_view, 27> kKernelFileSystems = {
-    "proc",       "sysfs",     "devtmpfs",       "devpts",     "cgroup",   "cgroup2",     "securityfs",
-    "pstore",     "debugfs",   "tracefs",        "configfs",   "fusectl",  "mqueue",      "hugetlbfs",
-    "bpf",        "autofs",    "binfmt_misc",    "efivarfs",   "rpc_pipefs", "nsfs",      "selinuxfs",
-    "nfsd",       "rootfs",    "fuse.gvfsd-fuse", "fuse.portal", "ramfs",  "fuse.lxcfs",
+    "proc",   "sysfs",   "devtmpfs",        "devpts",      "cgroup",     "cgroup2",    "securityfs",
+    "pstore", "debugfs", "tracefs",         "configfs",    "fusectl",    "mqueue",     "hugetlbfs",
+    "bpf",    "autofs",  "binfmt_misc",     "efivarfs",    "rpc_pipefs", "nsfs",       "selinuxfs",
+    "nfsd",   "rootfs",  "fuse.gvfsd-fuse", "fuse.portal", "ramfs",      "fuse.lxcfs",
 };
 
 constexpr std::array<std::string_view, 15> kNetworkFileSystems = {
-    "nfs",  "nfs4",      "cifs",          "smb3",      "smbfs",    "ncpfs",       "afs",        "ceph",
+    "nfs",       "nfs4",           "cifs",  "smb3",       "smbfs",       "ncpfs",     "afs",   "ceph",
     "glusterfs", "fuse.glusterfs", "sshfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "davfs",
 };
 

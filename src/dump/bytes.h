@@ -43,16 +43,12 @@ constexpr void WriteLittleEndian(std::span<std::uint8_t> bytes, std::int64_t val
 // Binary-coded decimal -----------------------------------------------------------
 
 // 0x00..0x99 for 0..99 (higher digits are dropped).
-constexpr std::uint8_t ToBcd(int value) {
-  return static_cast<std::uint8_t>(((value / 10) % 10) << 4 | (value % 10));
-}
+constexpr std::uint8_t ToBcd(int value) { return static_cast<std::uint8_t>(((value / 10) % 10) << 4 | (value % 10)); }
 // The two digits as they stand, tens × 10 + units, without asking whether
 // they are decimal digits: 0x1A gives 20.
 constexpr int BcdDigits(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 // The byte's decimal value; -1 when a nibble holds a hex letter.
-constexpr int BcdValue(std::uint8_t byte) {
-  return (byte >> 4) > 9 || (byte & 0x0F) > 9 ? -1 : BcdDigits(byte);
-}
+constexpr int BcdValue(std::uint8_t byte) { return (byte >> 4) > 9 || (byte & 0x0F) > 9 ? -1 : BcdDigits(byte); }
 
 // The record sum -------------------------------------------------------------------
 

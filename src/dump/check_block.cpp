@@ -15,9 +15,8 @@ bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, st
 
 void SealCheckBlocks(std::span<std::uint8_t> file, std::size_t base, std::span<const CheckBlock> blocks) {
   std::vector<CheckBlock> order(blocks.begin(), blocks.end());
-  std::stable_sort(order.begin(), order.end(), [](const CheckBlock& a, const CheckBlock& b) {
-    return a.offset + a.length < b.offset + b.length;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const CheckBlock& a, const CheckBlock& b) { return a.offset + a.length < b.offset + b.length; });
   for (const CheckBlock& block : order) {
     if (block.length == 0) continue;
     std::span<std::uint8_t> bytes = file.subspan(base + block.offset, block.length);

@@ -9,8 +9,7 @@ namespace zorvel {
 
 enum class DeviceModel { kV5M = 0, kV5B = 1, kV5C = 2, kV3 = 3 };  // value = picture tag
 
-inline constexpr DeviceModel kAllModels[] = {DeviceModel::kV5M, DeviceModel::kV5B, DeviceModel::kV5C,
-                                             DeviceModel::kV3};
+inline constexpr DeviceModel kAllModels[] = {DeviceModel::kV5M, DeviceModel::kV5B, DeviceModel::kV5C, DeviceModel::kV3};
 
 // "ВИТ-5М", "ВИТ-5Б", "ВИТ-5С" (Cyrillic last letters), "ВИТ-3"; UTF-8. What
 // else there is to know about a model its descriptor row holds

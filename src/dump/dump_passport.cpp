@@ -43,7 +43,8 @@ PassportFields PassportOfBytes(const std::filesystem::path& file_name, std::stri
                                const LocalDateTime& today) {
   PassportFields fields;
   switch (KindOfFile(file_name.filename().string())) {
-    case DumpKind::kRpk: return PassportBlockOfBytes(bytes);
+    case DumpKind::kRpk:
+      return PassportBlockOfBytes(bytes);
     case DumpKind::kSai:
     case DumpKind::kPkd: {
       std::span<const std::uint8_t> file{reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -55,7 +56,8 @@ PassportFields PassportOfBytes(const std::filesystem::path& file_name, std::stri
       ApplyEntries(ReadDumpTrailer(file, *model), fields);
       return fields;
     }
-    case DumpKind::kOther: break;
+    case DumpKind::kOther:
+      break;
   }
   return fields;
 }

@@ -12,9 +12,7 @@ std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t TransferChecksum(std::span<const std::uint8_t> image) { return ByteSum(image.first(kChecksummedLength)); }
 
-std::uint32_t StoredTransferChecksum(std::span<const std::uint8_t> image) {
-  return U32At(image, kChecksumOffset);
-}
+std::uint32_t StoredTransferChecksum(std::span<const std::uint8_t> image) { return U32At(image, kChecksumOffset); }
 
 bool TransferChecksumMatches(std::span<const std::uint8_t> image) {
   return TransferChecksum(image) == StoredTransferChecksum(image);

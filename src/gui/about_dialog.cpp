@@ -23,7 +23,8 @@ QString LicenceRow(std::string_view name, std::string_view use, std::string_view
 // then Qt's translations, which are read, not linked.
 QString LicenceTable() {
   QString html = QStringLiteral("<table cellspacing='0' cellpadding='3'>");
-  for (const LinkedLibrary& library : kLinkedLibraries) html += LicenceRow(library.name, library.purpose, library.licence);
+  for (const LinkedLibrary& library : kLinkedLibraries)
+    html += LicenceRow(library.name, library.purpose, library.licence);
   html += LicenceRow("Переводы Qt", "русские тексты стандартных окон Qt", "LGPL-3.0-only OR GPL-2.0-or-later");
   return html + QStringLiteral("</table>");
 }

@@ -95,8 +95,7 @@ BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
   driver_button_->setFixedSize(125, 32);
   driver_button_->setCursor(Qt::PointingHandCursor);
   driver_button_->setToolTip(QString::fromUtf8("Установить драйвер считывателя ПКД-8"));
-  report_button_ =
-      MakePushButton(buttons, "BitBtn_SendToXcl", QString::fromUtf8("Создать &отчет"), DrawReportIcon());
+  report_button_ = MakePushButton(buttons, "BitBtn_SendToXcl", QString::fromUtf8("Создать &отчет"), DrawReportIcon());
   report_button_->setFixedSize(140, 32);
   report_button_->setToolTip(QString::fromUtf8("Создать отчет по выбранному файлу (Ctrl+E)"));
   button_row->addWidget(driver_button_);

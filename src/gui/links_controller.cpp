@@ -27,8 +27,7 @@ QString SerialHelp(const SerialGroupMembership& m, const std::vector<std::string
       "В Linux для ПКД-8 не нужен отдельный драйвер: подключенное по USB устройство появляется как "
       "последовательный порт /dev/ttyUSB0 (через адаптер USB–COM) или /dev/ttyACM0; номер может быть и другим.\n\n");
   const QString user = m.user.empty() ? QString::fromUtf8("текущий пользователь") : QString::fromStdString(m.user);
-  const QString add = QString::fromUtf8("sudo usermod -aG %1 %2").arg(kSerialGroup,
-                                                                        m.user.empty() ? "$USER" : user);
+  const QString add = QString::fromUtf8("sudo usermod -aG %1 %2").arg(kSerialGroup, m.user.empty() ? "$USER" : user);
   if (!m.group_exists) {
     text += QString::fromUtf8("Группы %1 в системе нет: права на порты задает администратор.").arg(kSerialGroup);
   } else if (m.in_session) {
@@ -97,14 +96,14 @@ void LinksController::openDriver() {
 void LinksController::writeMail() {
   if (!desktop_.openUrl(QUrl(QString::fromStdString("mailto:" + settings_.support_mail)))) {
     frame_.showStatus(QString::fromUtf8("Нет почтовой программы. Напишите на адрес %1.")
-                   .arg(QString::fromStdString(settings_.support_mail)));
+                          .arg(QString::fromStdString(settings_.support_mail)));
   }
 }
 
 void LinksController::openWebPage() {
   if (!desktop_.openUrl(QUrl(QString::fromStdString(settings_.web_page)))) {
     frame_.showStatus(QString::fromUtf8("Нет программы для просмотра страниц. Адрес: %1.")
-                   .arg(QString::fromStdString(settings_.web_page)));
+                          .arg(QString::fromStdString(settings_.web_page)));
   }
 }
 

@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   // <prefix>/share/zorvel when installed.
   zorvel::Result<zorvel::DataLocations> locations = zorvel::LocateProcessData();
   if (!locations) {
-    QMessageBox::critical(nullptr, QApplication::applicationName(),
-                          QString::fromStdString(locations.error().message));
+    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromStdString(locations.error().message));
     return 1;
   }
   QGuiApplication::setDesktopFileName(QStringLiteral("invalid.zorvel.Zorvel"));

@@ -63,9 +63,12 @@ QString Caption() {
 // any other value keeps the design's details view.
 ViewStyle ViewStyleFromSetting(int stored) {
   switch (stored) {
-    case static_cast<int>(ViewStyle::kIcon): return ViewStyle::kIcon;
-    case static_cast<int>(ViewStyle::kList): return ViewStyle::kList;
-    default: return ViewStyle::kReport;
+    case static_cast<int>(ViewStyle::kIcon):
+      return ViewStyle::kIcon;
+    case static_cast<int>(ViewStyle::kList):
+      return ViewStyle::kList;
+    default:
+      return ViewStyle::kReport;
   }
 }
 

@@ -38,10 +38,10 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
                             [&passport, &reading] {
                               if (passport.saveButton()->isEnabled()) reading.saveClicked();
                             });
-  QAction* make_report = addAction("Action_Report", QString::fromUtf8("&Отчет"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                                   [&browser, &report] {
-                                     if (browser.reportButton()->isEnabled()) report.reportClicked();
-                                   });
+  QAction* make_report =
+      addAction("Action_Report", QString::fromUtf8("&Отчет"), QKeySequence(Qt::CTRL | Qt::Key_E), [&browser, &report] {
+        if (browser.reportButton()->isEnabled()) report.reportClicked();
+      });
   QAction* compare = addAction("Action_Compare", QString::fromUtf8("С&равнить с ..."),
                                QKeySequence(Qt::CTRL | Qt::Key_D), [&logs] { logs.compareSelected(); });
   QAction* refresh = addAction("Action_Refresh", QString::fromUtf8("О&бновить"), QKeySequence(Qt::Key_F5),

@@ -25,8 +25,7 @@ class MenuController : public QObject {
   // Fills `menu_bar` and gives the window its keys; everything given outlives
   // the controller.
   MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
-                 ReadingController& reading, ReportController& report, LogsController& logs,
-                 QObject* parent = nullptr);
+                 ReadingController& reading, ReportController& report, LogsController& logs, QObject* parent = nullptr);
 
  private:
   QAction* addAction(const char* name, const QString& text, const QKeySequence& shortcut, std::function<void()> act);

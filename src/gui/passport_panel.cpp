@@ -28,11 +28,11 @@ namespace {
 // The order in which a passport is shown; the date of reading is not among
 // them, it belongs to the reading.
 constexpr PassportField kShowOrder[] = {
-    PassportField::kDeviceDesignation,  PassportField::kDeviceSerial,      PassportField::kInstallationDate,
-    PassportField::kRecorderVersion,    PassportField::kCraneModel,        PassportField::kCraneSerial,
-    PassportField::kCraneRegistration,  PassportField::kCraneYear,         PassportField::kLoadGroup,
-    PassportField::kCraneManufacturer,  PassportField::kCraneOwner,        PassportField::kServiceCompany,
-    PassportField::kOperatorName,       PassportField::kCertificateNumber, PassportField::kCertificateValidUntil,
+    PassportField::kDeviceDesignation, PassportField::kDeviceSerial,      PassportField::kInstallationDate,
+    PassportField::kRecorderVersion,   PassportField::kCraneModel,        PassportField::kCraneSerial,
+    PassportField::kCraneRegistration, PassportField::kCraneYear,         PassportField::kLoadGroup,
+    PassportField::kCraneManufacturer, PassportField::kCraneOwner,        PassportField::kServiceCompany,
+    PassportField::kOperatorName,      PassportField::kCertificateNumber, PassportField::kCertificateValidUntil,
 };
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "gui/pictures/model_pictures.h"
-#include "gui/pictures/button_pictures.h"
-#include "gui/pictures/shell_pictures.h"
 #include "gui/passport_panel.h"
+#include "gui/pictures/button_pictures.h"
+#include "gui/pictures/model_pictures.h"
+#include "gui/pictures/shell_pictures.h"
 #include "gui/widgets/clickable_picture.h"
 #include "gui/widgets/push_button.h"
 
@@ -133,7 +133,8 @@ void PassportPanel::buildEdits(QWidget* area) {
 
   int label_column = 0;
   for (PassportField field : kColumnLabels) {
-    label_column = std::max(label_column, area->fontMetrics().horizontalAdvance(QString::fromUtf8(DesignOf(field).label)));
+    label_column =
+        std::max(label_column, area->fontMetrics().horizontalAdvance(QString::fromUtf8(DesignOf(field).label)));
   }
   label_column += 4;
 
@@ -176,10 +177,10 @@ void PassportPanel::buildEdits(QWidget* area) {
   QGroupBox* name_group = MakeGroup(area, "Имя файла");
   file_name_edit_->setParent(name_group);
   name_group->layout()->addWidget(file_name_edit_);
-  damaged_label_ = new QLabel(
-      QString::fromUtf8("Ошибка контрольной суммы передачи: данные могут отличаться от памяти регистратора. "
-                        "Лучше прочитать ПКД-8 еще раз."),
-      name_group);
+  damaged_label_ =
+      new QLabel(QString::fromUtf8("Ошибка контрольной суммы передачи: данные могут отличаться от памяти регистратора. "
+                                   "Лучше прочитать ПКД-8 еще раз."),
+                 name_group);
   damaged_label_->setObjectName("Label_DamagedReading");
   damaged_label_->setWordWrap(true);
   damaged_label_->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");

@@ -235,9 +235,13 @@ void ReadingController::saveClicked() {
 bool ReadingController::settleUnsavedReading(const QString& question) {
   if (!HoldsUnsavedReading(frame_.state())) return true;
   switch (desktop_.askSaveDiscardCancel(frame_.frameWidget(), question, QString::fromUtf8("Несохраненное чтение"))) {
-    case SaveChoice::kSave: return saveReading();
-    case SaveChoice::kDiscard: discardReading(); return true;
-    case SaveChoice::kCancel: return false;
+    case SaveChoice::kSave:
+      return saveReading();
+    case SaveChoice::kDiscard:
+      discardReading();
+      return true;
+    case SaveChoice::kCancel:
+      return false;
   }
   return false;
 }

@@ -111,8 +111,9 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
   worker_.reset();
   end_shown_ = false;
   worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable);
-  connect(worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
-          Qt::QueuedConnection);
+  connect(
+      worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
+      Qt::QueuedConnection);
   connect(worker_.get(), &ReportWorker::ended, this, &ReportController::onEnded, Qt::QueuedConnection);
   worker_->start();
 }

@@ -24,7 +24,8 @@ WindowState NextState(WindowState state, WindowEvent event) {
       if (event == E::kReadingStarted) return S::kReading;
       if (event == E::kReadingSaved || event == E::kReadingDiscarded) return S::kBrowsing;
       return state;
-    case S::kClosing: return state;
+    case S::kClosing:
+      return state;
   }
   return state;
 }
@@ -45,7 +46,8 @@ WindowControls ControlsIn(WindowState state) {
       c.read = c.save = c.stop = c.driver = c.port_choice = c.edits_editable = true;
       c.pictures_choose_model = c.double_click_takes_over = true;
       break;
-    case WindowState::kClosing: break;
+    case WindowState::kClosing:
+      break;
   }
   return c;
 }
@@ -56,25 +58,38 @@ bool HoldsUnsavedReading(WindowState state) {
 
 std::string_view StateName(WindowState state) {
   switch (state) {
-    case WindowState::kBrowsing: return "browsing";
-    case WindowState::kReading: return "reading";
-    case WindowState::kReadingStored: return "reading stored";
-    case WindowState::kReadingFailed: return "reading failed";
-    case WindowState::kClosing: return "closing";
+    case WindowState::kBrowsing:
+      return "browsing";
+    case WindowState::kReading:
+      return "reading";
+    case WindowState::kReadingStored:
+      return "reading stored";
+    case WindowState::kReadingFailed:
+      return "reading failed";
+    case WindowState::kClosing:
+      return "closing";
   }
   return "?";
 }
 
 std::string_view EventName(WindowEvent event) {
   switch (event) {
-    case WindowEvent::kReadingStarted: return "reading started";
-    case WindowEvent::kImageStored: return "image stored";
-    case WindowEvent::kDamagedImageStored: return "damaged image stored";
-    case WindowEvent::kReadingEndedWithoutImage: return "ended without image";
-    case WindowEvent::kReadingSaved: return "saved";
-    case WindowEvent::kReadingDiscarded: return "discarded";
-    case WindowEvent::kUnsavedReadingTakenUp: return "unsaved reading taken up";
-    case WindowEvent::kClosing: return "closing";
+    case WindowEvent::kReadingStarted:
+      return "reading started";
+    case WindowEvent::kImageStored:
+      return "image stored";
+    case WindowEvent::kDamagedImageStored:
+      return "damaged image stored";
+    case WindowEvent::kReadingEndedWithoutImage:
+      return "ended without image";
+    case WindowEvent::kReadingSaved:
+      return "saved";
+    case WindowEvent::kReadingDiscarded:
+      return "discarded";
+    case WindowEvent::kUnsavedReadingTakenUp:
+      return "unsaved reading taken up";
+    case WindowEvent::kClosing:
+      return "closing";
   }
   return "?";
 }

@@ -46,9 +46,9 @@ enum class WindowEvent {
 
 // What the controls allow in a state.
 struct WindowControls {
-  bool report = false;          // "Создать отчет"
-  bool read = false;            // the reading button (which may read "Стоп")
-  bool read_stops = false;      // the reading button stops the running reading
+  bool report = false;      // "Создать отчет"
+  bool read = false;        // the reading button (which may read "Стоп")
+  bool read_stops = false;  // the reading button stops the running reading
   // Esc / "Стоп": stops a running reading, or leaves a stored one (after
   // the question whether to save it) for browsing.
   bool stop = false;

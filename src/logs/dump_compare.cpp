@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <unordered_map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "base/local_time.h"
@@ -155,7 +155,10 @@ std::string ElapsedDifferenceText(double days) {
   const long long seconds = std::llround(days * 86400);
   const unsigned long long size = static_cast<unsigned long long>(seconds < 0 ? -seconds : seconds);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s%llu:%02llu:%02llu", seconds < 0 ? "-" : seconds > 0 ? "+" : "",
+  std::snprintf(buffer, sizeof buffer, "%s%llu:%02llu:%02llu",
+                seconds < 0   ? "-"
+                : seconds > 0 ? "+"
+                              : "",
                 size / 3600, size / 60 % 60, size % 60);
   return buffer;
 }

@@ -216,9 +216,8 @@ void TitleTables(const TemplateCells& cells, std::vector<LogTable>& tables) {
 
 void FindDateColumn(LogTable& table) {
   for (std::size_t c = 0; c < table.column_count() && !table.date_column; ++c) {
-    if (table.ColumnMostly(c, [](const LogValue& v) {
-          return v.kind == LogValueKind::kDate || v.kind == LogValueKind::kDateTime;
-        })) {
+    if (table.ColumnMostly(
+            c, [](const LogValue& v) { return v.kind == LogValueKind::kDate || v.kind == LogValueKind::kDateTime; })) {
       table.date_column = c;
     }
   }

@@ -121,7 +121,7 @@ struct DumpLogs {
   PassportFields passport;  // as the file browser shows it
   std::filesystem::path layout_path;
   std::filesystem::path template_path;
-  char decimal_separator = ',';  // the one every text of a number holds
+  char decimal_separator = ',';     // the one every text of a number holds
   std::vector<LogTable> logs;       // in the order the layout writes them
   std::vector<ScalarField> fields;  // in layout order
 

@@ -9,7 +9,6 @@
 namespace zorvel {
 namespace {
 
-
 auto Ordered(const LocalDateTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); }
 
 }  // namespace

@@ -37,8 +37,8 @@ std::vector<CraneSummary> FilterCranes(const std::vector<CraneSummary>& cranes, 
   for (const CraneSummary& crane : cranes) {
     if (filter.owner && !Contains(crane.owner, owner)) continue;
     if (filter.search) {
-      const std::string row = crane.crane_model + "\n" + crane.serial + "\n" + crane.registration + "\n" +
-                              crane.owner + "\n" + crane.recorder;
+      const std::string row = crane.crane_model + "\n" + crane.serial + "\n" + crane.registration + "\n" + crane.owner +
+                              "\n" + crane.recorder;
       if (!Contains(row, search)) continue;
     }
     if (filter.due_months) {

@@ -28,7 +28,8 @@ Result<std::string> DecompressDump(std::string_view compressed, std::size_t max_
   std::string out(static_cast<std::size_t>(size), '\0');
   const std::size_t got = ZSTD_decompress(out.data(), out.size(), compressed.data(), compressed.size());
   if (ZSTD_isError(got) || got != out.size()) {
-    return Error{std::string("сохраненный дамп поврежден: ") + (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "не хватает данных")};
+    return Error{std::string("сохраненный дамп поврежден: ") +
+                 (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "не хватает данных")};
   }
   return out;
 }

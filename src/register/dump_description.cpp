@@ -53,8 +53,8 @@ Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
   ReadOutcome read = ReadWholeFile(path, kMaxDumpFileSize);
   if (!read.ok) {
     if (read.error.kind == ReadFailure::kTooLarge) {
-      return Error{"Файл " + Quoted(path) + " больше любого дампа (более " +
-                   std::to_string(kMaxDumpFileSize / 1024) + " КБ)"};
+      return Error{"Файл " + Quoted(path) + " больше любого дампа (более " + std::to_string(kMaxDumpFileSize / 1024) +
+                   " КБ)"};
     }
     return Error{read.error.message};
   }
@@ -65,8 +65,8 @@ Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
   return std::move(read.bytes);
 }
 
-RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes,
-                           const DataLocations& locations, const LocalDateTime& seen) {
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const DataLocations& locations,
+                           const LocalDateTime& seen) {
   RegisterEntry entry;
   entry.digest = DumpDigest(bytes);
   entry.size = bytes.size();
@@ -98,8 +98,7 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
 
 std::string SightingTime(const LocalDateTime& t) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
 

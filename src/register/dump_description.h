@@ -28,8 +28,8 @@ Result<std::string> ReadDumpBytes(const std::filesystem::path& path);
 // layout files of `locations`). `seen` is the local time for the sighting.
 // Never fails: an unrecognised dump or one whose logs cannot be read is kept
 // with what could be read.
-RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes,
-                           const DataLocations& locations, const LocalDateTime& seen);
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const DataLocations& locations,
+                           const LocalDateTime& seen);
 
 // "yyyy-mm-dd hh:mm:ss" of a local time.
 std::string SightingTime(const LocalDateTime& t);

@@ -97,9 +97,8 @@ Result<AddOutcome> ImportDumpFile(DumpRegister& target, const fs::path& file, co
   return added->outcome;
 }
 
-Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths,
-                                  const DataLocations& locations, const ImportProgress& progress,
-                                  const StopToken& stop) {
+Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths, const DataLocations& locations,
+                                  const ImportProgress& progress, const StopToken& stop) {
   ImportSummary summary;
   const std::vector<fs::path> files = CollectDumpFiles(paths, summary.refused);
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -67,10 +67,10 @@ Result<std::int64_t> DumpRegister::IdentityId(std::string_view table_columns, st
   Result<std::vector<SqlRow>> found = connection_->Query(select, key);
   if (!found) return found.error();
   if (!found->empty()) return CellInteger(found->front()[0]);
-  Result<std::vector<SqlRow>> made = connection_->Query(
-      "INSERT INTO " + std::string(table_columns) + " VALUES " + Placeholders(key.size()) +
-          " ON CONFLICT DO NOTHING RETURNING id",
-      key);
+  Result<std::vector<SqlRow>> made =
+      connection_->Query("INSERT INTO " + std::string(table_columns) + " VALUES " + Placeholders(key.size()) +
+                             " ON CONFLICT DO NOTHING RETURNING id",
+                         key);
   if (!made) return made.error();
   if (!made->empty()) return CellInteger(made->front()[0]);
   // Made by another process since the select.
@@ -143,7 +143,8 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
 
 Result<void> DumpRegister::InsertDetails(std::int64_t id, const RegisterEntry& entry) {
   // Rows of `columns` values each, kRowsPerInsert to a statement.
-  auto insert = [this](std::string_view head, std::size_t columns, const std::vector<SqlValue>& values) -> Result<void> {
+  auto insert = [this](std::string_view head, std::size_t columns,
+                       const std::vector<SqlValue>& values) -> Result<void> {
     const std::size_t rows = values.size() / columns;
     for (std::size_t first = 0; first < rows; first += kRowsPerInsert) {
       const std::size_t count = std::min(kRowsPerInsert, rows - first);
@@ -240,8 +241,9 @@ Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_o
 }
 
 Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
-  const bool number = !visit_or_digest.empty() && visit_or_digest.size() <= 12 &&
-                      std::all_of(visit_or_digest.begin(), visit_or_digest.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool number =
+      !visit_or_digest.empty() && visit_or_digest.size() <= 12 &&
+      std::all_of(visit_or_digest.begin(), visit_or_digest.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (number) {
     std::int64_t visit = 0;
     std::from_chars(visit_or_digest.data(), visit_or_digest.data() + visit_or_digest.size(), visit);
@@ -252,7 +254,8 @@ Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_o
   }
   if (!LooksLikeDigest(visit_or_digest)) return std::optional<RegisterEntry>();
   std::string prefix(visit_or_digest);
-  std::transform(prefix.begin(), prefix.end(), prefix.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(c)); });
   const SqlValue parameters[] = {static_cast<std::int64_t>(prefix.size()), std::string_view(prefix)};
   Result<std::vector<RegisterEntry>> found = Load("substr(d.sha256, 1, ?) = ?", parameters, true);
   if (!found) return found.error();
@@ -288,11 +291,11 @@ Result<std::vector<RegisterEntry>> DumpRegister::Entries(std::span<const std::st
 Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition, std::span<const SqlValue> parameters,
                                                       bool with_content) {
   const std::string where(condition);
-  Result<std::vector<SqlRow>> rows = connection_->Query(
-      std::string("SELECT d.id, d.sha256, d.size, ") + (with_content ? "d.content" : "NULL") +
-          ", d.file_kind, d.recognised, d.reading_date, d.logs_error FROM dumps d WHERE " + where +
-          " ORDER BY d.reading_date, d.id",
-      parameters);
+  Result<std::vector<SqlRow>> rows =
+      connection_->Query(std::string("SELECT d.id, d.sha256, d.size, ") + (with_content ? "d.content" : "NULL") +
+                             ", d.file_kind, d.recognised, d.reading_date, d.logs_error FROM dumps d WHERE " + where +
+                             " ORDER BY d.reading_date, d.id",
+                         parameters);
   if (!rows) return rows.error();
   std::vector<RegisterEntry> entries;
   std::map<std::int64_t, std::size_t> index;

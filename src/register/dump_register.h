@@ -26,8 +26,8 @@ struct CraneSummary {
   std::string crane_model;
   std::string serial;
   std::string registration;
-  std::string owner;     // of the last reading's passport
-  std::string recorder;  // "ВИТ-5М №1234" of the last reading; "" when unknown
+  std::string owner;         // of the last reading's passport
+  std::string recorder;      // "ВИТ-5М №1234" of the last reading; "" when unknown
   std::string last_reading;  // "yyyy-mm-dd hh:mm"; "" when no reading has a date
   std::int64_t readings = 0;
 };

@@ -18,9 +18,8 @@ bool IsConnectionString(std::string_view target) {
 }
 
 std::filesystem::path DefaultRegisterFile(const DataLocations& locations) {
-  const std::filesystem::path& folder = locations.portable || locations.user_data.empty()
-                                            ? locations.settings_folder
-                                            : locations.user_data;
+  const std::filesystem::path& folder =
+      locations.portable || locations.user_data.empty() ? locations.settings_folder : locations.user_data;
   return folder / kRegisterFileName;
 }
 

@@ -69,8 +69,8 @@ class PostgresConnection final : public SqlConnection {
       values[i] = texts[i].c_str();
       lengths[i] = static_cast<int>(texts[i].size());
     }
-    PGresult* result = PQexecParams(connection_, Numbered(sql).c_str(), static_cast<int>(count), nullptr,
-                                    values.data(), lengths.data(), formats.data(), 0);
+    PGresult* result = PQexecParams(connection_, Numbered(sql).c_str(), static_cast<int>(count), nullptr, values.data(),
+                                    lengths.data(), formats.data(), 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       std::string reason = result != nullptr ? PQresultErrorMessage(result) : ConnectionError(connection_);
@@ -119,9 +119,9 @@ class PostgresConnection final : public SqlConnection {
   Result<void> BeginWrite() override { return Execute("BEGIN"); }
 
   Result<SchemaMark> ReadSchemaMark() override {
-    Result<std::vector<SqlRow>> marked =
-        Query("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND "
-              "tablename = 'zorvel_register'");
+    Result<std::vector<SqlRow>> marked = Query(
+        "SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND "
+        "tablename = 'zorvel_register'");
     if (!marked) return marked.error();
     SchemaMark mark;
     if (CellInteger((*marked)[0][0]) > 0) {
@@ -131,9 +131,9 @@ class PostgresConnection final : public SqlConnection {
       mark.version = static_cast<int>(CellInteger((*version)[0][0]));
       return mark;
     }
-    Result<std::vector<SqlRow>> tables =
-        Query("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'm', 'p', 'f')");
+    Result<std::vector<SqlRow>> tables = Query(
+        "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'm', 'p', 'f')");
     if (!tables) return tables.error();
     mark.empty = CellInteger((*tables)[0][0]) == 0;
     return mark;
@@ -201,7 +201,8 @@ Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view c
     return error;
   }
   // Quiet: notices would go to stderr between the command's own lines.
-  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      connection, [](void*, const char*) {}, nullptr);
   auto opened = std::make_unique<PostgresConnection>(connection, ShownConnection(conninfo));
   if (Result<void> set = opened->ExecuteScript("SET client_encoding = 'UTF8'"); !set) return set.error();
   return std::unique_ptr<SqlConnection>(std::move(opened));

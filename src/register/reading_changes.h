@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "register/register_entry.h"
 #include "logs/dump_compare.h"
+#include "register/register_entry.h"
 
 namespace zorvel {
 
@@ -22,7 +22,7 @@ struct LogCountChange {
 };
 
 struct ReadingChanges {
-  DumpComparison comparison;  // passport and counters; no log records
+  DumpComparison comparison;         // passport and counters; no log records
   std::vector<LogCountChange> logs;  // only the logs whose count changed
 };
 

@@ -21,9 +21,12 @@ std::string IdentityText(std::string_view text) {
       continue;
     }
     char32_t c = *code;
-    if (c >= U'a' && c <= U'z') c -= 32;
-    else if (c >= U'а' && c <= U'я') c -= 32;
-    else if (c == U'ё') c = U'Ё';
+    if (c >= U'a' && c <= U'z')
+      c -= 32;
+    else if (c >= U'а' && c <= U'я')
+      c -= 32;
+    else if (c == U'ё')
+      c = U'Ё';
     AppendUtf8(out, c);
   }
   return out;

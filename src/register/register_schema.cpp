@@ -95,15 +95,15 @@ Error NotARegister(SqlConnection& connection) {
 
 Error NewerSchema(SqlConnection& connection, int version) {
   return Error{"Реестр " + connection.name() + " создан более новой версией ZORVEL (версия схемы " +
-               std::to_string(version) + ", эта программа знает версии до " +
-               std::to_string(kRegisterSchemaVersion) + "): обновите программу, реестр не изменен"};
+               std::to_string(version) + ", эта программа знает версии до " + std::to_string(kRegisterSchemaVersion) +
+               "): обновите программу, реестр не изменен"};
 }
 
 Result<void> RunSteps(SqlConnection& connection, int from, int to) {
   for (int step = from; step < to; ++step) {
     if (Result<void> done = connection.ExecuteScript(InDialect(Steps()[step], connection.engine())); !done) {
-      return Error{"Не удалось обновить реестр " + connection.name() + " до версии " + std::to_string(step + 1) +
-                   ": " + done.error().message};
+      return Error{"Не удалось обновить реестр " + connection.name() + " до версии " + std::to_string(step + 1) + ": " +
+                   done.error().message};
     }
   }
   return connection.WriteSchemaMark(to);

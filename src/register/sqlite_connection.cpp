@@ -139,11 +139,13 @@ class SqliteConnection final : public SqlConnection {
       }
       case SQLITE_BLOB: {
         const void* bytes = sqlite3_column_blob(statement, c);
-        return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+        return std::string(static_cast<const char*>(bytes),
+                           static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
       }
       default: {
         const unsigned char* text = sqlite3_column_text(statement, c);
-        return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+        return std::string(reinterpret_cast<const char*>(text),
+                           static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
       }
     }
   }
@@ -184,7 +186,8 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
   // Another program's database is refused by the schema's check; it gets
   // none of the register's settings written into it first.
   if (!mark->ours && !mark->empty) return std::unique_ptr<SqlConnection>(std::move(connection));
-  if (Result<void> wal = connection->ExecuteScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+  if (Result<void> wal = connection->ExecuteScript(
+          "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
       !wal) {
     return wal.error();
   }

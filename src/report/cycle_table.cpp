@@ -19,9 +19,9 @@ struct CycleFieldLine {
   std::int32_t offset = 0;
   std::optional<CycleFieldKind> kind;  // none: another type word, shown as an empty cell
   std::int32_t size = 0;
-  double scale = 0;           // kInt
-  int bit = 1;                // kBin
-  int shown_value = 0;        // kBin
+  double scale = 0;             // kInt
+  int bit = 1;                  // kBin
+  int shown_value = 0;          // kBin
   std::string_view shown_text;  // kBin: column 6 as written
   int column = 0;
 };
@@ -43,11 +43,11 @@ std::string OutOfRange(int column, std::string_view meaning, std::int64_t value,
          " вне допустимых пределов (" + std::string(allowed) + ")";
 }
 
-#define ZORVEL_READ_INT(target, line, column, meaning)                    \
-  do {                                                                    \
+#define ZORVEL_READ_INT(target, line, column, meaning)                     \
+  do {                                                                     \
     Result<std::int32_t> read_value = (line).Integer((column), (meaning)); \
-    if (!read_value.ok()) return read_value.error();                      \
-    (target) = *read_value;                                               \
+    if (!read_value.ok()) return read_value.error();                       \
+    (target) = *read_value;                                                \
   } while (false)
 
 Result<CycleHeader> ReadHeader(const LayoutLine& line, std::int64_t lines_after) {
@@ -123,8 +123,7 @@ Result<CycleFieldLine> ReadFieldLine(const LayoutLine& line, std::int32_t field_
     f.bit = static_cast<int>(*scale);
     std::optional<std::int32_t> shown_value = ParseLayoutInteger(f.shown_text);
     if (!shown_value || *shown_value < 0 || *shown_value > 255) {
-      return Error{"столбец 6 (показываемое значение): \"" + std::string(f.shown_text) +
-                   "\" не число от 0 до 255"};
+      return Error{"столбец 6 (показываемое значение): \"" + std::string(f.shown_text) + "\" не число от 0 до 255"};
     }
     f.shown_value = *shown_value;
   }

@@ -6,9 +6,8 @@
 
 namespace zorvel {
 
-Result<std::filesystem::path> FindDataFile(const std::filesystem::path& user_data,
-                                           const std::filesystem::path& shipped, std::string_view name,
-                                           std::string_view what) {
+Result<std::filesystem::path> FindDataFile(const std::filesystem::path& user_data, const std::filesystem::path& shipped,
+                                           std::string_view name, std::string_view what) {
   Result<std::filesystem::path> shipped_path = ResolveInProgramFolder(shipped, name, what);
   if (!shipped_path.ok() || user_data.empty()) return shipped_path;
   Result<std::filesystem::path> own_path = ResolveInProgramFolder(user_data, name, what);

@@ -15,8 +15,7 @@ namespace zorvel {
 // names the file in that error. An empty user_data is no folder at all. A
 // name found nowhere gives its shipped path, which is what a message about
 // the missing file should name.
-Result<std::filesystem::path> FindDataFile(const std::filesystem::path& user_data,
-                                           const std::filesystem::path& shipped, std::string_view name,
-                                           std::string_view what);
+Result<std::filesystem::path> FindDataFile(const std::filesystem::path& user_data, const std::filesystem::path& shipped,
+                                           std::string_view name, std::string_view what);
 
 }  // namespace zorvel

@@ -43,8 +43,8 @@ Result<std::string> EncodeLayoutText(std::string_view utf8_text) {
     if (lead == 0) return Error{"Нулевой символ недопустим в файле описания отчета: " + Position(line, column)};
     Result<std::string> cp1251 = Utf8ToCp1251(character);
     if (!cp1251.ok()) {
-      return Error{"Символ \"" + std::string(character) + "\" отсутствует в кодировке Windows-1251: " +
-                   Position(line, column)};
+      return Error{"Символ \"" + std::string(character) +
+                   "\" отсутствует в кодировке Windows-1251: " + Position(line, column)};
     }
     for (char c : *cp1251) {
       // Utf8ToCp1251 of one non-NUL character is one non-NUL byte.

@@ -4,8 +4,7 @@ namespace zorvel {
 namespace {
 
 constexpr bool IsExempt(std::uint8_t b) {
-  return b == kLayoutExemptBase || b == static_cast<std::uint8_t>(kLayoutExemptBase ^ kLayoutMask) ||
-         b == kLayoutMask;
+  return b == kLayoutExemptBase || b == static_cast<std::uint8_t>(kLayoutExemptBase ^ kLayoutMask) || b == kLayoutMask;
 }
 
 constexpr std::uint8_t RotateLeft(std::uint8_t b, int n) {

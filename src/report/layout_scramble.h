@@ -15,7 +15,7 @@ namespace zorvel {
 
 inline constexpr std::uint8_t kLayoutMask = 0xA7;
 inline constexpr std::uint8_t kLayoutExemptBase = 0x3C;  // a; the set is {a, a ^ mask, mask}
-inline constexpr int kLayoutRotation = 3;                  // bit positions, towards the top
+inline constexpr int kLayoutRotation = 3;                // bit positions, towards the top
 
 std::uint8_t DecodeLayoutByte(std::uint8_t stored);
 // nullopt for 0, the one byte no stored byte decodes to.

@@ -46,9 +46,7 @@ void DecodeRecord(RecordBytes r, std::string clock_text, CellRow& row, char sep)
 
 }  // namespace
 
-Result<void> ExportOperV3(ReportContext& ctx) {
-  return ExportOperV3(ctx, V3ClockReference(ctx.ReadingTime(), Now()));
-}
+Result<void> ExportOperV3(ReportContext& ctx) { return ExportOperV3(ctx, V3ClockReference(ctx.ReadingTime(), Now())); }
 
 Result<void> ExportOperV3(ReportContext& ctx, const LocalDateTime& now) {
   CellArray values = MakeTransferArray(kV3Oper);

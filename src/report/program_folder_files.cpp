@@ -9,8 +9,8 @@
 #include "report/layout_file.h"
 #include "report/layout_line.h"
 #include "report/report_request.h"
-#include "workspace/program_folder_path.h"
 #include "workspace/process_environment.h"
+#include "workspace/program_folder_path.h"
 #include "workspace/settings.h"
 #include "workspace/working_copy.h"
 

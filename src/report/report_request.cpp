@@ -4,8 +4,8 @@
 #include "base/ini_file.h"
 #include "base/local_time.h"
 #include "dump/device_model.h"
-#include "dump/models/all_models.h"
 #include "dump/dump_passport.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "report/conversion_run.h"
 #include "report/data_file_lookup.h"
@@ -94,9 +94,8 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
     report.working_copy = *request.source_bytes;
   }
 
-  Result<std::string> name =
-      ChooseLayoutName(request.user_data_folder, request.program_folder, request.passport[kModelEntry],
-                       request.passport[kRecorderVersionEntry]);
+  Result<std::string> name = ChooseLayoutName(request.user_data_folder, request.program_folder,
+                                              request.passport[kModelEntry], request.passport[kRecorderVersionEntry]);
   if (!name.ok()) return name.error();
   Result<std::filesystem::path> layout_path =
       FindDataFile(request.user_data_folder, request.program_folder, *name, "описания отчета");

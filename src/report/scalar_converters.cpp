@@ -179,8 +179,7 @@ class ScalarField {
       case ScalarType::kChar: {
         ByteBuffer b = Read(offset_);
         auto end = std::find(b.bytes.begin(), b.bytes.begin() + static_cast<std::ptrdiff_t>(b.size), 0);
-        std::string_view raw(reinterpret_cast<const char*>(b.bytes.data()),
-                             static_cast<size_t>(end - b.bytes.begin()));
+        std::string_view raw(reinterpret_cast<const char*>(b.bytes.data()), static_cast<size_t>(end - b.bytes.begin()));
         return Text(Cp1251ToUtf8(raw));
       }
       case ScalarType::kUChar:
@@ -228,8 +227,8 @@ class ScalarField {
     if (CountersOf(ctx_.ModelDesignation()).load == CounterLoadForm::kFixed40) {
       // Fixed point values are shown without prefix and suffix.
       ByteBuffer b = ReadBytes(ctx_, offset_, std::min(width_, 5));
-      return CellValue(FormatGeneral(Fixed40Value(std::span<const std::uint8_t, 5>(b.bytes.data(), 5)),
-                                     ctx_.DecimalSeparator()));
+      return CellValue(
+          FormatGeneral(Fixed40Value(std::span<const std::uint8_t, 5>(b.bytes.data(), 5)), ctx_.DecimalSeparator()));
     }
     return CellValue(std::move(*text));
   }
@@ -261,15 +260,24 @@ std::optional<ScalarType> ScalarTypeFromKeyword(std::string_view keyword) {
 
 int MaxScalarWidth(ScalarType type) {
   switch (type) {
-    case ScalarType::kInt: return 4;
-    case ScalarType::kUShortInt: return 2;
-    case ScalarType::kShortInt: return 2;
-    case ScalarType::kChar: return 49;
-    case ScalarType::kUChar: return 50;
-    case ScalarType::kHex: return 50;
-    case ScalarType::kTime: return 4;
-    case ScalarType::kData: return 6;
-    case ScalarType::kFloat: return 4;
+    case ScalarType::kInt:
+      return 4;
+    case ScalarType::kUShortInt:
+      return 2;
+    case ScalarType::kShortInt:
+      return 2;
+    case ScalarType::kChar:
+      return 49;
+    case ScalarType::kUChar:
+      return 50;
+    case ScalarType::kHex:
+      return 50;
+    case ScalarType::kTime:
+      return 4;
+    case ScalarType::kData:
+      return 6;
+    case ScalarType::kFloat:
+      return 4;
   }
   return 0;
 }

@@ -86,8 +86,6 @@ std::string V3ClockText(std::span<const std::uint8_t, 6> b) {
   return out;
 }
 
-double Fixed40Value(std::span<const std::uint8_t, 5> b) {
-  return static_cast<double>(ReadLittleEndian(b)) / 65536.0;
-}
+double Fixed40Value(std::span<const std::uint8_t, 5> b) { return static_cast<double>(ReadLittleEndian(b)) / 65536.0; }
 
 }  // namespace zorvel

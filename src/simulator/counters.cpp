@@ -81,7 +81,8 @@ void WriteCounters(const RecorderFacts& facts, Prng& rng, Bytes b) {
   const CounterField& board = Field(fields, "Hex");
   for (std::size_t i = 0; i < board.width; ++i) b[board.offset + i] = rng.Byte();
   const CounterField& calibration = Field(fields, "UChar");
-  for (std::size_t i = 0; i < calibration.width; ++i) b[calibration.offset + i] = static_cast<std::uint8_t>(rng.Int(80, 120));
+  for (std::size_t i = 0; i < calibration.width; ++i)
+    b[calibration.offset + i] = static_cast<std::uint8_t>(rng.Int(80, 120));
 }
 
 }  // namespace zorvel::sim

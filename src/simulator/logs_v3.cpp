@@ -36,7 +36,7 @@ void WriteOperRecord(Bytes b, std::size_t at, Moment when, const Lift& lift, Prn
   PutU8(b, at + 18, rng.Chance(800) ? 0 : 1 << rng.Int(0, 7));
   PutU8(b, at + 19, rng.Int(1, 4) << 4 | rng.Int(0, 15));  // mode and sensor state
   PutU8(b, at + 20, rng.Chance(800) ? 0 : 1 << rng.Int(0, 7));
-  PutU8(b, at + 21, rng.Int(0, 255));      // temperature code
+  PutU8(b, at + 21, rng.Int(0, 255));        // temperature code
   PutU8(b, at + 22, ToBcd(rng.Int(0, 99)));  // configuration code
   SealLast(b, at, size);
 }

@@ -72,24 +72,24 @@ void WriteOperRing(const RecorderFacts& facts, Prng& rng, Bytes b) {
   for (std::size_t k = 0; k < records.size(); ++k) {
     const std::size_t at = SlotOffset(region, ring.SlotOf(k));
     const Lift lift = DrawLift(rng, facts.capacity_ct, rng.Chance(15));
-    PutU16(b, at, lift.boom_cm / 10);              // 0.1 m
+    PutU16(b, at, lift.boom_cm / 10);  // 0.1 m
     PutU16(b, at + 2, lift.load_ct);
     PutU16(b, at + 4, lift.rated_ct);
     PutU16(b, at + 6, lift.angle_dd);
-    PutU16(b, at + 8, rng.Int(0, 0xFFFF));          // internal, not shown
+    PutU16(b, at + 8, rng.Int(0, 0xFFFF));  // internal, not shown
     PutU16(b, at + 10, lift.radius_cm);
     PutU16(b, at + 12, lift.wind_dms);
     PutU16(b, at + 14, lift.percent * 100 + rng.Int(0, 99));
     for (std::size_t f = 16; f <= 23; ++f) PutU8(b, at + f, rng.Chance(750) ? 0 : (1 << rng.Int(0, 7)));
-    PutU8(b, at + 24, rng.Int(1, 4));               // working mode
+    PutU8(b, at + 24, rng.Int(1, 4));  // working mode
     if (records[k].kind == kDayChangeRecord || records[k].kind == kPowerOnRecord) {
       PutBcdDate(b, at + 25, records[k].when);
     } else {
       PutBcdTime(b, at + 25, records[k].when);
     }
-    PutU8(b, at + 28, rng.Int(1, 3));               // outrigger configuration
-    PutU8(b, at + 29, rng.Int(0, 12));              // operation code
-    SealLast(b, at, summed);                        // check byte 30
+    PutU8(b, at + 28, rng.Int(1, 3));   // outrigger configuration
+    PutU8(b, at + 29, rng.Int(0, 12));  // operation code
+    SealLast(b, at, summed);            // check byte 30
     PutU8(b, at + 31, records[k].kind);
     damage.Maybe(b, at, summed);
   }

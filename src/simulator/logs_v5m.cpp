@@ -30,8 +30,8 @@ Values<7> LoadCycle(Moment start, const Lift& lift, bool off_outriggers, Moment 
 }
 Values<10> Overload(Moment when, std::int64_t hours_dh, const Lift& lift, bool stopped, bool bypass_key) {
   static_assert(std::size(v5m::kOverloadFields) == 10);
-  return {when,           hours_dh,     lift.load_ct, lift.rated_ct, lift.radius_cm,
-          lift.boom_cm,   lift.percent, stopped,      bypass_key,    lift.wind_dms};
+  return {when,         hours_dh,     lift.load_ct, lift.rated_ct, lift.radius_cm,
+          lift.boom_cm, lift.percent, stopped,      bypass_key,    lift.wind_dms};
 }
 Values<4> DailyTotal(Moment day, std::int64_t cycles, std::int64_t overloads, std::int64_t work_dh) {
   static_assert(std::size(v5m::kDailyTotalFields) == 4);
@@ -39,8 +39,7 @@ Values<4> DailyTotal(Moment day, std::int64_t cycles, std::int64_t overloads, st
 }
 
 void PutPointer(Bytes b, const CycleTable& table, std::size_t slot) {
-  PutPointerPair(b, table.pointer_offset, table.pointer_width / 2,
-                 static_cast<std::int64_t>(table.SlotOffset(slot)));
+  PutPointerPair(b, table.pointer_offset, table.pointer_width / 2, static_cast<std::int64_t>(table.SlotOffset(slot)));
 }
 
 void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {

@@ -33,16 +33,18 @@ void DecodedV5(const RecorderFacts& f, PassportFields& p) {
 constexpr SimulatorRow kRows[] = {
     {
         .model = DeviceModel::kV5M,
-        .draw_recorder = [](RecorderFacts& f, Prng& rng) {
-          f.version = rng.Int(20, 27);
-          f.device_serial = Serial(rng, 99999);
-        },
+        .draw_recorder =
+            [](RecorderFacts& f, Prng& rng) {
+              f.version = rng.Int(20, 27);
+              f.device_serial = Serial(rng, 99999);
+            },
         .device_serial_format = "%08lld",  // 4 BCD bytes
-        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
-          DecodedV5(f, p);
-          p[kDeviceDesignationEntry] = p[kModelEntry];
-          p[kCraneSerialEntry] = Format("%08lld", f.crane_serial);  // 4 BCD bytes
-        },
+        .decoded_entries =
+            [](const RecorderFacts& f, PassportFields& p) {
+              DecodedV5(f, p);
+              p[kDeviceDesignationEntry] = p[kModelEntry];
+              p[kCraneSerialEntry] = Format("%08lld", f.crane_serial);  // 4 BCD bytes
+            },
         .write_passport_area = WritePassportAreaV5M,
         .firmware = "ВИТ-5М ПО 2.14",
         .write_logs = WriteLogsV5M,
@@ -50,16 +52,18 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5B,
-        .draw_recorder = [](RecorderFacts& f, Prng& rng) {
-          f.version = rng.Int(10, 16);
-          f.device_serial = Serial(rng, 999999);
-        },
+        .draw_recorder =
+            [](RecorderFacts& f, Prng& rng) {
+              f.version = rng.Int(10, 16);
+              f.device_serial = Serial(rng, 999999);
+            },
         .device_serial_format = "%07lld",  // 9-byte text slot
-        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
-          DecodedV5(f, p);
-          p[kDeviceDesignationEntry] = p[kModelEntry];
-          p[kCraneModelEntry] = f.crane_model;
-        },
+        .decoded_entries =
+            [](const RecorderFacts& f, PassportFields& p) {
+              DecodedV5(f, p);
+              p[kDeviceDesignationEntry] = p[kModelEntry];
+              p[kCraneModelEntry] = f.crane_model;
+            },
         .write_passport_area = WritePassportAreaV5B,
         .firmware = "ВИТ-5Б ПО 1.07",
         .write_logs = WriteLogsV5B,
@@ -67,18 +71,20 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5C,
-        .draw_recorder = [](RecorderFacts& f, Prng& rng) {
-          f.version = rng.Pick(kV5CVersions);
-          f.designation_number = rng.Pick(kV5CDesignations);
-          f.device_serial = Serial(rng, 999999);
-        },
+        .draw_recorder =
+            [](RecorderFacts& f, Prng& rng) {
+              f.version = rng.Pick(kV5CVersions);
+              f.designation_number = rng.Pick(kV5CDesignations);
+              f.device_serial = Serial(rng, 999999);
+            },
         .device_serial_format = "%08lld",  // 8-byte text slot, filled
-        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
-          DecodedV5(f, p);
-          p[kDeviceDesignationEntry] = Format("ВИТ-5C-%02lld", f.designation_number);  // Latin C
-          p[kCraneModelEntry] = f.crane_model;
-          p[kManufacturerEntry] = f.manufacturer;
-        },
+        .decoded_entries =
+            [](const RecorderFacts& f, PassportFields& p) {
+              DecodedV5(f, p);
+              p[kDeviceDesignationEntry] = Format("ВИТ-5C-%02lld", f.designation_number);  // Latin C
+              p[kCraneModelEntry] = f.crane_model;
+              p[kManufacturerEntry] = f.manufacturer;
+            },
         .write_passport_area = WritePassportAreaV5C,
         .firmware = "ВИТ-5С ПО 3.3",
         .write_logs = WriteLogsV5C,
@@ -88,11 +94,12 @@ constexpr SimulatorRow kRows[] = {
         .model = DeviceModel::kV3,
         .draw_recorder = [](RecorderFacts& f, Prng& rng) { f.device_serial = Serial(rng, 99999); },
         .device_serial_format = "%05lld",  // typed in by the engineer: the decoder does not show it
-        .decoded_entries = [](const RecorderFacts& f, PassportFields& p) {
-          p[kRecorderVersionEntry] = "1.0";
-          p[kDeviceDesignationEntry] = "ВИТ-3-";
-          p[kInstallDateEntry] = FormatDate(f.installed);
-        },
+        .decoded_entries =
+            [](const RecorderFacts& f, PassportFields& p) {
+              p[kRecorderVersionEntry] = "1.0";
+              p[kDeviceDesignationEntry] = "ВИТ-3-";
+              p[kInstallDateEntry] = FormatDate(f.installed);
+            },
         .write_passport_area = WritePassportAreaV3,
         .firmware = "ВИТ-3 ПО 1.0",
         .write_logs = WriteLogsV3,

@@ -150,5 +150,4 @@ void WritePassportAreaV3(const RecorderFacts& f, Prng& rng, Bytes b) {
   for (const CheckBlock& block : kCheckBlocks) SealLast(b, kPassportArea + block.offset, block.length);
 }
 
-
 }  // namespace zorvel::sim

@@ -17,20 +17,20 @@ struct RecorderFacts {
   int version = 0;             // firmware version byte (ВИТ-3 has none: "1.0")
   int designation_number = 0;  // ВИТ-5С: the number in "ВИТ-5C-07"
   std::uint32_t device_serial = 0;
-  LocalDateTime installed;     // date only
-  std::string crane_model;     // "КС-45717"
-  int crane_serial = 0;        // 1..32767: ВИТ-5Б and ВИТ-5С keep it as signed 16-bit
-  std::string registration;    // crane registration number
+  LocalDateTime installed;   // date only
+  std::string crane_model;   // "КС-45717"
+  int crane_serial = 0;      // 1..32767: ВИТ-5Б and ВИТ-5С keep it as signed 16-bit
+  std::string registration;  // crane registration number
   int crane_year = 0;
-  int load_group = 0;          // shown as "A" and the number
-  int capacity_ct = 0;         // the crane's largest rated load, in 0.01 t
+  int load_group = 0;   // shown as "A" and the number
+  int capacity_ct = 0;  // the crane's largest rated load, in 0.01 t
   std::string manufacturer;
   std::string owner;
   std::string service_company;
   std::string operator_name;
   std::string certificate;
   LocalDateTime certificate_valid_until;
-  LocalDateTime reading;       // when the engineer read the recorder
+  LocalDateTime reading;  // when the engineer read the recorder
 };
 
 RecorderFacts DrawFacts(DeviceModel model, Prng& rng);

@@ -18,8 +18,7 @@ const std::int64_t kEpochDays = DaysFromCivil(2000, 1, 1);
 }  // namespace
 
 Moment ToMoment(const LocalDateTime& t) {
-  return (DaysFromCivil(t.year, t.month, t.day) - kEpochDays) * kDay + t.hour * kHour + t.minute * kMinute +
-         t.second;
+  return (DaysFromCivil(t.year, t.month, t.day) - kEpochDays) * kDay + t.hour * kHour + t.minute * kMinute + t.second;
 }
 
 LocalDateTime FromMoment(Moment m) {

@@ -34,8 +34,7 @@ struct CellRange {
   std::int64_t Columns() const { return std::int64_t{last.column} - first.column + 1; }
   std::int64_t CellCount() const { return Rows() * Columns(); }
   bool Contains(const CellRef& cell) const {
-    return cell.row >= first.row && cell.row <= last.row && cell.column >= first.column &&
-           cell.column <= last.column;
+    return cell.row >= first.row && cell.row <= last.row && cell.column >= first.column && cell.column <= last.column;
   }
   friend bool operator==(const CellRange&, const CellRange&) = default;
 };

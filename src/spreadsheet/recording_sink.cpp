@@ -127,8 +127,7 @@ Result<CellRange> RecordingWorkbookSink::PrepareWrite(std::string_view first, st
   return ParseRange(first, last);
 }
 
-Result<void> RecordingWorkbookSink::WriteValue(std::string_view first, std::string_view last,
-                                               const CellValue& value) {
+Result<void> RecordingWorkbookSink::WriteValue(std::string_view first, std::string_view last, const CellValue& value) {
   SinkCall call;
   call.kind = SinkCall::Kind::kWriteValue;
   call.first = first;
@@ -147,8 +146,7 @@ Result<void> RecordingWorkbookSink::WriteValue(std::string_view first, std::stri
   return Ok();
 }
 
-Result<void> RecordingWorkbookSink::WriteArray(std::string_view first, std::string_view last,
-                                               const CellArray& values) {
+Result<void> RecordingWorkbookSink::WriteArray(std::string_view first, std::string_view last, const CellArray& values) {
   SinkCall call;
   call.kind = SinkCall::Kind::kWriteArray;
   call.first = first;

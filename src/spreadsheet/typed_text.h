@@ -32,9 +32,9 @@ namespace zorvel {
 enum class TypedKind : std::uint8_t {
   kText,
   kNumber,
-  kDate,      // whole days
-  kTime,      // a time of day
-  kElapsed,   // hours beyond a day
+  kDate,     // whole days
+  kTime,     // a time of day
+  kElapsed,  // hours beyond a day
   kDateTime,
 };
 

@@ -1,8 +1,8 @@
 #include "spreadsheet/xlsx_cell_styles.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 #include "spreadsheet/xlsx_xml_part.h"
 
@@ -12,9 +12,8 @@ namespace {
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -63,9 +62,8 @@ FormatShows ClassifyFormatCode(std::string_view code) {
       std::size_t close = code.find(']', i + 1);
       if (close == std::string_view::npos) break;
       std::string_view inside = code.substr(i + 1, close - i - 1);
-      if (!inside.empty() && std::all_of(inside.begin(), inside.end(), [&](char x) {
-            return Lower(x) == Lower(inside.front());
-          })) {
+      if (!inside.empty() &&
+          std::all_of(inside.begin(), inside.end(), [&](char x) { return Lower(x) == Lower(inside.front()); })) {
         char unit = Lower(inside.front());
         if (unit == 'h' || unit == 'm' || unit == 's') elapsed = time = true;
       }
@@ -76,7 +74,8 @@ FormatShows ClassifyFormatCode(std::string_view code) {
       time = true;
     } else if (c == 'm') {
       month_or_minute = true;
-    } else if (c == 'a' && (EqualsIgnoringCase(code.substr(i, 5), "AM/PM") || EqualsIgnoringCase(code.substr(i, 3), "A/P"))) {
+    } else if (c == 'a' &&
+               (EqualsIgnoringCase(code.substr(i, 5), "AM/PM") || EqualsIgnoringCase(code.substr(i, 3), "A/P"))) {
       time = true;
       i += EqualsIgnoringCase(code.substr(i, 5), "AM/PM") ? 4 : 2;
     } else if (c == 'e' && i + 1 < code.size() && (code[i + 1] == '+' || code[i + 1] == '-')) {

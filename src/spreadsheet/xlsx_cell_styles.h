@@ -58,7 +58,7 @@ class CellStyles {
   std::unique_ptr<pugi::xml_document> document_;
   pugi::xml_node cell_formats_;
   pugi::xml_node number_formats_;
-  std::vector<FormatShows> shows_;  // by cell format index
+  std::vector<FormatShows> shows_;                      // by cell format index
   std::map<std::string, int, std::less<>> format_ids_;  // custom codes by id
   int next_format_id_ = 164;
   std::map<std::pair<int, std::string_view>, std::string> derived_;  // (base, code) -> new index

@@ -11,7 +11,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-
 void AppendEscapedCode(std::string& out, char32_t code) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out += "_x";

@@ -41,8 +41,9 @@ void Recache(pugi::xml_node reference, const SheetRange& target, const CellValue
   if (numeric) {
     cache.append_child((prefix + "formatCode").c_str()).append_child(pugi::node_pcdata).set_value(format_code.c_str());
   }
-  cache.append_child((prefix + "ptCount").c_str()).append_attribute("val").set_value(
-      static_cast<long long>(target.range.CellCount()));
+  cache.append_child((prefix + "ptCount").c_str())
+      .append_attribute("val")
+      .set_value(static_cast<long long>(target.range.CellCount()));
   std::int64_t index = 0;
   for (std::int32_t row = target.range.first.row; row <= target.range.last.row; ++row) {
     for (std::int32_t column = target.range.first.column; column <= target.range.last.column; ++column, ++index) {
@@ -67,9 +68,12 @@ void RecacheAll(pugi::xml_node node, const WrittenCells& cells, const FormulaLoo
       std::optional<SheetRange> target = ParseSheetRange(FirstChildNamed(child, "f").text().get());
       if (!target) continue;
       if (cells.Touches(target->sheet, target->range)) {
-        Recache(child, *target, [&](const CellRef& cell) {
-          return numeric ? NumberText(cells.Number(target->sheet, cell)) : cells.Text(target->sheet, cell);
-        }, numeric);
+        Recache(
+            child, *target,
+            [&](const CellRef& cell) {
+              return numeric ? NumberText(cells.Number(target->sheet, cell)) : cells.Text(target->sheet, cell);
+            },
+            numeric);
         changed = true;
       } else if (numeric) {
         // Counts of written cells: every cell of the reference must be one.
@@ -84,10 +88,13 @@ void RecacheAll(pugi::xml_node node, const WrittenCells& cells, const FormulaLoo
           }
         }
         if (counts.size() != static_cast<std::size_t>(target->range.CellCount())) continue;
-        Recache(child, *target, [&](const CellRef& cell) -> std::optional<std::string> {
-          return counts[static_cast<std::size_t>((cell.row - target->range.first.row) * target->range.Columns() +
-                                                 (cell.column - target->range.first.column))];
-        }, numeric);
+        Recache(
+            child, *target,
+            [&](const CellRef& cell) -> std::optional<std::string> {
+              return counts[static_cast<std::size_t>((cell.row - target->range.first.row) * target->range.Columns() +
+                                                     (cell.column - target->range.first.column))];
+            },
+            numeric);
         changed = true;
       }
       continue;

@@ -17,12 +17,18 @@ struct Criterion {
 
 bool Holds(const Criterion& c, double value) {
   switch (c.comparison) {
-    case Comparison::kEqual: return value == c.number;
-    case Comparison::kNotEqual: return value != c.number;
-    case Comparison::kLess: return value < c.number;
-    case Comparison::kLessOrEqual: return value <= c.number;
-    case Comparison::kGreater: return value > c.number;
-    case Comparison::kGreaterOrEqual: return value >= c.number;
+    case Comparison::kEqual:
+      return value == c.number;
+    case Comparison::kNotEqual:
+      return value != c.number;
+    case Comparison::kLess:
+      return value < c.number;
+    case Comparison::kLessOrEqual:
+      return value <= c.number;
+    case Comparison::kGreater:
+      return value > c.number;
+    case Comparison::kGreaterOrEqual:
+      return value >= c.number;
   }
   return false;
 }

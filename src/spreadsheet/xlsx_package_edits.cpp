@@ -73,9 +73,9 @@ Result<void> RequestRecalculationOnLoad(ZipPackage& package, const WorkbookMap& 
   pugi::xml_node calc = FirstChildNamed(root, "calcPr");
   if (!calc) {
     // calcPr has its place in the workbook's sequence: before these.
-    static constexpr std::array<std::string_view, 9> kLater = {
-        "oleSize",      "customWorkbookViews", "pivotCaches",       "smartTagPr", "smartTagTypes",
-        "webPublishing", "fileRecoveryPr",     "webPublishObjects", "extLst"};
+    static constexpr std::array<std::string_view, 9> kLater = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                                               "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                                               "fileRecoveryPr", "webPublishObjects",   "extLst"};
     pugi::xml_node before;
     for (pugi::xml_node child : root.children()) {
       if (child.type() != pugi::node_element) continue;
@@ -86,8 +86,8 @@ Result<void> RequestRecalculationOnLoad(ZipPackage& package, const WorkbookMap& 
     }
     std::string_view root_name = root.name();
     std::size_t colon = root_name.find(':');
-    std::string name = (colon == std::string_view::npos ? std::string() : std::string(root_name.substr(0, colon + 1))) +
-                       "calcPr";
+    std::string name =
+        (colon == std::string_view::npos ? std::string() : std::string(root_name.substr(0, colon + 1))) + "calcPr";
     calc = before ? root.insert_child_before(name.c_str(), before) : root.append_child(name.c_str());
   }
   pugi::xml_attribute full = calc.attribute("fullCalcOnLoad");

@@ -640,7 +640,7 @@ class SheetRewriter::Rewriter {
   const StopToken* stop_ = nullptr;
   std::int64_t rows_emitted_ = 0;
   std::string prefix_;
-  std::vector<std::string_view> column_styles_;  // by column number, when the sheet styles columns
+  std::vector<std::string_view> column_styles_;   // by column number, when the sheet styles columns
   std::map<std::string, SharedFormula> orphans_;  // shared formulas by group, carrier overwritten
   bool has_sheet_data_ = false;
   std::size_t sheet_data_at_ = 0;  // offsets of the worksheet's own elements

@@ -7,9 +7,7 @@
 namespace zorvel {
 namespace {
 
-bool Before(const PendingCell& a, const PendingCell& b) {
-  return a.row != b.row ? a.row < b.row : a.column < b.column;
-}
+bool Before(const PendingCell& a, const PendingCell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; }
 
 }  // namespace
 
@@ -51,8 +49,8 @@ Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& val
   PreferHugePages(cells_.data(), cells_.capacity() * sizeof(PendingCell));
   // A dozen bytes a cell is typical (numbers and short texts); growing by
   // doubling would copy the pool several times over.
-  pool_.reserve(std::min<std::uint64_t>(pool_.size() + static_cast<std::uint64_t>(range.CellCount()) * 12,
-                                        max_text_bytes_));
+  pool_.reserve(
+      std::min<std::uint64_t>(pool_.size() + static_cast<std::uint64_t>(range.CellCount()) * 12, max_text_bytes_));
   PreferHugePages(pool_.data(), pool_.capacity());
   static const CellValue kCleared;
   for (std::int32_t row = range.first.row; row <= range.last.row; ++row) {

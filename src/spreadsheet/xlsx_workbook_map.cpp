@@ -27,7 +27,8 @@ Result<std::map<std::string, Relationship>> ReadRelationships(ZipPackage& packag
     if (node.type() != pugi::node_element || LocalName(node.name()) != "Relationship") continue;
     if (std::string_view(node.attribute("TargetMode").value()) == "External") continue;
     auto part = ResolveTarget(source_part, node.attribute("Target").value());
-    if (!part) return Error{"Шаблон " + Quoted(package.path()) + ": часть \"" + rels_part + "\": " + part.error().message};
+    if (!part)
+      return Error{"Шаблон " + Quoted(package.path()) + ": часть \"" + rels_part + "\": " + part.error().message};
     relationships[node.attribute("Id").value()] = {node.attribute("Type").value(), std::move(*part)};
   }
   return relationships;
@@ -63,7 +64,9 @@ Result<void> AddChartsOf(ZipPackage& package, const std::string& sheet_part, std
 }  // namespace
 
 Result<WorkbookMap> ReadWorkbookMap(ZipPackage& package) {
-  auto broken = [&](std::string_view why) { return Error{"Шаблон " + Quoted(package.path()) + ": " + std::string(why)}; };
+  auto broken = [&](std::string_view why) {
+    return Error{"Шаблон " + Quoted(package.path()) + ": " + std::string(why)};
+  };
 
   auto package_relationships = ReadRelationships(package, "");
   if (!package_relationships) return package_relationships.error();

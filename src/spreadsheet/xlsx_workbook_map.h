@@ -21,8 +21,8 @@ struct WorkbookMap {
   // The worksheets in tab order; chart sheets are not worksheets and are left
   // out, as the spreadsheet application's Worksheets collection does.
   std::vector<WorksheetPart> worksheets;
-  std::string calc_chain_part;  // empty when the workbook has none
-  std::string styles_part;      // empty when the workbook has none
+  std::string calc_chain_part;      // empty when the workbook has none
+  std::string styles_part;          // empty when the workbook has none
   std::string shared_strings_part;  // empty when the workbook has none
   // Chart sheets, and the charts drawn on any sheet.
   std::vector<std::string> chartsheet_parts;

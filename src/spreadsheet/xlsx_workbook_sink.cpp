@@ -85,8 +85,7 @@ Result<void> XlsxWorkbookSink::SelectSheet(int number) {
 
 void XlsxWorkbookSink::ReleaseSheet() { current_sheet_ = 0; }
 
-Result<SheetWrites*> XlsxWorkbookSink::SheetForWrite(std::string_view first, std::string_view last,
-                                                     CellRange& range) {
+Result<SheetWrites*> XlsxWorkbookSink::SheetForWrite(std::string_view first, std::string_view last, CellRange& range) {
   if (!package_) return Error{"Книга не открыта"};
   if (current_sheet_ == 0) return Error{"Лист книги не выбран"};
   auto parsed = ParseRange(first, last);

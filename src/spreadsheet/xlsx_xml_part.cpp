@@ -12,8 +12,8 @@ Result<void> LoadXmlPart(ZipPackage& package, std::string_view part, pugi::xml_d
   pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size(), kFlags, pugi::encoding_auto);
   if (!parsed) {
     return Error{"Шаблон " + Quoted(package.path()) + ": часть \"" + std::string(part) +
-                 "\" повреждена (ошибка XML у байта " + std::to_string(parsed.offset) + ": " +
-                 parsed.description() + ")"};
+                 "\" повреждена (ошибка XML у байта " + std::to_string(parsed.offset) + ": " + parsed.description() +
+                 ")"};
   }
   return Ok();
 }

@@ -17,7 +17,6 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
-
 }  // namespace
 
 std::string_view XmlTag::Attribute(std::string_view attribute_name, bool* found) const {
@@ -110,7 +109,8 @@ Result<bool> XmlScanner::Next(XmlTag& tag) {
     if (pos >= xml_.size() || xml_[pos] != '=') return Broken(pos, "атрибут без значения");
     ++pos;
     while (pos < xml_.size() && IsSpace(xml_[pos])) ++pos;
-    if (pos >= xml_.size() || (xml_[pos] != '"' && xml_[pos] != '\'')) return Broken(pos, "значение атрибута без кавычек");
+    if (pos >= xml_.size() || (xml_[pos] != '"' && xml_[pos] != '\''))
+      return Broken(pos, "значение атрибута без кавычек");
     size_t value_end = xml_.find(xml_[pos], pos + 1);
     if (value_end == std::string_view::npos) return Broken(pos, "незакрытое значение атрибута");
     if (xml_.substr(pos + 1, value_end - pos - 1).find('<') != std::string_view::npos) {

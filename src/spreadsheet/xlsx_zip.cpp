@@ -61,8 +61,8 @@ struct ZipPackage::CompressedPart {
       case ZIP_SOURCE_STAT: {
         auto* stat = static_cast<zip_stat_t*>(data);
         zip_stat_init(stat);
-        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
-                      ZIP_STAT_ENCRYPTION_METHOD;
+        stat->valid =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
         stat->size = part->size;
         stat->comp_size = part->deflated.size();
         stat->comp_method = ZIP_CM_DEFLATE;
@@ -268,8 +268,7 @@ Result<void> ZipPackage::Remove(std::string_view part) {
 Result<void> ZipPackage::WriteTo(AtomicFileWriter& writer, const StopToken& stop) {
   if (archive_ == nullptr) return Fail("архив уже закрыт");
   // Packing a large workbook takes a while; libzip asks as it goes.
-  zip_register_cancel_callback_with_state(archive_, CancelWhenStopped, nullptr,
-                                          const_cast<StopToken*>(&stop));
+  zip_register_cancel_callback_with_state(archive_, CancelWhenStopped, nullptr, const_cast<StopToken*>(&stop));
   if (zip_close(archive_) != 0) {
     std::string text = ArchiveError(archive_);
     zip_discard(archive_);

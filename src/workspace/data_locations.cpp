@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "workspace/settings.h"
 #include "base/file_io.h"
 #include "base/system_error_text.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 namespace {
@@ -125,8 +125,7 @@ DataLocations LocationsInOneFolder(const std::filesystem::path& program_folder) 
 Result<DataLocations> LocateData(const Environment& env) {
   const std::filesystem::path beside = env.executable.parent_path();
   const bool ships_beside = HoldsShippedData(env, beside);
-  const bool portable =
-      env.is_file(beside / kSettingsFileName) || (ships_beside && env.is_writable_folder(beside));
+  const bool portable = env.is_file(beside / kSettingsFileName) || (ships_beside && env.is_writable_folder(beside));
 
   std::filesystem::path shipped = env.configured_data_folder;
   if (ships_beside) {
@@ -164,7 +163,9 @@ Result<DataLocations> LocateData(const Environment& env) {
 Result<void> CreateFolderOnFirstUse(const std::filesystem::path& folder, std::string_view what) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return Error{"Не удалось создать папку " + std::string(what) + " " + Quoted(folder) + ": " + SystemErrorText(ec.value())};
+  if (ec)
+    return Error{"Не удалось создать папку " + std::string(what) + " " + Quoted(folder) + ": " +
+                 SystemErrorText(ec.value())};
   // An existing file of that name is no folder, and create_directories does
   // not always say so.
   if (!std::filesystem::is_directory(folder, ec)) {

@@ -4,8 +4,8 @@
 
 namespace zorvel {
 
-Result<std::filesystem::path> ResolveInProgramFolder(const std::filesystem::path& program_folder,
-                                                     std::string_view name, std::string_view what) {
+Result<std::filesystem::path> ResolveInProgramFolder(const std::filesystem::path& program_folder, std::string_view name,
+                                                     std::string_view what) {
   std::string quoted = "\"" + std::string(name) + "\"";
   std::string outside = "Имя файла " + std::string(what) + " " + quoted;
   if (name.empty()) return Error{"Не указано имя файла " + std::string(what)};

@@ -17,9 +17,9 @@ inline constexpr const char* kKeyMail = "Почта поддержки";
 inline constexpr const char* kKeyWebPage = "Страница в интернете";
 inline constexpr const char* kKeyReportsFolder = "Папка отчетов";
 // The window as the user left it; written by the window at close.
-inline constexpr const char* kKeyWindowGeometry = "Окно";  // left;top;width;height
+inline constexpr const char* kKeyWindowGeometry = "Окно";              // left;top;width;height
 inline constexpr const char* kKeyWindowMaximised = "Окно развернуто";  // 0 or 1
-inline constexpr const char* kKeySplitterSizes = "Разделитель";  // list width;passport panel width
+inline constexpr const char* kKeySplitterSizes = "Разделитель";        // list width;passport panel width
 inline constexpr const char* kKeyDateColumnWidth = "Ширина столбца Дата";
 // The register of readings: an SQLite file's path or a PostgreSQL connection
 // string; and whether readings and reports are added to it.
@@ -27,8 +27,8 @@ inline constexpr const char* kKeyRegister = "Реестр";
 inline constexpr const char* kKeyAddToRegister = "Добавлять в реестр";  // 0 or 1
 
 struct Settings {
-  int view_style = 3;        // 0 large icons, 1 small icons, 2 list, 3 details
-  std::string work_folder;   // UTF-8; the program folder when missing
+  int view_style = 3;       // 0 large icons, 1 small icons, 2 list, 3 details
+  std::string work_folder;  // UTF-8; the program folder when missing
   // Serial devices to try instead of the system's list, separated by ";" in
   // the file; none means all of the system's ports ("Авто"). The window keeps
   // the port that answered here.

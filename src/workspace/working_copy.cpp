@@ -45,8 +45,7 @@ Result<std::optional<std::filesystem::path>> SetAsideUnsavedReading(const std::f
     return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) + " под именем " +
                  Quoted(kept) + ": " + SystemErrorText(errno)};
   }
-  return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) +
-               ": все имена заняты"};
+  return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) + ": все имена заняты"};
 }
 
 void PutBackUnsavedReading(const std::filesystem::path& folder, const std::filesystem::path& kept) {

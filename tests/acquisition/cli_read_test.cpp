@@ -35,7 +35,8 @@ using ::testing::StartsWith;
 
 class Cli {
  public:
-  Cli(const TestFolder& folder, std::vector<std::string> args) : out_(folder.path() / "stdout"), err_(folder.path() / "stderr") {
+  Cli(const TestFolder& folder, std::vector<std::string> args)
+      : out_(folder.path() / "stdout"), err_(folder.path() / "stderr") {
     args.insert(args.begin(), {ZORVEL_CLI, "read"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -91,7 +92,8 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
 
   EXPECT_THAT(cli.Out(), HasSubstr("Поиск ПКД-8 (" + reader.device() + ")...\n"));
   EXPECT_THAT(cli.Out(), HasSubstr("Чтение данных завершено.\n"));
-  EXPECT_EQ(ReadWholeFile(WorkingCopyPath(folder.path())).bytes, std::string(settings.image.begin(), settings.image.end()));
+  EXPECT_EQ(ReadWholeFile(WorkingCopyPath(folder.path())).bytes,
+            std::string(settings.image.begin(), settings.image.end()));
   std::vector<std::filesystem::path> saved = FilesIn(folder.path() / "dumps");
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_THAT(saved[0].filename().string(), StartsWith("КС-45717 №77 "));
@@ -101,7 +103,8 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(rpk.data()), rpk.size());
   EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[0]), "нет");
   EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[5]), "КС-45717");
-  EXPECT_THAT(ReadTextSlot(bytes, kPassportSlots[16]), MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
+  EXPECT_THAT(ReadTextSlot(bytes, kPassportSlots[16]),
+              MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
   // Saved as a dump: nothing for the window to offer at its next start.
   EXPECT_FALSE(UnsavedReadingDate(folder.path()));
 }

@@ -27,7 +27,8 @@ LocalDateTime FixedNow() { return kFifthOfMarch; }
 
 void PutText(Image& image, TextSlot slot, std::string_view utf8) {
   std::string bytes = Utf8ToCp1251Lossy(utf8);
-  for (std::size_t i = 0; i < slot.width; ++i) image[slot.offset + i] = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+  for (std::size_t i = 0; i < slot.width; ++i)
+    image[slot.offset + i] = i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
 }
 
 void PutInt16(Image& image, std::size_t offset, int value) {

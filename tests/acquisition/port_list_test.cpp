@@ -22,8 +22,8 @@ TEST(PortList, UsbAdaptersComeFirstThenNumbersInNumericOrder) {
       {"/dev/ttyS10", "", false}, {"/dev/ttyUSB10", "", true}, {"/dev/ttyS2", "", false},
       {"/dev/ttyACM0", "", true}, {"/dev/ttyUSB2", "", true},  {"/dev/ttyS02", "", false},
   };
-  EXPECT_THAT(Devices(OrderPorts(ports)), ElementsAre("/dev/ttyACM0", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyS2",
-                                                      "/dev/ttyS02", "/dev/ttyS10"));
+  EXPECT_THAT(Devices(OrderPorts(ports)),
+              ElementsAre("/dev/ttyACM0", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyS2", "/dev/ttyS02", "/dev/ttyS10"));
   // The same set in another order gives the same list.
   std::vector<SystemPort> reversed(ports.rbegin(), ports.rend());
   EXPECT_EQ(Devices(OrderPorts(reversed)), Devices(OrderPorts(ports)));

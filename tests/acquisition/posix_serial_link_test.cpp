@@ -44,8 +44,10 @@ TEST(PosixSerialLink, AppliesTheReaderLineAndPutsThePortsOwnSettingsBack) {
     return 0;
   };
   control.modem_control = [&](int, unsigned long request, int* bits) {
-    if (request == TIOCMGET) *bits = TIOCM_DTR | TIOCM_RTS;  // a port its owner left with both lines on
-    else modem.emplace_back(request, *bits);
+    if (request == TIOCMGET)
+      *bits = TIOCM_DTR | TIOCM_RTS;  // a port its owner left with both lines on
+    else
+      modem.emplace_back(request, *bits);
     return 0;
   };
   PosixPortOpener opener(control);

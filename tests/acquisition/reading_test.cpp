@@ -33,8 +33,8 @@ struct Outcome {
 };
 
 Outcome Read(const std::filesystem::path& folder, std::vector<std::string> ports,
-         std::function<void(const ReadingReport&)> also = {}, const std::atomic<bool>* stop = nullptr,
-         SerialPortOpener* opener = nullptr) {
+             std::function<void(const ReadingReport&)> also = {}, const std::atomic<bool>* stop = nullptr,
+             SerialPortOpener* opener = nullptr) {
   ReadingOptions options;
   options.program_folder = folder;
   options.ports = std::move(ports);
@@ -116,16 +116,16 @@ TEST_P(TransferFaults, FailedTransferKeepsThePreviousWorkingCopy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Line, TransferFaults,
-    ::testing::Values(
-        TransferFault{"OneByteShort", [](EmulatorSettings& s) { s.transfer_length = kDumpImageSize - 1; }},
-        TransferFault{"OneByteLong", [](EmulatorSettings& s) { s.transfer_length = kDumpImageSize + 1; }},
-        TransferFault{"NothingSent", [](EmulatorSettings& s) { s.transfer_length = 0; }},
-        TransferFault{"PauseLongerThanTheSilence",
-                      [](EmulatorSettings& s) {
-                        s.pause_at = kDumpImageSize / 2;
-                        s.pause = std::chrono::milliseconds(700);
-                      }},
-        TransferFault{"HangUpMidway", [](EmulatorSettings& s) { s.hang_up_at = kDumpImageSize / 2; }}),
+    ::testing::Values(TransferFault{"OneByteShort",
+                                    [](EmulatorSettings& s) { s.transfer_length = kDumpImageSize - 1; }},
+                      TransferFault{"OneByteLong", [](EmulatorSettings& s) { s.transfer_length = kDumpImageSize + 1; }},
+                      TransferFault{"NothingSent", [](EmulatorSettings& s) { s.transfer_length = 0; }},
+                      TransferFault{"PauseLongerThanTheSilence",
+                                    [](EmulatorSettings& s) {
+                                      s.pause_at = kDumpImageSize / 2;
+                                      s.pause = std::chrono::milliseconds(700);
+                                    }},
+                      TransferFault{"HangUpMidway", [](EmulatorSettings& s) { s.hang_up_at = kDumpImageSize / 2; }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Reading, ChecksumFailureStillStoresTheImageAndGivesTheButtonsBack) {
@@ -181,11 +181,12 @@ TEST(Reading, ANewReadingKeepsAnUnsavedEarlierOneAndItsMarkUntilStored) {
   ASSERT_TRUE(WriteFileAtomically(WorkingCopyPath(folder.path()), "old image"));
   EXPECT_EQ(UnsavedReadingDate(folder.path()), "05.03.2014 09:07");
 
-  ChildAnswer full = RunInChild([] { return LimitFileSize(64 * 1024); }, [&] {
-    EmulatedReader reader({});
-    Outcome run = Read(folder.path(), {reader.device()});
-    return std::to_string(static_cast<int>(run.end)) + "|" + run.last().status_text;
-  });
+  ChildAnswer full = RunInChild([] { return LimitFileSize(64 * 1024); },
+                                [&] {
+                                  EmulatedReader reader({});
+                                  Outcome run = Read(folder.path(), {reader.device()});
+                                  return std::to_string(static_cast<int>(run.end)) + "|" + run.last().status_text;
+                                });
   ASSERT_FALSE(full.skipped) << full.text;
   EXPECT_THAT(full.text, StartsWith(std::to_string(static_cast<int>(ReadingEnd::kCannotStore)) +
                                     "|Невозможно создать файл. Нет места на диске. "));
@@ -197,8 +198,8 @@ TEST(Reading, ANewReadingKeepsAnUnsavedEarlierOneAndItsMarkUntilStored) {
   Outcome run = Read(folder.path(), {reader.device()});
   ASSERT_EQ(run.end, ReadingEnd::kCompleted);
   const std::filesystem::path kept = folder.path() / "default 05.03.2014 09-07.tmp";
-  EXPECT_EQ(run.last().status_text, "Чтение данных завершено. Прежнее несохраненное считывание оставлено в файле " +
-                                        Quoted(kept) + ".");
+  EXPECT_EQ(run.last().status_text,
+            "Чтение данных завершено. Прежнее несохраненное считывание оставлено в файле " + Quoted(kept) + ".");
   EXPECT_EQ(ReadWholeFile(kept).bytes, "old image");
   EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
   EXPECT_FALSE(std::filesystem::exists(UnsavedMarkerPath(folder.path())));
@@ -309,7 +310,8 @@ TEST(Reading, PortsThatCouldNotBeOpenedAreNamedAfterNotConnected) {
   ::close(holder);
 
   EXPECT_EQ(run.end, ReadingEnd::kNoReader);
-  EXPECT_THAT(run.last().status_text, StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(denied.device())));
+  EXPECT_THAT(run.last().status_text,
+              StartsWith("ПКД-8 не подключено. Нет доступа к порту " + Quoted(denied.device())));
   EXPECT_THAT(run.last().status_text, HasSubstr("Порт " + Quoted(held.device()) + " занят другой программой"));
   EXPECT_TRUE(run.last().release_controls);
   EXPECT_TRUE(run.last().access_denied);

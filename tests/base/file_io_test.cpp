@@ -33,10 +33,14 @@ enum class Odd { kDevice, kFifo, kSocket, kFolder };
 
 const char* NameOf(Odd odd) {
   switch (odd) {
-    case Odd::kDevice: return "устройство";
-    case Odd::kFifo: return "именованный канал";
-    case Odd::kSocket: return "сокет";
-    case Odd::kFolder: return "папка";
+    case Odd::kDevice:
+      return "устройство";
+    case Odd::kFifo:
+      return "именованный канал";
+    case Odd::kSocket:
+      return "сокет";
+    case Odd::kFolder:
+      return "папка";
   }
   return "";
 }
@@ -48,7 +52,8 @@ std::string Make(Odd odd, const std::filesystem::path& path) {
       // The null device's numbers, in the test's own folder: never a system path.
       if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return "mknod is not permitted here";
       return {};
-    case Odd::kFifo: return ::mkfifo(path.c_str(), 0666) == 0 ? "" : "mkfifo failed";
+    case Odd::kFifo:
+      return ::mkfifo(path.c_str(), 0666) == 0 ? "" : "mkfifo failed";
     case Odd::kSocket: {
       int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
@@ -59,7 +64,8 @@ std::string Make(Odd odd, const std::filesystem::path& path) {
       ::close(fd);
       return bound ? "" : "bind failed";
     }
-    case Odd::kFolder: return std::filesystem::create_directory(path) ? "" : "mkdir failed";
+    case Odd::kFolder:
+      return std::filesystem::create_directory(path) ? "" : "mkdir failed";
   }
   return "unknown";
 }
@@ -140,8 +146,8 @@ TEST(OutputTarget, ProtectedFilesAreRefusedByAnyOfTheirNames) {
   ProtectedFiles files;
   files.Add(dump, "исходный дамп");
   files.Add(folder.path() / "missing.dll", "файл описания отчета");  // protects nothing
-  for (const auto& name : {dump, folder.path() / "hard.rpk", folder.path() / "soft.xlsx",
-                           folder.path() / "." / "self.rpk"}) {
+  for (const auto& name :
+       {dump, folder.path() / "hard.rpk", folder.path() / "soft.xlsx", folder.path() / "." / "self.rpk"}) {
     Result<void> checked = files.Check(name);
     ASSERT_FALSE(checked.ok()) << name;
     EXPECT_EQ(checked.error().message, "Нельзя записать файл " + Quoted(name) + ": это исходный дамп");
@@ -231,7 +237,8 @@ TEST(OutputTarget, TheRunningProgramIsNeverReplacedWhateverTheList) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   const std::uintmax_t size = std::filesystem::file_size(self);
   std::filesystem::create_symlink(self, folder.path() / "report.xlsx");
-  for (const std::filesystem::path& name : {std::filesystem::path("/proc/self/exe"), self, folder.path() / "report.xlsx"}) {
+  for (const std::filesystem::path& name :
+       {std::filesystem::path("/proc/self/exe"), self, folder.path() / "report.xlsx"}) {
     Result<void> written = WriteFileAtomically(name, "not a program");  // no list of protected files at all
     ASSERT_FALSE(written.ok()) << name;
     EXPECT_EQ(written.error().message, "Нельзя записать файл " + Quoted(name) + ": это выполняемая программа");
@@ -288,15 +295,13 @@ TEST(ReplacedFiles, WhatAnotherProcessPutsUnderTheNameMeanwhileIsLookedAtWhenRep
     std::filesystem::file_type left;
   };
   const Case cases[] = {
-      {"a link to the source dump",
-       [](const auto& f) { ::symlink("src.rpk", (f / "out.xlsx").c_str()); },
+      {"a link to the source dump", [](const auto& f) { ::symlink("src.rpk", (f / "out.xlsx").c_str()); },
        "имя заменено символьной ссылкой во время записи", std::filesystem::file_type::symlink},
-      {"a link to a file of someone else",
-       [](const auto& f) { ::symlink("victim.txt", (f / "out.xlsx").c_str()); },
+      {"a link to a file of someone else", [](const auto& f) { ::symlink("victim.txt", (f / "out.xlsx").c_str()); },
        "имя заменено символьной ссылкой во время записи", std::filesystem::file_type::symlink},
       {"a hard link of the source dump",
-       [](const auto& f) { ::link((f / "src.rpk").c_str(), (f / "out.xlsx").c_str()); },
-       "это исходный дамп", std::filesystem::file_type::regular},
+       [](const auto& f) { ::link((f / "src.rpk").c_str(), (f / "out.xlsx").c_str()); }, "это исходный дамп",
+       std::filesystem::file_type::regular},
       {"a folder", [](const auto& f) { ::mkdir((f / "out.xlsx").c_str(), 0755); }, "это не файл (папка)",
        std::filesystem::file_type::directory},
   };

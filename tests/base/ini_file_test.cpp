@@ -14,7 +14,8 @@ TEST(IniFile, ReadsCp1251SectionsAndKeysExactly) {
   // "[Настройки]\r\nВид списка файлов = 2\nРабочая директория=/data/дампы\r\n[Other]\nx=1"
   IniFile ini = IniFile::Parse(
       "[\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8]\r\n\xC2\xE8\xE4 \xF1\xEF\xE8\xF1\xEA\xE0 \xF4\xE0\xE9\xEB\xEE\xE2 = 2\n"
-      "\xD0\xE0\xE1\xEE\xF7\xE0\xFF \xE4\xE8\xF0\xE5\xEA\xF2\xEE\xF0\xE8\xFF=/data/\xE4\xE0\xEC\xEF\xFB\r\n[Other]\nx=1");
+      "\xD0\xE0\xE1\xEE\xF7\xE0\xFF "
+      "\xE4\xE8\xF0\xE5\xEA\xF2\xEE\xF0\xE8\xFF=/data/\xE4\xE0\xEC\xEF\xFB\r\n[Other]\nx=1");
   EXPECT_EQ(ini.GetInt("Настройки", "Вид списка файлов", 3), 2);
   EXPECT_EQ(ini.GetString("Настройки", "Рабочая директория", ""), "/data/дампы");
   EXPECT_EQ(ini.GetInt("Other", "x", 0), 1);

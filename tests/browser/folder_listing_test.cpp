@@ -73,10 +73,10 @@ TEST_F(FolderListingTest, ShowsParentFoldersAndDumpsByExactExtension) {
   EXPECT_EQ(listing->front().caption, "..");
   EXPECT_EQ(listing->back().caption, "c.pkd");
   for (const FileListItem& item : *listing) {
-    EXPECT_EQ(item.sub_items[kLevelSubItem],
-              item.image == FileListImage::kDumpFile ? kDumpLevelKey : kFolderLevelKey)
+    EXPECT_EQ(item.sub_items[kLevelSubItem], item.image == FileListImage::kDumpFile ? kDumpLevelKey : kFolderLevelKey)
         << item.caption;
-    EXPECT_THAT(item.sub_items[kDateSubItem], ::testing::MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}"));
+    EXPECT_THAT(item.sub_items[kDateSubItem],
+                ::testing::MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}"));
   }
 }
 

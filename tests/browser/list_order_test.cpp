@@ -20,19 +20,19 @@ struct OrderCase {
 
 TEST(CompareListTexts, OrdersAsTheListDoes) {
   const OrderCase cases[] = {
-      {"a.rpk", "a.sai", -1},          // whole names, extension included
-      {"a.sai", "B.rpk", -1},          // a-z folded to upper case
-      {"a.RPK", "A.rpk", 0},           // only the order's view: both names may exist
-      {"Яблоко", "арбуз", -1},         // Cyrillic by code, no folding: Я (042F) < а (0430)
+      {"a.rpk", "a.sai", -1},   // whole names, extension included
+      {"a.sai", "B.rpk", -1},   // a-z folded to upper case
+      {"a.RPK", "A.rpk", 0},    // only the order's view: both names may exist
+      {"Яблоко", "арбуз", -1},  // Cyrillic by code, no folding: Я (042F) < а (0430)
       {"ж", "Ж", 1},
-      {"ab", "abc", -1},               // shorter prefix first
+      {"ab", "abc", -1},  // shorter prefix first
       {"", "a", -1},
-      {"-x", "..", -1},                // characters below "." sort before ".."
+      {"-x", "..", -1},  // characters below "." sort before ".."
       {" x", "..", -1},
       {"!x", "..", -1},
       {"..", "A", -1},
       {"..", ".hidden", -1},
-      {"_x", "Z", 1},                  // "_" (5F) is above the folded letters
+      {"_x", "Z", 1},                            // "_" (5F) is above the folded letters
       {"\xF0\x9F\x98\x80", "\xEF\xBC\x81", -1},  // U+1F600 as surrogates D83D < U+FF01
   };
   for (const OrderCase& c : cases) {
@@ -45,8 +45,8 @@ TEST(CompareListTexts, OrdersAsTheListDoes) {
 TEST(CompareListTexts, ResultIsTheDifferenceOfUnitsOrOfLengths) {
   EXPECT_EQ(CompareListTexts("a", "c"), -2);
   EXPECT_EQ(CompareListTexts("Я", "а"), -1);
-  EXPECT_EQ(CompareListTexts("ab", "abcd"), -2);    // lengths in code units
-  EXPECT_EQ(CompareListTexts("жжж", "ж"), 2);       // not bytes
+  EXPECT_EQ(CompareListTexts("ab", "abcd"), -2);  // lengths in code units
+  EXPECT_EQ(CompareListTexts("жжж", "ж"), 2);     // not bytes
 }
 
 TEST(CompareListTexts, InvalidUtf8HasAStablePlace) {
@@ -72,15 +72,15 @@ std::vector<std::string> Captions(const std::vector<FileListItem>& items) {
 
 TEST(SortFileList, FoldersThenDumpsEachByName) {
   std::vector<FileListItem> items = {
-      Item("B.rpk", FileListImage::kDumpFile),  Item("..", FileListImage::kParentFolder),
-      Item("zeta", FileListImage::kFolder),     Item("a.sai", FileListImage::kDumpFile),
-      Item("-old", FileListImage::kFolder),     Item("a.rpk", FileListImage::kDumpFile),
-      Item("Яма", FileListImage::kFolder),      Item("архив", FileListImage::kFolder),
-      Item("0.pkd", FileListImage::kDumpFile),  Item("Alpha", FileListImage::kFolder),
+      Item("B.rpk", FileListImage::kDumpFile), Item("..", FileListImage::kParentFolder),
+      Item("zeta", FileListImage::kFolder),    Item("a.sai", FileListImage::kDumpFile),
+      Item("-old", FileListImage::kFolder),    Item("a.rpk", FileListImage::kDumpFile),
+      Item("Яма", FileListImage::kFolder),     Item("архив", FileListImage::kFolder),
+      Item("0.pkd", FileListImage::kDumpFile), Item("Alpha", FileListImage::kFolder),
   };
   EXPECT_EQ(SortFileList(items), 2);
-  EXPECT_EQ(Captions(items), (std::vector<std::string>{"-old", "..", "Alpha", "zeta", "Яма", "архив", "0.pkd",
-                                                       "a.rpk", "a.sai", "B.rpk"}));
+  EXPECT_EQ(Captions(items), (std::vector<std::string>{"-old", "..", "Alpha", "zeta", "Яма", "архив", "0.pkd", "a.rpk",
+                                                       "a.sai", "B.rpk"}));
 }
 
 TEST(SortFileList, SecondSortKeepsTheNameOrderOfALargeList) {

@@ -72,11 +72,8 @@ TEST(ClassifyMount, KindsAndLeftOuts) {
 
 TEST(VolumesFromMounts, LastMountWinsRootAlwaysThereByteOrder) {
   std::vector<Volume> volumes = VolumesFromMounts({
-      Mount("/media/usb", "vfat", "/dev/sdb1", "sdb1", true),
-      Mount("/home", "ext4"),
-      Mount("/proc", "proc"),
-      Mount("/mnt/x", "ext4"),
-      Mount("/mnt/x", "iso9660", "/dev/sr0", "sr0"),  // mounted over: hides the ext4
+      Mount("/media/usb", "vfat", "/dev/sdb1", "sdb1", true), Mount("/home", "ext4"), Mount("/proc", "proc"),
+      Mount("/mnt/x", "ext4"), Mount("/mnt/x", "iso9660", "/dev/sr0", "sr0"),  // mounted over: hides the ext4
   });
   std::vector<std::pair<std::string, DriveType>> got;
   for (const Volume& v : volumes) got.emplace_back(v.root, v.type);

@@ -36,12 +36,12 @@ TEST(DecodePassport, EachDecoderSetsItsEntriesAndNoOthers) {
 
 TEST(DecodePassport, V5M) {
   Bytes f = test::ZeroImage();
-  test::Put(f, 0, {0x78, 0x56, 0x34, 0x12});  // crane serial, BCD, low byte first
-  test::Put(f, 6, {0x09, 0x20});              // crane year
-  test::Put(f, 8, {5});                       // load group
-  test::Put(f, 14, {0x21, 0x43, 0x65, 0x1A}); // device serial; 0x1A is no BCD pair
-  test::Put(f, 18, {0x03, 0x15, 0x09});       // month, day, year
-  test::Put(f, 24, {212});                    // version
+  test::Put(f, 0, {0x78, 0x56, 0x34, 0x12});   // crane serial, BCD, low byte first
+  test::Put(f, 6, {0x09, 0x20});               // crane year
+  test::Put(f, 8, {5});                        // load group
+  test::Put(f, 14, {0x21, 0x43, 0x65, 0x1A});  // device serial; 0x1A is no BCD pair
+  test::Put(f, 18, {0x03, 0x15, 0x09});        // month, day, year
+  test::Put(f, 24, {212});                     // version
   auto e = Decode(DeviceModel::kV5M, f);
   EXPECT_EQ(e[1], "212");
   EXPECT_EQ(e[2], "ВИТ-5М");
@@ -57,8 +57,10 @@ TEST(DecodePassport, V5B) {
   Bytes f = test::ZeroImage();
   test::Put(f, 2, {0xD9, 0x07});  // 2009
   test::Put(f, 4, {7});
-  test::Put(f, 6, {0xA0});        // outside the crane model: a number, not a letter
-  test::PutRaw(f, 20, "\xA0" "0012");
+  test::Put(f, 6, {0xA0});  // outside the crane model: a number, not a letter
+  test::PutRaw(f, 20,
+               "\xA0"
+               "0012");
   test::Put(f, 31, {0x15, 0x03, 0x09});
   auto e = Decode(DeviceModel::kV5B, f);
   EXPECT_EQ(e[1], "7");
@@ -90,7 +92,7 @@ TEST(DecodePassport, V5BCraneModelTranslatesBeAndPeWithinItsThirteenBytes) {
       // No zero byte: all 13 are read, the 13th translated too, the 14th (the
       // device serial's first byte) neither read nor translated.
       {"\xCA\xD1-45717\xA0\xA0\xA0\xA0\xA8\xA0", "КС-45717ББББП"},
-      {"\xB9\xA9", "№©"},                                       // other bytes are left alone
+      {"\xB9\xA9", "№©"},  // other bytes are left alone
   };
   for (const auto& c : cases) {
     Bytes f = test::ZeroImage();
@@ -129,7 +131,7 @@ TEST(DecodePassport, V5CDeviceDesignationHasTwoDigitsAtLeast) {
   const struct {
     std::uint8_t number;
     const char* text;
-  } cases[] = {{0, "ВИТ-5\x43-00"}, {7, "ВИТ-5\x43-07"}, {9, "ВИТ-5\x43-09"},
+  } cases[] = {{0, "ВИТ-5\x43-00"},  {7, "ВИТ-5\x43-07"},  {9, "ВИТ-5\x43-09"},
                {10, "ВИТ-5\x43-10"}, {12, "ВИТ-5\x43-12"}, {200, "ВИТ-5\x43-200"}};
   for (const auto& c : cases) {
     Bytes f = test::ZeroImage();
@@ -144,17 +146,16 @@ TEST(DecodePassport, V3CenturyRule) {
     std::uint8_t month, day, year;
     const char* text;
   } cases[] = {
-      {0x03, 0x15, 0x97, "15.03.1997"},  // would lie in the future
-      {0x03, 0x15, 0x09, "15.03.2009"},
-      {0x06, 0x01, 0x24, "01.06.2024"},  // today is not later than today
-      {0x06, 0x02, 0x24, "02.06.1924"},  // tomorrow is
-      {0x00, 0x15, 0x97, "15.00.2097"},  // month byte 0: the rule does not apply
-      {0x13, 0x15, 0x97, "15.13.2097"},  // month byte above 0x12
-      {0x03, 0x32, 0x97, "32.03.2097"},  // day byte above 0x31
-      {0x03, 0x1A, 0x97, "1A.03.2097"},  // passes the range test, no date: stays
-      {0x02, 0x31, 0x97, "31.02.2097"},  // 31 February: stays
-      {0x02, 0x29, 0x96, "29.02.1996"},  // 2096 is a leap year: a real date
-      {0x03, 0x15, 0x9A, "15.03.209A"},  // year byte no BCD: stays
+      {0x03, 0x15, 0x97, "15.03.1997"},                                    // would lie in the future
+      {0x03, 0x15, 0x09, "15.03.2009"}, {0x06, 0x01, 0x24, "01.06.2024"},  // today is not later than today
+      {0x06, 0x02, 0x24, "02.06.1924"},                                    // tomorrow is
+      {0x00, 0x15, 0x97, "15.00.2097"},                                    // month byte 0: the rule does not apply
+      {0x13, 0x15, 0x97, "15.13.2097"},                                    // month byte above 0x12
+      {0x03, 0x32, 0x97, "32.03.2097"},                                    // day byte above 0x31
+      {0x03, 0x1A, 0x97, "1A.03.2097"},                                    // passes the range test, no date: stays
+      {0x02, 0x31, 0x97, "31.02.2097"},                                    // 31 February: stays
+      {0x02, 0x29, 0x96, "29.02.1996"},                                    // 2096 is a leap year: a real date
+      {0x03, 0x15, 0x9A, "15.03.209A"},                                    // year byte no BCD: stays
   };
   for (const auto& c : cases) {
     Bytes f = test::ZeroImage();
@@ -179,15 +180,14 @@ TEST(ReadDumpTrailer, SlotsOfEachModelAreReadOneByOne) {
   // nothing, ВИТ-5С's 15 and 16 overlap by seven bytes.
   Bytes f = test::ZeroImage();
   test::PutRaw(f, 270337, "\xCE\xCE\xCE \xD1\xE5\xF0\xE2\xE8\xF1");  // ООО Сервис
-  test::PutRaw(f, 270387, "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.");  // Иванов И.И.
-  test::PutRaw(f, 270437, "12345678901234567890");                 // no zero for 20 bytes
+  test::PutRaw(f, 270387, "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.");    // Иванов И.И.
+  test::PutRaw(f, 270437, "12345678901234567890");                   // no zero for 20 bytes
   test::PutRaw(f, 270487, "01.02.2030");
   test::PutRaw(f, 270507, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   test::PutRaw(f, 270559, "\xC2\xEB\xE0\xE4\xE5\xEB\xE5\xF6");  // Владелец
   using M = std::map<int, std::string>;
   const std::map<DeviceModel, M> expected = {
-      {DeviceModel::kV5M,
-       {{12, "12345678901234567890"}, {13, "ООО Сервис"}, {14, "Иванов И.И."}, {16, "01.02.2030"}}},
+      {DeviceModel::kV5M, {{12, "12345678901234567890"}, {13, "ООО Сервис"}, {14, "Иванов И.И."}, {16, "01.02.2030"}}},
       {DeviceModel::kV5C,
        {{11, "ООО Сервис"},
         {12, "Иванов И.И."},
@@ -196,12 +196,7 @@ TEST(ReadDumpTrailer, SlotsOfEachModelAreReadOneByOne) {
         {15, "ABCDEFGHIJKLMNOPQRST"},
         {16, "NOPQRSTUVWXYZ"}}},
       {DeviceModel::kV3,
-       {{11, "Владелец"},
-        {12, "ООО Сервис"},
-        {13, "Иванов И.И."},
-        {14, "12345678901"},
-        {15, "234567890"},
-        {16, ""}}},
+       {{11, "Владелец"}, {12, "ООО Сервис"}, {13, "Иванов И.И."}, {14, "12345678901"}, {15, "234567890"}, {16, ""}}},
   };
   for (const auto& [model, want] : expected) {
     M got;

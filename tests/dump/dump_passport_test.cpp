@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/file_io.h"
-#include "dump/dump_passport.h"
 #include "dump/check_block.h"
+#include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump_fixture.h"
@@ -28,7 +28,7 @@ Bytes V5CDump() {
   test::PutRaw(f, 232437, "\xC7\xE0\xE2\xEE\xE4");
   SealCheckBlocks(f, DeviceModel::kV5C);
   test::PutRaw(f, 270337, "\xC2\xEB\xE0\xE4\xE5\xEB\xE5\xF6");  // trailer: owner
-  test::PutRaw(f, 270520, "05.03.2024 10:00");                   // date of reading
+  test::PutRaw(f, 270520, "05.03.2024 10:00");                  // date of reading
   return f;
 }
 

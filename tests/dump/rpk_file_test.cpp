@@ -17,9 +17,23 @@ using test::Bytes;
 using namespace std::string_literals;
 
 PassportFields SampleFields() {
-  return {"ВИТ-5С", "31", "ВИТ-5C-07", "12345678", "15.03.2009", "КС-45717", "№ 1024", "РН-77",
-          "2009", "A6", std::string(160, 'x'), "ООО \"Владелец\"", "Сервис", "Иванов Иван Иванович",
-          "У-123", "01.01.2030", "05.03.2024 07:08"};
+  return {"ВИТ-5С",
+          "31",
+          "ВИТ-5C-07",
+          "12345678",
+          "15.03.2009",
+          "КС-45717",
+          "№ 1024",
+          "РН-77",
+          "2009",
+          "A6",
+          std::string(160, 'x'),
+          "ООО \"Владелец\"",
+          "Сервис",
+          "Иванов Иван Иванович",
+          "У-123",
+          "01.01.2030",
+          "05.03.2024 07:08"};
 }
 
 DumpImage PatternImage() {
@@ -176,7 +190,9 @@ TEST(DumpNames, ProposedNameForANewReading) {
   fields[kCraneSerialEntry] = "123";
   std::string name = ProposedDumpName(fields, {2024, 3, 5, 7, 8});
   EXPECT_EQ(name, "КС-45717 №123 05.03.2024 07-08.rpk");
-  EXPECT_EQ(Utf8ToCp1251(name).value(), "\xCA\xD1-45717 \xB9" "123 05.03.2024 07-08.rpk");
+  EXPECT_EQ(Utf8ToCp1251(name).value(),
+            "\xCA\xD1-45717 \xB9"
+            "123 05.03.2024 07-08.rpk");
 
   // Passport texts must not turn the name into a path.
   fields[kCraneModelEntry] = "КС-3577/4";

@@ -18,8 +18,8 @@ TEST_F(WindowTest, ListShowsFoldersThenDumpsInTheListOrder) {
   MainWindow& w = Open();
   // Names that sort before the full stop come before ".."; a-z fold to upper
   // case, Cyrillic compares by code (Я before а).
-  EXPECT_EQ(Captions(), (std::vector<std::string>{" x", "!x", "..", "y", "a.rpk", "a.sai", "B.rpk", "d.pkd", "Я.rpk",
-                                                  "а.rpk"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{" x", "!x", "..", "y", "a.rpk", "a.sai", "B.rpk", "d.pkd", "Я.rpk", "а.rpk"}));
   EXPECT_EQ(w.browser().sortColumn(), 2);
   const FileListItem& dump = FileList()->item(RowOf("a.rpk"));
   EXPECT_EQ(dump.image, FileListImage::kDumpFile);

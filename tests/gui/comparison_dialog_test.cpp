@@ -6,9 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,7 +110,8 @@ TEST_F(ComparisonDialogTest, ALaterReadingAsTheOldOneIsFlaggedAndSwapped) {
   ASSERT_NE(dialog->comparison(), nullptr) << dialog->summary()->text().toStdString();
   EXPECT_TRUE(dialog->comparison()->old_read_later);
   EXPECT_TRUE(dialog->orderWarning()->isVisible());
-  EXPECT_TRUE(dialog->orderWarning()->text().contains(QString::fromUtf8("считано позже"))) << dialog->orderWarning()->text().toStdString();
+  EXPECT_TRUE(dialog->orderWarning()->text().contains(QString::fromUtf8("считано позже")))
+      << dialog->orderWarning()->text().toStdString();
   ASSERT_TRUE(dialog->swapButton()->isVisible());
 
   dialog->swapButton()->setFocus();

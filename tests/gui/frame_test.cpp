@@ -12,9 +12,9 @@
 #include <QTextBrowser>
 #include <QTreeView>
 
+#include "base/linked_libraries.h"
 #include "base/version.h"
 #include "gui/qt_translations.h"
-#include "base/linked_libraries.h"
 #include "window_fixture.h"
 
 namespace zorvel {
@@ -97,8 +97,8 @@ TEST_F(FrameTest, KeysTriggerTheirActions) {
     QKeySequence keys;
   };
   const Case cases[] = {
-      {"Action_Read", QKeySequence(Qt::CTRL | Qt::Key_R)},  {"Action_Stop", QKeySequence(Qt::Key_Escape)},
-      {"Action_Save", QKeySequence(Qt::CTRL | Qt::Key_S)},  {"Action_Report", QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {"Action_Read", QKeySequence(Qt::CTRL | Qt::Key_R)}, {"Action_Stop", QKeySequence(Qt::Key_Escape)},
+      {"Action_Save", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"Action_Report", QKeySequence(Qt::CTRL | Qt::Key_E)},
       {"Action_Refresh", QKeySequence(Qt::Key_F5)},
   };
   for (const Case& c : cases) {
@@ -107,8 +107,8 @@ TEST_F(FrameTest, KeysTriggerTheirActions) {
     EXPECT_EQ(action->shortcut(), c.keys) << c.action;
     QSignalSpy triggered(action, &QAction::triggered);
     // From the list, the edits' side and the window alike.
-    for (QWidget* focus : {static_cast<QWidget*>(FileList()->currentView()), static_cast<QWidget*>(Edit("Edit_K_Marka")),
-                           static_cast<QWidget*>(window_.get())}) {
+    for (QWidget* focus : {static_cast<QWidget*>(FileList()->currentView()),
+                           static_cast<QWidget*>(Edit("Edit_K_Marka")), static_cast<QWidget*>(window_.get())}) {
       QTest::keySequence(focus, c.keys);
     }
     EXPECT_EQ(triggered.count(), 3) << c.action;
@@ -131,7 +131,8 @@ TEST_F(FrameTest, KeysDoWhatTheButtonsDoAndOnlyWhenTheyWould) {
   // Ctrl+E reports the selected dump (here: no layout file for it).
   Select("a.rpk");
   QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
-  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Нет библиотеки."))) << StatusLine()->text().toStdString();
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Нет библиотеки.")))
+      << StatusLine()->text().toStdString();
   // A status longer than the line does not widen the window.
   QCoreApplication::processEvents();
   EXPECT_EQ(w.size(), w.minimumSize());
@@ -171,7 +172,8 @@ TEST_F(FrameTest, ModelPicturesAreReachedByTabAndChosenWithSpace) {
   MainWindow& w = Open();
   Activate();
   std::vector<DeviceModel> chosen;
-  QObject::connect(&w.passport(), &PassportPanel::modelPictureClicked, [&](DeviceModel model) { chosen.push_back(model); });
+  QObject::connect(&w.passport(), &PassportPanel::modelPictureClicked,
+                   [&](DeviceModel model) { chosen.push_back(model); });
   ClickablePicture* v5c = Picture("Image_V5C");
   Button("BitBtn_Save")->setEnabled(true);  // on the way
   Button("BitBtn_Read_PKD8")->setFocus();
@@ -194,7 +196,8 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
   for (QAction* each : Find<QMenu>(w, "Menu_File")->actions()) {
     if (!each->isSeparator()) items << each->text().remove('&');
   }
-  EXPECT_EQ(items, QString::fromUtf8("Считать с ПКД-8|Стоп|Сохранить|Отчет|Сравнить с ...|Обновить|Открыть папку отчетов|Выход")
+  EXPECT_EQ(items, QString::fromUtf8(
+                       "Считать с ПКД-8|Стоп|Сохранить|Отчет|Сравнить с ...|Обновить|Открыть папку отчетов|Выход")
                        .split('|'));
 
   Action("Action_About")->trigger();

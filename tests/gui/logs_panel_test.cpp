@@ -27,9 +27,9 @@
 #include "gui/logs/log_table_model.h"
 #include "gui/logs/logs_panel.h"
 #include "logs/dump_logs.h"
+#include "sample_dumps.h"
 #include "test_folder.h"
 #include "window_fixture.h"
-#include "sample_dumps.h"
 
 namespace zorvel {
 namespace {
@@ -100,7 +100,8 @@ TEST_F(LogsPanelTest, EverySampleShowsTheTablesItsReportHolds) {
       // Every column of a spread of records, the last one included, as the
       // report writes them.
       int differing = 0;
-      for (std::size_t r = 0; r < table.row_count(); r = r + 1 == table.row_count() ? r + 1 : std::min(r + 7, table.row_count() - 1)) {
+      for (std::size_t r = 0; r < table.row_count();
+           r = r + 1 == table.row_count() ? r + 1 : std::min(r + 7, table.row_count() - 1)) {
         for (std::size_t c = 0; c < table.column_count(); ++c) {
           if (Shown(static_cast<int>(r), static_cast<int>(c)) != Q(table.at(r, c).text)) ++differing;
         }
@@ -193,10 +194,14 @@ TEST(LogSortFilterModelTest, SmallLogFiltersAndSortsByValue) {
   table->columns = {"Дата", "Режим"};
   auto value = [](LogValueKind kind, double number, const char* text) { return LogValue{kind, number, text}; };
   table->cells = {
-      value(LogValueKind::kDateTime, 45001.75, "15.03.23 18:00:00"), value(LogValueKind::kText, 0, "Стрела ВЫДВИНУТА"),
-      {},                                                             value(LogValueKind::kText, 0, "опоры"),
-      value(LogValueKind::kDate, 45001, "15.03.23"),                  value(LogValueKind::kText, 0, "стрела выдвинута"),
-      value(LogValueKind::kDate, 44990, "04.03.23"),                  {},
+      value(LogValueKind::kDateTime, 45001.75, "15.03.23 18:00:00"),
+      value(LogValueKind::kText, 0, "Стрела ВЫДВИНУТА"),
+      {},
+      value(LogValueKind::kText, 0, "опоры"),
+      value(LogValueKind::kDate, 45001, "15.03.23"),
+      value(LogValueKind::kText, 0, "стрела выдвинута"),
+      value(LogValueKind::kDate, 44990, "04.03.23"),
+      {},
   };
   LogTableModel model(table);
   LogSortFilterModel proxy;
@@ -235,8 +240,8 @@ TEST_F(LogsPanelTest, CtrlCCopiesSelectedRecordsInShownOrderWithTheHeader) {
   for (const std::string& name : events->columns) header << Q(name);
   auto& proxy = static_cast<QSortFilterProxyModel&>(View());
   auto record = [&](int row) { return static_cast<std::size_t>(proxy.mapToSource(proxy.index(row, 0)).row()); };
-  const QString wanted = header.join('\t') + '\n' + line(events->row(record(1))) + '\n' +
-                         line(events->row(record(4))) + '\n';
+  const QString wanted =
+      header.join('\t') + '\n' + line(events->row(record(1))) + '\n' + line(events->row(record(4))) + '\n';
 
   QApplication::clipboard()->clear();
   view->setFocus();

@@ -343,7 +343,8 @@ TEST_F(ReadingTest, ADamagedReadingIsSavedOnlyAfterAWarningAndUnderATaggedName) 
   desktop_.confirm_answer = false;
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(desktop_.warnings.size(), 1u);
-  EXPECT_TRUE(desktop_.warnings[0].contains(QString::fromUtf8("контрольная сумма"))) << desktop_.warnings[0].toStdString();
+  EXPECT_TRUE(desktop_.warnings[0].contains(QString::fromUtf8("контрольная сумма")))
+      << desktop_.warnings[0].toStdString();
   EXPECT_EQ(w.state(), WindowState::kReadingFailed);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work()), std::filesystem::directory_iterator()), 0);
 
@@ -499,7 +500,8 @@ TEST_F(ReadingTest, ClosingDuringAReadingStopsItWithoutStoringAnything) {
   desktop_.yes_answer = false;
   EXPECT_FALSE(w.close());
   ASSERT_EQ(desktop_.questions.size(), 1u);
-  EXPECT_TRUE(desktop_.questions[0].contains(QString::fromUtf8("Прервать чтение"))) << desktop_.questions[0].toStdString();
+  EXPECT_TRUE(desktop_.questions[0].contains(QString::fromUtf8("Прервать чтение")))
+      << desktop_.questions[0].toStdString();
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(w.reading().running());
   EXPECT_EQ(w.state(), WindowState::kReading);

@@ -59,8 +59,7 @@ TEST_F(ReportTest, ReportIsSavedInTheReportsFolderAndOpened) {
     const size_t opened = desktop_.opened.size();
     Button("BitBtn_SendToXcl")->click();
     ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened || !w.report().running(); }));
-    ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened; }, 2000))
-        << StatusLine()->text().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return desktop_.opened.size() > opened; }, 2000)) << StatusLine()->text().toStdString();
     const std::filesystem::path report = reports_.path() / expected;
     // The status names the workbook, so it can be found again.
     EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан: ") + Q(report.string()));
@@ -89,7 +88,8 @@ TEST_F(ReportTest, AReportNoApplicationOpensSaysSoAndOffersItsFolder) {
   Button("BitBtn_SendToXcl")->click();
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.questions.empty(); })) << StatusLine()->text().toStdString();
   // Declined: the status keeps saying where the report is.
-  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Отчет создан: ") + Q((folder / "Кран.xlsx").string())));
+  EXPECT_TRUE(
+      StatusLine()->text().startsWith(QString::fromUtf8("Отчет создан: ") + Q((folder / "Кран.xlsx").string())));
   EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Открыть его не удалось")));
   desktop_.questions.clear();
   desktop_.yes_answer = true;
@@ -129,7 +129,8 @@ TEST_F(ReportTest, AfterNoReaderTheNextDumpIsReportedAndTheStatusNamesTheFile) {
   list->setFocus();
   QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing && !w.reading().running(); }));
-  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено."))) << StatusLine()->text().toStdString();
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("ПКД-8 не подключено.")))
+      << StatusLine()->text().toStdString();
   // The dump is the list's last entry, after "..".
   QTest::keyClick(list, Qt::Key_End);
   ASSERT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("Кран.rpk"));

@@ -54,11 +54,10 @@ TEST_F(WindowTest, PassportEditsCarryTheirTagsLimitsAndNames) {
     int max_length;
   };
   const Expected table[] = {
-      {"Edit_O_Ver", 1, 10},      {"Edit_O_Marka", 2, 14},        {"Edit_O_ZN", 3, 7},    {"Edit_O_Date", 4, 10},
-      {"Edit_K_Marka", 5, 19},    {"Edit_K_ZN", 6, 19},           {"Edit_K_RN", 7, 19},   {"Edit_K_God", 8, 4},
-      {"Edit_K_A", 9, 2},         {"Edit_K_Izg", 10, 149},        {"Edit_K_Vlad", 11, 149}, {"Edit_CO_Org", 12, 149},
-      {"Edit_CO_FIO", 13, 49},    {"Edit_CO_NUd", 14, 19},        {"Edit_CO_DateUd", 15, 10},
-      {"Edit_CO_DataSchit", 16, 16},
+      {"Edit_O_Ver", 1, 10},   {"Edit_O_Marka", 2, 14}, {"Edit_O_ZN", 3, 7},        {"Edit_O_Date", 4, 10},
+      {"Edit_K_Marka", 5, 19}, {"Edit_K_ZN", 6, 19},    {"Edit_K_RN", 7, 19},       {"Edit_K_God", 8, 4},
+      {"Edit_K_A", 9, 2},      {"Edit_K_Izg", 10, 149}, {"Edit_K_Vlad", 11, 149},   {"Edit_CO_Org", 12, 149},
+      {"Edit_CO_FIO", 13, 49}, {"Edit_CO_NUd", 14, 19}, {"Edit_CO_DateUd", 15, 10}, {"Edit_CO_DataSchit", 16, 16},
   };
   MainWindow& w = Open();
   for (const Expected& e : table) {
@@ -68,10 +67,10 @@ TEST_F(WindowTest, PassportEditsCarryTheirTagsLimitsAndNames) {
     EXPECT_EQ(edit->property("Tag").toInt(), e.tag) << e.name;
     EXPECT_EQ(edit->maxLength(), e.max_length) << e.name;
   }
-  for (const char* name : {"ComboBoxEx_Driver", "ListView_FileList", "BitBtn_DrvPKD1", "BitBtn_SendToXcl",
-                           "BitBtn_Read_PKD8", "BitBtn_Save", "Edit_FileName", "Panel_Type", "Image_V5M",
-                           "Image_V5B", "Image_V5C", "Image_V3", "Image_Post", "Image_Internet", "Label_Status",
-                           "ProgressBar_Main", "BitBtn_vsIcon", "BitBtn_vsList", "BitBtn_vsReport"}) {
+  for (const char* name :
+       {"ComboBoxEx_Driver", "ListView_FileList", "BitBtn_DrvPKD1", "BitBtn_SendToXcl", "BitBtn_Read_PKD8",
+        "BitBtn_Save", "Edit_FileName", "Panel_Type", "Image_V5M", "Image_V5B", "Image_V5C", "Image_V3", "Image_Post",
+        "Image_Internet", "Label_Status", "ProgressBar_Main", "BitBtn_vsIcon", "BitBtn_vsList", "BitBtn_vsReport"}) {
     EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
   }
   // The captions as shown; "&" marks the Alt-letter and is not shown.
@@ -100,9 +99,9 @@ TEST_F(WindowTest, StoredViewStyleIsAppliedByItsRuleAndWrittenBack) {
     const char* written;
   };
   // 1 (small icons) and unknown values keep the design's details view.
-  for (const Case& c : {Case{"0", ViewStyle::kIcon, "0"}, Case{"1", ViewStyle::kReport, "3"},
-                        Case{"2", ViewStyle::kList, "2"}, Case{"3", ViewStyle::kReport, "3"},
-                        Case{"17", ViewStyle::kReport, "3"}}) {
+  for (const Case& c :
+       {Case{"0", ViewStyle::kIcon, "0"}, Case{"1", ViewStyle::kReport, "3"}, Case{"2", ViewStyle::kList, "2"},
+        Case{"3", ViewStyle::kReport, "3"}, Case{"17", ViewStyle::kReport, "3"}}) {
     WriteSettings({{kKeyViewStyle, c.stored}});
     MainWindow& w = Open();
     EXPECT_EQ(FileList()->viewStyle(), c.shown) << c.stored;
@@ -261,7 +260,8 @@ TEST(SplashTest, ShowsTheVersionRunsItsBarAndClosesByItself) {
   EXPECT_TRUE(intro.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(Find<QLabel>(intro, "Label_Version")->text(),
             QString::fromUtf8("Версия: %1.%2").arg(kVersionMajor).arg(kVersionMinor));
-  EXPECT_EQ(Find<QLabel>(intro, "Label1")->text(), QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"));
+  EXPECT_EQ(Find<QLabel>(intro, "Label1")->text(),
+            QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"));
 
   // A safety net: a splash that never closes would hang the test otherwise.
   QTimer::singleShot(5000, &intro, [&intro] { intro.done(-1); });

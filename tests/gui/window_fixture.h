@@ -172,9 +172,7 @@ class WindowTest : public ::testing::Test {
     for (size_t i = 0; i < captions.size(); ++i) {
       if (captions[i] == caption) return static_cast<int>(i);
     }
-    {
-      ADD_FAILURE() << "no entry " << caption;
-    }
+    { ADD_FAILURE() << "no entry " << caption; }
     return -1;
   }
 

@@ -14,19 +14,29 @@ using S = WindowState;
 using E = WindowEvent;
 
 constexpr S kStates[] = {S::kBrowsing, S::kReading, S::kReadingStored, S::kReadingFailed, S::kClosing};
-constexpr E kEvents[] = {E::kReadingStarted,   E::kImageStored,     E::kDamagedImageStored,
+constexpr E kEvents[] = {E::kReadingStarted,           E::kImageStored,  E::kDamagedImageStored,
                          E::kReadingEndedWithoutImage, E::kReadingSaved, E::kReadingDiscarded,
                          E::kUnsavedReadingTakenUp,    E::kClosing};
 
 TEST(WindowStateTest, EveryEventInEveryState) {
   // Rows: states; columns: the events in the order of kEvents.
   const std::map<S, std::array<S, std::size(kEvents)>> expected = {
-      //                 started       stored            damaged           no image     saved        discarded    taken up          closing
-      {S::kBrowsing,      {S::kReading, S::kBrowsing,      S::kBrowsing,      S::kBrowsing, S::kBrowsing, S::kBrowsing, S::kReadingStored, S::kClosing}},
-      {S::kReading,       {S::kReading, S::kReadingStored, S::kReadingFailed, S::kBrowsing, S::kReading,  S::kReading,  S::kReading,       S::kClosing}},
-      {S::kReadingStored, {S::kReading, S::kReadingStored, S::kReadingStored, S::kReadingStored, S::kBrowsing, S::kBrowsing, S::kReadingStored, S::kClosing}},
-      {S::kReadingFailed, {S::kReading, S::kReadingFailed, S::kReadingFailed, S::kReadingFailed, S::kBrowsing, S::kBrowsing, S::kReadingFailed, S::kClosing}},
-      {S::kClosing,       {S::kClosing, S::kClosing,       S::kClosing,       S::kClosing,  S::kClosing,  S::kClosing,  S::kClosing,       S::kClosing}},
+      //                 started       stored            damaged           no image     saved        discarded    taken
+      //                 up          closing
+      {S::kBrowsing,
+       {S::kReading, S::kBrowsing, S::kBrowsing, S::kBrowsing, S::kBrowsing, S::kBrowsing, S::kReadingStored,
+        S::kClosing}},
+      {S::kReading,
+       {S::kReading, S::kReadingStored, S::kReadingFailed, S::kBrowsing, S::kReading, S::kReading, S::kReading,
+        S::kClosing}},
+      {S::kReadingStored,
+       {S::kReading, S::kReadingStored, S::kReadingStored, S::kReadingStored, S::kBrowsing, S::kBrowsing,
+        S::kReadingStored, S::kClosing}},
+      {S::kReadingFailed,
+       {S::kReading, S::kReadingFailed, S::kReadingFailed, S::kReadingFailed, S::kBrowsing, S::kBrowsing,
+        S::kReadingFailed, S::kClosing}},
+      {S::kClosing,
+       {S::kClosing, S::kClosing, S::kClosing, S::kClosing, S::kClosing, S::kClosing, S::kClosing, S::kClosing}},
   };
   for (S state : kStates) {
     for (size_t e = 0; e < std::size(kEvents); ++e) {
@@ -43,12 +53,12 @@ TEST(WindowStateTest, ControlsOfEachState) {
   };
   const Row rows[] = {
       // state            report read  r.stops stop  save   driver port   edit   select pict   take
-      {S::kBrowsing,      true,  true,  false, false, false, true,  true,  false, true,  false, false},
+      {S::kBrowsing, true, true, false, false, false, true, true, false, true, false, false},
       // "Сохранить" is off while a reading replaces the working copy.
-      {S::kReading,       false, true,  true,  true,  false, false, false, false, false, false, false},
-      {S::kReadingStored, false, true,  false, true,  true,  true,  true,  true,  false, true,  true},
-      {S::kReadingFailed, false, true,  false, true,  true,  true,  true,  true,  false, true,  true},
-      {S::kClosing,       false, false, false, false, false, false, false, false, false, false, false},
+      {S::kReading, false, true, true, true, false, false, false, false, false, false, false},
+      {S::kReadingStored, false, true, false, true, true, true, true, true, false, true, true},
+      {S::kReadingFailed, false, true, false, true, true, true, true, true, false, true, true},
+      {S::kClosing, false, false, false, false, false, false, false, false, false, false, false},
   };
   for (const Row& row : rows) {
     const WindowControls c = ControlsIn(row.state);

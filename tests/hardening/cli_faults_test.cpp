@@ -61,9 +61,9 @@ extern char** environ;
 namespace zorvel {
 namespace {
 
+using test::CliRun;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using test::CliRun;
 
 // zorvel-cli under a time limit: a command that blocks (a FIFO opened for
 // reading) fails with exit code 124 instead of hanging the suite.
@@ -156,7 +156,9 @@ std::vector<std::string> ReportOf(const std::filesystem::path& folder, const std
 }
 
 // A V5M dump (its report is the quickest) named d.rpk in the folder.
-void PutDump(const std::filesystem::path& folder) { Write(folder / "d.rpk", Dump(DeviceModel::kV5M, 7, DumpKind::kRpk)); }
+void PutDump(const std::filesystem::path& folder) {
+  Write(folder / "d.rpk", Dump(DeviceModel::kV5M, 7, DumpKind::kRpk));
+}
 
 void ExpectUnchanged(const std::filesystem::path& file, const std::string& bytes) {
   EXPECT_EQ(ReadWholeFile(file).bytes, bytes) << file;
@@ -169,7 +171,8 @@ const Row kOutputTargets[] = {
        ::mkfifo((f / "out.xlsx").c_str(), 0644);
        return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
      },
-     1, {"Нельзя записать файл \"{}/out.xlsx\": это не файл (именованный канал)"},
+     1,
+     {"Нельзя записать файл \"{}/out.xlsx\": это не файл (именованный канал)"},
      [](const auto& f) { EXPECT_EQ(TypeOf(f / "out.xlsx"), std::filesystem::file_type::fifo); }},
     {"ReportOverADevice",
      [](const auto& f) -> std::vector<std::string> {
@@ -177,7 +180,8 @@ const Row kOutputTargets[] = {
        if (::mknod((f / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return {};
        return ReportOf(f, "d.rpk", (f / "null").string());
      },
-     1, {"Нельзя записать файл \"{}/null\": это не файл (устройство)"},
+     1,
+     {"Нельзя записать файл \"{}/null\": это не файл (устройство)"},
      [](const auto& f) { EXPECT_EQ(TypeOf(f / "null"), std::filesystem::file_type::character); }},
     {"ReportOverAFolder",
      [](const auto& f) {
@@ -185,7 +189,8 @@ const Row kOutputTargets[] = {
        std::filesystem::create_directory(f / "out.xlsx");
        return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
      },
-     1, {"\"{}/out.xlsx\": это не файл (папка)"},
+     1,
+     {"\"{}/out.xlsx\": это не файл (папка)"},
      [](const auto& f) { EXPECT_TRUE(std::filesystem::is_empty(f / "out.xlsx")); }},
     {"ReportThroughALink",
      [](const auto& f) {
@@ -194,7 +199,8 @@ const Row kOutputTargets[] = {
        std::filesystem::create_symlink("real.xlsx", f / "link.xlsx");
        return ReportOf(f, "d.rpk", (f / "link.xlsx").string());
      },
-     0, {},
+     0,
+     {},
      [](const auto& f) {
        EXPECT_EQ(TypeOf(f / "link.xlsx"), std::filesystem::file_type::symlink);
        EXPECT_EQ(ReadWholeFile(f / "real.xlsx").bytes.substr(0, 2), "PK");
@@ -204,7 +210,8 @@ const Row kOutputTargets[] = {
        PutDump(f);
        return ReportOf(f, "d.rpk", (f / "d.rpk").string());
      },
-     1, {"Нельзя записать файл \"{}/d.rpk\": это исходный дамп. Отчет не создан."},
+     1,
+     {"Нельзя записать файл \"{}/d.rpk\": это исходный дамп. Отчет не создан."},
      [](const auto& f) { ExpectUnchanged(f / "d.rpk", Dump(DeviceModel::kV5M, 7, DumpKind::kRpk)); }},
     {"ReportOverItsOwnDumpThroughALink",
      [](const auto& f) {
@@ -212,14 +219,16 @@ const Row kOutputTargets[] = {
        std::filesystem::create_symlink("d.rpk", f / "report.xlsx");
        return ReportOf(f, "d.rpk", (f / "report.xlsx").string());
      },
-     1, {"это исходный дамп"},
+     1,
+     {"это исходный дамп"},
      [](const auto& f) { ExpectUnchanged(f / "d.rpk", Dump(DeviceModel::kV5M, 7, DumpKind::kRpk)); }},
     {"ReportOverALayoutOfTheProgramFolder",
      [](const auto& f) {
        PutDump(f);
        return ReportOf(f, "d.rpk", (f / "program" / "rpV5C.dll").string());
      },
-     1, {"\"{}/program/rpV5C.dll\": это файл описания отчета из папки программы"},
+     1,
+     {"\"{}/program/rpV5C.dll\": это файл описания отчета из папки программы"},
      [](const auto& f) {
        ExpectUnchanged(f / "program" / "rpV5C.dll",
                        ReadWholeFile(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "rpV5C.dll").bytes);
@@ -229,20 +238,25 @@ const Row kOutputTargets[] = {
        PutDump(f);
        return ReportOf(f, "d.rpk", (f / "program" / "Отчет ВИТ-3.xlsx").string());
      },
-     1, {"это шаблон отчета из папки программы"}, nullptr},
+     1,
+     {"это шаблон отчета из папки программы"},
+     nullptr},
     {"ReportOverTheVersionMap",
      [](const auto& f) {
        PutDump(f);
        return ReportOf(f, "d.rpk", (f / "program" / "VersionRP.ini").string());
      },
-     1, {"это таблица версий из папки программы"}, nullptr},
+     1,
+     {"это таблица версий из папки программы"},
+     nullptr},
     {"ReportOverAnUnsavedReading",
      [](const auto& f) {
        PutDump(f);
        Write(f / "program" / "default.tmp", "unsaved reading");
        return ReportOf(f, "d.rpk", (f / "program" / "default.tmp").string());
      },
-     1, {"\"{}/program/default.tmp\": это рабочая копия считывания"},
+     1,
+     {"\"{}/program/default.tmp\": это рабочая копия считывания"},
      [](const auto& f) { ExpectUnchanged(f / "program" / "default.tmp", "unsaved reading"); }},
     {"ReportOverTheUnsavedReadingsMark",
      [](const auto& f) {
@@ -250,7 +264,8 @@ const Row kOutputTargets[] = {
        Write(f / "program" / "default.tmp.unsaved", "05.03.2014 09:07");
        return ReportOf(f, "d.rpk", (f / "program" / "default.tmp.unsaved").string());
      },
-     1, {"\"{}/program/default.tmp.unsaved\": это отметка несохраненного считывания"},
+     1,
+     {"\"{}/program/default.tmp.unsaved\": это отметка несохраненного считывания"},
      [](const auto& f) { ExpectUnchanged(f / "program" / "default.tmp.unsaved", "05.03.2014 09:07"); }},
     {"ReportOverAFileWithAnotherName",
      [](const auto& f) {
@@ -259,7 +274,8 @@ const Row kOutputTargets[] = {
        std::filesystem::create_hard_link(f / "out.xlsx", f / "copy.xlsx");
        return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
      },
-     1, {"\"{}/out.xlsx\": у файла есть другие имена (жесткие ссылки: 1)"},
+     1,
+     {"\"{}/out.xlsx\": у файла есть другие имена (жесткие ссылки: 1)"},
      [](const auto& f) {
        ExpectUnchanged(f / "out.xlsx", "older report");
        ExpectUnchanged(f / "copy.xlsx", "older report");
@@ -269,7 +285,9 @@ const Row kOutputTargets[] = {
        ::mkfifo((f / "x.rpk").c_str(), 0644);
        return {"simulate", "--model", "V3", "-o", (f / "x.rpk").string()};
      },
-     1, {"\"{}/x.rpk\": это не файл (именованный канал)"}, nullptr},
+     1,
+     {"\"{}/x.rpk\": это не файл (именованный канал)"},
+     nullptr},
     // simulate and layout have no program folder option: theirs is the folder
     // of zorvel-cli, reached here through a link.
     {"SimulateOverTheProgramFoldersVersionMap",
@@ -277,7 +295,8 @@ const Row kOutputTargets[] = {
        std::filesystem::create_symlink(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini", f / "map.sai");
        return {"simulate", "--model", "V3", "-o", (f / "map.sai").string()};
      },
-     1, {"\"{}/map.sai\": это таблица версий из папки программы"},
+     1,
+     {"\"{}/map.sai\": это таблица версий из папки программы"},
      [](const auto&) {
        // Still the small text file, not a dump of 270 KB.
        ReadOutcome map = ReadWholeFile(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini");
@@ -289,7 +308,8 @@ const Row kOutputTargets[] = {
        Write(f / "layout.txt", "ВИТ-3\tОтчет ВИТ-3.xlsx\n");
        return {"layout", "encode", (f / "layout.txt").string(), "-o", (f / "layout.txt").string()};
      },
-     1, {"\"{}/layout.txt\": это исходный текст"},
+     1,
+     {"\"{}/layout.txt\": это исходный текст"},
      [](const auto& f) { ExpectUnchanged(f / "layout.txt", "ВИТ-3\tОтчет ВИТ-3.xlsx\n"); }},
     {"LayoutEncodeOverALayoutOfTheProgramFolder",
      [](const auto& f) -> std::vector<std::string> {
@@ -297,7 +317,9 @@ const Row kOutputTargets[] = {
        return {"layout", "encode", (f / "layout.txt").string(), "-o",
                (std::filesystem::path(ZORVEL_PROGRAM_DIR) / "rpV3.dll").string()};
      },
-     1, {"это файл описания отчета из папки программы"}, nullptr},
+     1,
+     {"это файл описания отчета из папки программы"},
+     nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(OutputTargets, CliFaults, ::testing::ValuesIn(kOutputTargets),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -308,19 +330,24 @@ const Row kOddInputs[] = {
        ::mkfifo((f / "x.sai").c_str(), 0644);
        return {"passport", (f / "x.sai").string()};
      },
-     1, {"\"{}/x.sai\": это не файл (именованный канал)"}, nullptr},
+     1,
+     {"\"{}/x.sai\": это не файл (именованный канал)"},
+     nullptr},
     {"PassportOfAFifoOfAnotherKind",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "f.txt").c_str(), 0644);
        return {"passport", (f / "f.txt").string()};
      },
-     1, {"\"{}/f.txt\": это не файл (именованный канал)"}, nullptr},
+     1,
+     {"\"{}/f.txt\": это не файл (именованный канал)"},
+     nullptr},
     {"ReportOfAFifoDump",
      [](const auto& f) {
        ::mkfifo((f / "x.sai").c_str(), 0644);
        return ReportOf(f, "x.sai", (f / "x.xlsx").string());
      },
-     1, {"\"{}/x.sai\": это не файл (именованный канал)"},
+     1,
+     {"\"{}/x.sai\": это не файл (именованный канал)"},
      [](const auto& f) { EXPECT_FALSE(std::filesystem::exists(f / "x.xlsx")); }},
     {"ReportWithAFifoVersionMap",
      [](const auto& f) {
@@ -329,7 +356,9 @@ const Row kOddInputs[] = {
        ::mkfifo((f / "program" / "VersionRP.ini").c_str(), 0644);
        return ReportOf(f, "d.rpk", (f / "d.xlsx").string());
      },
-     1, {"VersionRP.ini\": это не файл (именованный канал)"}, nullptr},
+     1,
+     {"VersionRP.ini\": это не файл (именованный канал)"},
+     nullptr},
     {"ReportWithAFifoTemplate",
      [](const auto& f) {
        PutDump(f);
@@ -337,13 +366,17 @@ const Row kOddInputs[] = {
        ::mkfifo((f / "program" / "Отчет ВИТ-5М.xlsx").c_str(), 0644);
        return ReportOf(f, "d.rpk", (f / "d.xlsx").string());
      },
-     1, {"Отчет ВИТ-5М.xlsx\": это не файл (именованный канал)"}, nullptr},
+     1,
+     {"Отчет ВИТ-5М.xlsx\": это не файл (именованный канал)"},
+     nullptr},
     {"LayoutDecodeOfAFifo",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "x.dll").c_str(), 0644);
        return {"layout", "decode", (f / "x.dll").string()};
      },
-     1, {"\"{}/x.dll\": это не файл (именованный канал)"}, nullptr},
+     1,
+     {"\"{}/x.dll\": это не файл (именованный канал)"},
+     nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(OddInputs, CliFaults, ::testing::ValuesIn(kOddInputs),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -362,21 +395,25 @@ const Row kMessages[] = {
        Write(f / "b.sai", std::string(1000, '\x55'));
        return ReportOf(f, "b.sai", (f / "b.xlsx").string());
      },
-     1, {"Нет библиотеки. Модель регистратора не определена (файл \"{}/b.sai\")."},
+     1,
+     {"Нет библиотеки. Модель регистратора не определена (файл \"{}/b.sai\")."},
      [](const auto& f) { EXPECT_FALSE(std::filesystem::exists(f / "b.xlsx")); }},
     {"ModelTextFromTheDumpReachesTheTerminalDefused",
      [](const auto& f) {
        Write(f / "e.rpk", DumpWithEscapes());
        return ReportOf(f, "e.rpk", (f / "e.xlsx").string());
      },
-     1, {"Модель регистратора не определена", "?]0;взлом?ВИТ-9"}, nullptr},
+     1,
+     {"Модель регистратора не определена", "?]0;взлом?ВИТ-9"},
+     nullptr},
     {"TemplateFaultNamesTheTemplate",
      [](const auto& f) {
        PutDump(f);
        Write(f / "program" / "Отчет ВИТ-5М.xlsx", "это не книга");
        return ReportOf(f, "d.rpk", (f / "d.xlsx").string());
      },
-     1, {"Шаблон \"{}/program/Отчет ВИТ-5М.xlsx\": это не книга .xlsx (это не zip-архив). Отчет не создан."},
+     1,
+     {"Шаблон \"{}/program/Отчет ВИТ-5М.xlsx\": это не книга .xlsx (это не zip-архив). Отчет не создан."},
      nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Messages, CliFaults, ::testing::ValuesIn(kMessages),
@@ -400,39 +437,58 @@ const Row kOutput[] = {
     {"PathsShowAnXdgFolderWithALineEndAndAnEscapeDefused",
      [](const auto& f) -> std::vector<std::string> {
        return {"HOME=" + f.string(), "XDG_DATA_HOME=" + (f / "a\nДанные программы: /etc\x1b[2J").string(),
-               "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f), "paths"};
+               "XDG_CONFIG_HOME=",   "XDG_STATE_HOME=",
+               InstalledCopy(f),     "paths"};
      },
-     0, {}, nullptr, {"Данные пользователя: {}/a?Данные программы: /etc?[2J/zorvel\n"}},
+     0,
+     {},
+     nullptr,
+     {"Данные пользователя: {}/a?Данные программы: /etc?[2J/zorvel\n"}},
     {"RelativeHomeIsSaidToBeRelative",
      [](const auto& f) -> std::vector<std::string> {
-       return {"HOME=relative/home", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f), "paths"};
+       return {
+           "HOME=relative/home", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f), "paths"};
      },
-     1, {"домашняя папка (HOME) \"relative/home\" задана не от корня (/)"}, nullptr},
+     1,
+     {"домашняя папка (HOME) \"relative/home\" задана не от корня (/)"},
+     nullptr},
     {"FolderCreationFailureIsSaidInRussian",
      [](const auto& f) -> std::vector<std::string> {
        Write(f / "file", "not a folder");
        return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + (f / "file").string(),
-               InstalledCopy(f), "read", "--port", (f / "no-port").string()};
+               InstalledCopy(f),     "read",           "--port",           (f / "no-port").string()};
      },
-     5, {"Не удалось создать папку рабочей копии \"{}/file/zorvel\": часть пути не является папкой"}, nullptr},
-    {"UnknownCommandDefused", [](const auto&) -> std::vector<std::string> { return {"\x1b[2Jx"}; }, 2,
-     {"неизвестная команда \"?[2Jx\""}, nullptr},
+     5,
+     {"Не удалось создать папку рабочей копии \"{}/file/zorvel\": часть пути не является папкой"},
+     nullptr},
+    {"UnknownCommandDefused",
+     [](const auto&) -> std::vector<std::string> { return {"\x1b[2Jx"}; },
+     2,
+     {"неизвестная команда \"?[2Jx\""},
+     nullptr},
     {"SimulatedDumpsPathDefused",
      [](const auto& f) -> std::vector<std::string> {
        return {"simulate", "--model", "V3", "-o", (f / "\x1b[2Jx.rpk").string()};
      },
-     0, {}, nullptr, {"{}/?[2Jx.rpk\n"}},
+     0,
+     {},
+     nullptr,
+     {"{}/?[2Jx.rpk\n"}},
     {"LogsSayTheLogsWereNotRead",
      [](const auto& f) -> std::vector<std::string> {
        return {"logs", PutUnrecognised(f), "--program-folder", (f / "program").string()};
      },
-     1, {"Модель регистратора не определена (файл \"{}/b.sai\"). Журналы дампа не прочитаны.\n"}, nullptr},
+     1,
+     {"Модель регистратора не определена (файл \"{}/b.sai\"). Журналы дампа не прочитаны.\n"},
+     nullptr},
     {"CompareSaysTheDumpsWereNotCompared",
      [](const auto& f) -> std::vector<std::string> {
        PutDump(f);
        return {"compare", PutUnrecognised(f), (f / "d.rpk").string(), "--program-folder", (f / "program").string()};
      },
-     1, {"Модель регистратора не определена (файл \"{}/b.sai\"). Дампы не сравнены.\n"}, nullptr},
+     1,
+     {"Модель регистратора не определена (файл \"{}/b.sai\"). Дампы не сравнены.\n"},
+     nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Output, CliFaults, ::testing::ValuesIn(kOutput),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -456,17 +512,30 @@ void NoNewDump(const std::filesystem::path& folder) { EXPECT_FALSE(std::filesyst
 constexpr const char* kSeparatorRefused = "--decimal-separator ожидает один символ, не цифру, знак, букву e или пробел";
 
 const Row kParameters[] = {
-    {"DigitAsDecimalSeparator", [](const auto& f) { return LogsOf(f, {"--json", "--decimal-separator", "1"}); }, 2,
-     {kSeparatorRefused, "а не \"1\""}, nullptr},
+    {"DigitAsDecimalSeparator",
+     [](const auto& f) {
+       return LogsOf(f, {"--json", "--decimal-separator", "1"});
+     },
+     2,
+     {kSeparatorRefused, "а не \"1\""},
+     nullptr},
     {"SignAsDecimalSeparator",
      [](const auto& f) {
        PutDump(f);
-       return std::vector<std::string>{"compare", (f / "d.rpk").string(), (f / "d.rpk").string(), "--json",
-                                       "--decimal-separator", "-", "--program-folder", (f / "program").string()};
+       return std::vector<std::string>{"compare",          (f / "d.rpk").string(),  (f / "d.rpk").string(),
+                                       "--json",           "--decimal-separator",   "-",
+                                       "--program-folder", (f / "program").string()};
      },
-     2, {kSeparatorRefused}, nullptr},
-    {"ExponentLetterAsDecimalSeparator", [](const auto& f) { return LogsOf(f, {"--decimal-separator", "e"}); }, 2,
-     {kSeparatorRefused}, nullptr},
+     2,
+     {kSeparatorRefused},
+     nullptr},
+    {"ExponentLetterAsDecimalSeparator",
+     [](const auto& f) {
+       return LogsOf(f, {"--decimal-separator", "e"});
+     },
+     2,
+     {kSeparatorRefused},
+     nullptr},
     {"SpaceAsDecimalSeparator",
      [](const auto& f) {
        PutDump(f);
@@ -474,21 +543,39 @@ const Row kParameters[] = {
        args.insert(args.end(), {"--decimal-separator", " "});
        return args;
      },
-     2, {kSeparatorRefused}, [](const auto& f) { EXPECT_FALSE(std::filesystem::exists(f / "d.xlsx")); }},
-    {"TabAsDecimalSeparator", [](const auto& f) { return LogsOf(f, {"--tsv", "--decimal-separator", "\t"}); }, 2,
-     {kSeparatorRefused}, nullptr},
-    {"UnknownOptionIsNamed", [](const auto& f) { return LogsOf(f, {"--bogus"}); }, 2,
-     {"zorvel-cli logs: неизвестный параметр \"--bogus\"\n\nИспользование: zorvel-cli logs"}, nullptr},
+     2,
+     {kSeparatorRefused},
+     [](const auto& f) { EXPECT_FALSE(std::filesystem::exists(f / "d.xlsx")); }},
+    {"TabAsDecimalSeparator",
+     [](const auto& f) {
+       return LogsOf(f, {"--tsv", "--decimal-separator", "\t"});
+     },
+     2,
+     {kSeparatorRefused},
+     nullptr},
+    {"UnknownOptionIsNamed",
+     [](const auto& f) { return LogsOf(f, {"--bogus"}); },
+     2,
+     {"zorvel-cli logs: неизвестный параметр \"--bogus\"\n\nИспользование: zorvel-cli logs"},
+     nullptr},
     {"MissingValueIsNamed",
      [](const auto& f) {
        PutDump(f);
        return std::vector<std::string>{"report", (f / "d.rpk").string(), "-o"};
      },
-     2, {"zorvel-cli report: нет значения параметра -o\n"}, nullptr},
-    {"NoDaysAtAll", [](const auto& f) { return LaterVisitOf(f, DeviceModel::kV5M, "0"); }, 2,
-     {"--days ожидает целое число от 1 до 3650, а не \"0\""}, NoNewDump},
-    {"NegativeDays", [](const auto& f) { return LaterVisitOf(f, DeviceModel::kV5M, "-1"); }, 2,
-     {"а не \"-1\""}, NoNewDump},
+     2,
+     {"zorvel-cli report: нет значения параметра -o\n"},
+     nullptr},
+    {"NoDaysAtAll",
+     [](const auto& f) { return LaterVisitOf(f, DeviceModel::kV5M, "0"); },
+     2,
+     {"--days ожидает целое число от 1 до 3650, а не \"0\""},
+     NoNewDump},
+    {"NegativeDays",
+     [](const auto& f) { return LaterVisitOf(f, DeviceModel::kV5M, "-1"); },
+     2,
+     {"а не \"-1\""},
+     NoNewDump},
     // 3651 days, more than ВИТ-3's clock takes, a ВИТ-5Б: simulate_command_test.
 };
 INSTANTIATE_TEST_SUITE_P(Parameters, CliFaults, ::testing::ValuesIn(kParameters),
@@ -499,8 +586,8 @@ TEST(Messages, UnopenablePortsReasonFollowsTheStatus) {
   CliRun run = Cli(folder.path(), {"read", "--port", (folder.path() / "no-port").string(), "--program-folder",
                                    folder.path().string()});
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_THAT(run.out, HasSubstr("ПКД-8 не подключено. Не удалось открыть порт " +
-                                 Quoted(folder.path() / "no-port") + ": нет такого файла или папки.\n"));
+  EXPECT_THAT(run.out, HasSubstr("ПКД-8 не подключено. Не удалось открыть порт " + Quoted(folder.path() / "no-port") +
+                                 ": нет такого файла или папки.\n"));
 }
 
 TEST(Messages, FileSizeLimitIsAWriteErrorWithAMessage) {
@@ -604,7 +691,8 @@ TEST(BatchEntries, OutputLinksOutOfTheFolderOrOntoAnotherReportAreRefused) {
   const std::filesystem::path dumps = folder.path() / "dumps", out = folder.path() / "out";
   std::filesystem::create_directory(dumps);
   std::filesystem::create_directory(out);
-  for (const char* name : {"a.rpk", "b.rpk", "c.rpk", "d.rpk"}) Write(dumps / name, Dump(DeviceModel::kV5M, 5, DumpKind::kRpk));
+  for (const char* name : {"a.rpk", "b.rpk", "c.rpk", "d.rpk"})
+    Write(dumps / name, Dump(DeviceModel::kV5M, 5, DumpKind::kRpk));
   Write(folder.path() / "victim.txt", "someone's file");
   std::filesystem::create_symlink("a.xlsx", out / "b.xlsx");
   std::filesystem::create_symlink("../victim.txt", out / "c.xlsx");
@@ -640,8 +728,8 @@ TEST(ConcurrentRuns, RunsInOneProcessEachReportTheirOwnDump) {
   Write(program / "default.tmp", reading);
   constexpr int kRuns = 4;
   for (int i = 0; i < kRuns; ++i) {
-    Write(folder.path() / (std::to_string(i) + ".sai"), Dump(DeviceModel::kV5M, 100 + static_cast<unsigned>(i),
-                                                           DumpKind::kSai));
+    Write(folder.path() / (std::to_string(i) + ".sai"),
+          Dump(DeviceModel::kV5M, 100 + static_cast<unsigned>(i), DumpKind::kSai));
   }
   auto run = [&](int i, RecordingWorkbookSink& sink) {
     ReportRequest request;
@@ -700,8 +788,9 @@ TEST(ConcurrentRuns, TwoBatchJobsOverOneProgramFolderEachReportTheirOwnDumps) {
   // Both jobs at once, each a process of its own.
   std::vector<pid_t> pids;
   for (int job = 0; job < 2; ++job) {
-    std::vector<std::string> args = {ZORVEL_CLI, "report", "--batch", jobs[job].string(), "--out-dir",
-                                     (jobs[job] / "out").string(), "--program-folder", program.string()};
+    std::vector<std::string> args = {ZORVEL_CLI,         "report",        "--batch",
+                                     jobs[job].string(), "--out-dir",     (jobs[job] / "out").string(),
+                                     "--program-folder", program.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -828,8 +917,8 @@ TEST(StopWhileWriting, InterruptedCommandWritesNothingAndExits130) {
     Write(output, "previous report");
     const std::set<std::string> before = Names(folder.path());
     const std::filesystem::path out_log = logs.path() / "stdout";
-    std::vector<std::string> args = {ZORVEL_CLI, "report", dump.string(), "-o", output.string(), "--program-folder",
-                                     ZORVEL_PROGRAM_DIR};
+    std::vector<std::string> args = {ZORVEL_CLI,      "report",           dump.string(),     "-o",
+                                     output.string(), "--program-folder", ZORVEL_PROGRAM_DIR};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -29,8 +29,7 @@ const LocalDateTime kToday{2024, 6, 15, 12, 0, 0};
 std::vector<std::string> SmallLayout() {
   return {"ВИТ-5М\tt.xlsx\tпроверка",
           "Поле\tСмещение\tВторое смещение\tТип\tШирина\tМасштаб\tЛист\tПервая ячейка\tПоследняя ячейка",
-          "Марка крана\t270437\t0\tChar\t20\t\t1\tB9\tB9\t\t\t",
-          "Циклов\t768\t832\tInt\t4\t1\t1\tB23\tB23\t\t\t"};
+          "Марка крана\t270437\t0\tChar\t20\t\t1\tB9\tB9\t\t\t", "Циклов\t768\t832\tInt\t4\t1\t1\tB23\tB23\t\t\t"};
 }
 
 struct RunOutcome {
@@ -57,14 +56,14 @@ std::string ReadEverywhere(const std::filesystem::path& program_folder, const st
   std::string out;
   Result<PassportFields> passport = LoadPassportForFile(dump, kToday);
   out += "passport: " + (passport.ok() ? std::string("ok")
-                                       : passport.error().message.find(Quoted(dump)) != std::string::npos
-                                             ? "error naming the file"
-                                             : "error: " + passport.error().message);
+                         : passport.error().message.find(Quoted(dump)) != std::string::npos
+                             ? "error naming the file"
+                             : "error: " + passport.error().message);
   Result<DumpImage> image = ReadDumpImage(dump);
   out += "; image: " + (image.ok() ? (image->size() == kDumpImageSize ? std::string("ok") : "wrong size")
-                                   : image.error().message.find(Quoted(dump)) != std::string::npos
-                                         ? "error naming the file"
-                                         : "error: " + image.error().message);
+                        : image.error().message.find(Quoted(dump)) != std::string::npos
+                            ? "error naming the file"
+                            : "error: " + image.error().message);
   RunOutcome run = RunReport(program_folder, dump);
   out += "; report: " + run.status + (run.finished ? " (finished)" : "") + (run.aborted ? " (aborted)" : "");
   return out;

@@ -66,8 +66,10 @@ std::string MinimalTemplate() {
       R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
       R"(<sheetData/></worksheet>)";
   std::string parts;
-  for (auto [name, text] : {std::pair{"[Content_Types].xml", &types}, {"_rels/.rels", &root_rels},
-                            {"xl/workbook.xml", &workbook}, {"xl/_rels/workbook.xml.rels", &rels},
+  for (auto [name, text] : {std::pair{"[Content_Types].xml", &types},
+                            {"_rels/.rels", &root_rels},
+                            {"xl/workbook.xml", &workbook},
+                            {"xl/_rels/workbook.xml.rels", &rels},
                             {"xl/worksheets/sheet1.xml", &sheet}}) {
     parts += std::string(fuzz::kPartMark) + name + "\n" + *text;
   }
@@ -133,8 +135,8 @@ const Saver kSavers[] = {
        auto package = ZipPackage::Open(file, 1 << 20);
        if (!package.ok()) return false;
        Result<std::string> sheet = (*package)->Read("xl/worksheets/sheet1.xml");
-       return sheet.ok() && (sheet->find("версия 0") != std::string::npos ||
-                             sheet->find("версия 1") != std::string::npos);
+       return sheet.ok() &&
+              (sheet->find("версия 0") != std::string::npos || sheet->find("версия 1") != std::string::npos);
      }},
     {"AcquisitionWorkingCopy", "default.tmp", nullptr,
      [](const auto& folder, const auto&, int v) { return ReadWithEmulator(folder, v); },
@@ -154,13 +156,13 @@ std::set<std::string> Names(const std::filesystem::path& folder) {
 
 // The save must fail, say which file, and leave the folder as it was. Empty
 // when it did, else what went wrong; runs in the child.
-std::string CheckRefused(const Saver& saver, const std::filesystem::path& folder,
-                         const std::filesystem::path& inputs) {
+std::string CheckRefused(const Saver& saver, const std::filesystem::path& folder, const std::filesystem::path& inputs) {
   const std::filesystem::path target = folder / saver.file_name;
   const std::set<std::string> before = Names(folder);
   Result<void> saved = saver.save(folder, inputs, 1);
   std::string problems;
-  if (saved.ok()) problems += "the save reported success; ";
+  if (saved.ok())
+    problems += "the save reported success; ";
   else if (saved.error().message.find(Quoted(target)) == std::string::npos) {
     problems += "the error does not name the file: " + saved.error().message + "; ";
   }

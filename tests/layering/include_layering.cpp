@@ -121,7 +121,8 @@ IncludeScan ScanTree(const fs::path& root) {
     if (!fs::is_directory(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const fs::path relative = entry.path().lexically_relative(root);
-      if (entry.is_regular_file() && IsSource(relative) && Parts(relative)[0] + "/" + Parts(relative)[1] != "tests/data") {
+      if (entry.is_regular_file() && IsSource(relative) &&
+          Parts(relative)[0] + "/" + Parts(relative)[1] != "tests/data") {
         files.push_back(relative);
       }
     }
@@ -131,7 +132,8 @@ IncludeScan ScanTree(const fs::path& root) {
     ++scan.files;
     const std::string from = UnitOfFile(relative);
     const bool from_known = BuildsOn().count(from) != 0;
-    if (!from_known) scan.violations.push_back(relative.string() + ": folder \"" + from + "\" is not in the layering table");
+    if (!from_known)
+      scan.violations.push_back(relative.string() + ": folder \"" + from + "\" is not in the layering table");
     for (const IncludeLine& include : ReadIncludes(root / relative)) {
       const std::string where = relative.string() + ":" + std::to_string(include.number) + ": #include " +
                                 include.opening + include.name + (include.opening == '"' ? '"' : '>');

@@ -34,31 +34,44 @@ TEST(IncludeLayering, NamesTheFileAndTheIncludeOfEachWrongUse) {
   Put(root.path() / "src/base/text.h", "#pragma once\n");
   Put(root.path() / "src/dump/image.h", "#include \"base/text.h\"\n#include \"acquisition/link.h\"\n");
   Put(root.path() / "src/acquisition/link.h", "#include \"dump/image.h\"\n#include \"../dump/image.h\"\n");
-  Put(root.path() / "src/gui/panel.cpp", "#include " "<QWidget>\n#include \"acquisition/link.h\"\n");
-  Put(root.path() / "src/acquisition/ui/panel.cpp", "#include " "<QWidget>\n");
-  Put(root.path() / "src/report/run.cpp", "#  include \"acquisition/link.h\"\n#include " "<QString>\n");
+  Put(root.path() / "src/gui/panel.cpp",
+      "#include "
+      "<QWidget>\n#include \"acquisition/link.h\"\n");
+  Put(root.path() / "src/acquisition/ui/panel.cpp",
+      "#include "
+      "<QWidget>\n");
+  Put(root.path() / "src/report/run.cpp",
+      "#  include \"acquisition/link.h\"\n#include "
+      "<QString>\n");
   Put(root.path() / "src/report/sink.h", "#include \"logs/tables.h\"\n");
   Put(root.path() / "src/logs/tables.h", "#include \"report/sink.h\"\n#include \"acquisition/link.h\"\n");
   Put(root.path() / "src/old/thing.h", "#pragma once\n");
   Put(root.path() / "cli/main.cpp", "#include \"old/thing.h\"\n#include \"gui/panel.h\"\n");
-  Put(root.path() / "tests/gui/window_test.cpp", "#include " "<QTest>\n#include \"gui/panel.h\"\n");
-  Put(root.path() / "tests/data/fuzz/x.h", "#include " "<QWidget>\n");
+  Put(root.path() / "tests/gui/window_test.cpp",
+      "#include "
+      "<QTest>\n#include \"gui/panel.h\"\n");
+  Put(root.path() / "tests/data/fuzz/x.h",
+      "#include "
+      "<QWidget>\n");
 
   IncludeScan scan = ScanTree(root.path());
   EXPECT_EQ(scan.files, 11);
-  EXPECT_EQ(scan.violations, (std::vector<std::string>{
-                                 "cli/main.cpp:1: #include \"old/thing.h\": folder src/old is not in the layering table",
-                                 "cli/main.cpp:2: #include \"gui/panel.h\": cli may not use gui",
-                                 "src/acquisition/ui/panel.cpp:1: #include " "<QWidget>: Qt outside src/gui, tools, "
-                                 "tests/gui and bench/gui",
-                                 "src/dump/image.h:2: #include \"acquisition/link.h\": dump may not use acquisition",
-                                 "src/logs/tables.h:2: #include \"acquisition/link.h\": logs may not use acquisition",
-                                 "src/old/thing.h: folder \"old\" is not in the layering table",
-                                 "src/report/run.cpp:1: #include \"acquisition/link.h\": report may not use acquisition",
-                                 "src/report/run.cpp:2: #include " "<QString>: Qt outside src/gui, tools, tests/gui and "
-                                 "bench/gui",
-                                 "src/report/sink.h:1: #include \"logs/tables.h\": report may not use logs",
-                             }))
+  EXPECT_EQ(scan.violations,
+            (std::vector<std::string>{
+                "cli/main.cpp:1: #include \"old/thing.h\": folder src/old is not in the layering table",
+                "cli/main.cpp:2: #include \"gui/panel.h\": cli may not use gui",
+                "src/acquisition/ui/panel.cpp:1: #include "
+                "<QWidget>: Qt outside src/gui, tools, "
+                "tests/gui and bench/gui",
+                "src/dump/image.h:2: #include \"acquisition/link.h\": dump may not use acquisition",
+                "src/logs/tables.h:2: #include \"acquisition/link.h\": logs may not use acquisition",
+                "src/old/thing.h: folder \"old\" is not in the layering table",
+                "src/report/run.cpp:1: #include \"acquisition/link.h\": report may not use acquisition",
+                "src/report/run.cpp:2: #include "
+                "<QString>: Qt outside src/gui, tools, tests/gui and "
+                "bench/gui",
+                "src/report/sink.h:1: #include \"logs/tables.h\": report may not use logs",
+            }))
       << Joined(scan.violations);
 }
 

@@ -55,8 +55,8 @@ TEST(ComparedValues, ShownAsTheRecorderKeepsThem) {
       // float: its digits are the recorder's and stay.
       {"not a widening", "Float", Number(46.0200001, "46,0200001"), Number(46.81, "46,81"), "46,0200001", "46,81",
        "+0,7899999"},
-      {"running time", "Time", Elapsed(100, "100:00:00"), Elapsed(410.7166667, "410:43:00"), "100:00:00",
-       "410:43:00", "+310:43:00"},
+      {"running time", "Time", Elapsed(100, "100:00:00"), Elapsed(410.7166667, "410:43:00"), "100:00:00", "410:43:00",
+       "+310:43:00"},
       {"running time set back", "Time", Elapsed(1, "1:00:00"), Elapsed(0.5, "0:30:00"), "1:00:00", "0:30:00",
        "-0:30:00"},
       {"text", "Char", LogValue{LogValueKind::kText, 0, "A"}, LogValue{LogValueKind::kText, 0, "B"}, "A", "B", ""},

@@ -140,7 +140,10 @@ std::vector<Case> Cases() {
 
   // A recorder serial that is not there (ВИТ-3 .sai and .pkd store none) or
   // not readable never makes two dumps one recorder, equal as they may be.
-  for (const char* serial : {"", "   ", "яяяяяяяя", "00000000", "12\x01" "45", "12?45"}) {
+  for (const char* serial : {"", "   ", "яяяяяяяя", "00000000",
+                             "12\x01"
+                             "45",
+                             "12?45"}) {
     Case unknown{std::string("serial \"") + serial + "\" on both sides", base, base, false, {}, {}, false};
     unknown.old_dump.passport[3] = unknown.new_dump.passport[3] = serial;
     cases.push_back(unknown);
@@ -217,8 +220,7 @@ TEST(DumpCompare, CommandPrintsOneJsonObject) {
         << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one object, one line";
     EXPECT_NE(out.find(c.same_recorder ? "\"same_recorder\": true" : "\"same_recorder\": false"), std::string::npos);
-    EXPECT_NE(out.find(c.recorder_known ? "\"recorder_known\": true" : "\"recorder_known\": false"),
-              std::string::npos);
+    EXPECT_NE(out.find(c.recorder_known ? "\"recorder_known\": true" : "\"recorder_known\": false"), std::string::npos);
     for (const std::string& field : c.passport_fields) {
       EXPECT_NE(out.find("{\"field\": \"" + field + "\", \"old\": "), std::string::npos) << out;
     }

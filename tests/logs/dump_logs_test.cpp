@@ -18,8 +18,8 @@
 #include "dump/dump_passport.h"
 #include "report/conversion_run.h"
 #include "report/report_request.h"
-#include "spreadsheet/recording_sink.h"
 #include "sample_dumps.h"
+#include "spreadsheet/recording_sink.h"
 
 namespace zorvel {
 namespace {

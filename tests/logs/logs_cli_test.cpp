@@ -70,9 +70,8 @@ TEST_F(LogsCommandTest, ListsEveryLogWithItsRecordCountAndDateRange) {
   const LogTable& dated = DatedLog();
   std::vector<const LogValue*> dates;
   for (std::size_t r = 0; r < dated.row_count(); ++r) dates.push_back(&dated.at(r, *dated.date_column));
-  const auto [first, last] = std::minmax_element(dates.begin(), dates.end(), [](const LogValue* a, const LogValue* b) {
-    return a->number < b->number;
-  });
+  const auto [first, last] = std::minmax_element(
+      dates.begin(), dates.end(), [](const LogValue* a, const LogValue* b) { return a->number < b->number; });
   EXPECT_NE(run.out.find(dated.title + ": записей " + std::to_string(dated.row_count()) + ", " + (*first)->text +
                          " - " + (*last)->text + "\n"),
             std::string::npos)
@@ -161,9 +160,12 @@ TEST_F(LogsCommandTest, UnknownLogMissingDumpAndBadArguments) {
 TEST(TabSeparatedRecords, ControlCharactersInAFieldBecomeSpaces) {
   LogTable table;
   table.columns = {"Дата", "Текст\tстолбца"};
-  table.cells = {{LogValueKind::kDate, 45000, "01.03.23"},  {LogValueKind::kText, 0, "a\tb\r\nc"},
-                 {LogValueKind::kEmpty, 0, ""},             {LogValueKind::kText, 0, "\x1b[31mкрасный\x7f"},
-                 {LogValueKind::kText, 0, "x\xc2\x9by\xc2\xa0z"}, {LogValueKind::kNumber, 1.5, "1,5"}};
+  table.cells = {{LogValueKind::kDate, 45000, "01.03.23"},
+                 {LogValueKind::kText, 0, "a\tb\r\nc"},
+                 {LogValueKind::kEmpty, 0, ""},
+                 {LogValueKind::kText, 0, "\x1b[31mкрасный\x7f"},
+                 {LogValueKind::kText, 0, "x\xc2\x9by\xc2\xa0z"},
+                 {LogValueKind::kNumber, 1.5, "1,5"}};
   EXPECT_EQ(TabSeparatedRecords(table), "Дата\tТекст столбца\n01.03.23\ta b  c\n\t [31mкрасный \nx y\xc2\xa0z\t1,5\n");
   const std::vector<std::size_t> chosen = {2, 0};
   EXPECT_EQ(TabSeparatedRecords(table, chosen), "Дата\tТекст столбца\nx y\xc2\xa0z\t1,5\n01.03.23\ta b  c\n");

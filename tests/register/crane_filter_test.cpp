@@ -17,7 +17,7 @@ TEST(CraneFilter, MonthsSinceCountsWholeMonths) {
     std::optional<int> months;
   };
   const Case cases[] = {
-      {"2024-03-15 08:00", 0}, {"2024-02-15 08:00", 1}, {"2024-02-16 08:00", 0},
+      {"2024-03-15 08:00", 0},  {"2024-02-15 08:00", 1}, {"2024-02-16 08:00", 0},
       {"2023-03-15 08:00", 12}, {"2023-12-31 23:59", 2}, {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(MonthsSince(c.reading, today), c.months) << c.reading;
@@ -45,7 +45,8 @@ TEST(ReadingChanges, CountersPassportAndLogCountsOfTwoStoredReadings) {
   older.passport[0] = "ВИТ-5М";
   older.passport[3] = "12";
   older.passport[11] = "Старый владелец";
-  older.counters = {{"Наработка", {LogValueKind::kNumber, 10, "10"}}, {"Циклов", {LogValueKind::kNumber, 5, "5"}},
+  older.counters = {{"Наработка", {LogValueKind::kNumber, 10, "10"}},
+                    {"Циклов", {LogValueKind::kNumber, 5, "5"}},
                     {"Циклов", {LogValueKind::kNumber, 7, "7"}}};
   older.logs = {{"Перегрузки", 3, "", ""}, {"События", 10, "", ""}};
   RegisterEntry newer = older;

@@ -123,7 +123,7 @@ TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesN
   const fs::path program = ProgramFolderCopy(scratch.path());
   const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
   auto report = [&](std::vector<std::string> extra) {
-    std::vector<std::string> args = {"report", dump.string(), "-o", (scratch.path() / "r.xlsx").string(),
+    std::vector<std::string> args = {"report",           dump.string(),   "-o", (scratch.path() / "r.xlsx").string(),
                                      "--program-folder", program.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunCommand(scratch.path(), ZORVEL_CLI, args);
@@ -134,7 +134,8 @@ TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesN
 
   run = report({});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  CliRun cranes = RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--json", "--program-folder", program.string()});
+  CliRun cranes =
+      RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--json", "--program-folder", program.string()});
   ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
   ASSERT_EQ(json::parse(cranes.out).size(), 1u);
   EXPECT_EQ(json::parse(cranes.out)[0]["serial"], "6488");

@@ -57,7 +57,8 @@ TEST_P(RegisterTest, TheSamplesGiveOneCranePerPairWithItsReadingsInDateOrder) {
   EXPECT_EQ(readings["КС-35714 №17986"], 2);
   EXPECT_EQ(readings["КС-45717 №00001096"], 2);
   EXPECT_EQ(readings["КС-54711 №6488"], 2);
-  const auto crane = std::find_if(cranes->begin(), cranes->end(), [](const CraneSummary& c) { return c.serial == "17986"; });
+  const auto crane =
+      std::find_if(cranes->begin(), cranes->end(), [](const CraneSummary& c) { return c.serial == "17986"; });
   ASSERT_NE(crane, cranes->end());
   EXPECT_EQ(crane->last_reading.substr(0, 10), "2023-09-29");
   EXPECT_FALSE(crane->recorder.empty());
@@ -165,12 +166,9 @@ TEST_P(RegisterTest, BadFilesAreRefusedWithTheirReasonAndNothingStoredChanges) {
     std::string reason;
   };
   const Case cases[] = {
-      {"truncated.rpk", "усечен"},
-      {"oversized.rpk", "больше любого дампа"},
-      {"fifo.rpk", "именованный канал"},
-      {"loop-a.rpk", "по кругу"},
-      {"loop-b.rpk", "по кругу"},
-      {"dangling.rpk", "в никуда"},
+      {"truncated.rpk", "усечен"},       {"oversized.rpk", "больше любого дампа"},
+      {"fifo.rpk", "именованный канал"}, {"loop-a.rpk", "по кругу"},
+      {"loop-b.rpk", "по кругу"},        {"dangling.rpk", "в никуда"},
   };
   const fs::path folders[] = {bad, folder_.path() / "missing.rpk"};
   Result<ImportSummary> imported = ImportDumps(*reg, folders, ProgramLocations());
@@ -270,9 +268,8 @@ TEST_P(RegisterTest, CheckFindsADumpThatNoLongerMatchesItsDigest) {
 
   // Damaged behind the program's back: other bytes under the older dump's
   // digest, and a content that is no zstd at all.
-  std::unique_ptr<SqlConnection> raw =
-      GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
-                                       : OpenPostgresConnection(target_).value();
+  std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
+                                                                        : OpenPostgresConnection(target_).value();
   const std::string other = CompressDump(std::string(kDumpImageSize, 'x'));
   const std::string older = DumpDigest(Bytes(kOlder));
   const std::string newer = DumpDigest(Bytes(kNewer));

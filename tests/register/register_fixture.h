@@ -43,7 +43,8 @@ class RegisterTest : public testing::TestWithParam<SqlEngine> {
   // Another empty register on the same engine.
   std::string NewTarget() {
     static int files = 0;
-    if (GetParam() == SqlEngine::kSqlite) return (folder_.path() / ("register" + std::to_string(++files) + ".sqlite")).string();
+    if (GetParam() == SqlEngine::kSqlite)
+      return (folder_.path() / ("register" + std::to_string(++files) + ".sqlite")).string();
     return NewPostgresDatabase();
   }
 

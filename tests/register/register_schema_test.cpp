@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 class SchemaTest : public RegisterTest {
  protected:
   std::unique_ptr<SqlConnection> Raw() {
-    Result<std::unique_ptr<SqlConnection>> raw = GetParam() == SqlEngine::kSqlite
-                                                      ? OpenSqliteConnection(target_, true)
-                                                      : OpenPostgresConnection(target_);
+    Result<std::unique_ptr<SqlConnection>> raw =
+        GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, true) : OpenPostgresConnection(target_);
     EXPECT_TRUE(raw.ok()) << raw.error().message;
     return raw.ok() ? std::move(*raw) : nullptr;
   }

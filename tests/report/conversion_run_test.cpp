@@ -17,7 +17,8 @@ TEST(ConversionRun, HeaderOnlyLayoutOpensSelectsAndFinishes) {
   EXPECT_EQ(out.status, "Отчет создан.");
   std::string open = "open " + (f.folder.path() / "Отчет.xlsx").string();
   EXPECT_EQ(out.trace, (std::vector<std::string>{open, "select 1", "select 1", "release", "finish"}));
-  EXPECT_EQ(out.progress, (Progress{{"Создание отчета...", 0}, {"Загрузка данных из файла...", 0}, {"Отчет создан.", 0}}));
+  EXPECT_EQ(out.progress,
+            (Progress{{"Создание отчета...", 0}, {"Загрузка данных из файла...", 0}, {"Отчет создан.", 0}}));
 }
 
 TEST(ConversionRun, ProgressFollowsTheLineIndexAndUnknownKeywordsArePassedOver) {
@@ -82,11 +83,12 @@ TEST(ConversionRun, LayoutErrorsEndTheRunNamingLineAndReason) {
       {"negative offset", {Field("-4", "Int", "1")}, "строка 3 ", "отрицательное смещение -4"},
       {"width not a number", {Field("1", "Char", "w")}, "строка 3 ", "столбец 4 (ширина)"},
       {"scale not a number", {Field("1", "Int", "1", "x")}, "строка 3 ", "столбец 5 (масштаб)"},
-      {"text without suffix", {Tabs({"п", "1", "0", "Int", "1", "1", "1", "A1", "A1", "pre"})}, "строка 3 ",
+      {"text without suffix",
+       {Tabs({"п", "1", "0", "Int", "1", "1", "1", "A1", "A1", "pre"})},
+       "строка 3 ",
        "нет столбца 11 (суффикс)"},
       {"sheet the workbook lacks", {Field("1", "Int", "1", "1", "9")}, "строка 3 ", "В книге нет листа 9"},
-      {"cycle field line", {cycle, Tabs({"f", "0", "0", "CycleBin", "1", "9", "1", "0"})}, "строка 4 ",
-       "номер бита"},
+      {"cycle field line", {cycle, Tabs({"f", "0", "0", "CycleBin", "1", "9", "1", "0"})}, "строка 4 ", "номер бита"},
   };
   for (const Case& c : cases) {
     RunFixture f;

@@ -29,9 +29,7 @@ std::string Header(int fields, int width, int slots, const std::string& last = "
                "A2", last, std::to_string(size), std::to_string(checksum_last), std::to_string(kBase)});
 }
 
-std::string IdField(int column = 0) {
-  return Tabs({"id", "0", "", "CycleInt", "1", "1", "", std::to_string(column)});
-}
+std::string IdField(int column = 0) { return Tabs({"id", "0", "", "CycleInt", "1", "1", "", std::to_string(column)}); }
 
 // The ids in column 0 of the written table, up to the first empty cell.
 std::vector<int> Ids(const RunFixture& f) {
@@ -92,8 +90,8 @@ TEST(CycleTable, FieldRenderings) {
   for (std::uint8_t b : r) sum = static_cast<std::uint8_t>(sum + b);
   r[15] = static_cast<std::uint8_t>(0xFF - sum);
   for (size_t i = 0; i < r.size(); ++i) f.dump[kBase + i] = r[i];
-  auto field = [](const std::string& offset, const std::string& type, const std::string& size,
-                  const std::string& scale, const std::string& shown, int column) {
+  auto field = [](const std::string& offset, const std::string& type, const std::string& size, const std::string& scale,
+                  const std::string& shown, int column) {
     return Tabs({"f", offset, "", type, size, scale, shown, std::to_string(column)});
   };
   std::vector<std::string> lines = {
@@ -104,19 +102,19 @@ TEST(CycleTable, FieldRenderings) {
       field("6", "CycleInt", "2", "1", "", 3),
       field("6", "CycleInt", "4", "1", "", 4),
       field("6", "CycleInt", "2", "0,01", "", 5),
-      field("10", "CycleBin", "1", "1", "1", 6),    // bit 1 set, shown for 1
-      field("10", "CycleBin", "1", "8", "1", 7),    // bit 8 set
-      field("10", "CycleBin", "1", "2", "1", 8),    // bit 2 clear: empty
-      field("10", "CycleBin", "1", "2", "0", 9),    // bit 2 clear, shown for 0
-      field("10", "Int", "1", "1", "", 10),         // another type word: empty, never dispatched
+      field("10", "CycleBin", "1", "1", "1", 6),  // bit 1 set, shown for 1
+      field("10", "CycleBin", "1", "8", "1", 7),  // bit 8 set
+      field("10", "CycleBin", "1", "2", "1", 8),  // bit 2 clear: empty
+      field("10", "CycleBin", "1", "2", "0", 9),  // bit 2 clear, shown for 0
+      field("10", "Int", "1", "1", "", 10),       // another type word: empty, never dispatched
       field("10", "CycleInt", "1", "1", "", 11),
-      field("10", "CycleBin", "1", "1", "1", 11),   // same column: the later line wins
-      field("10", "CycleBin", "1", "2", "1", 12),   // ... even when it is empty
+      field("10", "CycleBin", "1", "1", "1", 11),  // same column: the later line wins
+      field("10", "CycleBin", "1", "2", "1", 12),  // ... even when it is empty
   };
   RunOutcome out = f.Run(lines);
   ASSERT_TRUE(out.ok) << out.status;
-  const char* expected[] = {"07.11.15", "07.11.15", "07.11.15 08:45:30", "65535", "-1", "655,35", "1", "1", "",
-                            "0",        "",         "1",                 ""};
+  const char* expected[] = {"07.11.15", "07.11.15", "07.11.15 08:45:30", "65535", "-1", "655,35", "1", "1", "", "0", "",
+                            "1",        ""};
   for (int column = 0; column < 13; ++column) {
     std::string a1 = std::string(1, static_cast<char>('A' + column)) + "2";
     EXPECT_EQ(*f.sink.Cell(2, a1), CellValue(std::string(expected[column]))) << a1;
@@ -180,12 +178,18 @@ TEST(CycleTable, LimitsOfTheFormatEndTheRunNamingTheLine) {
       {"huge table", {Header(1, 0, 2000000), IdField()}, "строка 3 ", "слишком велика"},
       {"missing field lines", {Header(3, 0, 10), IdField()}, "строка 3 ", "строк полей: 3"},
       {"output column beyond F", {Header(1, 0, 10), IdField(2)}, "строка 4 ", "столбец вывода"},
-      {"CycleInt of 5 bytes", {Header(1, 0, 10), Tabs({"f", "0", "", "CycleInt", "5", "1", "", "0"})}, "строка 4 ",
+      {"CycleInt of 5 bytes",
+       {Header(1, 0, 10), Tabs({"f", "0", "", "CycleInt", "5", "1", "", "0"})},
+       "строка 4 ",
        "размер поля"},
-      {"CycleDataTime of 7 bytes", {Header(1, 0, 10), Tabs({"f", "0", "", "CycleDataTime", "7", "0", "", "0"})},
-       "строка 4 ", "размер поля"},
-      {"CycleBin shown value", {Header(1, 0, 10), Tabs({"f", "0", "", "CycleBin", "1", "1", "x", "0"})},
-       "строка 4 ", "столбец 6"},
+      {"CycleDataTime of 7 bytes",
+       {Header(1, 0, 10), Tabs({"f", "0", "", "CycleDataTime", "7", "0", "", "0"})},
+       "строка 4 ",
+       "размер поля"},
+      {"CycleBin shown value",
+       {Header(1, 0, 10), Tabs({"f", "0", "", "CycleBin", "1", "1", "x", "0"})},
+       "строка 4 ",
+       "столбец 6"},
       {"second field line short", {Header(2, 0, 10), IdField(), "f\t0\t\tCycleInt"}, "строка 5 ", "нет столбца 4"},
   };
   for (const Case& c : cases) {

@@ -23,8 +23,8 @@
 #include "base/file_io.h"
 #include "command_run.h"
 #include "report_listing.h"
-#include "test_folder.h"
 #include "sample_dumps.h"
+#include "test_folder.h"
 
 namespace zorvel {
 namespace {
@@ -131,9 +131,8 @@ TEST_P(GoldenReport, MatchesItsGoldenCells) {
   test::CliRun run = test::RunCommand(
       folder.path(), "/usr/bin/env",
       {"LD_PRELOAD=" ZORVEL_FAKETIME_LIBRARY, "FAKETIME=" + ReadingTimeOf(dump), "FAKETIME_DONT_FAKE_MONOTONIC=1",
-       "TZ=UTC", std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0",
-       ZORVEL_CLI, "report", dump.string(), "-o", xlsx.string(), "--program-folder", program.string(),
-       "--decimal-separator", ","});
+       "TZ=UTC", std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0", ZORVEL_CLI,
+       "report", dump.string(), "-o", xlsx.string(), "--program-folder", program.string(), "--decimal-separator", ","});
   ASSERT_EQ(run.exit_code, 0) << dump.filename() << "\n" << run.out << run.err;
 
   Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);

@@ -50,11 +50,7 @@ TEST(LayoutText, ColumnsKeepEmptyPieces) {
     std::vector<std::string_view> columns;
   };
   const Case cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\t\tb", {"a", "", "b"}},
-      {"a\t", {"a", ""}},
-      {"\t", {"", ""}},
+      {"", {}}, {"a", {"a"}}, {"a\t\tb", {"a", "", "b"}}, {"a\t", {"a", ""}}, {"\t", {"", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitColumns(c.line), c.columns) << c.line;
 }

@@ -53,8 +53,11 @@ TEST(LayoutSources, CountersLieWhereTheModelMapsKeepThem) {
   const struct {
     const char* layout;
     DeviceModel model;
-  } cases[] = {{"rpV5M", DeviceModel::kV5M}, {"rpV5B", DeviceModel::kV5B}, {"rpV5C", DeviceModel::kV5C},
-               {"rpV5C_33", DeviceModel::kV5C}, {"rpV3", DeviceModel::kV3}};
+  } cases[] = {{"rpV5M", DeviceModel::kV5M},
+               {"rpV5B", DeviceModel::kV5B},
+               {"rpV5C", DeviceModel::kV5C},
+               {"rpV5C_33", DeviceModel::kV5C},
+               {"rpV3", DeviceModel::kV3}};
   for (const auto& c : cases) {
     const std::vector<Columns> lines = LayoutLines(c.layout);
     for (const CounterField& field : MapOf(c.model).counters) {

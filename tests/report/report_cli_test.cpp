@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,8 +188,8 @@ void ExpectSameCells(const RecordingWorkbookSink& sink, const XlsxCells& xlsx, i
           }
         },
         value);
-    if (!same && ++mismatches <= 10) ADD_FAILURE() << context << " sheet " << sheet << " " << a1 << ": want " << want
-                                                   << ", got " << got;
+    if (!same && ++mismatches <= 10)
+      ADD_FAILURE() << context << " sheet " << sheet << " " << a1 << ": want " << want << ", got " << got;
   }
   EXPECT_EQ(mismatches, 0) << context;
 }
@@ -290,8 +290,8 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
     EXPECT_EQ((cells[{1, "B26"}].type), "n") << context << ": a scaled ShortInt is a number";
     if (c.model == DeviceModel::kV5C) {
       // Version 33 has a layout of its own in the version map, with its template.
-      std::string heading = dump.passport[kRecorderVersionEntry] == "33"
-                                ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
+      std::string heading =
+          dump.passport[kRecorderVersionEntry] == "33" ? "Угол стрелы, град (целые)" : "Угол стрелы, град";
       EXPECT_EQ(Text(cells, 4, "E6"), heading) << context;
     }
   }
@@ -303,7 +303,8 @@ TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopyInMemory) {
   std::filesystem::create_directory(program);
   for (const auto& entry : std::filesystem::directory_iterator(ZORVEL_PROGRAM_DIR)) {
     if (entry.path().extension() != ".xlsx" || entry.path().filename().string().find("5С") != std::string::npos) {
-      if (entry.path().filename() != "zorvel-cli") std::filesystem::copy(entry.path(), program / entry.path().filename());
+      if (entry.path().filename() != "zorvel-cli")
+        std::filesystem::copy(entry.path(), program / entry.path().filename());
     }
   }
   SimulatedDump dump = Simulate(DeviceModel::kV5C, 21, DumpKind::kSai);
@@ -341,8 +342,8 @@ TEST(ReportCli, FailuresExitNonZeroWithTheStatusAndWriteNothing) {
   EXPECT_NE(bad_line.err.find("rpV3.dll\", строка 3 (счет строк с 1): нет столбца 7"), std::string::npos)
       << bad_line.err;
 
-  CliRun missing = RunCli(folder, {"report", (folder.path() / "нет.rpk").string(), "-o", out, "--program-folder",
-                                   ZORVEL_PROGRAM_DIR});
+  CliRun missing = RunCli(
+      folder, {"report", (folder.path() / "нет.rpk").string(), "-o", out, "--program-folder", ZORVEL_PROGRAM_DIR});
   EXPECT_EQ(missing.exit_code, 1);
 
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -389,8 +390,8 @@ TEST(LayoutCli, InstalledLayoutsDecodeToTheirSourcesAndEncodingRefusesWhatCannot
         << name;
   }
   ASSERT_TRUE(WriteFileAtomically(folder.path() / "bad.txt", "строка\r\nеще ✓\r\n").ok());
-  CliRun refused = RunCli(folder, {"layout", "encode", (folder.path() / "bad.txt").string(), "-o",
-                                   (folder.path() / "bad.dll").string()});
+  CliRun refused = RunCli(
+      folder, {"layout", "encode", (folder.path() / "bad.txt").string(), "-o", (folder.path() / "bad.dll").string()});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("строка 2, позиция 5"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "bad.dll"));

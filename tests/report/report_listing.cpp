@@ -74,11 +74,20 @@ std::string Escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -370,7 +379,8 @@ Result<std::string> PackageText(const std::filesystem::path& xlsx) {
     if (!part.ok()) return part.error();
     pugi::xml_node root = part->document_element();
     for (const char* what : {"pageSetup", "pageMargins", "printOptions"}) {
-      if (pugi::xml_node node = root.child(what)) text += "print\t" + title + "\t" + what + "\t" + Attributes(node) + "\n";
+      if (pugi::xml_node node = root.child(what))
+        text += "print\t" + title + "\t" + what + "\t" + Attributes(node) + "\n";
     }
     if (pugi::xml_node fit = root.child("sheetPr").child("pageSetUpPr")) {
       text += "print\t" + title + "\tpageSetUpPr\t" + Attributes(fit) + "\n";
@@ -422,8 +432,8 @@ Result<std::string> PackageText(const std::filesystem::path& xlsx) {
         ++cached;
       }
       text += "chart\t" + part + "\t" + Escaped(f.node().text().get()) + "\t" +
-              cache.child("c:ptCount").attribute("val").value() + " points, " + std::to_string(cached) +
-              " cached\t" + HashText(points) + "\n";
+              cache.child("c:ptCount").attribute("val").value() + " points, " + std::to_string(cached) + " cached\t" +
+              HashText(points) + "\n";
     }
   }
   return text;

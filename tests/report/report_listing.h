@@ -12,10 +12,10 @@
 namespace zorvel::golden {
 
 struct ListedCell {
-  int sheet = 0;      // index into ReportCells::sheets
+  int sheet = 0;  // index into ReportCells::sheets
   int row = 0;
-  int column = 0;     // 1 = A
-  char type = 'n';    // n number, d date or time, s text, b boolean, e error, f formula
+  int column = 0;   // 1 = A
+  char type = 'n';  // n number, d date or time, s text, b boolean, e error, f formula
   // As stored (a number's own digits, a formula after "="); a number whose cell
   // format shows a date or time as "2017-12-25", "2015-11-07 08:45:30" or,
   // for a time alone, "9990:24:00".

@@ -120,9 +120,9 @@ TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibraryAndSaysWhichFileOrWhy) {
   // A dump of no known model has no layout to look for.
   request.file_name = "a.rpk";
   request.passport[kModelEntry] = "нет";
-  EXPECT_EQ(PrepareReport(request).error().message,
-            "Нет библиотеки. Модель регистратора не определена (файл \"" + (work() / "a.rpk").string() +
-                "\", в паспорте записано \"нет\").");
+  EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки. Модель регистратора не определена (файл \"" +
+                                                        (work() / "a.rpk").string() +
+                                                        "\", в паспорте записано \"нет\").");
   // A known model: the layout file looked for is named with its full path.
   request.passport[kModelEntry] = "ВИТ-3";
   request.passport[kRecorderVersionEntry] = "1.2";

@@ -31,8 +31,8 @@ inline std::string Tabs(std::initializer_list<std::string> columns) {
 // A scalar field line: name, A, B, type, W, scale, sheet, first, last, prefix,
 // separator, suffix.
 inline std::string Field(const std::string& offset, const std::string& type, const std::string& width,
-                         const std::string& scale = "1", const std::string& sheet = "1",
-                         const std::string& cell = "A1", const std::string& second = "0") {
+                         const std::string& scale = "1", const std::string& sheet = "1", const std::string& cell = "A1",
+                         const std::string& second = "0") {
   return Tabs({"поле", offset, second, type, width, scale, sheet, cell, cell, "<", ".", ">"});
 }
 
@@ -76,8 +76,7 @@ class RunFixture {
     RunOutcome outcome;
     ConversionRun run(
         std::move(report), sink,
-        [&outcome](std::string_view status, int progress) { outcome.progress.emplace_back(status, progress); },
-        &stop);
+        [&outcome](std::string_view status, int progress) { outcome.progress.emplace_back(status, progress); }, &stop);
     outcome.ok = run.Run().ok();
     outcome.status = run.StatusText();
     outcome.trace = sink.Trace();

@@ -46,9 +46,13 @@ TEST(ScalarConverters, IntegerTypesReadTheirWidthAndSignedness) {
       {"Int second offset greater", {7}, Field("100", "Int", "1", "1", "1", "A1", "300"), Text("<9>")},
       {"Int second offset 0 is none", {7}, Field("100", "Int", "1", "1", "1", "A1", "0"), Text("<7>")},
       {"Int signed maximum", {0xFF, 0xFF, 0xFF, 0xFF}, Field("100", "Int", "4", "1", "1", "A1", "300"), Text("<9>")},
-      {"ShortInt signed maximum keeps 9 over -1", {0xFF, 0xFF}, Field("100", "ShortInt", "2", "1", "1", "A1", "300"),
+      {"ShortInt signed maximum keeps 9 over -1",
+       {0xFF, 0xFF},
+       Field("100", "ShortInt", "2", "1", "1", "A1", "300"),
        Text("<9>")},
-      {"UShortInt unsigned maximum", {0xFF, 0xFF}, Field("100", "UShortInt", "2", "1", "1", "A1", "300"),
+      {"UShortInt unsigned maximum",
+       {0xFF, 0xFF},
+       Field("100", "UShortInt", "2", "1", "1", "A1", "300"),
        Text("<65535>")},
       {"scale with comma", {123}, Field("100", "UShortInt", "2", "0,1"), CellValue(static_cast<float>(123 * 0.1))},
       {"scale with full stop", {123}, Field("100", "UShortInt", "2", "0.1"), CellValue(static_cast<float>(123 * 0.1))},
@@ -66,15 +70,18 @@ TEST(ScalarConverters, ByteTextsAndDurations) {
       {"UChar last byte first", {1, 2, 3}, Field("100", "UChar", "3"), Text("<3.2.1.>")},
       {"Hex upper case", {0x0A, 0xFF, 0x3}, Field("100", "Hex", "3"), Text("<03.FF.0A.>")},
       {"Hex width 0", {1}, Field("100", "Hex", "0"), Text("<>")},
-      {"Hex width cut to 50", long_text, Field("100", "Hex", "70"), [] {
+      {"Hex width cut to 50", long_text, Field("100", "Hex", "70"),
+       [] {
          std::string s = "<";
          for (int i = 0; i < 50; ++i) s += "78.";
          return CellValue(s + ">");
        }()},
-      {"Time", {0x8D, 0x0E}, Field("100", "Time", "2", "1"), Text("<1:02:05>")},  // 3725 s
+      {"Time", {0x8D, 0x0E}, Field("100", "Time", "2", "1"), Text("<1:02:05>")},                    // 3725 s
       {"Time over a day", {0xCD, 0x5F, 0x01}, Field("100", "Time", "4", "1"), Text("<25:01:01>")},  // 90061 s
       {"Time multiplier", {61}, Field("100", "Time", "1", "60"), Text("<1:01:00>")},
-      {"Time unsigned maximum", {0xFF, 0xFF, 0xFF, 0xFF}, Field("100", "Time", "4", "1", "1", "A1", "300"),
+      {"Time unsigned maximum",
+       {0xFF, 0xFF, 0xFF, 0xFF},
+       Field("100", "Time", "4", "1", "1", "A1", "300"),
        Text("<1193046:28:15>")},
   });
 }
@@ -85,11 +92,9 @@ TEST(ScalarConverters, DatesFollowTheModel) {
       {"ВИТ-5М W3", {0x12, 0x25, 0x17, 0x20}, Field("100", "Data", "3"), Text("<25.12.17>"), "ВИТ-5М"},
       {"ВИТ-5С", {0x25, 0x12, 0x17}, Field("100", "Data", "3"), Text("<25.12.17>"), "ВИТ-5С"},
       {"ВИТ-5Б", {0x25, 0x12, 0x17}, Field("100", "Data", "3"), Text("<25.12.17>"), "ВИТ-5Б"},
-      {"ВИТ-3 clock", {0x45, 0x13, 0x07, 0x11, 0x15}, Field("100", "Data", "5"), Text("<13:45 07.11.2015>"),
-       "ВИТ-3"},
+      {"ВИТ-3 clock", {0x45, 0x13, 0x07, 0x11, 0x15}, Field("100", "Data", "5"), Text("<13:45 07.11.2015>"), "ВИТ-3"},
       {"ВИТ-3 all zero", {0, 0, 0, 0, 0}, Field("100", "Data", "5"), Text("<>"), "ВИТ-3"},
-      {"ВИТ-3 damaged digits", {0x7F, 0x3F, 0, 0, 0}, Field("100", "Data", "5"), Text("<315:715 00.00.2000>"),
-       "ВИТ-3"},
+      {"ВИТ-3 damaged digits", {0x7F, 0x3F, 0, 0, 0}, Field("100", "Data", "5"), Text("<315:715 00.00.2000>"), "ВИТ-3"},
       {"Data width cut to 6", {0x12, 0x25, 0x17, 0x20}, Field("100", "Data", "9"), Text("<25.12.17>"), "ВИТ-5М"},
   });
 }
@@ -98,8 +103,13 @@ TEST(ScalarConverters, FloatsInTheGeneralFormAndVit3FixedPoint) {
   Check({
       {"0.1 widened", {0xCD, 0xCC, 0xCC, 0x3D}, Field("100", "Float", "4"), Text("<0.100000001490116>")},
       {"separator", {0x00, 0x00, 0xC0, 0x3F}, Field("100", "Float", "4"), Text("<1,5>"), "ВИТ-5С", ','},
-      {"greater of two", {0x00, 0x00, 0x80, 0xBF}, Field("100", "Float", "4", "1", "1", "A1", "300"),
-       Text("<2.5>"), "ВИТ-5С", '.', {0x00, 0x00, 0x20, 0x40}},
+      {"greater of two",
+       {0x00, 0x00, 0x80, 0xBF},
+       Field("100", "Float", "4", "1", "1", "A1", "300"),
+       Text("<2.5>"),
+       "ВИТ-5С",
+       '.',
+       {0x00, 0x00, 0x20, 0x40}},
       {"ВИТ-3 fixed point", {0x00, 0x80, 0x01, 0x00, 0x00}, Field("100", "Float", "5"), Text("1,5"), "ВИТ-3", ','},
       {"ВИТ-3 fifth byte", {0, 0, 0, 0, 1}, Field("100", "Float", "9"), Text("65536"), "ВИТ-3"},
   });

@@ -17,13 +17,13 @@ TEST(PointerCopies, ChoiceFollowsAgreementThenInterruptedWrite) {
     std::optional<std::uint16_t> chosen;
   };
   const Case cases[] = {
-      {2520, 2520, 2530, 2520},         // first agrees with second
-      {2530, 2520, 2520, 2520},         // second and third outvote the first
-      {2530, 2520, 2529, 2530},         // first one ahead of the third
-      {2530, 2520, 2530, 2530},         // first agrees with third
-      {2531, 2520, 2529, std::nullopt}, // two ahead is not an interrupted write
-      {2528, 2520, 2529, std::nullopt}, // one behind neither
-      {0, 7, 65535, std::nullopt},      // no 16-bit wrap-around
+      {2520, 2520, 2530, 2520},          // first agrees with second
+      {2530, 2520, 2520, 2520},          // second and third outvote the first
+      {2530, 2520, 2529, 2530},          // first one ahead of the third
+      {2530, 2520, 2530, 2530},          // first agrees with third
+      {2531, 2520, 2529, std::nullopt},  // two ahead is not an interrupted write
+      {2528, 2520, 2529, std::nullopt},  // one behind neither
+      {0, 7, 65535, std::nullopt},       // no 16-bit wrap-around
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChoosePointerCopy(c.first, c.second, c.third), c.chosen) << c.first << " " << c.second << " " << c.third;
@@ -58,8 +58,7 @@ TEST(RingStart, SlotInsideTheRingElseZero) {
       {std::nullopt, 2020, 10, 2600, 0},  // no copy chosen
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RingStartSlot(c.pointer, c.ring_start, c.record_size, c.slots), c.start)
-        << (c.pointer ? *c.pointer : -1);
+    EXPECT_EQ(RingStartSlot(c.pointer, c.ring_start, c.record_size, c.slots), c.start) << (c.pointer ? *c.pointer : -1);
   }
 }
 

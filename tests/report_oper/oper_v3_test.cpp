@@ -13,11 +13,11 @@ namespace zorvel {
 namespace {
 
 using testing::BlankDump;
+using ::testing::ElementsAre;
 using testing::FakeReportContext;
 using testing::FilledRows;
 using testing::PutRecord;
 using testing::Show;
-using ::testing::ElementsAre;
 
 constexpr int kRecords = 11000;
 const LocalDateTime kExportTime{2025, 6, 1, 12, 0, 0};
@@ -28,8 +28,13 @@ std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4
 // own index in bytes 9..10 (column F, shown as n / 10).
 void PutClockRecord(std::vector<std::uint8_t>& dump, int n, int minutes, int seconds = 0) {
   PutRecord(dump, 24 * static_cast<std::size_t>(n), 23,
-            {{0, Bcd(seconds)}, {1, Bcd(minutes % 60)}, {2, Bcd(minutes / 60 % 24)}, {3, Bcd(1 + minutes / 1440)},
-             {4, 0x01}, {9, static_cast<std::uint8_t>(n & 0xFF)}, {10, static_cast<std::uint8_t>(n >> 8)}});
+            {{0, Bcd(seconds)},
+             {1, Bcd(minutes % 60)},
+             {2, Bcd(minutes / 60 % 24)},
+             {3, Bcd(1 + minutes / 1440)},
+             {4, 0x01},
+             {9, static_cast<std::uint8_t>(n & 0xFF)},
+             {10, static_cast<std::uint8_t>(n >> 8)}});
 }
 
 std::vector<int> RecordOrder(const CellArray& values) {
@@ -130,15 +135,13 @@ TEST(ExportOperV3, ImpossibleDatesKeepTheirTextAndNeverCountAsNewest) {
 
 TEST(ExportOperV3, RecordColumns) {
   std::vector<std::uint8_t> dump = BlankDump();
-  PutRecord(dump, 0, 23,
-            {{0, 0x30}, {1, 0x45}, {2, 0x08}, {3, 0x07}, {4, 0x11},
-             {5, 0xFF}, {6, 0xFF},    // -0,01
-             {7, 0xFF}, {8, 0xFF},    // 10 bits: 1023 -> 102,3
-             {9, 0x2C}, {10, 0x01},   // 300 -> 30
-             {11, 0x0C}, {12, 0xFE},  // -500 -> -50
-             {13, 0x01}, {14, 0x00},  // 0,01
-             {15, 0x10}, {16, 0x27},  // 10000 -> 100
-             {17, 0x81}, {18, 0x40}, {19, 0x3C}, {20, 0x02}, {21, 0xFF}, {22, 0x3C}});
+  PutRecord(dump, 0, 23, {{0, 0x30},  {1, 0x45},  {2, 0x08},  {3, 0x07},  {4, 0x11},  {5, 0xFF}, {6, 0xFF},  // -0,01
+                          {7, 0xFF},  {8, 0xFF},   // 10 bits: 1023 -> 102,3
+                          {9, 0x2C},  {10, 0x01},  // 300 -> 30
+                          {11, 0x0C}, {12, 0xFE},  // -500 -> -50
+                          {13, 0x01}, {14, 0x00},  // 0,01
+                          {15, 0x10}, {16, 0x27},  // 10000 -> 100
+                          {17, 0x81}, {18, 0x40}, {19, 0x3C}, {20, 0x02}, {21, 0xFF}, {22, 0x3C}});
   PutRecord(dump, 24, 23, {{3, 0x01}, {4, 0x06}, {7, 0xFF}, {8, 0x03}, {19, 0x25}, {22, 0x25}});
   FakeReportContext ctx(dump, "", ',');
   ASSERT_TRUE(ExportOperV3(ctx, LocalDateTime{2025, 3, 1, 0, 0, 0}));
@@ -154,9 +157,9 @@ TEST(ExportOperV3, RecordColumns) {
   std::vector<std::string> flags;
   for (std::size_t c = 8; c < 32; ++c) flags.push_back(Show(row[c]));
   const std::string one = "int 1", zero = "int 0";
-  EXPECT_EQ(flags, (std::vector<std::string>{one, zero, zero, zero, zero, zero, zero, one,     // 0x81
-                                             zero, one, zero, zero, zero, zero, zero, zero,    // 0x40
-                                             zero, zero, zero, zero, zero, zero, one, zero})); // 0x02
+  EXPECT_EQ(flags, (std::vector<std::string>{one,  zero, zero, zero, zero, zero, zero, one,      // 0x81
+                                             zero, one,  zero, zero, zero, zero, zero, zero,     // 0x40
+                                             zero, zero, zero, zero, zero, zero, one,  zero}));  // 0x02
   EXPECT_EQ(Show(row[35]), "");
   // The upper six bits of byte 8 change nothing; nibbles of 0x25.
   EXPECT_EQ(Show(values[0][1]), "102,3");

@@ -13,13 +13,13 @@ namespace zorvel {
 namespace {
 
 using testing::BlankDump;
+using ::testing::ElementsAre;
 using testing::FakeReportContext;
 using testing::FilledRows;
 using testing::PutRecord;
 using testing::PutU16;
 using testing::PutU32;
 using testing::Show;
-using ::testing::ElementsAre;
 
 constexpr std::size_t kPointerPair = 382;
 constexpr std::size_t kOverloadLog = 766;
@@ -49,8 +49,8 @@ TEST(ExportOperV5B, SixRangesOnThreeSheetsWithFixedProgressSteps) {
   ASSERT_TRUE(ExportOperV5B(ctx));
   EXPECT_THAT(ctx.Trace(), ElementsAre("release", "select 2", "write A5:D3204", "progress 75",  //
                                        "release", "select 3", "write B14:C53", "progress 80",   //
-                                       "write F14:G53", "progress 85", "write J14:K33", "progress 90",
-                                       "write N14:O33", "progress 95",  //
+                                       "write F14:G53", "progress 85", "write J14:K33", "progress 90", "write N14:O33",
+                                       "progress 95",  //
                                        "release", "select 4", "progress 100", "write A7:BX7174"));
   EXPECT_EQ(ctx.SheetNumber(), 4);
   struct Size {
@@ -70,18 +70,25 @@ TEST(ExportOperV5B, OverloadChecksumLeavesTheLastByteOut) {
   std::vector<std::uint8_t> dump = BlankDump();
   for (std::size_t n = 0; n < 4; ++n) {
     PutRecord(dump, kOverloadLog + 10 * n, 8,
-              {{0, 0xFF}, {1, 0xFF}, {2, 0x2C}, {3, 0x01}, {4, static_cast<std::uint8_t>(0xFC + n)},
-               {5, 0x07}, {6, 0x11}, {7, 0x15}});
+              {{0, 0xFF},
+               {1, 0xFF},
+               {2, 0x2C},
+               {3, 0x01},
+               {4, static_cast<std::uint8_t>(0xFC + n)},
+               {5, 0x07},
+               {6, 0x11},
+               {7, 0x15}});
   }
-  dump[kOverloadLog + 10 * 1 + 9] = 0xAB;  // outside the sum: still valid
-  dump[kOverloadLog + 10 * 2 + 8] ^= 1;    // inside the sum: damaged
+  dump[kOverloadLog + 10 * 1 + 9] = 0xAB;     // outside the sum: still valid
+  dump[kOverloadLog + 10 * 2 + 8] ^= 1;       // inside the sum: damaged
   dump[kOverloadLog + 10 * 3199 + 8] = 0xFF;  // the last record, valid on its own
   FakeReportContext ctx(dump, "", ',');
   ASSERT_TRUE(ExportOperV5B(ctx));
   const CellArray& values = ctx.WriteOf("A5", "D3204").values;
   ASSERT_EQ(FilledRows(values), 4u);
-  EXPECT_THAT((std::vector<std::string>{Show(values[0][0]), Show(values[0][1]), Show(values[0][2]), Show(values[0][3])}),
-              ElementsAre("07.11.15", "-0,01", "3", "252"));
+  EXPECT_THAT(
+      (std::vector<std::string>{Show(values[0][0]), Show(values[0][1]), Show(values[0][2]), Show(values[0][3])}),
+      ElementsAre("07.11.15", "-0,01", "3", "252"));
   EXPECT_EQ(Show(values[1][3]), "253");
   EXPECT_EQ(Show(values[2][3]), "255");
   EXPECT_EQ(Show(values[3][0]), "00.00.00");
@@ -94,8 +101,8 @@ TEST(ExportOperV5B, PairTableCountsAboveCapacityShowNothing) {
     const char* first;
     const char* last;
   };
-  const Table tables[] = {{262256, 40, "B14", "C53"}, {262420, 40, "F14", "G53"},
-                          {262584, 20, "J14", "K33"}, {262668, 20, "N14", "O33"}};
+  const Table tables[] = {
+      {262256, 40, "B14", "C53"}, {262420, 40, "F14", "G53"}, {262584, 20, "J14", "K33"}, {262668, 20, "N14", "O33"}};
   // Each scenario gives every table the count `count(capacity)`.
   struct Scenario {
     const char* what;
@@ -164,7 +171,8 @@ TEST(ExportOperV5B, OperationalRingStartsAtAPointerItsComplementConfirms) {
     const CellArray& values = ctx.WriteOf("A7", "BX7174").values;
     EXPECT_EQ(OperSlots(values), c.slots) << c.what;
     // Column A numbers the rows, whatever slot they came from.
-    for (std::size_t r = 0; r < c.slots.size(); ++r) EXPECT_EQ(Show(values[r][0]), "int " + std::to_string(r)) << c.what;
+    for (std::size_t r = 0; r < c.slots.size(); ++r)
+      EXPECT_EQ(Show(values[r][0]), "int " + std::to_string(r)) << c.what;
   }
 }
 
@@ -173,18 +181,16 @@ TEST(ExportOperV5B, OperationalRecordColumns) {
   const std::uint8_t kinds[] = {0x91, 0xA0, 0x00, 0x90};
   for (std::size_t n = 0; n < 4; ++n) {
     PutRecord(dump, kOperRing + 32 * n, 30,
-              {{0, 0x05}, {1, 0x00},    // 0,5
-               {2, 0x01}, {3, 0x00},    // 0,01
-               {4, 0xFF}, {5, 0xFF},    // -0,01
-               {6, 0x2C}, {7, 0x01},    // 30
-               {8, 0xEE}, {9, 0xEE},    // not shown
+              {{0, 0x05},  {1, 0x00},   // 0,5
+               {2, 0x01},  {3, 0x00},   // 0,01
+               {4, 0xFF},  {5, 0xFF},   // -0,01
+               {6, 0x2C},  {7, 0x01},   // 30
+               {8, 0xEE},  {9, 0xEE},   // not shown
                {10, 0x03}, {11, 0x00},  // 0,03
                {12, 0x0C}, {13, 0xFE},  // -500 -> -50
                {14, 0x04}, {15, 0x00},  // 0,04
-               {16, 0x01}, {17, 0x02}, {18, 0x04}, {19, 0x08},
-               {20, 0x10}, {21, 0x20}, {22, 0x40}, {23, 0x80},
-               {24, 0xFF}, {25, 0x07}, {26, 0x11}, {27, 0x15}, {28, 28}, {29, 29},
-               {31, kinds[n]}});
+               {16, 0x01}, {17, 0x02}, {18, 0x04}, {19, 0x08}, {20, 0x10}, {21, 0x20}, {22, 0x40},    {23, 0x80},
+               {24, 0xFF}, {25, 0x07}, {26, 0x11}, {27, 0x15}, {28, 28},   {29, 29},   {31, kinds[n]}});
   }
   FakeReportContext ctx(dump, "", ',');
   ASSERT_TRUE(ExportOperV5B(ctx));
@@ -197,7 +203,8 @@ TEST(ExportOperV5B, OperationalRecordColumns) {
   // Flag bytes in column order 17, 16, 19, 18, 21, 20, 23, 22: one set bit each.
   const int set_bit_column[] = {10 + 6, 18 + 7, 26 + 4, 34 + 5, 42 + 2, 50 + 3, 58 + 0, 66 + 1};
   for (int column = 10; column < 74; ++column) {
-    const bool set = std::find(std::begin(set_bit_column), std::end(set_bit_column), column) != std::end(set_bit_column);
+    const bool set =
+        std::find(std::begin(set_bit_column), std::end(set_bit_column), column) != std::end(set_bit_column);
     EXPECT_EQ(Show(row[static_cast<std::size_t>(column)]), set ? "int 1" : "int 0") << column;
   }
   EXPECT_EQ(Show(row[76]), "");

@@ -12,12 +12,12 @@ namespace zorvel {
 namespace {
 
 using testing::BlankDump;
+using ::testing::ElementsAre;
 using testing::FakeReportContext;
 using testing::FilledRows;
 using testing::PutRecord;
 using testing::PutU16;
 using testing::Show;
-using ::testing::ElementsAre;
 
 constexpr std::size_t kOverloadCopies = 234077;
 constexpr std::size_t kKdsCopies = 234083;
@@ -47,13 +47,12 @@ std::vector<int> OverloadSlots(const CellArray& values) {
 TEST(ExportOperV5C, WritesThreeLogsInOrderWithStatusAndProgressPerRecord) {
   FakeReportContext ctx(BlankDump());
   ASSERT_TRUE(ExportOperV5C(ctx));
-  EXPECT_THAT(ctx.Trace(), ElementsAre(
-      "release", "select 2", "status Загрузка перегрузок...", "progress 0..99 x2601",
-      "status Запись отчета...", "progress 0", "write A5:E2604",
-      "release", "select 3", "status Загрузка КДС...", "progress 0..99 x151",
-      "status Запись отчета...", "progress 0", "write A5:C154",
-      "release", "select 4", "status Загрузка оперативной информации...", "progress 0..99 x7261",
-      "status Запись отчета...", "progress 0", "write A7:BI7299"));
+  EXPECT_THAT(ctx.Trace(),
+              ElementsAre("release", "select 2", "status Загрузка перегрузок...", "progress 0..99 x2601",
+                          "status Запись отчета...", "progress 0", "write A5:E2604", "release", "select 3",
+                          "status Загрузка КДС...", "progress 0..99 x151", "status Запись отчета...", "progress 0",
+                          "write A5:C154", "release", "select 4", "status Загрузка оперативной информации...",
+                          "progress 0..99 x7261", "status Запись отчета...", "progress 0", "write A7:BI7299"));
   EXPECT_EQ(ctx.SheetNumber(), 4);
   EXPECT_EQ(ctx.LineIndex(), 2);
 
@@ -79,11 +78,9 @@ TEST(ExportOperV5C, OverloadRingStartsAtTheChosenPointerAndWraps) {
   };
   // Valid records lie in slots 0, 49, 50, 51 and 2599; slot 52 is damaged.
   const Case cases[] = {
-      {2520, 2520, 2530, {50, 51, 2599, 0, 49}},
-      {2530, 2520, 2520, {50, 51, 2599, 0, 49}},
-      {2530, 2520, 2529, {51, 2599, 0, 49, 50}},
-      {2530, 2520, 2540, {0, 49, 50, 51, 2599}},  // no copy chosen
-      {2000, 2000, 2000, {0, 49, 50, 51, 2599}},  // before the ring
+      {2520, 2520, 2530, {50, 51, 2599, 0, 49}},    {2530, 2520, 2520, {50, 51, 2599, 0, 49}},
+      {2530, 2520, 2529, {51, 2599, 0, 49, 50}},    {2530, 2520, 2540, {0, 49, 50, 51, 2599}},  // no copy chosen
+      {2000, 2000, 2000, {0, 49, 50, 51, 2599}},                                                // before the ring
       {28020, 28020, 28020, {0, 49, 50, 51, 2599}},  // past the ring's last slot
       {28010, 28010, 28010, {2599, 0, 49, 50, 51}},  // the last slot itself
   };
@@ -103,11 +100,14 @@ TEST(ExportOperV5C, OverloadAndKdsRenderings) {
   std::vector<std::uint8_t> dump = BlankDump();
   PutRecord(dump, kOverloadRing, 9,
             {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0x07}, {6, 0x11}, {7, 0x15}, {8, 3}});
-  PutRecord(dump, kOverloadRing + 10, 9, {{0, 0x2C}, {1, 0x01}, {2, 0x0A}, {3, 0x00}, {4, 7}, {5, 0x31}, {6, 0x12}, {7, 0x99}});
+  PutRecord(dump, kOverloadRing + 10, 9,
+            {{0, 0x2C}, {1, 0x01}, {2, 0x0A}, {3, 0x00}, {4, 7}, {5, 0x31}, {6, 0x12}, {7, 0x99}});
   // КДС ring pointer at slot 149: the record there comes first, slot 0 second.
   PutCopies(dump, kKdsCopies, 28024 + 1490, 28024 + 1490, 28024 + 1490);
-  PutRecord(dump, kKdsRing + 1490, 9, {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}, {3, 0x07}, {4, 0x11}, {5, 0x15}, {6, 0x30}, {7, 0x45}, {8, 0x08}});
-  PutRecord(dump, kKdsRing, 9, {{0, 0x10}, {1, 0x00}, {2, 1}, {3, 0x01}, {4, 0x02}, {5, 0x03}, {6, 0x04}, {7, 0x05}, {8, 0x06}});
+  PutRecord(dump, kKdsRing + 1490, 9,
+            {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}, {3, 0x07}, {4, 0x11}, {5, 0x15}, {6, 0x30}, {7, 0x45}, {8, 0x08}});
+  PutRecord(dump, kKdsRing, 9,
+            {{0, 0x10}, {1, 0x00}, {2, 1}, {3, 0x01}, {4, 0x02}, {5, 0x03}, {6, 0x04}, {7, 0x05}, {8, 0x06}});
   FakeReportContext ctx(dump, "", ',');
   ASSERT_TRUE(ExportOperV5C(ctx));
 
@@ -131,17 +131,16 @@ TEST(ExportOperV5C, OverloadAndKdsRenderings) {
 
 // Byte values chosen so that every column shows where it came from.
 void PutOperRecord(std::vector<std::uint8_t>& dump, std::size_t index, std::uint8_t marker) {
-  PutRecord(dump, 32 * index, 31,
-            {{0, 0x07}, {1, 0x11}, {2, 0x15}, {3, 0x30}, {4, 0x45}, {5, 0x08},
-             {6, 0x01}, {7, 0x00},    // 1 -> 0,01
-             {8, 0xFF}, {9, 0xFF},    // -1 -> -0,01
-             {10, 0xFF}, {11, 0xFF},  // unsigned 65535 -> 655,35
-             {12, 0x2C}, {13, 0x01},  // 300
-             {14, 0x02}, {15, 0x00},  // 0,02
-             {16, 0x05}, {17, 0x00},  // 0,5
-             {18, 0x06}, {19, 0x00},  // 0,6
-             {20, 0x81}, {21, marker}, {22, 22}, {23, 23}, {24, 0xFF},
-             {25, 0x80}, {26, 0x40}, {27, 0x01}, {28, 0x02}, {29, 0x04}, {30, 30}});
+  PutRecord(dump, 32 * index, 31, {{0, 0x07},  {1, 0x11},    {2, 0x15},  {3, 0x30},  {4, 0x45},  {5, 0x08},
+                                   {6, 0x01},  {7, 0x00},   // 1 -> 0,01
+                                   {8, 0xFF},  {9, 0xFF},   // -1 -> -0,01
+                                   {10, 0xFF}, {11, 0xFF},  // unsigned 65535 -> 655,35
+                                   {12, 0x2C}, {13, 0x01},  // 300
+                                   {14, 0x02}, {15, 0x00},  // 0,02
+                                   {16, 0x05}, {17, 0x00},  // 0,5
+                                   {18, 0x06}, {19, 0x00},  // 0,6
+                                   {20, 0x81}, {21, marker}, {22, 22},   {23, 23},   {24, 0xFF}, {25, 0x80},
+                                   {26, 0x40}, {27, 0x01},   {28, 0x02}, {29, 0x04}, {30, 30}});
 }
 
 std::vector<std::string> Flags(const CellRow& row, std::size_t first) {
@@ -170,13 +169,14 @@ TEST(ExportOperV5C, OperationalRecordColumns) {
   EXPECT_EQ(Flags(row, 34), (F{zero, zero, zero, zero, zero, zero, one, zero}));  // byte 28 = 0x02
   EXPECT_EQ(Flags(row, 42), (F{zero, zero, zero, zero, zero, zero, zero, one}));  // byte 27 = 0x01
   EXPECT_EQ(Flags(row, 50), (F{zero, zero, zero, zero, zero, one, zero, zero}));  // byte 29 = 0x04
-  EXPECT_EQ(Show(row[61]), "");  // beyond the range
+  EXPECT_EQ(Show(row[61]), "");                                                   // beyond the range
 }
 
 TEST(ExportOperV5C, FieldEIsWholeUnitsOnlyForFirmware33) {
   std::vector<std::uint8_t> dump = BlankDump();
   PutOperRecord(dump, 0, 1);
-  const std::pair<std::string, std::string> cases[] = {{"33", "300"}, {"", "30"}, {"33 ", "30"}, {"3", "30"}, {"333", "30"}};
+  const std::pair<std::string, std::string> cases[] = {
+      {"33", "300"}, {"", "30"}, {"33 ", "30"}, {"3", "30"}, {"333", "30"}};
   for (const auto& [version, shown] : cases) {
     FakeReportContext ctx(dump, version);
     ASSERT_TRUE(ExportOperV5C(ctx));

@@ -39,7 +39,11 @@ int Two(const std::string& text, std::size_t at) { return std::stoi(text.substr(
 // "dd.mm.yy" or "dd.mm.yy hh:mm:ss" as a comparable instant.
 std::tuple<int, int, int, int, int, int> ShortStamp(const std::string& text) {
   const bool timed = text.size() > 8;
-  return {Two(text, 6), Two(text, 3), Two(text, 0), timed ? Two(text, 9) : 0, timed ? Two(text, 12) : 0,
+  return {Two(text, 6),
+          Two(text, 3),
+          Two(text, 0),
+          timed ? Two(text, 9) : 0,
+          timed ? Two(text, 12) : 0,
           timed ? Two(text, 15) : 0};
 }
 
@@ -88,7 +92,7 @@ TEST(SimulatedDumps, V5BOperationalRingComesOutOldestFirst) {
         ++days;
       } else if (days > 0) {
         const std::tuple<int, int, int, int, int, int> at{std::get<0>(day), std::get<1>(day), std::get<2>(day),
-                                                          Two(text, 0), Two(text, 3), Two(text, 6)};
+                                                          Two(text, 0),     Two(text, 3),     Two(text, 6)};
         ASSERT_LE(last, at) << "row " << k;
         last = at;
       }
@@ -110,8 +114,8 @@ TEST(SimulatedDumps, V3RingComesOutOldestFirstEndingWithTheNewest) {
     ASSERT_EQ(rows, ValidRecords(dump.image, v3::kOperLog, 24));
     auto stamp = [&](std::size_t k) {
       const std::string text = Show(values[k][0]);  // "dd.mm.yyyy hh:mm:ss"
-      return std::tuple{std::stoi(text.substr(6, 4)), Two(text, 3), Two(text, 0), Two(text, 11), Two(text, 14),
-                        Two(text, 17)};
+      return std::tuple{
+          std::stoi(text.substr(6, 4)), Two(text, 3), Two(text, 0), Two(text, 11), Two(text, 14), Two(text, 17)};
     };
     for (std::size_t k = 1; k < rows; ++k) ASSERT_LE(stamp(k - 1), stamp(k)) << "row " << k;
   }

@@ -22,10 +22,26 @@ LocalDateTime At(int year, int month, int day, int hour = 12, int minute = 0, in
 
 TEST(V3Clock, YearIsTheLastOneNotAfterTheExport) {
   const ClockCase cases[] = {
-      {"later in the year goes back a year", {0x30, 0x45, 0x08, 0x07, 0x11}, At(2025, 3, 1), "07.11.2024 08:45:30", true},
-      {"earlier in the year keeps it", {0x30, 0x45, 0x08, 0x07, 0x02}, At(2025, 2, 7, 8, 45, 31), "07.02.2025 08:45:30", true},
-      {"the export second itself keeps it", {0x30, 0x45, 0x08, 0x07, 0x02}, At(2025, 2, 7, 8, 45, 30), "07.02.2025 08:45:30", true},
-      {"one second later goes back", {0x30, 0x45, 0x08, 0x07, 0x02}, At(2025, 2, 7, 8, 45, 29), "07.02.2024 08:45:30", true},
+      {"later in the year goes back a year",
+       {0x30, 0x45, 0x08, 0x07, 0x11},
+       At(2025, 3, 1),
+       "07.11.2024 08:45:30",
+       true},
+      {"earlier in the year keeps it",
+       {0x30, 0x45, 0x08, 0x07, 0x02},
+       At(2025, 2, 7, 8, 45, 31),
+       "07.02.2025 08:45:30",
+       true},
+      {"the export second itself keeps it",
+       {0x30, 0x45, 0x08, 0x07, 0x02},
+       At(2025, 2, 7, 8, 45, 30),
+       "07.02.2025 08:45:30",
+       true},
+      {"one second later goes back",
+       {0x30, 0x45, 0x08, 0x07, 0x02},
+       At(2025, 2, 7, 8, 45, 29),
+       "07.02.2024 08:45:30",
+       true},
       {"new year's eve seen in January", {0x59, 0x59, 0x23, 0x31, 0x12}, At(2025, 1, 15), "31.12.2024 23:59:59", true},
   };
   for (const ClockCase& c : cases) {
@@ -41,7 +57,11 @@ TEST(V3Clock, DamagedPartsAreReplacedBeforeTheDateIsBuilt) {
       {"hours 25", {0x00, 0x00, 0x25, 0x01, 0x01}, now, "01.01.2025 00:00:00", true},
       {"day 0", {0x00, 0x00, 0x10, 0x00, 0x03}, now, "01.03.2025 10:00:00", true},
       {"month 13", {0x00, 0x00, 0x10, 0x05, 0x13}, now, "05.01.2025 10:00:00", true},
-      {"seconds 60, minutes with a units nibble of 10", {0x60, 0x5A, 0x10, 0x05, 0x01}, now, "05.01.2025 10:00:00", true},
+      {"seconds 60, minutes with a units nibble of 10",
+       {0x60, 0x5A, 0x10, 0x05, 0x01},
+       now,
+       "05.01.2025 10:00:00",
+       true},
       {"day with a units nibble of 12 reads 312", {0x00, 0x00, 0x10, 0x3C, 0x01}, now, "01.01.2025 10:00:00", true},
       {"tens masked off: 0xC5 seconds is 45", {0xC5, 0x00, 0x10, 0x05, 0x01}, now, "05.01.2025 10:00:45", true},
   };

@@ -59,13 +59,16 @@ std::size_t Damaged(const Image& b, const Ring& r) {
 // A comparable clock value of BCD day, month, year and optionally sec, min, hour.
 using Stamp = std::tuple<int, int, int, int, int, int>;
 Stamp DateTimeAt(const Image& b, std::size_t at, bool with_time) {
-  return {FromBcd(b[at + 2]), FromBcd(b[at + 1]), FromBcd(b[at]), with_time ? FromBcd(b[at + 5]) : 0,
-          with_time ? FromBcd(b[at + 4]) : 0, with_time ? FromBcd(b[at + 3]) : 0};
+  return {FromBcd(b[at + 2]),
+          FromBcd(b[at + 1]),
+          FromBcd(b[at]),
+          with_time ? FromBcd(b[at + 5]) : 0,
+          with_time ? FromBcd(b[at + 4]) : 0,
+          with_time ? FromBcd(b[at + 3]) : 0};
 }
 
 // Rows in time order, some of them, and at least one damaged record skipped.
-void ExpectChronological(const Image& b, const Ring& r, std::size_t start, std::size_t stamp_offset,
-                         bool with_time) {
+void ExpectChronological(const Image& b, const Ring& r, std::size_t start, std::size_t stamp_offset, bool with_time) {
   const std::vector<std::size_t> rows = Traverse(b, r, start);
   ASSERT_GT(rows.size(), 5u);
   for (std::size_t k = 1; k < rows.size(); ++k) {
@@ -186,8 +189,12 @@ TEST(SimulatedLogs, V3RingIsOneRotationOfATimeOrderedLog) {
     // The reading date "dd.mm.yyyy hh:mm" gives the year and the latest possible stamp.
     const std::string& read = dump.passport[kReadingDateEntry];
     const int year = std::stoi(read.substr(6, 4));
-    const Stamp reading{year, std::stoi(read.substr(3, 2)), std::stoi(read.substr(0, 2)), std::stoi(read.substr(11, 2)),
-                        std::stoi(read.substr(14, 2)), 59};
+    const Stamp reading{year,
+                        std::stoi(read.substr(3, 2)),
+                        std::stoi(read.substr(0, 2)),
+                        std::stoi(read.substr(11, 2)),
+                        std::stoi(read.substr(14, 2)),
+                        59};
     std::vector<Stamp> stamps;
     for (std::size_t at : Traverse(b, ring, 0)) {
       Stamp s{year, FromBcd(b[at + 4]), FromBcd(b[at + 3]), FromBcd(b[at + 2]), FromBcd(b[at + 1]), FromBcd(b[at])};

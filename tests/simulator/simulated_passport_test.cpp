@@ -33,7 +33,9 @@ TEST_P(EveryModelAndKind, SelectingTheFileShowsThePassportItWasMadeWith) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const SimulatedDump dump = Simulate(model, seed, kind);
     EXPECT_EQ(dump.passport[kModelEntry], Designation(model));
-    EXPECT_EQ(FileExtension(dump.file_name), kind == DumpKind::kRpk ? ".rpk" : kind == DumpKind::kSai ? ".sai" : ".pkd");
+    EXPECT_EQ(FileExtension(dump.file_name), kind == DumpKind::kRpk   ? ".rpk"
+                                             : kind == DumpKind::kSai ? ".sai"
+                                                                      : ".pkd");
     const auto path = folder.path() / dump.file_name;
     ASSERT_TRUE(WriteFileAtomically(path, dump.file_bytes).ok());
     Result<PassportFields> shown = LoadPassportForFile(path, Now());

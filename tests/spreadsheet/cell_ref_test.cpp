@@ -11,9 +11,9 @@ TEST(CellRef, ParsesReferencesUpToTheGridLimits) {
     std::int32_t row, column;
   };
   const Case cases[] = {
-      {"A1", 1, 1},        {"E2604", 2604, 5},        {"$E$2604", 2604, 5}, {"e$5", 5, 5},
-      {"Z9", 9, 26},       {"AA10", 10, 27},          {"AZ1", 1, 52},       {"BA1", 1, 53},
-      {"ZZ1", 1, 702},     {"AAA1", 1, 703},          {"xfd1", 1, 16384},   {"XFD1048576", 1048576, 16384},
+      {"A1", 1, 1},    {"E2604", 2604, 5}, {"$E$2604", 2604, 5}, {"e$5", 5, 5},
+      {"Z9", 9, 26},   {"AA10", 10, 27},   {"AZ1", 1, 52},       {"BA1", 1, 53},
+      {"ZZ1", 1, 702}, {"AAA1", 1, 703},   {"xfd1", 1, 16384},   {"XFD1048576", 1048576, 16384},
       {"A01", 1, 1},
   };
   for (const Case& c : cases) {
@@ -24,8 +24,8 @@ TEST(CellRef, ParsesReferencesUpToTheGridLimits) {
 }
 
 TEST(CellRef, RefusesMalformedReferencesNamingThem) {
-  for (const char* text : {"", "A", "12", "A0", "XFE1", "AAAA1", "A1048577", "A99999999", "1A", "A1 ", " A1",
-                           "A-1", "A1:B2", "$$A1", "A$$1", "Ж1"}) {
+  for (const char* text : {"", "A", "12", "A0", "XFE1", "AAAA1", "A1048577", "A99999999", "1A", "A1 ", " A1", "A-1",
+                           "A1:B2", "$$A1", "A$$1", "Ж1"}) {
     auto ref = ParseCellRef(text);
     ASSERT_FALSE(ref) << text;
     EXPECT_NE(ref.error().message.find(std::string("\"") + text + "\""), std::string::npos) << ref.error().message;

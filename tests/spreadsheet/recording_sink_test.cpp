@@ -29,9 +29,9 @@ TEST_F(RecordingSinkTest, RecordsCallsInOrderWithArguments) {
   ASSERT_TRUE(sink.WriteValue("C3", "C3", std::int32_t{7}));
   ASSERT_TRUE(sink.WriteArray("A1", "B1", CellArray{{1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}}));
   ASSERT_TRUE(sink.Finish());
-  EXPECT_THAT(sink.Trace(), ElementsAre("open /p/template.xlsx", "select 1", "value E5:E6 = 1.5", "release",
-                                        "select 2", "value A1:A1 = \"текст\"", "value B2:B2 = (empty)",
-                                        "value C3:C3 = int 7", "array A1:B1 2x3", "finish"));
+  EXPECT_THAT(sink.Trace(), ElementsAre("open /p/template.xlsx", "select 1", "value E5:E6 = 1.5", "release", "select 2",
+                                        "value A1:A1 = \"текст\"", "value B2:B2 = (empty)", "value C3:C3 = int 7",
+                                        "array A1:B1 2x3", "finish"));
   EXPECT_TRUE(sink.Finished());
   EXPECT_FALSE(sink.IsOpen());
 }
@@ -72,8 +72,8 @@ TEST_F(RecordingSinkTest, RefusesWritesTheWorkbookWouldNot) {
   };
   const Case cases[] = {
       {"bad reference", [](auto& s) { return s.WriteValue("A0", "B2", 1); }, "\"A0\""},
-      {"range over the cell bound",
-       [](auto& s) { return s.WriteValue("A1", "XFD1048576", std::string("x")); }, "A1:XFD1048576"},
+      {"range over the cell bound", [](auto& s) { return s.WriteValue("A1", "XFD1048576", std::string("x")); },
+       "A1:XFD1048576"},
   };
   for (const Case& c : cases) {
     auto r = c.write(sink);

@@ -89,11 +89,10 @@ std::string SheetPart(const std::string& sheet_data, const std::string& before_d
 
 Parts MinimalWorkbook(const std::vector<std::string>& sheets, const std::string& calc_chain) {
   std::string types = kContentTypesHead;
-  std::string workbook =
-      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-      "\n"
-      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+  std::string workbook = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                         "\n"
+                         R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
   std::string rels =
       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
       "\n"
@@ -105,15 +104,18 @@ Parts MinimalWorkbook(const std::vector<std::string>& sheets, const std::string&
     types += R"(<Override PartName="/xl/worksheets/sheet)" + n +
              R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
     workbook += R"(<sheet name="S)" + n + R"(" sheetId=")" + n + R"(" r:id="rId)" + n + R"("/>)";
-    rels += R"(<Relationship Id="rId)" + n +
-            R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet)" +
-            n + R"(.xml"/>)";
+    rels +=
+        R"(<Relationship Id="rId)" + n +
+        R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet)" +
+        n + R"(.xml"/>)";
     parts.emplace_back("xl/worksheets/sheet" + n + ".xml", sheets[i]);
   }
   workbook += "</sheets><calcPr calcId=\"191029\"/></workbook>";
   if (!calc_chain.empty()) {
-    types += R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)";
-    rels += R"(<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/>)";
+    types +=
+        R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)";
+    rels +=
+        R"(<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/>)";
     parts.emplace_back("xl/calcChain.xml",
                        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                        "\n"
@@ -122,18 +124,20 @@ Parts MinimalWorkbook(const std::vector<std::string>& sheets, const std::string&
   }
   types += "</Types>";
   rels += "</Relationships>";
-  parts.insert(parts.begin(), {
-                                  {"[Content_Types].xml", types},
-                                  {"_rels/.rels",
-                                   R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                                   "\n"
-                                   R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                   R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
-                                   R"(</Relationships>)"},
-                                  {"xl/workbook.xml", workbook},
-                                  {"xl/_rels/workbook.xml.rels", rels},
-                                  {"xl/styles.xml", kStyles},
-                              });
+  parts.insert(
+      parts.begin(),
+      {
+          {"[Content_Types].xml", types},
+          {"_rels/.rels",
+           R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           "\n"
+           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+           R"(</Relationships>)"},
+          {"xl/workbook.xml", workbook},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/styles.xml", kStyles},
+      });
   return parts;
 }
 

@@ -42,11 +42,14 @@ TEST(XlsxCellText, EscapesWhatXmlOrTheFormatWouldAlter) {
       {"a<b&c>\"'", "a&lt;b&amp;c&gt;\"'"},
       {"\x01\x1f", "_x0001__x001F_"},
       {"\t\n", "\t\n"},
-      {"a\r\nb", "a_x000D_\nb"},           // XML readers would turn CR into LF
-      {"_x0041_", "_x005F_x0041_"},        // else read back as "A"
+      {"a\r\nb", "a_x000D_\nb"},     // XML readers would turn CR into LF
+      {"_x0041_", "_x005F_x0041_"},  // else read back as "A"
       {"_x41_ _xABCG_ x_", "_x41_ _xABCG_ x_"},
-      {"\xEF\xBF\xBE", "_xFFFE_"},         // not an XML character
-      {"\xff" "a", "\xEF\xBF\xBD" "a"},    // malformed UTF-8
+      {"\xEF\xBF\xBE", "_xFFFE_"},  // not an XML character
+      {"\xff"
+       "a",
+       "\xEF\xBF\xBD"
+       "a"},  // malformed UTF-8
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a lone surrogate
   };
@@ -83,10 +86,10 @@ TEST(XlsxFormulaShift, MovesRelativeReferencesOnly) {
       {"$A$1+A1+$A1+A$1", 2, 1, "$A$1+B3+$A3+B$1"},
       {"SUM(A1:B2)", 0, 1, "SUM(B1:C2)"},
       {"Sheet2!A1+'My sheet'!B2", 1, 0, "Sheet2!A2+'My sheet'!B3"},
-      {"\"A1\"&A1", 1, 0, "\"A1\"&A2"},                        // text stays text
+      {"\"A1\"&A1", 1, 0, "\"A1\"&A2"},  // text stays text
       {"LOG10(A1)+_xlfn.STDEV.S(A1:A3)", 1, 0, "LOG10(A2)+_xlfn.STDEV.S(A2:A4)"},
       {"SUM(A:A)+SUM(1:1)", 1, 1, "SUM(B:B)+SUM(2:2)"},
-      {"SUM(Jan:Mar!A1)", 1, 0, "SUM(Jan:Mar!A2)"},            // a range of sheets, not columns
+      {"SUM(Jan:Mar!A1)", 1, 0, "SUM(Jan:Mar!A2)"},  // a range of sheets, not columns
       {"Tbl1[Col]+[1]Sheet1!A1", 1, 0, "Tbl1[Col]+[1]Sheet1!A2"},
       {"IF(A1>1.5E+3,TRUE,#N/A)", 1, 0, "IF(A2>1.5E+3,TRUE,#N/A)"},
       {"XFC1+B2", 0, 1, "XFD1+C2"},

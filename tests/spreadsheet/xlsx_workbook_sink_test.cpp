@@ -142,9 +142,9 @@ TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
   auto after = ReadCheckedZip(report_path);
   // Parts nobody wrote to are the template's, byte for byte (the charts over
   // written cells and the properties are the report's: see below).
-  for (const char* part : {"xl/worksheets/sheet3.xml", "xl/chartsheets/sheet1.xml", "xl/drawings/drawing2.xml",
-                           "xl/drawings/_rels/drawing2.xml.rels", "xl/worksheets/_rels/sheet2.xml.rels",
-                           "xl/sharedStrings.xml"}) {
+  for (const char* part :
+       {"xl/worksheets/sheet3.xml", "xl/chartsheets/sheet1.xml", "xl/drawings/drawing2.xml",
+        "xl/drawings/_rels/drawing2.xml.rels", "xl/worksheets/_rels/sheet2.xml.rels", "xl/sharedStrings.xml"}) {
     ASSERT_TRUE(before.count(part)) << part;
     EXPECT_EQ(after[part], before[part]) << part;
   }
@@ -160,38 +160,38 @@ TEST(XlsxWorkbookSink, FillsTheTemplateAndKeepsEverythingElse) {
   const std::set<std::string>& lines = books[1];
   ASSERT_FALSE(lines.empty());
   EXPECT_THAT(lines, IsSupersetOf(Untouched(template_lines, {"Паспорт!B3", "Паспорт!B4", "Паспорт!B5", "Паспорт!C3",
-                                                              "Паспорт!C4", "Паспорт!D3", "Паспорт!D4"})));
+                                                             "Паспорт!C4", "Паспорт!D3", "Паспорт!D4"})));
   xlsx_test::ExpectLines(lines,
                          {
-                         "sheets Паспорт|Журнал|Прочее",
-                         "cell Паспорт!B3 n 0.10000000149011612",
-                         "style Паспорт!B3 0.000|False",
-                         "cell Паспорт!B4 s новое",
-                         "style Паспорт!B4 General|True",
-                         "cell Паспорт!B5 n 7",
-                         "cell Паспорт!C3 s y",
-                         "cell Паспорт!D3 s x",
-                         "cell Паспорт!C4 s x",
-                         "cell Паспорт!D4 s x",
-                         "cell Паспорт!B10 f =SUM(B3:B5)",
-                         "cell Паспорт!A12 s   ведущие пробелы",
-                         // openpyxl shows the _xHHHH_ escapes as they stand
-                         "cell Паспорт!A13 s a<b&c>_x0001__x000D_\\n_x005F_x0041_",
-                         "cell Паспорт!A14 e #NUM!",
-                         "merged Паспорт A1:D1",
-                         "freeze Паспорт A2",
-                         "header Паспорт Отчет",
-                         "name Total Паспорт!$B$10",
-                         "cell Журнал!A5 d 2024-02-01 00:00:00",  // typed in: a date
-                         "style Журнал!A5 dd.mm.yyyy|False",
-                         "cell Журнал!B5 n 1.5",
-                         "cell Журнал!C5 d 1900-01-03 00:00:00",
-                         "style Журнал!C5 dd.mm.yyyy|False",  // a new cell takes its column's format
-                         "cell Журнал!A6 s x",
-                         "style Журнал!B6 0.000|False",  // ... or its formatted row's
-                         "style Журнал!C6 0.000|False",
-                         "cell Прочее!A1 s не трогать",
-                         "cell Прочее!A2 n 42",
+                             "sheets Паспорт|Журнал|Прочее",
+                             "cell Паспорт!B3 n 0.10000000149011612",
+                             "style Паспорт!B3 0.000|False",
+                             "cell Паспорт!B4 s новое",
+                             "style Паспорт!B4 General|True",
+                             "cell Паспорт!B5 n 7",
+                             "cell Паспорт!C3 s y",
+                             "cell Паспорт!D3 s x",
+                             "cell Паспорт!C4 s x",
+                             "cell Паспорт!D4 s x",
+                             "cell Паспорт!B10 f =SUM(B3:B5)",
+                             "cell Паспорт!A12 s   ведущие пробелы",
+                             // openpyxl shows the _xHHHH_ escapes as they stand
+                             "cell Паспорт!A13 s a<b&c>_x0001__x000D_\\n_x005F_x0041_",
+                             "cell Паспорт!A14 e #NUM!",
+                             "merged Паспорт A1:D1",
+                             "freeze Паспорт A2",
+                             "header Паспорт Отчет",
+                             "name Total Паспорт!$B$10",
+                             "cell Журнал!A5 d 2024-02-01 00:00:00",  // typed in: a date
+                             "style Журнал!A5 dd.mm.yyyy|False",
+                             "cell Журнал!B5 n 1.5",
+                             "cell Журнал!C5 d 1900-01-03 00:00:00",
+                             "style Журнал!C5 dd.mm.yyyy|False",  // a new cell takes its column's format
+                             "cell Журнал!A6 s x",
+                             "style Журнал!B6 0.000|False",  // ... or its formatted row's
+                             "style Журнал!C6 0.000|False",
+                             "cell Прочее!A1 s не трогать",
+                             "cell Прочее!A2 n 42",
                          },
                          {"cell Журнал!D5", "cell Журнал!D6", "cell Журнал!A7", "cell Журнал!C6"}, "report");
 }
@@ -216,12 +216,12 @@ TEST(XlsxWorkbookSink, StoresWrittenTextsAsTypedIn) {
     lxw_format* elapsed = format("[h]:mm:ss");
     lxw_format* bold = format(nullptr, true);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "S1");
-    worksheet_write_blank(sheet, 1, 1, text);      // B2
-    worksheet_write_blank(sheet, 3, 1, tenths);    // B4
-    worksheet_write_blank(sheet, 4, 1, date);      // B5
-    worksheet_write_blank(sheet, 5, 1, elapsed);   // B6
-    worksheet_write_blank(sheet, 9, 1, bold);      // B10
-    worksheet_set_column(sheet, 3, 3, 12, date);   // D: dates
+    worksheet_write_blank(sheet, 1, 1, text);     // B2
+    worksheet_write_blank(sheet, 3, 1, tenths);   // B4
+    worksheet_write_blank(sheet, 4, 1, date);     // B5
+    worksheet_write_blank(sheet, 5, 1, elapsed);  // B6
+    worksheet_write_blank(sheet, 9, 1, bold);     // B10
+    worksheet_set_column(sheet, 3, 3, 12, date);  // D: dates
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
   }
 
@@ -230,21 +230,21 @@ TEST(XlsxWorkbookSink, StoresWrittenTextsAsTypedIn) {
   ASSERT_TRUE(sink.OpenTemplate(template_path));
   ASSERT_TRUE(sink.SelectSheet(1));
   const std::pair<const char*, const char*> writes[] = {
-      {"B2", "12345"},             // Text format: stays text
-      {"B3", "12,81"},             // General: a number
-      {"B4", "-34,3"},             // keeps its 0.0
-      {"B5", "25.12.17"},          // keeps its own date format
-      {"B6", "1234:05:00"},        // an elapsed time keeps [h]:mm:ss
-      {"B7", "07.11.15 08:45:30"}, // gets a date and time format
-      {"B8", "00078925"},          // a serial number
-      {"B9", "31.04.17"},          // no such day
-      {"B10", "13:45"},            // a time, and the cell stays bold
+      {"B2", "12345"},              // Text format: stays text
+      {"B3", "12,81"},              // General: a number
+      {"B4", "-34,3"},              // keeps its 0.0
+      {"B5", "25.12.17"},           // keeps its own date format
+      {"B6", "1234:05:00"},         // an elapsed time keeps [h]:mm:ss
+      {"B7", "07.11.15 08:45:30"},  // gets a date and time format
+      {"B8", "00078925"},           // a serial number
+      {"B9", "31.04.17"},           // no such day
+      {"B10", "13:45"},             // a time, and the cell stays bold
       {"B11", "07.11.15 09:00:00"},
   };
   for (const auto& [cell, value] : writes) ASSERT_TRUE(sink.WriteValue(cell, cell, std::string(value)));
   // A dated column that also receives times of day, as the ВИТ-5Б log's does.
-  ASSERT_TRUE(sink.WriteArray("D1", "D3", CellArray{{std::string("01.02.24")}, {std::string("15:11:07")},
-                                                    {std::string("1,5")}}));
+  ASSERT_TRUE(sink.WriteArray("D1", "D3",
+                              CellArray{{std::string("01.02.24")}, {std::string("15:11:07")}, {std::string("1,5")}}));
   ASSERT_TRUE(sink.Finish());
 
   auto after = ReadCheckedZip(report_path);
@@ -252,8 +252,7 @@ TEST(XlsxWorkbookSink, StoresWrittenTextsAsTypedIn) {
   pugi::xml_document styles;
   ASSERT_TRUE(styles.load_string(after["xl/styles.xml"].c_str()));
   pugi::xml_node xfs = styles.document_element().child("cellXfs");
-  EXPECT_EQ(std::distance(xfs.children("xf").begin(), xfs.children("xf").end()),
-            xfs.attribute("count").as_int());
+  EXPECT_EQ(std::distance(xfs.children("xf").begin(), xfs.children("xf").end()), xfs.attribute("count").as_int());
   EXPECT_THAT(after["xl/worksheets/sheet1.xml"], HasSubstr(R"(<c r="B11" s="7"><v>42315.375</v></c>)"));
 
   std::set<std::string> lines = ReadWithOpenpyxl({report_path})[0];
@@ -299,13 +298,15 @@ TEST(XlsxWorkbookSink, HandlesTheFormatsTraps) {
       R"(<x:dimension ref="A1"/><x:sheetData><x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)";
   const std::vector<Case> cases = {
       {"written cells interleave with the template's rows and cells",
-       SheetPart(R"(<row r="2"><c r="B2"><v>1</v></c><c r="D2"><v>2</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)"),
+       SheetPart(
+           R"(<row r="2"><c r="B2"><v>1</v></c><c r="D2"><v>2</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)"),
        {{"A2", 10}, {"C2", 11}, {"E2", 12}, {"A3", 13}, {"A7", 14}, {"B5", 15}},
-       {"cell S1!A2 n 10", "cell S1!B2 n 1", "cell S1!C2 n 11", "cell S1!D2 n 2", "cell S1!E2 n 12",
-        "cell S1!A3 n 13", "cell S1!B5 n 15", "cell S1!A7 n 14"},
+       {"cell S1!A2 n 10", "cell S1!B2 n 1", "cell S1!C2 n 11", "cell S1!D2 n 2", "cell S1!E2 n 12", "cell S1!A3 n 13",
+        "cell S1!B5 n 15", "cell S1!A7 n 14"},
        {}},
       {"row attributes survive, an empty row element gets cells, spans go",
-       SheetPart(R"(<row r="3" spans="1:1" ht="30" customHeight="1"/><row r="4" spans="1:1"><c r="A4" s="1"><v>1</v></c></row>)"),
+       SheetPart(
+           R"(<row r="3" spans="1:1" ht="30" customHeight="1"/><row r="4" spans="1:1"><c r="A4" s="1"><v>1</v></c></row>)"),
        {{"B3", std::string("h")}, {"D4", 5}},
        {"height S2 3 30.0", "cell S2!B3 s h", "cell S2!A4 n 1", "style S2!A4 General|True", "cell S2!D4 n 5"},
        {}},
@@ -315,29 +316,35 @@ TEST(XlsxWorkbookSink, HandlesTheFormatsTraps) {
        {"cell S3!A1 n 5", "cell S3!B1 n 2", "cell S3!A2 n 3", "cell S3!B2 n 9"},
        {}},
       {"an overwritten formula goes, others stay",
-       SheetPart(R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*2</f><v>4</v></c><c r="C1"><f>B1+1</f><v>5</v></c></row>)"),
+       SheetPart(
+           R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*2</f><v>4</v></c><c r="C1"><f>B1+1</f><v>5</v></c></row>)"),
        {{"B1", 100}},
        {"cell S4!B1 n 100", "cell S4!C1 f =B1+1"},
        {}},
       {"cells sharing an overwritten formula get their own",
-       SheetPart(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2</f><v>2</v></c>)"
-                 R"(<c r="C1"><f t="shared" ref="C1:C3" si="1">$A$1+A1</f><v>2</v></c></row>)"
-                 R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/><v>4</v></c><c r="C2"><f t="shared" si="1"/><v>3</v></c></row>)"
-                 R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f t="shared" si="0"/><v>6</v></c><c r="C3"><f t="shared" si="1"/><v>4</v></c></row>)"),
+       SheetPart(
+           R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2</f><v>2</v></c>)"
+           R"(<c r="C1"><f t="shared" ref="C1:C3" si="1">$A$1+A1</f><v>2</v></c></row>)"
+           R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/><v>4</v></c><c r="C2"><f t="shared" si="1"/><v>3</v></c></row>)"
+           R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f t="shared" si="0"/><v>6</v></c><c r="C3"><f t="shared" si="1"/><v>4</v></c></row>)"),
        {{"B1", std::string("заменено")}, {"C2", 0}},
-       {"cell S5!B1 s заменено", "cell S5!B2 f =A2*2", "cell S5!B3 f =A3*2", "cell S5!C1 f =$A$1+A1",
-        "cell S5!C2 n 0", "cell S5!C3 f =$A$1+A3"},
+       {"cell S5!B1 s заменено", "cell S5!B2 f =A2*2", "cell S5!B3 f =A3*2", "cell S5!C1 f =$A$1+A1", "cell S5!C2 n 0",
+        "cell S5!C3 f =$A$1+A3"},
        {}},
       {"clearing keeps a cell's format and drops its value and type",
-       SheetPart(R"(<row r="1"><c r="A1" s="2"><v>1.5</v></c><c r="B1" t="inlineStr"><is><t>old</t></is></c><c r="C1"><v>3</v></c></row>)"),
+       SheetPart(
+           R"(<row r="1"><c r="A1" s="2"><v>1.5</v></c><c r="B1" t="inlineStr"><is><t>old</t></is></c><c r="C1"><v>3</v></c></row>)"),
        {{"A1", CellValue{}}, {"B1", CellValue{}}, {"C1", std::string()}},
        {"style S6!A1 0.000|False"},
        {"cell S6!A1", "cell S6!B1", "cell S6!C1"}},
-      {"a namespace prefix is kept on new markup", prefixed, {{"B2", std::string("п")}},
+      {"a namespace prefix is kept on new markup",
+       prefixed,
+       {{"B2", std::string("п")}},
        {"cell S7!A1 n 1", "cell S7!B2 s п"},
        {}},
       {"column formats, a full cell, float precision",
-       SheetPart("", R"(<dimension ref="A1"/><cols><col min="3" max="3" width="12" style="2" customWidth="1"/></cols>)"),
+       SheetPart("",
+                 R"(<dimension ref="A1"/><cols><col min="3" max="3" width="12" style="2" customWidth="1"/></cols>)"),
        {{"C5", 1}, {"A1", std::string(40000, 'w')}, {"A2", 3.4028235e38f}, {"A3", -0.0f}},
        {"style S8!C5 0.000|False", "cell S8!C5 n 1", "cell S8!A1 s " + std::string(kMaxCellCharacters, 'w'),
         "cell S8!A2 n 3.4028234663852886e+38", "cell S8!A3 n 0"},
@@ -386,9 +393,10 @@ TEST(XlsxWorkbookSink, ArraySmallerThanItsRangeClearsTheRest) {
   TestFolder folder;
   auto template_path = folder.path() / "t.xlsx";
   auto report_path = folder.path() / "r.xlsx";
-  WriteZip(template_path, MinimalWorkbook({SheetPart(
-                              R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" s="2"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
-                              R"(<row r="2"><c r="A2"><v>4</v></c><c r="B2"><v>5</v></c></row>)")}));
+  WriteZip(template_path,
+           MinimalWorkbook(
+               {SheetPart(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" s="2"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
+                          R"(<row r="2"><c r="A2"><v>4</v></c><c r="B2"><v>5</v></c></row>)")}));
   XlsxWorkbookSink sink(report_path);
   ASSERT_TRUE(sink.OpenTemplate(template_path));
   ASSERT_TRUE(sink.SelectSheet(1));
@@ -426,13 +434,14 @@ TEST(XlsxWorkbookSink, FormulaCellsOfWrittenSheetsLoseTheirCachedResults) {
   auto template_path = folder.path() / "t.xlsx";
   auto report_path = folder.path() / "r.xlsx";
   WriteZip(template_path,
-           MinimalWorkbook({SheetPart(R"(<row r="4"><c r="B4" t="inlineStr"><is><t>старое</t></is></c>)"
-                                      R"(<c r="C4"><f>LEN(B4)</f><v>6</v></c></row>)"
-                                      R"(<row r="5"><c r="C5" t="str"><f>B4&amp;"!"</f><v>старое!</v></c>)"
-                                      R"(<c r="D5" s="1" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)"
-                                      R"(<row r="6"><c r="D6" t="str"><f t="shared" ref="D6:D7" si="0">B4</f><v>x</v></c></row>)"
-                                      R"(<row r="7"><c r="D7" t="str"><f t="shared" si="0"/><v>x</v></c></row>)"),
-                            SheetPart(R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c></row>)")}));
+           MinimalWorkbook(
+               {SheetPart(R"(<row r="4"><c r="B4" t="inlineStr"><is><t>старое</t></is></c>)"
+                          R"(<c r="C4"><f>LEN(B4)</f><v>6</v></c></row>)"
+                          R"(<row r="5"><c r="C5" t="str"><f>B4&amp;"!"</f><v>старое!</v></c>)"
+                          R"(<c r="D5" s="1" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>)"
+                          R"(<row r="6"><c r="D6" t="str"><f t="shared" ref="D6:D7" si="0">B4</f><v>x</v></c></row>)"
+                          R"(<row r="7"><c r="D7" t="str"><f t="shared" si="0"/><v>x</v></c></row>)"),
+                SheetPart(R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c></row>)")}));
   XlsxWorkbookSink sink(report_path);
   ASSERT_TRUE(sink.OpenTemplate(template_path));
   ASSERT_TRUE(sink.SelectSheet(1));
@@ -526,10 +535,13 @@ TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
       {"entry climbing out", make("dots.xlsx", with(good, "../evil.xml", "<a/>")), "\"../evil.xml\""},
       {"absolute entry", make("absolute.xlsx", with(good, "/etc/evil.xml", "<a/>")), "\"/etc/evil.xml\""},
       {"relationship climbing out",
-       make("target.xlsx", with(good, "_rels/.rels",
-                                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="../../etc/workbook.xml"/>)"
-                                R"(</Relationships>)")),
+       make(
+           "target.xlsx",
+           with(
+               good, "_rels/.rels",
+               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="../../etc/workbook.xml"/>)"
+               R"(</Relationships>)")),
        "за пределы книги"},
       {"more unpacked than allowed", bomb, "больше 512 КБ"},
       {"declared size beyond the bound", declared, "шаблон отвергнут"},
@@ -697,8 +709,9 @@ TEST(XlsxWorkbookSink, FillsPageHeadersTitleAndChartCachesFromTheWrittenCells) {
   ASSERT_TRUE(sink.Finish());
 
   auto parts = ReadCheckedZip(report_path);
-  EXPECT_THAT(parts["xl/worksheets/sheet1.xml"],
-              HasSubstr("<oddHeader>&amp;LКран КС-45717 &lt;Р&amp;&amp;Д&gt; № 00001096&amp;RСчитывание —</oddHeader>"));
+  EXPECT_THAT(
+      parts["xl/worksheets/sheet1.xml"],
+      HasSubstr("<oddHeader>&amp;LКран КС-45717 &lt;Р&amp;&amp;Д&gt; № 00001096&amp;RСчитывание —</oddHeader>"));
   EXPECT_THAT(parts["xl/worksheets/sheet2.xml"],
               HasSubstr("<oddFooter>&amp;LКС-45717 &lt;Р&amp;&amp;Д&gt;&amp;RСтраница &amp;P из &amp;N</oddFooter>"));
   EXPECT_THAT(parts["xl/chartsheets/sheet1.xml"], HasSubstr("&amp;LКран КС-45717 &lt;Р&amp;&amp;Д&gt; № 00001096"));
@@ -706,7 +719,8 @@ TEST(XlsxWorkbookSink, FillsPageHeadersTitleAndChartCachesFromTheWrittenCells) {
   // Dates as their serial numbers (days since 1900 and the time as the fraction).
   EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$A$2:$A$5"),
               ::testing::ElementsAre("0=45323.416666666664", "1=45323.458333333336", "2=45324.395833333336"));
-  EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$B$2:$B$5"), ::testing::ElementsAre("0=2.5", "2=7"));
+  EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$B$2:$B$5"),
+              ::testing::ElementsAre("0=2.5", "2=7"));
   // The band counts: 2.5 in [2, 5), 7 at 5 or more.
   pugi::xml_document bands;
   const std::string& bands_xml = parts["xl/charts/chart1.xml"];

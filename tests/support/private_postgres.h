@@ -44,15 +44,15 @@ class PrivatePostgres {
       return false;
     }
     ::chmod(folder_.c_str(), 0755);
-    if (!Run({std::string(kPostgresBin) + "/initdb", "-D", data.string(), "-U", kSuperuser, "-A", "trust",
-              "-E", "UTF8", "--locale=C", "--no-sync", "--no-instructions"})) {
+    if (!Run({std::string(kPostgresBin) + "/initdb", "-D", data.string(), "-U", kSuperuser, "-A", "trust", "-E", "UTF8",
+              "--locale=C", "--no-sync", "--no-instructions"})) {
       return false;
     }
     const std::string options = "-k " + folder_.string() +
                                 " -c listen_addresses='' -c fsync=off -c synchronous_commit=off"
                                 " -c full_page_writes=off -c max_connections=40";
-    started_ = Run({std::string(kPostgresBin) + "/pg_ctl", "-D", data.string(), "-l", ServerLogPath().string(),
-                    "-o", options, "-w", "-t", "60", "start"});
+    started_ = Run({std::string(kPostgresBin) + "/pg_ctl", "-D", data.string(), "-l", ServerLogPath().string(), "-o",
+                    options, "-w", "-t", "60", "start"});
     return started_;
   }
 

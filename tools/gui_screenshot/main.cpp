@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path program_folder = std::filesystem::absolute(argv[1]).lexically_normal();
   const std::string work_folder = std::filesystem::absolute(argv[2]).lexically_normal().string();
   const QString window_picture = QString::fromStdString(std::filesystem::absolute(argv[4]).string());
-  const QString splash_picture = argc > 5 ? QString::fromStdString(std::filesystem::absolute(argv[5]).string()) : QString();
+  const QString splash_picture =
+      argc > 5 ? QString::fromStdString(std::filesystem::absolute(argv[5]).string()) : QString();
   std::error_code ec;
   if (!std::filesystem::is_directory(program_folder, ec)) {
     std::fprintf(stderr, "zorvel-screenshot: нет папки \"%s\"\n", argv[1]);

@@ -83,32 +83,31 @@ void V5MSheets(lxw_workbook* wb, Formats& f) {
   // printed page; only its rows there would. The log with it fits one page
   // wide at full size.
   AddBandChart(wb, sheet, cycles.name, "Циклы по загрузке", "Загрузка, %", "Циклов", Filled(cycles, 3),
-                  {{"до 25", "", "25"},
-                   {"25–49", "25", "50"},
-                   {"50–74", "50", "75"},
-                   {"75–89", "75", "90"},
-                   {"90–99", "90", "100"},
-                   {"100–109", "100", "110"},
-                   {"110 и более", "110", ""}},
-                  cycles.heading_row + 1, 8, f.heading);
+               {{"до 25", "", "25"},
+                {"25–49", "25", "50"},
+                {"50–74", "50", "75"},
+                {"75–89", "75", "90"},
+                {"90–99", "90", "100"},
+                {"100–109", "100", "110"},
+                {"110 и более", "110", ""}},
+               cycles.heading_row + 1, 8, f.heading);
 
   const LogSheet overloads{"Перегрузки", "Перегрузки", 4, 4, 4100};
   AddLogSheet(wb, f, overloads,
-                      {{0, "Дата и время", 19, kDateTime},
-                       {1, "Наработка, ч", 12, kTenths},
-                       {2, "Нагрузка, т", 12, kHundredths},
-                       {3, "Грузоподъемность, т", 12, kHundredths},
-                       {4, "Вылет, м", 12, kHundredths},
-                       {5, "Длина стрелы, м", 12, kHundredths},
-                       {6, "Перегрузка, %"},
-                       {7, "Отключение"},
-                       {8, "Ключ КДС"},
-                       {9, "Ветер, м/с", 12, kTenths}});
+              {{0, "Дата и время", 19, kDateTime},
+               {1, "Наработка, ч", 12, kTenths},
+               {2, "Нагрузка, т", 12, kHundredths},
+               {3, "Грузоподъемность, т", 12, kHundredths},
+               {4, "Вылет, м", 12, kHundredths},
+               {5, "Длина стрелы, м", 12, kHundredths},
+               {6, "Перегрузка, %"},
+               {7, "Отключение"},
+               {8, "Ключ КДС"},
+               {9, "Ветер, м/с", 12, kTenths}});
   ValueOverTime(wb, overloads, 0, 2, "Нагрузка, т");
 
   const LogSheet daily{"Суточные итоги", "Суточные итоги", 4, 4, 516};
-  AddLogSheet(wb, f, daily,
-                      {{0, "Дата", 11, kDate}, {1, "Циклов"}, {2, "Перегрузок"}, {3, "Работа, ч", 12, kTenths}});
+  AddLogSheet(wb, f, daily, {{0, "Дата", 11, kDate}, {1, "Циклов"}, {2, "Перегрузок"}, {3, "Работа, ч", 12, kTenths}});
   ValueOverTime(wb, daily, 0, 1, "Циклов");
 }
 
@@ -172,38 +171,36 @@ void V5BSheets(lxw_workbook* wb, Formats& f) {
 void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
   const LogSheet overloads{"Перегрузки", "Журнал перегрузок", 4, 4, 2604};
   AddLogSheet(wb, f, overloads,
-                                     {{0, "Дата", 11, kDate},
-                                      {1, "Груз, т", 12, kHundredths},
-                                      {2, "Вылет, м", 12, kHundredths},
-                                      {3, "Загрузка, %"},
-                                      {4, "Режим работы"}});
+              {{0, "Дата", 11, kDate},
+               {1, "Груз, т", 12, kHundredths},
+               {2, "Вылет, м", 12, kHundredths},
+               {3, "Загрузка, %"},
+               {4, "Режим работы"}});
   ValueOverTime(wb, overloads, 0, 1, "Груз, т");
 
   const LogSheet kds{"КДС", "Журнал КДС", 4, 4, 154};
   AddLogSheet(wb, f, kds,
-                      {{0, "Дата и время", 19, kDateTime},
-                       {1, "Включение (1) / выключение (0)", 16},
-                       {2, "Код события"}});
+              {{0, "Дата и время", 19, kDateTime}, {1, "Включение (1) / выключение (0)", 16}, {2, "Код события"}});
   ValueOverTime(wb, kds, 0, 1, "Включение (1) / выключение (0)", "dd.mm.yy", true);
 
   // 61 columns, 48 of them flags: as for ВИТ-5Б, pages across on A4 with the
   // date and time of the record on each.
   const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7299, 1};
-  lxw_worksheet* sheet = AddLogSheet(wb, f, oper,
-                      {{0, "Дата и время", 19, kDateTime},
-                       {1, "Груз, т", 12, kHundredths},
-                       {2, "Грузоподъемность, т", 12, kHundredths},
-                       {3, "Вылет, м", 12, kHundredths},
-                       {4, whole_degrees ? "Угол стрелы, град (целые)" : "Угол стрелы, град", 12,
-                        whole_degrees ? kWhole : kTenths},
-                       {5, "Загрузка, %", 12, kHundredths},
-                       {6, "Конфигурация опор"},
-                       {7, "Длина стрелы, м", 12, kTenths},
-                       {8, "Режим работы"},
-                       {9, "Ветер, м/с", 12, kTenths},
-                       {58, "Код датчиков"},
-                       {59, "Напряжение питания, 0,1 В"},
-                       {60, "Код операции"}});
+  lxw_worksheet* sheet = AddLogSheet(
+      wb, f, oper,
+      {{0, "Дата и время", 19, kDateTime},
+       {1, "Груз, т", 12, kHundredths},
+       {2, "Грузоподъемность, т", 12, kHundredths},
+       {3, "Вылет, м", 12, kHundredths},
+       {4, whole_degrees ? "Угол стрелы, град (целые)" : "Угол стрелы, град", 12, whole_degrees ? kWhole : kTenths},
+       {5, "Загрузка, %", 12, kHundredths},
+       {6, "Конфигурация опор"},
+       {7, "Длина стрелы, м", 12, kTenths},
+       {8, "Режим работы"},
+       {9, "Ветер, м/с", 12, kTenths},
+       {58, "Код датчиков"},
+       {59, "Напряжение питания, 0,1 В"},
+       {60, "Код операции"}});
   const int flag_bytes[] = {25, 20, 26, 28, 27, 29};
   for (int g = 0; g < 6; ++g) {
     WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
@@ -245,10 +242,8 @@ struct Template {
 };
 
 constexpr Template kTemplates[] = {
-    {"Отчет ВИТ-5М.xlsx", "ВИТ-5М", Kind::kV5M},
-    {"Отчет ВИТ-5Б.xlsx", "ВИТ-5Б", Kind::kV5B},
-    {"Отчет ВИТ-5С.xlsx", "ВИТ-5С", Kind::kV5C},
-    {"Отчет ВИТ-5С верс. 33.xlsx", "ВИТ-5С", Kind::kV5C33},
+    {"Отчет ВИТ-5М.xlsx", "ВИТ-5М", Kind::kV5M}, {"Отчет ВИТ-5Б.xlsx", "ВИТ-5Б", Kind::kV5B},
+    {"Отчет ВИТ-5С.xlsx", "ВИТ-5С", Kind::kV5C}, {"Отчет ВИТ-5С верс. 33.xlsx", "ВИТ-5С", Kind::kV5C33},
     {"Отчет ВИТ-3.xlsx", "ВИТ-3", Kind::kV3},
 };
 
@@ -267,11 +262,21 @@ bool Write(const std::string& folder, const Template& t) {
   int last_row = WritePassportSheet(passport, f, t.model, Counters(t.kind == Kind::kV3));
   SetUpPassportPrinting(passport, last_row);
   switch (t.kind) {
-    case Kind::kV5M: V5MSheets(wb, f); break;
-    case Kind::kV5B: V5BSheets(wb, f); break;
-    case Kind::kV5C: V5CSheets(wb, f, false); break;
-    case Kind::kV5C33: V5CSheets(wb, f, true); break;
-    case Kind::kV3: V3Sheets(wb, f); break;
+    case Kind::kV5M:
+      V5MSheets(wb, f);
+      break;
+    case Kind::kV5B:
+      V5BSheets(wb, f);
+      break;
+    case Kind::kV5C:
+      V5CSheets(wb, f, false);
+      break;
+    case Kind::kV5C33:
+      V5CSheets(wb, f, true);
+      break;
+    case Kind::kV3:
+      V3Sheets(wb, f);
+      break;
   }
   lxw_error error = workbook_close(wb);
   if (error != LXW_NO_ERROR) {

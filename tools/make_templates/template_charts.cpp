@@ -11,7 +11,8 @@ lxw_col_t Col(int zero_based) { return static_cast<lxw_col_t>(zero_based); }
 
 std::string ColumnLetters(int zero_based) {
   std::string letters;
-  for (int n = zero_based + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  for (int n = zero_based + 1; n > 0; n = (n - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
   return letters;
 }
 
@@ -80,10 +81,9 @@ void AddScatterChartSheet(lxw_workbook* workbook, const std::string& sheet_name,
   AddChartSheet(workbook, sheet_name, chart);
 }
 
-void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
-                     const std::string& title, const std::string& band_heading, const std::string& count_heading,
-                     const ColumnRange& values, const std::vector<Band>& bands, int row, int column,
-                     lxw_format* heading_format) {
+void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name, const std::string& title,
+                  const std::string& band_heading, const std::string& count_heading, const ColumnRange& values,
+                  const std::vector<Band>& bands, int row, int column, lxw_format* heading_format) {
   worksheet_set_column(sheet, Col(column), Col(column + 1), 12, nullptr);
   worksheet_write_string(sheet, Row(row), Col(column), band_heading.c_str(), heading_format);
   worksheet_write_string(sheet, Row(row), Col(column + 1), count_heading.c_str(), heading_format);
@@ -101,8 +101,7 @@ void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::strin
   lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_COLUMN);
   lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
   chart_series_set_categories(series, sheet_name.c_str(), Row(row + 1), Col(column), Row(band_row), Col(column));
-  chart_series_set_values(series, sheet_name.c_str(), Row(row + 1), Col(column + 1), Row(band_row),
-                          Col(column + 1));
+  chart_series_set_values(series, sheet_name.c_str(), Row(row + 1), Col(column + 1), Row(band_row), Col(column + 1));
   chart_series_set_name(series, count_heading.c_str());
   Label(chart, title, band_heading, count_heading);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);

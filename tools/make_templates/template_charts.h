@@ -55,9 +55,8 @@ struct Band {
 // the filled range, so it follows the report), with a column chart of it on a
 // chart sheet of its own. The table starts at `row` (1-based; its heading row)
 // in `column` (0-based) and the next column.
-void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name,
-                     const std::string& title, const std::string& band_heading, const std::string& count_heading,
-                     const ColumnRange& values, const std::vector<Band>& bands, int row, int column,
-                     lxw_format* heading_format);
+void AddBandChart(lxw_workbook* workbook, lxw_worksheet* sheet, const std::string& sheet_name, const std::string& title,
+                  const std::string& band_heading, const std::string& count_heading, const ColumnRange& values,
+                  const std::vector<Band>& bands, int row, int column, lxw_format* heading_format);
 
 }  // namespace zorvel::templates

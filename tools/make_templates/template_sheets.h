@@ -28,10 +28,10 @@ int HeadingLines(std::string_view text, double width);
 double HeadingWidth(std::string_view text, double width);
 
 // Number formats the report's values are read in.
-inline constexpr const char* kText = "@";            // serial numbers keep their zeros
+inline constexpr const char* kText = "@";  // serial numbers keep their zeros
 inline constexpr const char* kGeneral = "";
-inline constexpr const char* kTenths = "0.0";        // temperatures, angles, wind: 0,1 steps
-inline constexpr const char* kHundredths = "0.00";   // loads and lengths: 0,01 steps
+inline constexpr const char* kTenths = "0.0";       // temperatures, angles, wind: 0,1 steps
+inline constexpr const char* kHundredths = "0.00";  // loads and lengths: 0,01 steps
 inline constexpr const char* kWhole = "0";
 inline constexpr const char* kDate = "dd.mm.yyyy";
 inline constexpr const char* kDateTime = "dd.mm.yyyy hh:mm:ss";

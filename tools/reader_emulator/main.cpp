@@ -51,15 +51,24 @@ bool ParseNumber(std::string_view text, std::size_t& out) {
 bool ApplyFault(std::string_view fault, zorvel::EmulatorSettings& s) {
   constexpr std::size_t kMiddle = zorvel::kDumpImageSize / 2;
   if (fault == "none") return true;
-  if (fault == "no-answer") s.reply.reset();
-  else if (fault == "wrong-reply") s.reply = 0x55;
-  else if (fault == "stale") s.stale_bytes = 100;
-  else if (fault == "short") s.transfer_length = zorvel::kDumpImageSize - 1;
-  else if (fault == "long") s.transfer_length = zorvel::kDumpImageSize + 1;
-  else if (fault == "bad-checksum") s.corrupt_checksum = true;
-  else if (fault == "pause") s.pause_at = kMiddle;
-  else if (fault == "hang-up") s.hang_up_at = kMiddle;
-  else return false;
+  if (fault == "no-answer")
+    s.reply.reset();
+  else if (fault == "wrong-reply")
+    s.reply = 0x55;
+  else if (fault == "stale")
+    s.stale_bytes = 100;
+  else if (fault == "short")
+    s.transfer_length = zorvel::kDumpImageSize - 1;
+  else if (fault == "long")
+    s.transfer_length = zorvel::kDumpImageSize + 1;
+  else if (fault == "bad-checksum")
+    s.corrupt_checksum = true;
+  else if (fault == "pause")
+    s.pause_at = kMiddle;
+  else if (fault == "hang-up")
+    s.hang_up_at = kMiddle;
+  else
+    return false;
   return true;
 }
 
@@ -96,20 +105,27 @@ int main(int argc, char** argv) {
     if (i + 1 >= args.size()) return fail("нет значения параметра", a);
     std::string_view v = args[++i];
     std::size_t n = 0;
-    if (a == "--link") link = v;
+    if (a == "--link")
+      link = v;
     else if (a == "--fault") {
       if (!ApplyFault(v, settings)) return fail("неизвестный режим", v);
-    } else if (!ParseNumber(v, n)) return fail("не число", v);
+    } else if (!ParseNumber(v, n))
+      return fail("не число", v);
     else if (a == "--reply-byte") {
       if (n > 0xFF) return fail("не байт", v);
       settings.reply = static_cast<std::uint8_t>(n);
-    }
-    else if (a == "--stale") settings.stale_bytes = n;
-    else if (a == "--length") settings.transfer_length = n;
-    else if (a == "--pause-at") settings.pause_at = n;
-    else if (a == "--pause-ms") settings.pause = std::chrono::milliseconds(n);
-    else if (a == "--hang-up-at") settings.hang_up_at = n;
-    else return fail("неизвестный параметр", a);
+    } else if (a == "--stale")
+      settings.stale_bytes = n;
+    else if (a == "--length")
+      settings.transfer_length = n;
+    else if (a == "--pause-at")
+      settings.pause_at = n;
+    else if (a == "--pause-ms")
+      settings.pause = std::chrono::milliseconds(n);
+    else if (a == "--hang-up-at")
+      settings.hang_up_at = n;
+    else
+      return fail("неизвестный параметр", a);
   }
   if (dump.empty()) {
     PrintUsage(stderr);

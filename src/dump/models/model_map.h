@@ -101,10 +101,10 @@ struct CycleField {
   std::string_view heading;  // column heading for the report template
   std::size_t offset;        // from the start of the record
   CycleFieldKind kind;
-  std::size_t size;          // bytes read (kBin: always 1)
-  double scale = 1;          // kInt only
-  int bit = 0;               // kBin only: 1..8
-  int shown_value = 1;       // kBin only: the cell shows this when the bit equals it
+  std::size_t size;     // bytes read (kBin: always 1)
+  double scale = 1;     // kInt only
+  int bit = 0;          // kBin only: 1..8
+  int shown_value = 1;  // kBin only: the cell shows this when the bit equals it
 };
 
 struct CycleTable {
@@ -124,9 +124,9 @@ struct CycleTable {
 // How a model's counters keep the values of the layouts' "Data" and "Float"
 // lines, whatever width a line asks for.
 enum class CounterDateForm {
-  kMonthDayYear,  // BCD month, day, year, century (as far as the width reaches)
-  kDayMonthYear,  // BCD day, month, year
-  kSwitchOnClock, // BCD minutes, hours, day, month, year: the last switch-on
+  kMonthDayYear,   // BCD month, day, year, century (as far as the width reaches)
+  kDayMonthYear,   // BCD day, month, year
+  kSwitchOnClock,  // BCD minutes, hours, day, month, year: the last switch-on
 };
 enum class CounterLoadForm {
   kSingle,   // IEEE single, in tonnes

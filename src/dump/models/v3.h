@@ -11,9 +11,9 @@ inline constexpr std::size_t kPassportArea = 264000;
 inline constexpr std::size_t kPassportAreaSize = 116;
 inline constexpr CheckBlock kCheckBlocks[] = {{0, 4}, {4, 7}, {11, 21}, {32, 12}, {66, 50}};
 inline constexpr int kMaxFailures = 0;
-inline constexpr std::size_t kInstallMonth = kPassportArea;      // BCD
-inline constexpr std::size_t kInstallDay = kPassportArea + 1;    // BCD
-inline constexpr std::size_t kInstallYear = kPassportArea + 2;   // BCD, two digits
+inline constexpr std::size_t kInstallMonth = kPassportArea;     // BCD
+inline constexpr std::size_t kInstallDay = kPassportArea + 1;   // BCD
+inline constexpr std::size_t kInstallYear = kPassportArea + 2;  // BCD, two digits
 // What the decoders do not show the recorder still keeps.
 inline constexpr std::size_t kDeviceSerial = kPassportArea + 4;  // 4 BCD bytes, lowest digits first
 inline constexpr TextSlot kCraneModel = {kPassportArea + 11, 20};
@@ -24,12 +24,8 @@ inline constexpr TextSlot kManufacturer = {kPassportArea + 66, 49};
 
 // Trailer of .sai/.pkd files, in reading order.
 inline constexpr TrailerSlot kTrailer[] = {
-    {{270559, 50}, kOwnerEntry},
-    {{270337, 50}, kServiceCompanyEntry},
-    {{270387, 50}, kOperatorEntry},
-    {{270437, 11}, kCertificateEntry},
-    {{270448, 11}, kCertificateValidEntry},
-    {{270459, 17}, kReadingDateEntry},
+    {{270559, 50}, kOwnerEntry},       {{270337, 50}, kServiceCompanyEntry},   {{270387, 50}, kOperatorEntry},
+    {{270437, 11}, kCertificateEntry}, {{270448, 11}, kCertificateValidEntry}, {{270459, 17}, kReadingDateEntry},
 };
 
 // Logs -----------------------------------------------------------------------------

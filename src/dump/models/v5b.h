@@ -13,19 +13,19 @@ inline constexpr std::size_t kPassportArea = 0;
 inline constexpr std::size_t kPassportAreaSize = 352;
 inline constexpr PassportCopy kPassportCopy{160, 176};
 inline constexpr CheckBlock kCheckBlocks[] = {
-    {0, 44},   {176, 44}, {44, 5},   {220, 5},   {49, 43},  {225, 43},
-    {92, 43},  {268, 43}, {135, 21}, {311, 21},  {156, 4},  {332, 4},
+    {0, 44},  {176, 44}, {44, 5},   {220, 5},  {49, 43}, {225, 43},
+    {92, 43}, {268, 43}, {135, 21}, {311, 21}, {156, 4}, {332, 4},
 };
 inline constexpr int kMaxFailures = 5;
-inline constexpr std::size_t kCraneSerial = 0;           // signed 16-bit
-inline constexpr std::size_t kCraneYear = 2;             // signed 16-bit
-inline constexpr std::size_t kVersion = 4;               // binary
-inline constexpr std::size_t kLoadGroup = 6;             // binary
-inline constexpr TextSlot kCraneModel = {7, 13};         // recorder's own letters for Б and П
+inline constexpr std::size_t kCraneSerial = 0;    // signed 16-bit
+inline constexpr std::size_t kCraneYear = 2;      // signed 16-bit
+inline constexpr std::size_t kVersion = 4;        // binary
+inline constexpr std::size_t kLoadGroup = 6;      // binary
+inline constexpr TextSlot kCraneModel = {7, 13};  // recorder's own letters for Б and П
 inline constexpr TextSlot kDeviceSerial = {20, 9};
-inline constexpr std::size_t kInstallDay = 31;           // BCD
-inline constexpr std::size_t kInstallMonth = 32;         // BCD
-inline constexpr std::size_t kInstallYear = 33;          // BCD
+inline constexpr std::size_t kInstallDay = 31;    // BCD
+inline constexpr std::size_t kInstallMonth = 32;  // BCD
+inline constexpr std::size_t kInstallYear = 33;   // BCD
 // The recorder's character generator puts these bytes where cp1251 has Б and П.
 inline constexpr unsigned char kRecorderBe = 0xA0, kCp1251Be = 0xC1;
 inline constexpr unsigned char kRecorderPe = 0xA8, kCp1251Pe = 0xCF;

@@ -14,8 +14,8 @@ inline constexpr std::size_t kPassportArea = kSecondArea;
 inline constexpr std::size_t kPassportAreaSize = 652;
 inline constexpr PassportCopy kPassportCopy{320, 332};
 inline constexpr CheckBlock kCheckBlocks[] = {
-    {0, 94},    {332, 94},  {94, 104},  {426, 104}, {198, 5},  {530, 5},  {203, 50},
-    {535, 50},  {253, 46},  {585, 46},  {299, 17},  {631, 17}, {316, 4},  {648, 4},
+    {0, 94},   {332, 94}, {94, 104}, {426, 104}, {198, 5},  {530, 5}, {203, 50},
+    {535, 50}, {253, 46}, {585, 46}, {299, 17},  {631, 17}, {316, 4}, {648, 4},
 };
 inline constexpr int kMaxFailures = 6;
 inline constexpr TextSlot kDeviceSerial = {kPassportArea, 8};
@@ -25,20 +25,16 @@ inline constexpr std::size_t kCraneSerial = kPassportArea + 94;       // signed 
 inline constexpr std::size_t kCraneYear = kPassportArea + 96;         // signed 16-bit
 inline constexpr std::size_t kLoadGroup = kPassportArea + 98;         // binary
 inline constexpr TextSlot kCraneModel = {kPassportArea + 99, 15};
-inline constexpr std::size_t kInstallDay = kPassportArea + 114;       // BCD
-inline constexpr std::size_t kInstallMonth = kPassportArea + 115;     // BCD
-inline constexpr std::size_t kInstallYear = kPassportArea + 116;      // BCD
+inline constexpr std::size_t kInstallDay = kPassportArea + 114;    // BCD
+inline constexpr std::size_t kInstallMonth = kPassportArea + 115;  // BCD
+inline constexpr std::size_t kInstallYear = kPassportArea + 116;   // BCD
 inline constexpr TextSlot kManufacturer = {kPassportArea + 117, 40};
 
 // Trailer of .sai/.pkd files, in reading order; the slots of entries 15 and 16
 // overlap.
 inline constexpr TrailerSlot kTrailer[] = {
-    {{270337, 50}, kOwnerEntry},
-    {{270387, 50}, kServiceCompanyEntry},
-    {{270437, 50}, kOperatorEntry},
-    {{270487, 20}, kCertificateEntry},
-    {{270507, 20}, kCertificateValidEntry},
-    {{270520, 50}, kReadingDateEntry},
+    {{270337, 50}, kOwnerEntry},       {{270387, 50}, kServiceCompanyEntry},   {{270437, 50}, kOperatorEntry},
+    {{270487, 20}, kCertificateEntry}, {{270507, 20}, kCertificateValidEntry}, {{270520, 50}, kReadingDateEntry},
 };
 
 // Logs -----------------------------------------------------------------------------

@@ -14,8 +14,8 @@ inline constexpr PassportCopy kPassportCopy{130, 184};
 // The pairs lie 184 bytes apart, except (162, 34)/(246, 34), which lies 84 apart:
 // that is how the recorder keeps them, not a typo.
 inline constexpr CheckBlock kCheckBlocks[] = {
-    {0, 26},   {184, 26}, {26, 5},   {210, 5},   {32, 5},    {216, 5},  {38, 46},
-    {222, 46}, {84, 46},  {268, 46}, {162, 34},  {246, 34},  {164, 4},  {348, 4},
+    {0, 26},   {184, 26}, {26, 5},   {210, 5},  {32, 5},   {216, 5}, {38, 46},
+    {222, 46}, {84, 46},  {268, 46}, {162, 34}, {246, 34}, {164, 4}, {348, 4},
 };
 inline constexpr int kMaxFailures = 6;
 inline constexpr std::size_t kCraneSerial = 0;    // 4 BCD bytes, shown from offset 3 down to 0
@@ -42,34 +42,30 @@ inline constexpr TrailerSlot kTrailer[] = {
 // that is the oldest record once the ring has wrapped. A 16-bit pointer is
 // read as signed, so the whole ring lies below 32768.
 inline constexpr CycleField kLoadCycleFields[] = {
-    {"Начало цикла", 0, CycleFieldKind::kDateTime, 6},
-    {"Макс. нагрузка, т", 6, CycleFieldKind::kInt, 2, 0.01},
-    {"Вылет, м", 8, CycleFieldKind::kInt, 2, 0.01},
-    {"Загрузка, %", 10, CycleFieldKind::kInt, 1, 1},
-    {"Перегрузка", 11, CycleFieldKind::kBin, 1, 1, 1, 1},   // bit 1: load above 100 %
-    {"Без опор", 11, CycleFieldKind::kBin, 1, 1, 2, 1},     // bit 2: worked off outriggers
-    {"Длительность, с", 12, CycleFieldKind::kInt, 3, 1},    // 3-byte unsigned
+    {"Начало цикла", 0, CycleFieldKind::kDateTime, 6},    {"Макс. нагрузка, т", 6, CycleFieldKind::kInt, 2, 0.01},
+    {"Вылет, м", 8, CycleFieldKind::kInt, 2, 0.01},       {"Загрузка, %", 10, CycleFieldKind::kInt, 1, 1},
+    {"Перегрузка", 11, CycleFieldKind::kBin, 1, 1, 1, 1},  // bit 1: load above 100 %
+    {"Без опор", 11, CycleFieldKind::kBin, 1, 1, 2, 1},    // bit 2: worked off outriggers
+    {"Длительность, с", 12, CycleFieldKind::kInt, 3, 1},   // 3-byte unsigned
 };
-inline constexpr CycleTable kLoadCycles{
-    "Циклы нагружения", 0x0200, 4, 1984, 16, 15, 0x0400, kLoadCycleFields};
+inline constexpr CycleTable kLoadCycles{"Циклы нагружения", 0x0200, 4, 1984, 16, 15, 0x0400, kLoadCycleFields};
 static_assert(kLoadCycles.End() <= 0x8000);
 
 // Overloads: one record per trip of the protection. Byte 23 is a spare the
 // recorder writes as 0x00 and leaves out of the checksum (K = 22).
 inline constexpr CycleField kOverloadFields[] = {
     {"Дата и время", 0, CycleFieldKind::kDateTime, 6},
-    {"Наработка, ч", 6, CycleFieldKind::kInt, 4, 0.1},       // 4-byte signed, 0.1 h
+    {"Наработка, ч", 6, CycleFieldKind::kInt, 4, 0.1},  // 4-byte signed, 0.1 h
     {"Нагрузка, т", 10, CycleFieldKind::kInt, 2, 0.01},
     {"Грузоподъемность, т", 12, CycleFieldKind::kInt, 2, 0.01},
     {"Вылет, м", 14, CycleFieldKind::kInt, 2, 0.01},
     {"Длина стрелы, м", 16, CycleFieldKind::kInt, 2, 0.01},
     {"Перегрузка, %", 18, CycleFieldKind::kInt, 1, 1},
-    {"Отключение", 19, CycleFieldKind::kBin, 1, 1, 1, 1},    // bit 1: crane motions stopped
-    {"Ключ КДС", 19, CycleFieldKind::kBin, 1, 1, 2, 1},      // bit 2: bypass key was on
+    {"Отключение", 19, CycleFieldKind::kBin, 1, 1, 1, 1},  // bit 1: crane motions stopped
+    {"Ключ КДС", 19, CycleFieldKind::kBin, 1, 1, 2, 1},    // bit 2: bypass key was on
     {"Ветер, м/с", 20, CycleFieldKind::kInt, 2, 0.1},
 };
-inline constexpr CycleTable kOverloads{
-    "Перегрузки", 0x0208, 8, 4096, 24, 22, 0x8000, kOverloadFields};
+inline constexpr CycleTable kOverloads{"Перегрузки", 0x0208, 8, 4096, 24, 22, 0x8000, kOverloadFields};
 
 // Daily totals: one record per working day, written from slot 0 on in slot
 // order; no pointer, the recorder stops writing when the table is full.
@@ -79,8 +75,7 @@ inline constexpr CycleField kDailyTotalFields[] = {
     {"Перегрузок", 5, CycleFieldKind::kInt, 1, 1},
     {"Работа, ч", 6, CycleFieldKind::kInt, 1, 0.1},
 };
-inline constexpr CycleTable kDailyTotals{
-    "Суточные итоги", 0, 0, 512, 8, 7, 0x20000, kDailyTotalFields};
+inline constexpr CycleTable kDailyTotals{"Суточные итоги", 0, 0, 512, 8, 7, 0x20000, kDailyTotalFields};
 
 inline constexpr const CycleTable* kCycleTables[] = {&kLoadCycles, &kOverloads, &kDailyTotals};
 static_assert([] {

@@ -105,9 +105,9 @@ ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separat
   passport_table_ = NewTable(tabs_, "Table_ComparePassport",
                              {QString::fromUtf8("Поле"), QString::fromUtf8("Было"), QString::fromUtf8("Стало")});
   tabs_->addTab(passport_table_, QString::fromUtf8("Паспорт"));
-  counters_table_ = NewTable(tabs_, "Table_CompareCounters",
-                             {QString::fromUtf8("Поле"), QString::fromUtf8("Было"), QString::fromUtf8("Стало"),
-                              QString::fromUtf8("Разница")});
+  counters_table_ = NewTable(
+      tabs_, "Table_CompareCounters",
+      {QString::fromUtf8("Поле"), QString::fromUtf8("Было"), QString::fromUtf8("Стало"), QString::fromUtf8("Разница")});
   tabs_->addTab(counters_table_, QString::fromUtf8("Счетчики"));
   layout->addWidget(tabs_, 1);
 
@@ -142,14 +142,18 @@ void ComparisonDialog::start(const std::filesystem::path& old_dump) {
                                      : QString::fromUtf8("Сравнение..."));
   worker_ = std::make_unique<ComparisonWorker>(old_dump, new_dump_, locations_, decimal_separator_);
   ComparisonWorker* worker = worker_.get();
-  connect(worker, &ComparisonWorker::ended, this, [this, worker] {
-    if (worker == worker_.get()) {
-      onEnded();
-      return;
-    }
-    auto found = std::find_if(retired_.begin(), retired_.end(), [worker](const auto& held) { return held.get() == worker; });
-    if (found != retired_.end()) retired_.erase(found);
-  }, Qt::QueuedConnection);
+  connect(
+      worker, &ComparisonWorker::ended, this,
+      [this, worker] {
+        if (worker == worker_.get()) {
+          onEnded();
+          return;
+        }
+        auto found =
+            std::find_if(retired_.begin(), retired_.end(), [worker](const auto& held) { return held.get() == worker; });
+        if (found != retired_.end()) retired_.erase(found);
+      },
+      Qt::QueuedConnection);
   worker->start();
 }
 
@@ -194,12 +198,14 @@ void ComparisonDialog::showComparison() {
   }
 
   if (!comparison.recorder_known) {
-    warning_->setText(QString::fromUtf8("Внимание: в файле не записан заводской № прибора (или он не читается), "
-                                        "поэтому нельзя сказать, считаны ли файлы с одного регистратора."));
+    warning_->setText(
+        QString::fromUtf8("Внимание: в файле не записан заводской № прибора (или он не читается), "
+                          "поэтому нельзя сказать, считаны ли файлы с одного регистратора."));
     warning_->show();
   } else if (!comparison.same_recorder) {
-    warning_->setText(QString::fromUtf8("Внимание: файлы считаны с разных регистраторов (модель или заводской № "
-                                        "прибора не совпадают). Различия ниже не говорят об истории одного крана."));
+    warning_->setText(
+        QString::fromUtf8("Внимание: файлы считаны с разных регистраторов (модель или заводской № "
+                          "прибора не совпадают). Различия ниже не говорят об истории одного крана."));
     warning_->show();
   }
   std::size_t records = 0;

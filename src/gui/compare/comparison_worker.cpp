@@ -34,8 +34,7 @@ void ComparisonWorker::wait() {
 Result<DumpComparison> ComparisonWorker::run() {
   const StopToken stop(&stop_);
   if (old_dump_.empty()) {
-    std::optional<std::filesystem::path> previous =
-        FindPreviousDump(new_dump_, new_dump_.parent_path(), Now(), stop);
+    std::optional<std::filesystem::path> previous = FindPreviousDump(new_dump_, new_dump_.parent_path(), Now(), stop);
     if (!previous) {
       return Error{"В папке нет более раннего файла этого регистратора. Выберите файл для сравнения."};
     }

@@ -17,9 +17,7 @@ std::pair<int, int> MonthOf(double serial) {
   return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month()))};
 }
 
-bool Dated(const LogValue& value) {
-  return value.kind == LogValueKind::kDate || value.kind == LogValueKind::kDateTime;
-}
+bool Dated(const LogValue& value) { return value.kind == LogValueKind::kDate || value.kind == LogValueKind::kDateTime; }
 
 std::vector<TimedValue> Thinned(std::vector<TimedValue> values, std::size_t max_points) {
   std::sort(values.begin(), values.end(), [](const TimedValue& a, const TimedValue& b) { return a.serial < b.serial; });

@@ -2,8 +2,7 @@
 
 namespace zorvel {
 
-LogsLoader::LogsLoader(std::filesystem::path dump, DataLocations locations, char decimal_separator,
-                       QObject* parent)
+LogsLoader::LogsLoader(std::filesystem::path dump, DataLocations locations, char decimal_separator, QObject* parent)
     : QObject(parent),
       dump_(std::move(dump)),
       locations_(std::move(locations)),

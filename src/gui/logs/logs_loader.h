@@ -29,8 +29,7 @@ struct LoadedLogs {
 class LogsLoader : public QObject {
   Q_OBJECT
  public:
-  LogsLoader(std::filesystem::path dump, DataLocations locations, char decimal_separator,
-             QObject* parent = nullptr);
+  LogsLoader(std::filesystem::path dump, DataLocations locations, char decimal_separator, QObject* parent = nullptr);
   ~LogsLoader() override;
 
   const std::filesystem::path& dump() const { return dump_; }

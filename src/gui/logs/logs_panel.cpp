@@ -134,11 +134,15 @@ void LogsPanel::startLoading() {
   emit progressChanged(0);
   loader_ = std::make_unique<LogsLoader>(dump_, locations_, decimal_separator_);
   LogsLoader* loader = loader_.get();
-  connect(loader, &LogsLoader::progressChanged, this, [this, loader] {
-    const int percent = loader->takeProgress();
-    if (loader == loader_.get()) emit progressChanged(percent);
-  }, Qt::QueuedConnection);
-  connect(loader, &LogsLoader::ended, this, [this, loader] { onLoaderEnded(loader); }, Qt::QueuedConnection);
+  connect(
+      loader, &LogsLoader::progressChanged, this,
+      [this, loader] {
+        const int percent = loader->takeProgress();
+        if (loader == loader_.get()) emit progressChanged(percent);
+      },
+      Qt::QueuedConnection);
+  connect(
+      loader, &LogsLoader::ended, this, [this, loader] { onLoaderEnded(loader); }, Qt::QueuedConnection);
   loader->start();
 }
 
@@ -150,7 +154,8 @@ void LogsPanel::retire(std::unique_ptr<LogsLoader> loader) {
 void LogsPanel::onLoaderEnded(LogsLoader* loader) {
   if (loader != loader_.get()) {
     // A stopped read: let it go, and say whether the stop cut it short.
-    auto found = std::find_if(retired_.begin(), retired_.end(), [loader](const auto& held) { return held.get() == loader; });
+    auto found =
+        std::find_if(retired_.begin(), retired_.end(), [loader](const auto& held) { return held.get() == loader; });
     if (found == retired_.end()) return;
     std::unique_ptr<LogsLoader> done = std::move(*found);
     retired_.erase(found);
@@ -237,7 +242,9 @@ QString LogsPanel::selectedRecordsText() const {
   for (const QModelIndex& index : table_view_->selectionModel()->selectedIndexes()) rows.insert(index.row());
   if (rows.empty()) return {};
   std::vector<std::size_t> records;
-  for (int row : rows) records.push_back(static_cast<std::size_t>(table_view_->proxy().mapToSource(table_view_->proxy().index(row, 0)).row()));
+  for (int row : rows)
+    records.push_back(
+        static_cast<std::size_t>(table_view_->proxy().mapToSource(table_view_->proxy().index(row, 0)).row()));
   return Utf8(TabSeparatedRecords(model->table(), records));
 }
 

@@ -17,5 +17,4 @@ std::vector<QPixmap> DrawModelPictures();
 int PlainPictureIndex(DeviceModel model);
 int SelectedPictureIndex(DeviceModel model);
 
-
 }  // namespace zorvel

@@ -8,7 +8,7 @@ namespace zorvel {
 
 QPixmap DrawSplashPicture();  // 387 × 266
 QIcon DrawWindowIcon();
-QPixmap DrawMailPicture();     // 24 × 24
-QPixmap DrawInternetPicture(); // 24 × 24
+QPixmap DrawMailPicture();      // 24 × 24
+QPixmap DrawInternetPicture();  // 24 × 24
 
 }  // namespace zorvel

@@ -59,7 +59,8 @@ FileListView::FileListView(QWidget* parent)
   header->setSectionResizeMode(1, QHeaderView::Interactive);
   header->resizeSection(1, std::max(kDateColumnWidth, minimumDateColumnWidth()));
 
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list_view_), static_cast<QAbstractItemView*>(report_view_)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(list_view_), static_cast<QAbstractItemView*>(report_view_)}) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,7 +102,8 @@ void FileListView::setViewStyle(ViewStyle style) {
     case ViewStyle::kReport:
       break;
   }
-  QAbstractItemView* shown = view_style_ == ViewStyle::kReport ? static_cast<QAbstractItemView*>(report_view_) : list_view_;
+  QAbstractItemView* shown =
+      view_style_ == ViewStyle::kReport ? static_cast<QAbstractItemView*>(report_view_) : list_view_;
   const bool had_focus = stack_->currentWidget() && stack_->currentWidget()->hasFocus();
   stack_->setCurrentWidget(shown);
   if (had_focus) shown->setFocus();
