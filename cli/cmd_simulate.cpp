@@ -16,6 +16,7 @@
 #include "dump/rpk_file.h"
 #include "locations.h"
 #include "simulator/later_visit.h"
+#include "simulator/model_rows.h"
 #include "simulator/simulator.h"
 #include "terminal_text.h"
 
@@ -57,11 +58,20 @@ constexpr const char* kUsage =
 constexpr int kMaxDays = 3650;
 
 std::optional<DeviceModel> ParseModel(std::string_view text) {
-  if (text == "V5M") return DeviceModel::kV5M;
-  if (text == "V5B") return DeviceModel::kV5B;
-  if (text == "V5C") return DeviceModel::kV5C;
-  if (text == "V3") return DeviceModel::kV3;
+  for (const sim::SimulatorRow& row : sim::SimulatorRows()) {
+    if (text == row.command_line_code) return row.model;
+  }
   return std::nullopt;
+}
+
+// "V5M, V5B, V5C, V3"
+std::string ModelCodes() {
+  std::string codes;
+  for (const sim::SimulatorRow& row : sim::SimulatorRows()) {
+    if (!codes.empty()) codes += ", ";
+    codes += row.command_line_code;
+  }
+  return codes;
 }
 
 std::optional<DumpKind> ParseKind(std::string_view text) {
@@ -114,7 +124,7 @@ int RunSimulate(Args args) {
   CLI::App& app = command_line.app();
   app.add_option_function<std::string>("--model", [&model](const std::string& value) {
     model = ParseModel(value);
-    if (!model) throw ParameterError("неизвестная модель \"" + value + "\" (V5M, V5B, V5C, V3)");
+    if (!model) throw ParameterError("неизвестная модель \"" + value + "\" (" + ModelCodes() + ")");
   });
   app.add_option_function<std::string>("--kind", [&kind](const std::string& value) {
     kind = ParseKind(value);

@@ -33,6 +33,7 @@ void DecodedV5(const RecorderFacts& f, PassportFields& p) {
 constexpr SimulatorRow kRows[] = {
     {
         .model = DeviceModel::kV5M,
+        .command_line_code = "V5M",
         .draw_recorder =
             [](RecorderFacts& f, Prng& rng) {
               f.version = rng.Int(20, 27);
@@ -52,6 +53,7 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5B,
+        .command_line_code = "V5B",
         .draw_recorder =
             [](RecorderFacts& f, Prng& rng) {
               f.version = rng.Int(10, 16);
@@ -71,6 +73,7 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5C,
+        .command_line_code = "V5C",
         .draw_recorder =
             [](RecorderFacts& f, Prng& rng) {
               f.version = rng.Pick(kV5CVersions);
@@ -92,6 +95,7 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV3,
+        .command_line_code = "V3",
         .draw_recorder = [](RecorderFacts& f, Prng& rng) { f.device_serial = Serial(rng, 99999); },
         .device_serial_format = "%05lld",  // typed in by the engineer: the decoder does not show it
         .decoded_entries =
