@@ -1,5 +1,7 @@
 #include "spreadsheet/xlsx_cell_fields.h"
 
+#include "spreadsheet/xlsx_xml_scan.h"
+
 namespace zorvel {
 namespace {
 
@@ -19,23 +21,17 @@ std::string CutToCharacters(std::string text, std::size_t max_characters) {
 // A header text is made of "&" codes: a literal "&" is doubled. Then the whole
 // is the text of an XML element.
 std::string HeaderText(std::string_view value) {
-  std::string out;
+  std::string codes;
   for (char c : value) {
-    switch (c) {
-      case '&':
-        out += "&amp;&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        // Control characters have no place in a header line.
-        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    if (c == '&') {
+      codes += "&&";
+    } else {
+      // Control characters have no place in a header line.
+      codes += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
     }
   }
+  std::string out;
+  AppendXmlText(out, codes);
   return out;
 }
 

@@ -192,6 +192,18 @@ std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
   return hash;
 }
 
+// The workbook's relationships: id -> part path inside the package.
+Result<std::map<std::string, std::string>> WorkbookPartTargets(zip_t* archive) {
+  Result<pugi::xml_document> rels = ParsePart(archive, "xl/_rels/workbook.xml.rels");
+  if (!rels.ok()) return rels.error();
+  std::map<std::string, std::string> targets;
+  for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
+    std::string target = rel.attribute("Target").value();
+    targets[rel.attribute("Id").value()] = target.starts_with("/") ? target.substr(1) : "xl/" + target;
+  }
+  return targets;
+}
+
 }  // namespace
 
 Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
@@ -208,21 +220,16 @@ Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
 
   const std::vector<DateParts> formats = ReadCellFormats(archive.get());
 
-  Result<pugi::xml_document> rels = ParsePart(archive.get(), "xl/_rels/workbook.xml.rels");
-  if (!rels.ok()) return rels.error();
-  std::map<std::string, std::string> targets;
-  for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
-    std::string target = rel.attribute("Target").value();
-    targets[rel.attribute("Id").value()] = target.starts_with("/") ? target.substr(1) : "xl/" + target;
-  }
+  Result<std::map<std::string, std::string>> targets = WorkbookPartTargets(archive.get());
+  if (!targets.ok()) return targets.error();
 
   Result<pugi::xml_document> workbook = ParsePart(archive.get(), "xl/workbook.xml");
   if (!workbook.ok()) return workbook.error();
   ReportCells report;
   for (pugi::xml_node sheet : workbook->child("workbook").child("sheets").children("sheet")) {
     const std::string title = sheet.attribute("name").value();
-    auto target = targets.find(sheet.attribute("r:id").value());
-    if (target == targets.end()) return Error{"worksheet " + title + " has no part"};
+    auto target = targets->find(sheet.attribute("r:id").value());
+    if (target == targets->end()) return Error{"worksheet " + title + " has no part"};
     Result<pugi::xml_document> part = ParsePart(archive.get(), target->second);
     if (!part.ok()) return part.error();
     const auto first_cell = static_cast<std::ptrdiff_t>(report.cells.size());
@@ -360,21 +367,16 @@ Result<std::string> PackageText(const std::filesystem::path& xlsx) {
   if (!archive) return Error{"cannot open " + xlsx.string() + " as a zip archive"};
   std::string text;
 
-  Result<pugi::xml_document> rels = ParsePart(archive.get(), "xl/_rels/workbook.xml.rels");
-  if (!rels.ok()) return rels.error();
-  std::map<std::string, std::string> targets;
-  for (pugi::xml_node rel : rels->child("Relationships").children("Relationship")) {
-    std::string target = rel.attribute("Target").value();
-    targets[rel.attribute("Id").value()] = target.starts_with("/") ? target.substr(1) : "xl/" + target;
-  }
+  Result<std::map<std::string, std::string>> targets = WorkbookPartTargets(archive.get());
+  if (!targets.ok()) return targets.error();
   Result<pugi::xml_document> workbook = ParsePart(archive.get(), "xl/workbook.xml");
   if (!workbook.ok()) return workbook.error();
   std::vector<std::string> titles;
   for (pugi::xml_node sheet : workbook->child("workbook").child("sheets").children("sheet")) {
     const std::string title = Escaped(sheet.attribute("name").value());
     titles.push_back(title);
-    auto target = targets.find(sheet.attribute("r:id").value());
-    if (target == targets.end()) return Error{"sheet " + title + " has no part"};
+    auto target = targets->find(sheet.attribute("r:id").value());
+    if (target == targets->end()) return Error{"sheet " + title + " has no part"};
     Result<pugi::xml_document> part = ParsePart(archive.get(), target->second);
     if (!part.ok()) return part.error();
     pugi::xml_node root = part->document_element();
