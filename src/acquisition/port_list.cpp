@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <system_error>
 
 namespace zorvel {
 namespace {
@@ -37,6 +38,14 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
+// Where a device path leads, symbolic links followed; the path itself when
+// it leads nowhere.
+std::string DeviceBehind(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::canonical(path, ec);
+  return ec ? path.string() : target.string();
+}
+
 }  // namespace
 
 std::vector<SystemPort> OrderPorts(std::vector<SystemPort> ports) {
@@ -44,6 +53,23 @@ std::vector<SystemPort> OrderPorts(std::vector<SystemPort> ports) {
     if (a.usb != b.usb) return a.usb;
     return NaturalLess(a.device, b.device);
   });
+  return ports;
+}
+
+std::map<std::string, std::string> StablePortNames(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    names.emplace(DeviceBehind(it->path()), it->path().string());
+  }
+  return names;
+}
+
+std::vector<SystemPort> WithStableNames(std::vector<SystemPort> ports,
+                                        const std::map<std::string, std::string>& names) {
+  for (SystemPort& port : ports) {
+    if (auto found = names.find(DeviceBehind(port.device)); found != names.end()) port.stable_name = found->second;
+  }
   return ports;
 }
 
@@ -59,7 +85,7 @@ std::vector<SystemPort> ListSystemPorts() {
     if (!port.device.empty()) ports.push_back(std::move(port));
   }
   sp_free_port_list(list);
-  return OrderPorts(std::move(ports));
+  return OrderPorts(WithStableNames(std::move(ports), StablePortNames(kStablePortFolder)));
 }
 
 std::vector<std::string> CandidatePorts(const std::vector<std::string>& command_line,

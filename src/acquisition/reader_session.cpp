@@ -5,6 +5,7 @@
 #include <string_view>
 #include <thread>
 
+#include "acquisition/line_drain.h"
 #include "acquisition/posix_serial_link.h"
 #include "base/file_io.h"
 #include "dump/transfer_checksum.h"
@@ -22,6 +23,8 @@ int Percent(std::size_t position, std::size_t total) { return static_cast<int>(p
 }  // namespace
 
 std::string SearchStatus(const std::string& device) { return "Поиск ПКД-8 (" + device + ")..."; }
+
+std::string DrainStatus(const std::string& device) { return "Ожидание окончания передачи ПКД-8 (" + device + ")..."; }
 
 ReaderSession::ReaderSession(ReadingOptions options, ReportFn report)
     : options_(std::move(options)), report_fn_(std::move(report)) {}
@@ -61,16 +64,30 @@ ReadingEnd ReaderSession::Stopped(SerialLink* port) {
   return Final(ReadingEnd::kStopped, kStatusStopped);
 }
 
-bool ReaderSession::Probe(SerialLink& port) {
-  port.Purge();
-  std::uint8_t stale[kDrainLimit];
-  std::size_t drained = 0;
-  while (drained < kDrainLimit && !StopRequested()) {
-    std::size_t got = port.Read(std::span<std::uint8_t>(stale).subspan(drained));
-    if (got == 0) break;
-    drained += got;
+bool ReaderSession::DrainLeftovers(SerialLink& port, const std::string& device, std::vector<std::string>& port_hints) {
+  bool shown = false;
+  DrainCallbacks callbacks;
+  callbacks.stop_requested = [this] { return StopRequested(); };
+  callbacks.progress = [&](std::size_t drained) {
+    // The rest of an image is at most a whole one: the bar moves as it comes.
+    const int percent = static_cast<int>(std::min<std::size_t>(99, drained * 100 / kDumpImageSize));
+    if (shown && percent == state_.progress) return;
+    shown = true;
+    state_.status_text = DrainStatus(device);
+    state_.progress = percent;
+    Report();
+  };
+  const DrainOutcome drained = DrainLine(port, {options_.timing.drain_quiet, options_.timing.drain_limit}, callbacks);
+  if (drained.end == DrainEnd::kStopped) return false;
+  if (drained.end == DrainEnd::kStillSending) {
+    port_hints.push_back("Порт " + Quoted(device) + " передает данные без остановки");
   }
-  if (StopRequested()) return false;
+  return true;
+}
+
+bool ReaderSession::Probe(SerialLink& port, const std::string& device, std::vector<std::string>& port_hints) {
+  port.Purge();
+  if (!DrainLeftovers(port, device, port_hints)) return false;
   port.WriteByte(kPresenceProbe);
   std::uint8_t reply = 0;
   return port.Read(std::span<std::uint8_t>(&reply, 1)) == 1 && reply == kPresenceReply;
@@ -104,7 +121,7 @@ std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& 
     port.SaveOwnSettings();
     port.ApplyLine(kReaderLine);
     port.SetTimeouts({options_.timing.search_read, options_.timing.write});
-    if (Pause(options_.timing.settle) && Probe(port)) {
+    if (Pause(options_.timing.settle) && Probe(port, device, port_hints)) {
       state_.reader_port = device;
       return std::move(opened.link);
     }

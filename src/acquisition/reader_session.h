@@ -47,12 +47,18 @@ class ReaderSession {
   //   kChecksumFailed     "Ошибка контрольной суммы передачи."  image_stored, release_controls
   //   kCompleted          "Чтение данных завершено."            image_stored
   //   kStopped            "Чтение прервано."
+  // While the reader still sends the rest of a stopped reading, the reports say
+  // "Ожидание окончания передачи ПКД-8 (DEVICE)..." with the bytes read off as
+  // the share of a whole image.
   // All with progress 0; all but kCompleted with release_controls.
   ReadingEnd Run();
 
  private:
   std::unique_ptr<SerialLink> FindReader(std::vector<std::string>& port_hints);
-  bool Probe(SerialLink& port);
+  // False when the port is not the reader or a stop was asked for.
+  bool Probe(SerialLink& port, const std::string& device, std::vector<std::string>& port_hints);
+  // Reads off what the reader still sends; false when a stop was asked for.
+  bool DrainLeftovers(SerialLink& port, const std::string& device, std::vector<std::string>& port_hints);
   std::size_t Transfer(SerialLink& port);
   bool ChecksumCorrect();
   bool StopRequested() const;

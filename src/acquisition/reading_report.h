@@ -43,5 +43,8 @@ inline constexpr const char* kStatusStopped = "Чтение прервано.";
 
 // "Поиск ПКД-8 (/dev/ttyUSB0)..."
 std::string SearchStatus(const std::string& device);
+// "Ожидание окончания передачи ПКД-8 (/dev/ttyUSB0)...": the reader still
+// sends the rest of a reading that was stopped.
+std::string DrainStatus(const std::string& device);
 
 }  // namespace zorvel

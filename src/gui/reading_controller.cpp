@@ -106,6 +106,12 @@ void ReadingController::onReported(const ReadingReport& report) {
     onImageStored(report.release_controls);
   } else {
     onEndedWithoutImage(NotConnectedDetails(report), report.access_denied);
+    // The image came but could not be kept: the reader has to be read again
+    // once the folder is writable, which the user must see to, not glance past.
+    const QString text = QString::fromStdString(report.status_text);
+    if (text.startsWith(QString::fromUtf8(kStatusCannotStore))) {
+      desktop_.showError(frame_.frameWidget(), text, QString::fromUtf8("ПКД-8"));
+    }
   }
 }
 

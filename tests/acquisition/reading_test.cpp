@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -237,6 +238,53 @@ TEST(Reading, StaleBytesOnTheLineAreDrainedBeforeTheProbe) {
   Outcome run = Read(folder.path(), {reader.device()});
   EXPECT_EQ(run.end, ReadingEnd::kCompleted);
   EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
+}
+
+// A stopped reading leaves the reader sending the rest of its image; a reading
+// started at once waits for the line to fall quiet, saying so, and then gets
+// the whole image. A stop while it waits ends it as any stop does.
+TEST(Reading, AReadingRightAfterAStopWaitsForTheRestOfTheStoppedImage) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.pace = true;
+  settings.paced_bytes_per_second = 200000;  // the image in 1.4 s
+  EmulatedReader reader(settings);
+  auto mid_transfer = [](const ReadingReport& r) { return r.status_text == kStatusLoading && r.progress >= 10; };
+  std::atomic<bool> stop{false};
+  Outcome first = Read(
+      folder.path(), {reader.device()},
+      [&](const ReadingReport& r) {
+        if (mid_transfer(r)) stop = true;
+      },
+      &stop);
+  ASSERT_EQ(first.end, ReadingEnd::kStopped);
+
+  Outcome again = Read(folder.path(), {reader.device()});
+  ASSERT_EQ(again.end, ReadingEnd::kCompleted) << again.last().status_text;
+  EXPECT_EQ(WorkingCopy(folder), Bytes(SealedTestImage()));
+  EXPECT_EQ(reader.emulator().RequestsSeen(), 2);
+  const std::vector<int> waiting = ProgressWhile(again, DrainStatus(reader.device()));
+  ASSERT_FALSE(waiting.empty());
+  EXPECT_TRUE(std::is_sorted(waiting.begin(), waiting.end()));
+  EXPECT_LT(waiting.back(), 100);
+
+  stop = false;
+  Outcome stopping_first = Read(
+      folder.path(), {reader.device()},
+      [&](const ReadingReport& r) {
+        if (mid_transfer(r)) stop = true;
+      },
+      &stop);
+  ASSERT_EQ(stopping_first.end, ReadingEnd::kStopped);
+  stop = false;
+  Outcome stopped_while_waiting = Read(
+      folder.path(), {reader.device()},
+      [&](const ReadingReport& r) {
+        if (r.status_text == DrainStatus(reader.device())) stop = true;
+      },
+      &stop);
+  EXPECT_EQ(stopped_while_waiting.end, ReadingEnd::kStopped);
+  EXPECT_EQ(reader.emulator().RequestsSeen(), 3);
 }
 
 TEST(Reading, WorkingCopyThatCannotBeCreatedIsReportedWithTheFile) {

@@ -1,6 +1,7 @@
 // A reading from the emulated ПКД-8 reader through the window, up to the saved
 // .rpk file; and a window closed while a reading runs.
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTest>
 #include <atomic>
@@ -466,6 +467,83 @@ TEST_F(ReadingTest, AReadingTakenUpAfterACrashBringsBackItsPassport) {
   EXPECT_TRUE(BrowsingMode());
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.unsaved"));
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp.passport"));
+}
+
+// The reader goes on sending the rest of an image after Esc; a reading asked
+// for at once waits for the line to fall quiet, says so, and is complete.
+TEST_F(ReadingTest, AReadingRightAfterEscapeIsComplete) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5M, 3, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  settings.pace = true;
+  settings.paced_bytes_per_second = 200000;  // the image in 1.4 s
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  Activate();
+  QTest::keyClick(FileList()->currentView(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return ProgressBar()->value() >= 10; }));
+  QTest::keyClick(FileList()->currentView(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return BrowsingMode(); }, 5000));
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Чтение прервано."));
+
+  QTest::keyClick(FileList()->currentView(), Qt::Key_R, Qt::ControlModifier);
+  bool waited = false;
+  ASSERT_TRUE(WaitUntil([&] {
+    waited = waited || StatusLine()->text().startsWith(QString::fromUtf8("Ожидание окончания передачи ПКД-8"));
+    return StatusLine()->text() == QString::fromUtf8("Чтение данных завершено.");
+  })) << StatusLine()->text().toStdString();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(w.state(), WindowState::kReadingStored);
+  EXPECT_EQ(ReadBytes(program() / "default.tmp"), std::string(recorder.image.begin(), recorder.image.end()));
+}
+
+// A reader on a device the system does not list: its path typed into the
+// port selector is read from, and kept for the next start.
+TEST_F(ReadingTest, APortPathTypedIntoTheSelectorIsReadFromAndKept) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 5, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  EmulatedReader reader(settings);
+  WriteSettings({});
+  MainWindowOptions options;
+  options.reader_timing = &timing_;
+  options.list_ports = [] { return std::vector<std::string>{"/dev/zorvel-test-none"}; };
+  MainWindow& w = Open(options);
+  Activate();
+  auto* port = Find<QComboBox>(w, "ComboBox_Port");
+  ASSERT_TRUE(port->isEditable());
+  EXPECT_EQ(port->currentText(), QString::fromUtf8("Авто"));
+  port->setFocus();
+  port->lineEdit()->selectAll();
+  QTest::keyClicks(port->lineEdit(), Q(reader.device()));
+  QTest::keyClick(port->lineEdit(), Qt::Key_Tab);
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingStored; }))
+      << StatusLine()->text().toStdString();
+  EXPECT_EQ(ReadBytes(program() / "default.tmp"), std::string(recorder.image.begin(), recorder.image.end()));
+  EXPECT_EQ(port->currentText(), Q(reader.device()));
+  desktop_.save_choice = SaveChoice::kDiscard;
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(StoredSetting(kKeyPorts), reader.device());
+}
+
+// The image arrived but the working copy cannot be written: the reason is in
+// the status line and in a message, since the user has to act first.
+TEST_F(ReadingTest, AnImageThatCannotBeKeptIsSaidInTheWindowAndInAMessage) {
+  EmulatorSettings settings;
+  settings.image = Simulate(DeviceModel::kV5B, 3, DumpKind::kOther).image;
+  EmulatedReader reader(settings);
+  // A folder where the working copy goes: no file can take its place.
+  std::filesystem::create_directories(program() / "default.tmp" / "held");
+  MainWindow& w = OpenWithReader(reader.device());
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return BrowsingMode() && !w.reading().running(); }));
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Невозможно создать файл.")))
+      << StatusLine()->text().toStdString();
+  EXPECT_TRUE(StatusLine()->text().contains("default.tmp")) << StatusLine()->text().toStdString();
+  ASSERT_EQ(desktop_.errors.size(), 1u);
+  EXPECT_EQ(desktop_.errors[0], StatusLine()->text());
 }
 
 TEST_F(ReadingTest, SavingNeverWritesOverTheProgramsOwnFiles) {

@@ -21,7 +21,6 @@ constexpr std::uint8_t kProbe = 0x08;
 constexpr std::uint8_t kRequest = 0x02;
 constexpr std::size_t kChunk = 4096;
 constexpr std::size_t kPacedChunk = 96;  // 10 ms of the real line
-constexpr double kSecondsPerByte = 12.0 / 115200.0;
 
 std::string SystemError() { return std::strerror(errno); }
 
@@ -112,7 +111,7 @@ void ReaderEmulator::Stream(const std::atomic<bool>& stop) {
     if (settings_.pace) {
       auto due = start + pause_debt +
                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(static_cast<double>(sent) * kSecondsPerByte));
+                     std::chrono::duration<double>(static_cast<double>(sent) / settings_.paced_bytes_per_second));
       while (!stop.load() && std::chrono::steady_clock::now() < due) {
         std::this_thread::sleep_until(std::min(due, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
       }

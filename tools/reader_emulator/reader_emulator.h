@@ -29,7 +29,9 @@ struct EmulatorSettings {
   std::size_t pause_at = std::numeric_limits<std::size_t>::max();
   std::chrono::milliseconds pause{600};
   std::size_t hang_up_at = std::numeric_limits<std::size_t>::max();  // the line goes dead before this byte
-  bool pace = false;  // the real line rate: 12 bits a byte at 115200 baud
+  bool pace = false;  // sent at a line rate, not as fast as the client reads
+  // The rate when paced; the real line's by default: 12 bits a byte at 115200 baud.
+  double paced_bytes_per_second = 115200.0 / 12.0;
 };
 
 class ReaderEmulator {
