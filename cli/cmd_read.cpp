@@ -18,6 +18,7 @@
 #include "base/output_target.h"
 #include "cli_app.h"
 #include "commands.h"
+#include "dump/dump_file_name.h"
 #include "dump/rpk_file.h"
 #include "interrupts.h"
 #include "locations.h"
@@ -124,7 +125,10 @@ int ListPorts() {
   std::vector<SystemPort> ports = ListSystemPorts();
   if (ports.empty()) std::fprintf(stderr, "Последовательные порты не найдены.\n");
   for (const SystemPort& p : ports) {
-    std::printf("%s\t%s%s\n", Printable(p.device).c_str(), Printable(p.description).c_str(), p.usb ? " (USB)" : "");
+    // The stable name, where there is one, is what --port and the "Порт"
+    // setting keep best: it stays with the adapter.
+    std::printf("%s\t%s%s%s\n", Printable(p.device).c_str(), Printable(p.description).c_str(), p.usb ? " (USB)" : "",
+                p.stable_name.empty() ? "" : ("\t" + Printable(p.stable_name)).c_str());
   }
   return kExitOk;
 }
@@ -142,10 +146,11 @@ std::string ForbiddenCharacters(const std::string& name) {
 
 // A name for a dump that failed the transfer checksum, beside the one asked
 // for, so that a good dump of that name is never replaced by a damaged one:
-// "NAME (ошибка контрольной суммы).rpk", numbered when taken.
+// the window's tagged name (DamagedDumpName), numbered when taken.
 std::filesystem::path DamagedDumpPath(const std::filesystem::path& folder, const std::string& name) {
-  std::string stem = std::filesystem::path(WithRpkExtension(name)).stem().string() + " (ошибка контрольной суммы)";
-  std::filesystem::path candidate = folder / (stem + ".rpk");
+  const std::string tagged = DamagedDumpName(name);
+  const std::string stem = std::filesystem::path(tagged).stem().string();
+  std::filesystem::path candidate = folder / tagged;
   std::error_code ec;
   for (int number = 2; std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found;
        ++number) {
