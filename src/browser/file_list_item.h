@@ -23,6 +23,16 @@ inline constexpr const char* kParentFolderCaption = "..";
 inline constexpr std::size_t kDateSubItem = 0;
 inline constexpr std::size_t kLevelSubItem = 1;
 
+// What the file list shows of a dump's passport besides its name and file
+// time, so that two readings of one crane are told apart at a glance.
+struct ListedPassport {
+  std::string crane;         // crane model ("КС-35714")
+  std::string serial;        // crane serial number
+  std::string reading_date;  // "dd.mm.yyyy hh:mm" as the passport holds it
+  std::string model;         // recorder model ("ВИТ-5М", "нет")
+  bool read = false;         // false: not read yet, or the file could not be read
+};
+
 struct FileListItem {
   // The entry's name exactly as the file system holds it, extension included
   // (UTF-8 on any ordinary system); ".." for the parent folder.
@@ -31,6 +41,8 @@ struct FileListItem {
   // Sub-item 0: last modification, local time, "dd.mm.yyyy hh:mm";
   // sub-item 1: the level key.
   std::array<std::string, 2> sub_items;
+  // Filled in after the listing, off the window's thread; empty for folders.
+  ListedPassport passport;
 };
 
 }  // namespace zorvel

@@ -19,6 +19,7 @@
 #include "browser/folder_path.h"
 #include "browser/navigation.h"
 #include "browser/volumes.h"
+#include "gui/listed_passport_loader.h"
 #include "gui/pictures/browser_pictures.h"
 #include "gui/pictures/button_pictures.h"
 #include "gui/pictures/shell_pictures.h"
@@ -110,6 +111,10 @@ BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
   connect(watcher_, &QFileSystemWatcher::directoryChanged, refresh_timer_, qOverload<>(&QTimer::start));
   connect(refresh_timer_, &QTimer::timeout, this, &BrowserPanel::refreshFileList);
 
+  passports_ = new ListedPassportLoader(this);
+  connect(passports_, &ListedPassportLoader::passportRead, file_list_, &FileListView::setPassport);
+  connect(file_list_, &FileListView::passportColumnsChanged, this, &BrowserPanel::readListedPassports);
+
   connect(drive_selector_, &QComboBox::activated, this, &BrowserPanel::onDriveChosen);
   connect(file_list_, &FileListView::rowSelectionChanged, this, &BrowserPanel::onRowSelectionChanged);
   connect(file_list_, &FileListView::activated, this, &BrowserPanel::onFileActivated);
@@ -200,8 +205,17 @@ void BrowserPanel::fillFileList(const std::string& path) {
     file_list_->setItems(std::move(items));
   }
   watchFolder(folder);
+  readListedPassports();
   // A folder that vanished or may not be read lists empty; the status says why.
   if (!listed) emit statusMessage(QString::fromStdString(listed.error().message));
+}
+
+void BrowserPanel::readListedPassports() {
+  if (file_list_->shownPassportColumns().empty()) {
+    passports_->stop();
+    return;
+  }
+  passports_->start(NormaliseFolderPath(work_folder_), file_list_->items());
 }
 
 void BrowserPanel::onRowSelectionChanged(int row) {

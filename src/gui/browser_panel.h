@@ -17,6 +17,7 @@ class QTimer;
 namespace zorvel {
 
 class DriveComboBox;
+class ListedPassportLoader;
 
 class BrowserPanel : public QWidget {
   Q_OBJECT
@@ -68,6 +69,8 @@ class BrowserPanel : public QWidget {
   void onDriveChosen(int index);
   void onRowSelectionChanged(int row);
   void watchFolder(const std::string& folder);
+  // The passport columns fill in while any of them is shown.
+  void readListedPassports();
 
   DriveComboBox* drive_selector_ = nullptr;
   FileListView* file_list_ = nullptr;
@@ -77,6 +80,7 @@ class BrowserPanel : public QWidget {
   // after, once for a burst of changes.
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer* refresh_timer_ = nullptr;
+  ListedPassportLoader* passports_ = nullptr;
   std::string work_folder_;
   int sort_column_ = 0;
 };

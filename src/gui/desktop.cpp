@@ -1,6 +1,7 @@
 #include "gui/desktop.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -39,6 +40,11 @@ class SystemDesktopImpl final : public Desktop {
   }
   void showInformation(QWidget* owner, const QString& text, const QString& caption) override {
     QMessageBox::information(owner, caption, text);
+  }
+  std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start) override {
+    const QString chosen = QFileDialog::getExistingDirectory(owner, caption, start);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
   }
   bool startDetached(const QString& program) override { return QProcess::startDetached(program, {}); }
   bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }

@@ -5,6 +5,7 @@
 // of starting a mail program or a spreadsheet application.
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class QWidget;
 
@@ -27,6 +28,8 @@ class Desktop {
   virtual SaveChoice askSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual void showError(QWidget* owner, const QString& text, const QString& caption) = 0;
   virtual void showInformation(QWidget* owner, const QString& text, const QString& caption) = 0;
+  // The system's folder dialog, starting at `start`; nothing when cancelled.
+  virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start) = 0;
   virtual bool startDetached(const QString& program) = 0;
   virtual bool openUrl(const QUrl& url) = 0;
 };

@@ -2,6 +2,7 @@
 // its status line, and the wiring of its panels to its controllers.
 #include "gui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -26,8 +27,10 @@
 #include "base/cp1251.h"
 #include "base/version.h"
 #include "browser/folder_path.h"
+#include "browser/listed_columns.h"
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
+#include "gui/folder_controller.h"
 #include "gui/links_controller.h"
 #include "gui/logs/logs_panel.h"
 #include "gui/logs_controller.h"
@@ -112,8 +115,9 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   reading_ = std::make_unique<ReadingController>(*this, locations_, desktop(), *browser_, *passport_, *ports_,
                                                  options_.serial_opener, options_.reader_timing);
   report_ = std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_);
+  folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
   menu_ = std::make_unique<MenuController>(*this, *menu_bar_, *browser_, *passport_, *reading_, *report_,
-                                           *logs_controller_);
+                                           *logs_controller_, *folders_);
   // The design's size is the smallest the window goes, below its menu bar.
   setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
   resize(minimumSize());
@@ -145,7 +149,15 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   passport_->clear();
   setState(WindowState::kBrowsing);
 
+  std::vector<ListColumn> passport_columns;
+  for (int column : settings_.passport_columns) {
+    if (column >= static_cast<int>(ListColumn::kCrane) && column < kListColumnCount) {
+      passport_columns.push_back(static_cast<ListColumn>(column));
+    }
+  }
+  browser_->fileList()->setShownPassportColumns(passport_columns);
   browser_->showFolder(CanEnterFolder(stored_folder) ? stored_folder : std::string(kSystemVolumeRoot));
+  folders_->noteListedFolder();
   ports_->refresh();
   if (!settings_problem.isEmpty()) showStatus(settings_problem);
 }
@@ -242,6 +254,10 @@ void MainWindow::rememberFrame() {
   const QList<int> sizes = splitter_->sizes();
   if (sizes.size() == 2) settings_.splitter_sizes = {sizes[0], sizes[1]};
   settings_.date_column_width = browser_->fileList()->dateColumnWidth();
+  settings_.passport_columns.clear();
+  for (ListColumn column : browser_->fileList()->shownPassportColumns()) {
+    settings_.passport_columns.push_back(static_cast<int>(column));
+  }
 }
 
 Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
@@ -329,6 +345,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
+  // Keys go to the list first: Down moves through the dumps, not out of the
+  // working folder as in the folder selector.
+  browser_->fileList()->currentView()->setFocus();
   // Only once the window has its size: before, the splitter would give any
   // width it gains afterwards to the list.
   const std::vector<int>& sizes = settings_.splitter_sizes;

@@ -29,6 +29,7 @@ namespace zorvel {
 
 class BrowserPanel;
 class Desktop;
+class FolderController;
 class LinksController;
 class LogsController;
 class LogsPanel;
@@ -136,6 +137,7 @@ class MainWindow : public QWidget, public WindowFrame {
   std::unique_ptr<LogsController> logs_controller_;
   std::unique_ptr<ReadingController> reading_;
   std::unique_ptr<ReportController> report_;
+  std::unique_ptr<FolderController> folders_;
   std::unique_ptr<MenuController> menu_;
 
   bool shown_once_ = false;

@@ -8,6 +8,7 @@
 
 #include "gui/about_dialog.h"
 #include "gui/browser_panel.h"
+#include "gui/folder_controller.h"
 #include "gui/logs_controller.h"
 #include "gui/passport_panel.h"
 #include "gui/reading_controller.h"
@@ -18,7 +19,7 @@ namespace zorvel {
 
 MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
                                ReadingController& reading, ReportController& report, LogsController& logs,
-                               QObject* parent)
+                               FolderController& folders, QObject* parent)
     : QObject(parent), frame_(frame), window_(*frame.frameWidget()) {
   QMenu* file = menu_bar.addMenu(QString::fromUtf8("&Файл"));
   file->setObjectName("Menu_File");
@@ -48,8 +49,15 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
                                [&browser] { browser.refreshFileList(); });
   QAction* reports_folder = addAction("Action_OpenReportsFolder", QString::fromUtf8("Открыть &папку отчетов"), {},
                                       [&report] { report.openReportsFolder(); });
+  QAction* open_folder = addAction("Action_OpenFolder", QString::fromUtf8("От&крыть папку…"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_O), [&folders] { folders.openFolderDialog(); });
   QAction* exit = addAction("Action_Exit", QString::fromUtf8("&Выход"), {}, [this] { window_.close(); });
   file->addActions({read, stop, save});
+  file->addSeparator();
+  file->addAction(open_folder);
+  QMenu* recent = file->addMenu(QString::fromUtf8("&Недавние папки"));
+  recent->setObjectName("Menu_RecentFolders");
+  connect(recent, &QMenu::aboutToShow, this, [recent, &folders] { folders.fillRecentMenu(recent); });
   file->addSeparator();
   file->addActions({make_report, compare, refresh, reports_folder});
   file->addSeparator();

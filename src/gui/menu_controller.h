@@ -13,6 +13,7 @@ class QWidget;
 namespace zorvel {
 
 class BrowserPanel;
+class FolderController;
 class LogsController;
 class PassportPanel;
 class ReadingController;
@@ -25,7 +26,8 @@ class MenuController : public QObject {
   // Fills `menu_bar` and gives the window its keys; everything given outlives
   // the controller.
   MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
-                 ReadingController& reading, ReportController& report, LogsController& logs, QObject* parent = nullptr);
+                 ReadingController& reading, ReportController& report, LogsController& logs, FolderController& folders,
+                 QObject* parent = nullptr);
 
  private:
   QAction* addAction(const char* name, const QString& text, const QKeySequence& shortcut, std::function<void()> act);

@@ -69,6 +69,11 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   s.window_maximised = ini->GetInt(kSettingsSection, kKeyWindowMaximised, 0) != 0;
   s.splitter_sizes = SplitNumbers(ini->GetString(kSettingsSection, kKeySplitterSizes, ""));
   s.date_column_width = ini->GetInt(kSettingsSection, kKeyDateColumnWidth, 0);
+  s.passport_columns = SplitNumbers(ini->GetString(kSettingsSection, kKeyPassportColumns, ""));
+  for (int n = 1; n <= kRecentFolderKeys; ++n) {
+    std::string folder = ini->GetString(kSettingsSection, kKeyRecentFolderPrefix + std::to_string(n), "");
+    if (!folder.empty()) s.recent_folders.push_back(std::move(folder));
+  }
   s.register_target = ini->GetString(kSettingsSection, kKeyRegister, "");
   s.add_to_register = ini->GetInt(kSettingsSection, kKeyAddToRegister, 1) != 0;
   return s;
@@ -93,6 +98,21 @@ Result<void> SaveSettings(const std::filesystem::path& program_folder, const Set
   }
   if (settings.date_column_width > 0) {
     (void)file.Set(kSettingsSection, kKeyDateColumnWidth, std::to_string(settings.date_column_width));
+  }
+  // These keys are written once they hold something, and emptied after.
+  if (!settings.passport_columns.empty() || !file.GetString(kSettingsSection, kKeyPassportColumns, "").empty()) {
+    (void)file.Set(kSettingsSection, kKeyPassportColumns, JoinNumbers(settings.passport_columns));
+  }
+  // One key per folder, so that a ";" in a name needs no escape; a folder the
+  // code page cannot hold is left out, the others move up.
+  int key = 1;
+  for (const std::string& folder : settings.recent_folders) {
+    if (key > kRecentFolderKeys) break;
+    if (file.Set(kSettingsSection, kKeyRecentFolderPrefix + std::to_string(key), folder)) ++key;
+  }
+  for (; key <= kRecentFolderKeys; ++key) {
+    const std::string name = kKeyRecentFolderPrefix + std::to_string(key);
+    if (!file.GetString(kSettingsSection, name, "").empty()) (void)file.Set(kSettingsSection, name, "");
   }
   std::string ports;
   for (const std::string& port : settings.ports) ports += (ports.empty() ? "" : ";") + port;

@@ -21,6 +21,11 @@ inline constexpr const char* kKeyWindowGeometry = "Окно";              // le
 inline constexpr const char* kKeyWindowMaximised = "Окно развернуто";  // 0 or 1
 inline constexpr const char* kKeySplitterSizes = "Разделитель";        // list width;passport panel width
 inline constexpr const char* kKeyDateColumnWidth = "Ширина столбца Дата";
+// The passport columns the file list shows, by number (2 crane … 5 model), ";".
+inline constexpr const char* kKeyPassportColumns = "Столбцы паспорта";
+// "Недавняя папка 1" … "Недавняя папка 8", the newest first.
+inline constexpr const char* kKeyRecentFolderPrefix = "Недавняя папка ";
+inline constexpr int kRecentFolderKeys = 8;
 // The register of readings: an SQLite file's path or a PostgreSQL connection
 // string; and whether readings and reports are added to it.
 inline constexpr const char* kKeyRegister = "Реестр";
@@ -42,6 +47,10 @@ struct Settings {
   bool window_maximised = false;
   std::vector<int> splitter_sizes;
   int date_column_width = 0;
+  std::vector<int> passport_columns;
+  // UTF-8, the newest first; a folder the file's code page cannot hold is
+  // not kept.
+  std::vector<std::string> recent_folders;
   // UTF-8; empty when missing: the register file in the user's data folder.
   std::string register_target;
   bool add_to_register = true;

@@ -1,8 +1,13 @@
 // The file list and the drive selector in the window: order, moves between
 // folders by keys and by the selector.
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
+#include "dump/rpk_file.h"
+#include "simulator/simulator.h"
 #include "window_fixture.h"
 
 namespace zorvel {
@@ -68,6 +73,101 @@ TEST_F(WindowTest, SelectorLeadsToTheChosenFolderOfTheChain) {
   // The chain is rebuilt down to that A, which is now the deepest, selected item.
   EXPECT_EQ(selector->currentText(), "A");
   EXPECT_EQ(selector->indent(selector->currentIndex()), indent);
+}
+
+// Keys go to the file list from the start; Ctrl+O opens a folder through the
+// system's dialog, and the folders worked in come back in the Файл menu after
+// a restart, the newest first, each opened by its number.
+TEST_F(WindowTest, CtrlOOpensAFolderWhichTheRecentFoldersOfferAgain) {
+  TestFolder other;
+  WriteBytes(other.path() / "other.rpk", "x");
+  WriteSettings({});
+  MainWindow& w = Open();
+  Activate();
+  EXPECT_TRUE(FileList()->currentView()->hasFocus());
+
+  desktop_.chosen_folder = Q(other.path().string());
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(desktop_.folder_dialog_starts.size(), 1u);
+  EXPECT_EQ(desktop_.folder_dialog_starts[0], Q(WorkFolderNormalised()));
+  EXPECT_EQ(w.browser().workFolder(), NormaliseFolderPath(other.path().string()));
+  EXPECT_EQ(Captions().back(), "other.rpk");
+  // Cancelled: the list stays where it is.
+  desktop_.chosen_folder.reset();
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(w.browser().workFolder(), NormaliseFolderPath(other.path().string()));
+  EXPECT_TRUE(w.close());
+  window_.reset();
+
+  MainWindow& again = Open();
+  Activate();
+  auto* recent = Find<QMenu>(again, "Menu_RecentFolders");
+  recent->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(recent));
+  std::vector<QString> offered;
+  for (QAction* action : recent->actions()) offered.push_back(action->text());
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0], "&1 " + Q(NormaliseFolderPath(other.path().string())));
+  EXPECT_EQ(offered[1], "&2 " + Q(WorkFolderNormalised()));
+  QTest::keyClick(recent, Qt::Key_2);
+  EXPECT_EQ(again.browser().workFolder(), WorkFolderNormalised());
+
+  // A recent folder that is gone says so and leaves the menu.
+  std::filesystem::remove_all(other.path());
+  recent->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(recent));
+  QTest::keyClick(recent, Qt::Key_2);
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("не найдена"))) << StatusLine()->text().toStdString();
+  EXPECT_EQ(again.browser().workFolder(), WorkFolderNormalised());
+  recent->popup(QPoint(0, 0));
+  EXPECT_EQ(recent->actions().size(), 1);
+  recent->hide();
+}
+
+// Two readings of one crane whose file names are alike: the passport columns
+// turned on in the settings fill in from each dump, and a click on a header
+// sorts by the date of reading, a second click the other way round.
+TEST_F(WindowTest, PassportColumnsTellTwoReadingsOfOneCraneApartAndHeadersSort) {
+  const SimulatedDump dump = Simulate(DeviceModel::kV5B, 4, DumpKind::kRpk);
+  PassportFields fields = dump.passport;
+  fields[kReadingDateEntry] = "29.09.2021 16:05";
+  WriteBytes(work() / "a.rpk", BuildRpkBytes(dump.image, fields));
+  fields[kReadingDateEntry] = "14.09.2021 09:05";
+  WriteBytes(work() / "b.rpk", BuildRpkBytes(dump.image, fields));
+  WriteSettings({{kKeyPassportColumns, "2;4"}});
+  MainWindow& w = Open();
+  auto* view = qobject_cast<QTreeView*>(FileList()->currentView());
+  ASSERT_NE(view, nullptr);
+  QAbstractItemModel* model = view->model();
+  auto text = [&](const std::string& caption, ListColumn column) {
+    return model->index(RowOf(caption), static_cast<int>(column)).data().toString();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return !text("b.rpk", ListColumn::kReadingDate).isEmpty(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !text("a.rpk", ListColumn::kReadingDate).isEmpty(); }, 5000));
+  EXPECT_EQ(text("a.rpk", ListColumn::kReadingDate), QString("29.09.2021 16:05"));
+  EXPECT_EQ(text("b.rpk", ListColumn::kCrane), Q(dump.passport[kCraneModelEntry]));
+  EXPECT_FALSE(view->header()->isSectionHidden(static_cast<int>(ListColumn::kReadingDate)));
+  EXPECT_TRUE(view->header()->isSectionHidden(static_cast<int>(ListColumn::kSerial)));
+  EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QString::fromUtf8("Дата чтения"));
+
+  // Wide enough for every column shown.
+  w.resize(1200, 700);
+  QCoreApplication::processEvents();
+  Select("a.rpk");
+  auto click_header = [&](ListColumn column) {
+    QHeaderView* header = view->header();
+    const int x = header->sectionViewportPosition(static_cast<int>(column)) + 5;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+  };
+  click_header(ListColumn::kReadingDate);
+  EXPECT_LT(RowOf("b.rpk"), RowOf("a.rpk"));
+  click_header(ListColumn::kReadingDate);
+  EXPECT_LT(RowOf("a.rpk"), RowOf("b.rpk"));
+  // The selection stayed with its dump, and the file's own time is still "Дата".
+  EXPECT_EQ(FileList()->selectedRow(), RowOf("a.rpk"));
+  EXPECT_EQ(text("a.rpk", ListColumn::kFileDate).size(), QString("dd.mm.yyyy hh:mm").size());
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(StoredSetting(kKeyPassportColumns), "2;4");
 }
 
 }  // namespace

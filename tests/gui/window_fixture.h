@@ -58,6 +58,10 @@ class FakeDesktop : public Desktop {
   }
   void showError(QWidget*, const QString& text, const QString&) override { errors.push_back(text); }
   void showInformation(QWidget*, const QString& text, const QString&) override { informations.push_back(text); }
+  std::optional<QString> chooseFolder(QWidget*, const QString&, const QString& start) override {
+    folder_dialog_starts.push_back(start);
+    return chosen_folder;
+  }
   bool startDetached(const QString& program) override {
     started.push_back(program);
     return true;
@@ -74,6 +78,8 @@ class FakeDesktop : public Desktop {
   std::vector<QString> warnings, questions, save_questions, errors, informations, started;
   std::vector<QString> offers;  // the questions whose default answer is "Да"
   std::vector<QUrl> opened;
+  std::optional<QString> chosen_folder;  // what the folder dialog answers
+  std::vector<QString> folder_dialog_starts;
 };
 
 // Runs the event loop until `done` holds or the time is up.

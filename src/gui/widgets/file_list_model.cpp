@@ -8,17 +8,34 @@ void FileListModel::setItems(std::vector<FileListItem> items) {
   endResetModel();
 }
 
+bool FileListModel::setPassport(const std::string& caption, const ListedPassport& passport) {
+  for (std::size_t row = 0; row < items_.size(); ++row) {
+    if (items_[row].caption != caption) continue;
+    items_[row].passport = passport;
+    const int r = static_cast<int>(row);
+    emit dataChanged(index(r, static_cast<int>(ListColumn::kCrane)), index(r, kListColumnCount - 1));
+    return true;
+  }
+  return false;
+}
+
+void FileListModel::sortItems(ListColumn column, bool ascending) {
+  beginResetModel();
+  SortListedItems(items_, column, ascending);
+  endResetModel();
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(items_.size());
 }
 
-int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumnCount; }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= kListColumnCount) return {};
   const FileListItem& item = items_[static_cast<size_t>(index.row())];
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-    return QString::fromStdString(index.column() == 0 ? item.caption : item.sub_items[kDateSubItem]);
+    return QString::fromStdString(ListColumnText(item, static_cast<ListColumn>(index.column())));
   }
   const auto image = static_cast<size_t>(item.image);
   if (role == Qt::DecorationRole && index.column() == 0 && image < icons_.size()) return icons_[image];
@@ -26,8 +43,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return section == 0 ? QString::fromUtf8("Имя") : QString::fromUtf8("Дата");
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kListColumnCount) {
+    return {};
+  }
+  return QString::fromUtf8(ListColumnTitle(static_cast<ListColumn>(section)));
 }
 
 }  // namespace zorvel

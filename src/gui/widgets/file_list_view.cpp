@@ -1,8 +1,10 @@
 #include "gui/widgets/file_list_view.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kNameColumnMin = 100;
 constexpr int kDateColumnWidth = 100;
+constexpr int kPassportColumnWidth = 80;
 
 // The selection stays visible when the list loses the focus.
 void KeepSelectionVisible(QAbstractItemView* view) {
@@ -58,6 +61,18 @@ FileListView::FileListView(QWidget* parent)
   header->setSectionResizeMode(0, QHeaderView::Stretch);
   header->setSectionResizeMode(1, QHeaderView::Interactive);
   header->resizeSection(1, std::max(kDateColumnWidth, minimumDateColumnWidth()));
+  for (int column = static_cast<int>(ListColumn::kCrane); column < kListColumnCount; ++column) {
+    header->setSectionResizeMode(column, QHeaderView::Interactive);
+    header->resizeSection(
+        column, column == static_cast<int>(ListColumn::kReadingDate) ? minimumDateColumnWidth() : kPassportColumnWidth);
+    header->setSectionHidden(column, true);
+  }
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(false);
+  connect(header, &QHeaderView::sectionClicked, this,
+          [this](int section) { sortByColumn(static_cast<ListColumn>(section)); });
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QHeaderView::customContextMenuRequested, this, &FileListView::showColumnMenu);
 
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(list_view_), static_cast<QAbstractItemView*>(report_view_)}) {
@@ -111,7 +126,68 @@ void FileListView::setViewStyle(ViewStyle style) {
   if (current.isValid()) shown->scrollTo(current);
 }
 
-void FileListView::setItems(std::vector<FileListItem> items) { model_->setItems(std::move(items)); }
+void FileListView::setItems(std::vector<FileListItem> items) {
+  model_->setItems(std::move(items));
+  if (sort_column_) model_->sortItems(*sort_column_, sort_ascending_);
+}
+
+void FileListView::setPassport(const std::string& caption, const ListedPassport& passport) {
+  model_->setPassport(caption, passport);
+}
+
+void FileListView::sortByColumn(ListColumn column) {
+  sort_ascending_ = sort_column_ == column ? !sort_ascending_ : true;
+  sort_column_ = column;
+  applyUserSort();
+}
+
+void FileListView::applyUserSort() {
+  if (!sort_column_) return;
+  const int row = selectedRow();
+  const std::string selected = row >= 0 ? item(row).caption : std::string();
+  model_->sortItems(*sort_column_, sort_ascending_);
+  QHeaderView* header = report_view_->header();
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(static_cast<int>(*sort_column_), sort_ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  if (selected.empty()) return;
+  for (int r = 0; r < count(); ++r) {
+    if (item(r).caption == selected) {
+      reselectRow(r);
+      return;
+    }
+  }
+}
+
+std::vector<ListColumn> FileListView::shownPassportColumns() const {
+  std::vector<ListColumn> shown;
+  for (int column = static_cast<int>(ListColumn::kCrane); column < kListColumnCount; ++column) {
+    if (!report_view_->header()->isSectionHidden(column)) shown.push_back(static_cast<ListColumn>(column));
+  }
+  return shown;
+}
+
+void FileListView::setShownPassportColumns(const std::vector<ListColumn>& columns) {
+  for (int column = static_cast<int>(ListColumn::kCrane); column < kListColumnCount; ++column) {
+    const bool shown = std::find(columns.begin(), columns.end(), static_cast<ListColumn>(column)) != columns.end();
+    report_view_->header()->setSectionHidden(column, !shown);
+  }
+  emit passportColumnsChanged();
+}
+
+void FileListView::showColumnMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.setObjectName("Menu_FileListColumns");
+  for (int column = static_cast<int>(ListColumn::kCrane); column < kListColumnCount; ++column) {
+    QAction* action = menu.addAction(QString::fromUtf8(ListColumnTitle(static_cast<ListColumn>(column))));
+    action->setCheckable(true);
+    action->setChecked(!report_view_->header()->isSectionHidden(column));
+    connect(action, &QAction::toggled, this, [this, column](bool on) {
+      report_view_->header()->setSectionHidden(column, !on);
+      emit passportColumnsChanged();
+    });
+  }
+  menu.exec(report_view_->header()->mapToGlobal(at));
+}
 
 int FileListView::count() const { return model_->rowCount(); }
 

@@ -1,16 +1,22 @@
 #pragma once
 // The file list (ListView_FileList): one list shown in the view styles of the
 // file list (large icons, small icons, list, details with the columns "Имя" and
-// "Дата"). The styles are two Qt views over one model and one selection, so
-// switching keeps the items and the selection.
+// "Дата", and, where the user turns them on in the header's menu, entries of
+// each dump's passport). The styles are two Qt views over one model and one
+// selection, so switching keeps the items and the selection. A click on a
+// header sorts by that column, a second click the other way round.
 #include <QIcon>
 #include <QWidget>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "browser/file_list_item.h"
+#include "browser/listed_columns.h"
 
 class QAbstractItemView;
 class QItemSelection;
+class QPoint;
 class QListView;
 class QStackedWidget;
 class QTreeView;
@@ -33,8 +39,18 @@ class FileListView : public QWidget {
   ViewStyle viewStyle() const { return view_style_; }
   void setViewStyle(ViewStyle style);
 
-  // Replaces every item. No selection signals: the list starts unselected.
+  // Replaces every item, in the order the user last chose by a header, if
+  // any. No selection signals: the list starts unselected.
   void setItems(std::vector<FileListItem> items);
+  // The passport of the dump named `caption`, read after the listing.
+  void setPassport(const std::string& caption, const ListedPassport& passport);
+  // As a click on the header of `column` does: by it, or the other way round
+  // when the list is sorted by it already. The selection stays.
+  void sortByColumn(ListColumn column);
+
+  // The passport columns shown (kCrane and on); none at first.
+  std::vector<ListColumn> shownPassportColumns() const;
+  void setShownPassportColumns(const std::vector<ListColumn>& columns);
   int count() const;
   const std::vector<FileListItem>& items() const;
   const FileListItem& item(int row) const;
@@ -62,6 +78,8 @@ class FileListView : public QWidget {
   void activated();
   // Enter (as Qt::Key_Return) and Backspace (Qt::Key_Backspace).
   void keyPressed(int key);
+  // A passport column was turned on or off.
+  void passportColumnsChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +87,8 @@ class FileListView : public QWidget {
  private:
   void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   int minimumDateColumnWidth() const;
+  void showColumnMenu(const QPoint& at);
+  void applyUserSort();
 
   FileListModel* model_;
   QStackedWidget* stack_;
@@ -76,6 +96,9 @@ class FileListView : public QWidget {
   QTreeView* report_view_;
   ViewStyle view_style_ = ViewStyle::kReport;
   bool reselecting_ = false;
+  // The order a header click chose; none: the listing's own.
+  std::optional<ListColumn> sort_column_;
+  bool sort_ascending_ = true;
 };
 
 }  // namespace zorvel
