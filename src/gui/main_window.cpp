@@ -184,9 +184,15 @@ void MainWindow::buildFrame() {
   browser_ = new BrowserPanel(splitter_);
   splitter_->addWidget(browser_);
   splitter_->addWidget(buildDetailTabs(splitter_));
-  // A wider window goes to the list first: the passport has what it needs.
-  splitter_->setStretchFactor(0, 1);
-  splitter_->setStretchFactor(1, 0);
+  // A wider window goes to the list while the passport is shown (it has what
+  // it needs), to the logs while they are: their tables and charts use it.
+  const auto share_width = [this] {
+    const bool logs_shown = detail_tabs_->currentWidget() == logs_;
+    splitter_->setStretchFactor(0, logs_shown ? 0 : 1);
+    splitter_->setStretchFactor(1, logs_shown ? 1 : 0);
+  };
+  share_width();
+  connect(detail_tabs_, &QTabWidget::currentChanged, this, share_width);
   splitter_->setSizes({kBrowserWidth, kClientWidth - kBrowserWidth});
   column->addWidget(splitter_, 1);
 

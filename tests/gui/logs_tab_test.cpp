@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <filesystem>
 #include <string>
 
 #include "gui/compare/comparison_dialog.h"
+#include "gui/logs/log_charts.h"
 #include "gui/logs/log_records_view.h"
 #include "gui/logs/logs_panel.h"
 #include "logs/dump_compare.h"
@@ -146,6 +148,36 @@ TEST_F(LogsTabTest, ANewReadingEmptiesTheTabAndBrowsingAgainShowsTheSelectedDump
   ASSERT_TRUE(WaitUntil([&] { return !Logs().loading() && Logs().logs() != nullptr; }));
   EXPECT_EQ(Logs().logs()->dump, work() / kOld);
   EXPECT_EQ(ShownRowCounts(), RowCounts(Expected(kOld)));
+}
+
+// The charts of every log of a dump: both on one time span with ticks on
+// month or year starts, and the logs side takes what a wider window gains.
+TEST_F(LogsTabTest, ChartsShareOneSpanWithDateTicksAndTheLogsTakeTheWidthGained) {
+  Open();
+  Select(kOld);
+  Tabs()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return !Logs().loading() && Logs().logs() != nullptr; }));
+  const QRegularExpression date_label("^(01\\.)?\\d\\d\\.\\d{4}$");
+  int charted = 0;
+  for (int i = 0; i < Logs().logSelector()->count(); ++i) {
+    Logs().selectLog(i);
+    if (Logs().charts()->monthCount() == 0) continue;
+    ++charted;
+    const QStringList ticks = Logs().charts()->monthTickLabels();
+    EXPECT_GE(ticks.size(), 2) << i;
+    for (const QString& tick : ticks) EXPECT_TRUE(date_label.match(tick).hasMatch()) << tick.toStdString();
+    if (Logs().charts()->pointCount() > 0) {
+      EXPECT_EQ(Logs().charts()->valueTickLabels(), ticks) << i;
+    }
+  }
+  EXPECT_GT(charted, 0);
+
+  const int logs_width = Logs().width();
+  const int browser_width = window_->browser().width();
+  window_->resize(window_->width() + 600, window_->height());
+  QCoreApplication::processEvents();
+  EXPECT_GE(Logs().width(), logs_width + 550);
+  EXPECT_LE(window_->browser().width(), browser_width + 50);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -112,6 +114,44 @@ LogChartData MakeLogChartData(const LogTable& table, std::size_t max_points) {
     data.main_values = Thinned(std::move(values), max_points);
   }
   return data;
+}
+
+MonthSpan SpanOf(const std::vector<MonthCount>& months) {
+  MonthSpan span;
+  if (months.empty()) return span;
+  span.first_year = months.front().year;
+  span.first_month = months.front().month;
+  span.end_year = months.back().month == 12 ? months.back().year + 1 : months.back().year;
+  span.end_month = months.back().month == 12 ? 1 : months.back().month + 1;
+  return span;
+}
+
+std::vector<MonthTick> MonthTicks(const MonthSpan& span, int max_ticks) {
+  const int first = span.first_year * 12 + span.first_month - 1;
+  const int end = span.end_year * 12 + span.end_month - 1;
+  std::vector<MonthTick> ticks;
+  if (end <= first || max_ticks < 2) return ticks;
+  static constexpr int kSteps[] = {1, 2, 3, 6, 12, 24, 60, 120, 240, 600, 1200};
+  int step = kSteps[std::size(kSteps) - 1];
+  for (int candidate : kSteps) {
+    const int count = end / candidate - (first + candidate - 1) / candidate + 1;
+    if (count <= max_ticks) {
+      step = candidate;
+      break;
+    }
+  }
+  // A few months: the day tells that a tick is the month's first.
+  const bool with_day = end - first <= 3;
+  for (int m = (first + step - 1) / step * step; m <= end; m += step) {
+    MonthTick tick;
+    tick.year = m / 12;
+    tick.month = m % 12 + 1;
+    char text[16];
+    std::snprintf(text, sizeof text, with_day ? "01.%02d.%04d" : "%02d.%04d", tick.month, tick.year);
+    tick.label = text;
+    ticks.push_back(std::move(tick));
+  }
+  return ticks;
 }
 
 }  // namespace zorvel

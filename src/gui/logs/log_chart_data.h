@@ -36,6 +36,27 @@ struct LogChartData {
   bool HasCharts() const { return !months.empty(); }
 };
 
+// A tick of the time axis, at the start of a month (day 1, 00:00).
+struct MonthTick {
+  int year = 0;
+  int month = 0;      // 1..12
+  std::string label;  // "mm.yyyy", or "01.mm.yyyy" on a span of a few months
+};
+
+// The time both charts of a log cover: from the start of its first month to
+// the start of the month after its last, as (year, month) pairs.
+struct MonthSpan {
+  int first_year = 0, first_month = 1;
+  int end_year = 0, end_month = 1;  // the month after the last one
+};
+MonthSpan SpanOf(const std::vector<MonthCount>& months);
+
+// Ticks at month starts every 1, 2, 3, 6 or 12 months, or at year starts every
+// 2, 5, 10… years: the smallest step that keeps them to `max_ticks`, each on
+// a calendar boundary of the step (January for whole years), both ends of the
+// span included when they fall on one.
+std::vector<MonthTick> MonthTicks(const MonthSpan& span, int max_ticks);
+
 // The column a log's chart shows over time: the load a crane lifted where the
 // table has it, else its first column of quantities (not a row number, an
 // event code, a 0/1 flag or the date); none when no column is numeric.

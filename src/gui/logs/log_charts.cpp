@@ -1,13 +1,15 @@
 #include "gui/logs/log_charts.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineSeries>
+#include <QResizeEvent>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -68,22 +70,53 @@ QChart* FreshChart(QWidget* view) {
   return chart_view->chart();
 }
 
-// A time axis labelled by the span it covers: months over a year or two,
-// years beyond.
-QDateTimeAxis* TimeAxis(qreal first, qreal last) {
-  auto* axis = new QDateTimeAxis;
-  const double days = (last - first) / 86400000.0;
-  axis->setFormat(days > 730 ? "yyyy" : days > 62 ? "MM.yy" : "dd.MM");
-  axis->setTickCount(4);
+// Room a tick label needs, "01.09.2021" and a gap.
+constexpr int kTickLabelWidth = 78;
+
+// The time axis of both charts of a log: the same span, ticks on month or
+// year starts (MonthTicks) so that a tick means a date, not a fraction of
+// the span.
+QCategoryAxis* TimeAxis(const MonthSpan& span) {
+  auto* axis = new QCategoryAxis;
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   axis->setLabelsFont(Scaled(axis->labelsFont(), 0.8));
-  axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
-                 QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
+  axis->setTitleText(QString::fromUtf8("Дата"));
+  axis->setTitleFont(Scaled(axis->titleFont(), 0.8));
+  axis->setRange(MonthStart(span.first_year, span.first_month), MonthStart(span.end_year, span.end_month));
+  axis->setStartValue(MonthStart(span.first_year, span.first_month));
   return axis;
+}
+
+void SetTicks(QCategoryAxis* axis, const MonthSpan& span, int width) {
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  for (const MonthTick& tick : MonthTicks(span, std::max(2, width / kTickLabelWidth))) {
+    axis->append(QString::fromStdString(tick.label), MonthStart(tick.year, tick.month));
+  }
+}
+
+QCategoryAxis* TimeAxisOf(QWidget* view) {
+  QChart* chart = static_cast<QChartView*>(view)->chart();
+  const QList<QAbstractAxis*> axes = chart->axes(Qt::Horizontal);
+  return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
+}
+
+QStringList TickLabels(QWidget* view) {
+  QCategoryAxis* axis = TimeAxisOf(view);
+  return axis ? axis->categoriesLabels() : QStringList();
+}
+
+// A title cut with "…" to the chart's width rather than by the chart's edge.
+void FitTitle(QWidget* view, const QString& title) {
+  QChart* chart = static_cast<QChartView*>(view)->chart();
+  const QFontMetrics metrics(chart->titleFont());
+  chart->setTitle(metrics.elidedText(title, Qt::ElideRight, std::max(40, view->width() - 16)));
+  view->setToolTip(title);
 }
 
 QValueAxis* ValueAxis(double low, double high) {
   auto* axis = new QValueAxis;
   if (high <= low) high = low + 1;
+  axis->setTitleFont(Scaled(axis->titleFont(), 0.8));
   axis->setRange(low, high);
   axis->applyNiceNumbers();
   axis->setLabelFormat("%g");
@@ -118,7 +151,10 @@ void LogCharts::showLog(const LogChartData& chart_data, const QString& title) {
   // Records per month as steps: each month a flat top from its first day to
   // the next month's, which reads as bars on a time axis of any length.
   QChart* months = static_cast<QChartView*>(months_view_)->chart();
-  months->setTitle(QString::fromUtf8("%1: записей в месяц").arg(title));
+  // The log's name is in the selector above; the titles say what is drawn.
+  (void)title;
+  months_title_ = QString::fromUtf8("Записей в месяц");
+  span_ = SpanOf(chart_data.months);
   auto* upper = new QLineSeries;
   int most = 0;
   for (const MonthCount& month : chart_data.months) {
@@ -128,25 +164,27 @@ void LogCharts::showLog(const LogChartData& chart_data, const QString& title) {
     upper->append(end, month.records);
     most = std::max(most, month.records);
   }
-  const qreal first = upper->at(0).x();
-  const qreal last = upper->at(upper->count() - 1).x();
   auto* bars = new QAreaSeries(upper);
   upper->setParent(bars);
   bars->setColor(QColor(0x3a, 0x6e, 0xa5));
   bars->setBorderColor(QColor(0x24, 0x4a, 0x73));
   months->addSeries(bars);
-  QDateTimeAxis* month_axis = TimeAxis(first, last);
+  QCategoryAxis* month_axis = TimeAxis(span_);
   months->addAxis(month_axis, Qt::AlignBottom);
   QValueAxis* count_axis = ValueAxis(0, most);
   count_axis->setLabelFormat("%d");
+  count_axis->setTitleText(QString::fromUtf8("Записей"));
   months->addAxis(count_axis, Qt::AlignLeft);
   bars->attachAxis(month_axis);
   bars->attachAxis(count_axis);
   month_count_ = static_cast<int>(chart_data.months.size());
 
-  if (chart_data.main_values.empty()) return;
+  if (chart_data.main_values.empty()) {
+    fitTicksAndTitles();
+    return;
+  }
   QChart* values = static_cast<QChartView*>(values_view_)->chart();
-  values->setTitle(QString::fromStdString(chart_data.main_name));
+  values_title_ = QString::fromUtf8("%1 по времени").arg(QString::fromStdString(chart_data.main_name));
   auto* points = new QScatterSeries;
   points->setMarkerSize(4);
   points->setBorderColor(Qt::transparent);
@@ -161,13 +199,33 @@ void LogCharts::showLog(const LogChartData& chart_data, const QString& title) {
   }
   points->replace(list);
   values->addSeries(points);
-  QDateTimeAxis* time_axis = TimeAxis(list.front().x(), list.back().x());
+  QCategoryAxis* time_axis = TimeAxis(span_);
   values->addAxis(time_axis, Qt::AlignBottom);
   QValueAxis* value_axis = ValueAxis(std::min(0.0, low), high);
+  value_axis->setTitleText(QString::fromStdString(chart_data.main_name));
   values->addAxis(value_axis, Qt::AlignLeft);
   points->attachAxis(time_axis);
   points->attachAxis(value_axis);
   point_count_ = static_cast<int>(list.size());
+  fitTicksAndTitles();
 }
+
+void LogCharts::fitTicksAndTitles() {
+  if (month_count_ == 0) return;
+  for (QWidget* view : {months_view_, values_view_}) {
+    if (QCategoryAxis* axis = TimeAxisOf(view)) SetTicks(axis, span_, view->width());
+  }
+  FitTitle(months_view_, months_title_);
+  if (point_count_ > 0) FitTitle(values_view_, values_title_);
+}
+
+void LogCharts::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitTicksAndTitles();
+}
+
+QStringList LogCharts::monthTickLabels() const { return TickLabels(months_view_); }
+
+QStringList LogCharts::valueTickLabels() const { return TickLabels(values_view_); }
 
 }  // namespace zorvel

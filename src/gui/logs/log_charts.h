@@ -1,11 +1,13 @@
 #pragma once
 // The charts of one log: records per month, and the main column over time
 // beside it. Drawn from data worked out beforehand (LogChartData).
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
-namespace zorvel {
+#include "gui/logs/log_chart_data.h"
 
-struct LogChartData;
+namespace zorvel {
 
 class LogCharts : public QWidget {
   Q_OBJECT
@@ -17,15 +19,25 @@ class LogCharts : public QWidget {
   void clear();
 
   // What the charts show, for tests and screenshots: months on the first
-  // chart, points on the second.
+  // chart, points on the second, the time axes' tick labels of each.
   int monthCount() const { return month_count_; }
   int pointCount() const { return point_count_; }
+  QStringList monthTickLabels() const;
+  QStringList valueTickLabels() const;
+
+ protected:
+  // Ticks and titles follow the width the charts get.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void fitTicksAndTitles();
+
   QWidget* months_view_ = nullptr;
   QWidget* values_view_ = nullptr;
   int month_count_ = 0;
   int point_count_ = 0;
+  MonthSpan span_;
+  QString months_title_, values_title_;  // whole, before eliding
 };
 
 }  // namespace zorvel
