@@ -197,7 +197,8 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
     if (!each->isSeparator()) items << each->text().remove('&');
   }
   EXPECT_EQ(items, QString::fromUtf8(
-                       "Считать с ПКД-8|Стоп|Сохранить|Отчет|Сравнить с ...|Обновить|Открыть папку отчетов|Выход")
+                       "Считать с ПКД-8|Стоп|Сохранить|Открыть папку…|Недавние папки|Отчет|Сравнить с ...|Обновить|"
+                       "Открыть папку отчетов|Выход")
                        .split('|'));
 
   Action("Action_About")->trigger();
