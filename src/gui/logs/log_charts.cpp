@@ -71,7 +71,7 @@ QChart* FreshChart(QWidget* view) {
 }
 
 // Room a tick label needs, "01.09.2021" and a gap.
-constexpr int kTickLabelWidth = 78;
+constexpr int kTickLabelWidth = 64;
 
 // The time axis of both charts of a log: the same span, ticks on month or
 // year starts (MonthTicks) so that a tick means a date, not a fraction of
