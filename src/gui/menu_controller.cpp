@@ -13,6 +13,7 @@
 #include "gui/passport_panel.h"
 #include "gui/reading_controller.h"
 #include "gui/report_controller.h"
+#include "gui/widgets/file_list_view.h"
 #include "gui/window_frame.h"
 
 namespace zorvel {
@@ -58,6 +59,10 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
   QMenu* recent = file->addMenu(QString::fromUtf8("&Недавние папки"));
   recent->setObjectName("Menu_RecentFolders");
   connect(recent, &QMenu::aboutToShow, this, [recent, &folders] { folders.fillRecentMenu(recent); });
+  // The header's menu of the list, for the keyboard too.
+  QMenu* columns = file->addMenu(QString::fromUtf8("Сто&лбцы списка"));
+  columns->setObjectName("Menu_ListColumns");
+  connect(columns, &QMenu::aboutToShow, this, [columns, &browser] { browser.fileList()->fillColumnMenu(columns); });
   file->addSeparator();
   file->addActions({make_report, compare, refresh, reports_folder});
   file->addSeparator();

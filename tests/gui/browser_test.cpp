@@ -170,5 +170,30 @@ TEST_F(WindowTest, PassportColumnsTellTwoReadingsOfOneCraneApartAndHeadersSort) 
   EXPECT_EQ(StoredSetting(kKeyPassportColumns), "2;4");
 }
 
+// The columns are reached from the Файл menu by keys as well as from the
+// header's menu by the mouse.
+TEST_F(WindowTest, TheListColumnsMenuTurnsAPassportColumnOnByKeys) {
+  const SimulatedDump dump = Simulate(DeviceModel::kV5M, 2, DumpKind::kRpk);
+  WriteBytes(work() / "a.rpk", dump.file_bytes);
+  WriteSettings({});
+  MainWindow& w = Open();
+  Activate();
+  auto* view = qobject_cast<QTreeView*>(FileList()->currentView());
+  ASSERT_NE(view, nullptr);
+  const int reading_date = static_cast<int>(ListColumn::kReadingDate);
+  EXPECT_TRUE(view->header()->isSectionHidden(reading_date));
+  auto* columns = Find<QMenu>(w, "Menu_ListColumns");
+  columns->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(columns));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(columns, Qt::Key_Down);
+  QTest::keyClick(columns, Qt::Key_Return);
+  EXPECT_FALSE(view->header()->isSectionHidden(reading_date));
+  ASSERT_TRUE(
+      WaitUntil([&] { return !view->model()->index(RowOf("a.rpk"), reading_date).data().toString().isEmpty(); }, 5000));
+  EXPECT_EQ(view->model()->index(RowOf("a.rpk"), reading_date).data().toString(), Q(dump.passport[kReadingDateEntry]));
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(StoredSetting(kKeyPassportColumns), "4");
+}
+
 }  // namespace
 }  // namespace zorvel

@@ -196,10 +196,12 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
   for (QAction* each : Find<QMenu>(w, "Menu_File")->actions()) {
     if (!each->isSeparator()) items << each->text().remove('&');
   }
-  EXPECT_EQ(items, QString::fromUtf8(
-                       "Считать с ПКД-8|Стоп|Сохранить|Открыть папку…|Недавние папки|Отчет|Сравнить с ...|Обновить|"
-                       "Открыть папку отчетов|Выход")
-                       .split('|'));
+  EXPECT_EQ(items,
+            QString::fromUtf8(
+                "Считать с ПКД-8|Стоп|Сохранить|Открыть папку…|Недавние папки|Столбцы списка|Отчет|Сравнить с ...|"
+                "Обновить|"
+                "Открыть папку отчетов|Выход")
+                .split('|'));
 
   Action("Action_About")->trigger();
   auto* about = Find<QDialog>(w, "Form_About");

@@ -174,11 +174,11 @@ void FileListView::setShownPassportColumns(const std::vector<ListColumn>& column
   emit passportColumnsChanged();
 }
 
-void FileListView::showColumnMenu(const QPoint& at) {
-  QMenu menu(this);
-  menu.setObjectName("Menu_FileListColumns");
+void FileListView::fillColumnMenu(QMenu* menu) {
+  menu->clear();
   for (int column = static_cast<int>(ListColumn::kCrane); column < kListColumnCount; ++column) {
-    QAction* action = menu.addAction(QString::fromUtf8(ListColumnTitle(static_cast<ListColumn>(column))));
+    QAction* action = menu->addAction(QString::fromUtf8(ListColumnTitle(static_cast<ListColumn>(column))));
+    action->setObjectName(QString("Action_ListColumn%1").arg(column));
     action->setCheckable(true);
     action->setChecked(!report_view_->header()->isSectionHidden(column));
     connect(action, &QAction::toggled, this, [this, column](bool on) {
@@ -186,6 +186,12 @@ void FileListView::showColumnMenu(const QPoint& at) {
       emit passportColumnsChanged();
     });
   }
+}
+
+void FileListView::showColumnMenu(const QPoint& at) {
+  QMenu menu(this);
+  menu.setObjectName("Menu_FileListColumns");
+  fillColumnMenu(&menu);
   menu.exec(report_view_->header()->mapToGlobal(at));
 }
 

@@ -18,6 +18,7 @@ class QAbstractItemView;
 class QItemSelection;
 class QPoint;
 class QListView;
+class QMenu;
 class QStackedWidget;
 class QTreeView;
 
@@ -51,6 +52,9 @@ class FileListView : public QWidget {
   // The passport columns shown (kCrane and on); none at first.
   std::vector<ListColumn> shownPassportColumns() const;
   void setShownPassportColumns(const std::vector<ListColumn>& columns);
+  // Fills `menu` with one checkable action per passport column, as the
+  // header's menu shows them.
+  void fillColumnMenu(QMenu* menu);
   int count() const;
   const std::vector<FileListItem>& items() const;
   const FileListItem& item(int row) const;
