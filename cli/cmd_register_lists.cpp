@@ -135,10 +135,11 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
           changed["passport"].push_back({{"field", d.field}, {"old", d.old_value}, {"new", d.new_value}});
         }
         for (const CounterDifference& d : changes.comparison.counters) {
-          changed["counters"].push_back({{"name", d.name},
-                                         {"old", ValueJson(d.old_value)},
-                                         {"new", ValueJson(d.new_value)},
-                                         {"difference", d.difference ? json(*d.difference) : json(nullptr)}});
+          changed["counters"].push_back(
+              {{"name", d.name},
+               {"old", ValueJson(d.old_value)},
+               {"new", ValueJson(d.new_value)},
+               {"difference", d.difference_text.empty() ? json(nullptr) : json(d.difference_text)}});
         }
         for (const LogCountChange& d : changes.logs) {
           changed["logs"].push_back(
@@ -184,8 +185,9 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
                   Printable(d.new_value).c_str());
     }
     for (const CounterDifference& d : changes.comparison.counters) {
-      std::printf("    %s: %s -> %s\n", Printable(d.name).c_str(), Shown(d.old_value).c_str(),
-                  Shown(d.new_value).c_str());
+      std::string line = "    " + Printable(d.name) + ": " + Shown(d.old_value) + " -> " + Shown(d.new_value);
+      if (!d.difference_text.empty()) line += " (" + d.difference_text + ")";
+      std::printf("%s\n", line.c_str());
     }
     for (const LogCountChange& d : changes.logs) {
       std::printf("    %s: записей было %lld, стало %lld\n", Printable(d.title).c_str(),

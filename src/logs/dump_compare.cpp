@@ -97,22 +97,10 @@ std::optional<double> Difference(const LogValue& old_value, const LogValue& new_
   return std::nullopt;
 }
 
-// A "Float" field's text is the report's widening of a single-precision
-// value; shown in its shortest form, the digits past a float's precision are
-// noise. Texts the layout framed or a model kept in another form (they do not
-// read back as that widening) stay as written.
+// Only "Float" fields: other types never hold a widened float.
 LogValue AsSinglePrecision(const ScalarField& field, char separator) {
-  LogValue value = field.value;
-  if (field.type != "Float" || value.kind != LogValueKind::kNumber || !std::isfinite(value.number)) return value;
-  const auto single = static_cast<float>(value.number);
-  if (FormatGeneral(static_cast<double>(single), separator) != value.text) return value;
-  value.text = SinglePrecisionText(single, separator);
-  std::string plain = value.text;
-  for (char& c : plain) {
-    if (c == separator) c = '.';
-  }
-  std::from_chars(plain.data(), plain.data() + plain.size(), value.number);
-  return value;
+  if (field.type != "Float") return field.value;
+  return AsSinglePrecisionValue(field.value, separator);
 }
 
 // Digits after the separator; none for a text in exponent form.
@@ -175,6 +163,24 @@ std::string DifferenceText(const LogValue& old_value, const LogValue& new_value,
 auto Ordered(const LocalDateTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); }
 
 }  // namespace
+
+// A "Float" field's text is the report's widening of a single-precision
+// value; shown in its shortest form, the digits past a float's precision are
+// noise. Texts the layout framed or a model kept in another form (they do not
+// read back as that widening) stay as written.
+LogValue AsSinglePrecisionValue(const LogValue& original, char separator) {
+  LogValue value = original;
+  if (value.kind != LogValueKind::kNumber || !std::isfinite(value.number)) return value;
+  const auto single = static_cast<float>(value.number);
+  if (FormatGeneral(static_cast<double>(single), separator) != value.text) return value;
+  value.text = SinglePrecisionText(single, separator);
+  std::string plain = value.text;
+  for (char& c : plain) {
+    if (c == separator) c = '.';
+  }
+  std::from_chars(plain.data(), plain.data() + plain.size(), value.number);
+  return value;
+}
 
 std::string_view PassportEntryName(std::size_t entry) {
   return entry < kEntryNames.size() ? kEntryNames[entry] : std::string_view();

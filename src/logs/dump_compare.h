@@ -74,6 +74,13 @@ struct DumpComparison {
   bool HasDifferences() const { return !passport.empty() || !logs.empty() || !counters.empty(); }
 };
 
+// A number whose text is the report's widening of a 4-byte float (what a
+// "Float" field holds: "46,0200004577637") as its shortest single-precision
+// text and value (46,02); any other value as it is. An integer or a value
+// written with fewer digits reads back unchanged, so a value whose field type
+// is no longer known (a stored counter) may be passed as well.
+LogValue AsSinglePrecisionValue(const LogValue& value, char separator);
+
 // The passport entry's name, for 0..16.
 std::string_view PassportEntryName(std::size_t entry);
 

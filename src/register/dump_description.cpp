@@ -10,8 +10,10 @@
 #include "base/system_error_text.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
+#include "logs/dump_compare.h"
 #include "register/dump_compression.h"
 #include "register/dump_digest.h"
+#include "report/report_request.h"
 
 namespace zorvel {
 namespace {
@@ -75,8 +77,10 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
   const std::string now = SightingTime(seen);
   entry.sightings.push_back({path.string(), now, now});
 
-  Result<PassportFields> passport = LoadPassportForFile(path, seen);
-  if (passport) entry.passport = *passport;
+  // Passport, logs and counters all from these bytes: the file may have
+  // changed since they were read and digested.
+  ReportRequest request = RequestForBytes(path, bytes, locations, kStoredDecimalSeparator, seen);
+  entry.passport = request.passport;
   entry.recognised = Recognised(bytes, entry.passport);
   if (!entry.recognised) {
     // Nothing read from an unknown dump is trusted: no identities are guessed.
@@ -84,14 +88,17 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
     return entry;
   }
   entry.reading_date = SortableReadingDate(entry.passport[kReadingDateEntry]);
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(path, locations, ',');
+  Result<DumpLogs> logs = ReadDumpLogs(request);
   if (!logs) {
     entry.logs_error = logs.error().message;
     return entry;
   }
   for (const LogTable& table : logs->logs) entry.logs.push_back(Summarise(table));
   for (const ScalarField& field : logs->fields) {
-    if (!field.FromPassportBlock()) entry.counters.push_back({field.name, field.value});
+    if (field.FromPassportBlock()) continue;
+    // Kept as the comparison shows them, not as the report widens them.
+    LogValue value = field.type == "Float" ? AsSinglePrecisionValue(field.value, kStoredDecimalSeparator) : field.value;
+    entry.counters.push_back({field.name, std::move(value)});
   }
   return entry;
 }

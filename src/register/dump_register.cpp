@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "logs/dump_compare.h"
 #include "register/dump_compression.h"
 #include "register/dump_digest.h"
 
@@ -21,6 +22,21 @@ std::string Placeholders(std::size_t columns) {
   return row + ")";
 }
 
+// "?, ?, ?" for `values`, padded to a power of two with copies of the last
+// value (a repeat changes nothing in an IN list), so that lists of any
+// length share a few prepared statements.
+std::string InList(std::vector<SqlValue>& values) {
+  std::size_t size = 1;
+  while (size < values.size()) size *= 2;
+  if (!values.empty()) values.resize(size, values.back());
+  std::string list;
+  for (std::size_t i = 0; i < values.size(); ++i) list += i == 0 ? "?" : ", ?";
+  return list;
+}
+
+// Ids per detail query: well below both engines' limits on parameters.
+constexpr std::size_t kIdsPerQuery = 512;
+
 }  // namespace
 
 DumpRegister::DumpRegister(std::unique_ptr<SqlConnection> connection) : connection_(std::move(connection)) {}
@@ -30,6 +46,21 @@ Result<bool> DumpRegister::Knows(std::string_view digest) {
   Result<std::vector<SqlRow>> rows = connection_->Query("SELECT id FROM dumps WHERE sha256 = ?", {&key, 1});
   if (!rows) return rows.error();
   return !rows->empty();
+}
+
+Result<std::set<std::string>> DumpRegister::KnownAmong(std::span<const std::string> digests) {
+  std::set<std::string> known;
+  for (std::size_t first = 0; first < digests.size(); first += kIdsPerQuery) {
+    std::vector<SqlValue> chunk;
+    for (std::size_t i = first; i < std::min(digests.size(), first + kIdsPerQuery); ++i) {
+      chunk.emplace_back(std::string_view(digests[i]));
+    }
+    const std::string sql = "SELECT sha256 FROM dumps WHERE sha256 IN (" + InList(chunk) + ")";
+    Result<std::vector<SqlRow>> rows = connection_->Query(sql, chunk);
+    if (!rows) return rows.error();
+    for (const SqlRow& row : *rows) known.insert(CellText(row[0]));
+  }
+  return known;
 }
 
 Result<AddOutcome> DumpRegister::Add(const RegisterEntry& entry) {
@@ -135,6 +166,16 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
       id = CellInteger(inserted->front()[0]);
       outcome = AddOutcome::kNew;
       if (Result<void> details = InsertDetails(id, entry); !details) return details.error();
+      if (std::holds_alternative<std::int64_t>(crane)) {
+        // The crane list reads each crane's latest reading from here; writers
+        // take turns (BeginWrite), so this sees every reading committed before.
+        const SqlValue ids[] = {crane, crane};
+        Result<void> counted = connection_->Execute(
+            "UPDATE cranes SET readings = readings + 1, latest_dump_id = (SELECT d.id FROM dumps d WHERE "
+            "d.crane_id = ? ORDER BY d.reading_date DESC, d.id DESC LIMIT 1) WHERE id = ?",
+            ids);
+        if (!counted) return counted.error();
+      }
     }
   }
   if (Result<void> seen = AddSightings(id, entry.sightings); !seen) return seen.error();
@@ -201,16 +242,8 @@ Result<void> DumpRegister::AddSightings(std::int64_t id, const std::vector<Sight
 
 Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
   Result<std::vector<SqlRow>> rows = connection_->Query(
-      "SELECT c.model, c.serial, c.registration, counted.readings, latest.owner, r.model, r.serial, "
-      "latest.reading_date "
-      // The latest reading is looked up once per crane, along the index of
-      // the crane's readings by date, not once per reading.
-      "FROM (SELECT g.crane_id, count(*) AS readings, (SELECT d.id FROM dumps d WHERE d.crane_id = g.crane_id "
-      "ORDER BY d.reading_date DESC, d.id DESC LIMIT 1) AS latest_id "
-      "FROM dumps g WHERE g.crane_id IS NOT NULL GROUP BY g.crane_id) counted "
-      "JOIN cranes c ON c.id = counted.crane_id "
-      "JOIN dumps latest ON latest.id = counted.latest_id "
-      "LEFT JOIN recorders r ON r.id = latest.recorder_id");
+      "SELECT c.model, c.serial, c.registration, c.readings, d.owner, r.model, r.serial, d.reading_date "
+      "FROM cranes c JOIN dumps d ON d.id = c.latest_dump_id LEFT JOIN recorders r ON r.id = d.recorder_id");
   if (!rows) return rows.error();
   std::vector<CraneSummary> cranes;
   cranes.reserve(rows->size());
@@ -231,13 +264,29 @@ Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
 }
 
 Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_or_recorder) {
+  // The few cranes and recorders first, then their readings along the
+  // indexes by crane and by recorder: one query with both lookups inside
+  // made PostgreSQL read every dump.
   const std::string key = IdentityText(crane_or_recorder);
   const SqlValue k = std::string_view(key);
-  const SqlValue parameters[] = {k, k, k, k, k};
-  return Load(
-      "d.crane_id IN (SELECT id FROM cranes WHERE serial = ? OR registration = ? OR model || ' №' || serial = ?) "
-      "OR d.recorder_id IN (SELECT id FROM recorders WHERE serial = ? OR model || ' №' || serial = ?)",
-      parameters, false);
+  const SqlValue three[] = {k, k, k};
+  Result<std::vector<SqlRow>> cranes = connection_->Query(
+      "SELECT id FROM cranes WHERE serial = ? OR registration = ? OR model || ' №' || serial = ?", three);
+  if (!cranes) return cranes.error();
+  Result<std::vector<SqlRow>> recorders =
+      connection_->Query("SELECT id FROM recorders WHERE serial = ? OR model || ' №' || serial = ?", {three, 2});
+  if (!recorders) return recorders.error();
+  std::string condition;
+  std::vector<SqlValue> parameters;
+  for (const auto& [rows, column] : {std::pair{&*cranes, "d.crane_id"}, std::pair{&*recorders, "d.recorder_id"}}) {
+    if (rows->empty()) continue;
+    std::vector<SqlValue> ids;
+    for (const SqlRow& row : *rows) ids.emplace_back(CellInteger(row[0]));
+    condition += (condition.empty() ? "" : " OR ") + std::string(column) + " IN (" + InList(ids) + ")";
+    parameters.insert(parameters.end(), ids.begin(), ids.end());
+  }
+  if (condition.empty()) return std::vector<RegisterEntry>{};
+  return Load(condition, parameters, false);
 }
 
 Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
@@ -312,37 +361,48 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     index[entry.visit] = entries.size() - 1;
   }
   if (entries.empty()) return entries;
-  const std::string of_these = " WHERE dump_id IN (SELECT d.id FROM dumps d WHERE " + where + ")";
-  auto each = [&](const std::string& sql, auto&& take) -> Result<void> {
-    Result<std::vector<SqlRow>> details = connection_->Query(sql, parameters);
-    if (!details) return details.error();
-    for (const SqlRow& row : *details) {
-      auto found = index.find(CellInteger(row[0]));
-      if (found != index.end()) take(entries[found->second], row);
+  // The details by the ids found, not by the condition again: each query
+  // reads only the rows of these dumps, along the details' keys.
+  std::vector<std::int64_t> ids;
+  ids.reserve(entries.size());
+  for (const RegisterEntry& entry : entries) ids.push_back(entry.visit);
+  auto each = [&](const std::string& head, const std::string& tail, auto&& take) -> Result<void> {
+    for (std::size_t first = 0; first < ids.size(); first += kIdsPerQuery) {
+      std::vector<SqlValue> chunk;
+      for (std::size_t i = first; i < std::min(ids.size(), first + kIdsPerQuery); ++i) chunk.emplace_back(ids[i]);
+      const std::string sql = head + " WHERE dump_id IN (" + InList(chunk) + ")" + tail;
+      Result<std::vector<SqlRow>> details = connection_->Query(sql, chunk);
+      if (!details) return details.error();
+      for (const SqlRow& row : *details) {
+        auto found = index.find(CellInteger(row[0]));
+        if (found != index.end()) take(entries[found->second], row);
+      }
     }
     return Ok();
   };
-  Result<void> done = each("SELECT dump_id, entry, value FROM passport_entries" + of_these,
-                           [](RegisterEntry& entry, const SqlRow& row) {
-                             const auto e = static_cast<std::size_t>(CellInteger(row[1]));
-                             if (e < entry.passport.size()) entry.passport[e] = CellText(row[2]);
-                           });
+  Result<void> done =
+      each("SELECT dump_id, entry, value FROM passport_entries", "", [](RegisterEntry& entry, const SqlRow& row) {
+        const auto e = static_cast<std::size_t>(CellInteger(row[1]));
+        if (e < entry.passport.size()) entry.passport[e] = CellText(row[2]);
+      });
   if (!done) return done.error();
-  done = each("SELECT dump_id, name, kind, value, shown FROM counters" + of_these + " ORDER BY dump_id, seq",
+  done = each("SELECT dump_id, name, kind, value, shown FROM counters", " ORDER BY dump_id, seq",
               [](RegisterEntry& entry, const SqlRow& row) {
                 LogValue value;
                 value.kind = static_cast<LogValueKind>(CellInteger(row[2]));
                 value.number = CellReal(row[3]);
                 value.text = CellText(row[4]);
-                entry.counters.push_back({CellText(row[1]), std::move(value)});
+                // Registers filled before counters were kept in their
+                // shortest form hold the report's widened digits.
+                entry.counters.push_back({CellText(row[1]), AsSinglePrecisionValue(value, kStoredDecimalSeparator)});
               });
   if (!done) return done.error();
-  done = each("SELECT dump_id, title, records, first_date, last_date FROM logs" + of_these + " ORDER BY dump_id, seq",
+  done = each("SELECT dump_id, title, records, first_date, last_date FROM logs", " ORDER BY dump_id, seq",
               [](RegisterEntry& entry, const SqlRow& row) {
                 entry.logs.push_back({CellText(row[1]), CellInteger(row[2]), CellText(row[3]), CellText(row[4])});
               });
   if (!done) return done.error();
-  done = each("SELECT dump_id, path, first_seen, last_seen FROM sightings" + of_these + " ORDER BY dump_id, path",
+  done = each("SELECT dump_id, path, first_seen, last_seen FROM sightings", " ORDER BY dump_id, path",
               [](RegisterEntry& entry, const SqlRow& row) {
                 entry.sightings.push_back({CellText(row[1]), CellText(row[2]), CellText(row[3])});
               });

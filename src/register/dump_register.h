@@ -1,12 +1,14 @@
 #pragma once
 // The register of every dump ever seen, over either engine. Safe for several
-// processes on one register at once: each dump is added in one transaction,
-// the dump's digest is unique, and a second process adding the same bytes
-// finds them there and adds only where it saw them.
+// processes on one register at once: dumps are added in transactions that
+// take the register's write lock first, so writers take turns; the dump's
+// digest is unique, and a second process adding the same bytes finds them
+// there and adds only where it saw them.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +59,8 @@ class DumpRegister {
   SqlEngine engine() const { return connection_->engine(); }
 
   Result<bool> Knows(std::string_view digest);
+  // Those of `digests` the register holds, in one query.
+  Result<std::set<std::string>> KnownAmong(std::span<const std::string> digests);
   // A known dump gets the entry's sightings added (first and last seen
   // widened); nothing else of it changes.
   Result<AddOutcome> Add(const RegisterEntry& entry);

@@ -9,6 +9,8 @@ namespace zorvel {
 namespace {
 
 constexpr unsigned kByteaType = 17;
+// One key for every ZORVEL register, held to the end of a writing transaction.
+constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(2055555909)";
 
 std::string ShownConnection(std::string_view conninfo) { return "\"" + std::string(conninfo) + "\""; }
 
@@ -116,7 +118,18 @@ class PostgresConnection final : public SqlConnection {
     return outcome;
   }
 
-  Result<void> BeginWrite() override { return Execute("BEGIN"); }
+  // Writers take turns, as SQLite's do: a transaction that adds readings
+  // then always sees those committed before it (the crane's latest reading
+  // stays right), and two batches adding the same cranes in another order
+  // cannot deadlock.
+  Result<void> BeginWrite() override {
+    if (Result<void> begun = Execute("BEGIN"); !begun) return begun;
+    if (Result<void> locked = Execute(kWriteLock); !locked) {
+      Rollback();
+      return locked;
+    }
+    return Ok();
+  }
 
   Result<SchemaMark> ReadSchemaMark() override {
     Result<std::vector<SqlRow>> marked = Query(
@@ -148,11 +161,9 @@ class PostgresConnection final : public SqlConnection {
     return Execute("INSERT INTO zorvel_register (version) VALUES (?)", {&value, 1});
   }
 
-  Result<void> LockSchema() override {
-    // One key for every ZORVEL register: two programs preparing one database
-    // at once take turns.
-    return Execute("SELECT pg_advisory_xact_lock(2055555909)");
-  }
+  // BeginWrite holds the lock already: two programs preparing one database
+  // at once take turns.
+  Result<void> LockSchema() override { return Execute(kWriteLock); }
 
   Result<std::vector<std::string>> StorageProblems() override { return std::vector<std::string>{}; }
 

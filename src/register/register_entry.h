@@ -38,6 +38,9 @@ struct LogSummary {
   friend bool operator==(const LogSummary&, const LogSummary&) = default;
 };
 
+// The decimal separator of the texts of stored counters ("46,02").
+inline constexpr char kStoredDecimalSeparator = ',';
+
 struct RegisterEntry {
   // The register's number of this reading; 0 before it is stored.
   std::int64_t visit = 0;

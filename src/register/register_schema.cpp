@@ -69,6 +69,15 @@ CREATE TABLE logs (
 CREATE INDEX dumps_by_crane ON dumps (crane_id, reading_date);
 CREATE INDEX dumps_by_recorder ON dumps (recorder_id, reading_date);
 )",
+      // 2 -> 3
+      R"(
+ALTER TABLE cranes ADD COLUMN readings BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE cranes ADD COLUMN latest_dump_id BIGINT REFERENCES dumps (id);
+UPDATE cranes SET
+  readings = (SELECT count(*) FROM dumps d WHERE d.crane_id = cranes.id),
+  latest_dump_id = (SELECT d.id FROM dumps d WHERE d.crane_id = cranes.id
+                    ORDER BY d.reading_date DESC, d.id DESC LIMIT 1);
+)",
   };
   return kSteps;
 }

@@ -10,12 +10,16 @@
 //   logs (records, first and last date per table).
 // Version 2: indexes of the dumps by crane and by recorder in reading-date
 //   order, which the crane list and the visits of one crane read.
+// Version 3: each crane's number of readings and its latest reading
+//   (cranes.readings, cranes.latest_dump_id), kept up to date in the
+//   transaction that adds a reading, so that the crane list reads one row per
+//   crane instead of every reading.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 2;
+inline constexpr int kRegisterSchemaVersion = 3;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

@@ -44,8 +44,9 @@ class SqlConnection {
   // Several statements without parameters (the schema).
   virtual Result<void> ExecuteScript(std::string_view sql) = 0;
 
-  // A transaction that writes: SQLite takes its write lock at once, so two
-  // writers queue instead of failing halfway.
+  // A transaction that writes, taking the register's write lock at once
+  // (SQLite's BEGIN IMMEDIATE, a PostgreSQL advisory lock): two writers queue
+  // instead of failing halfway, and each sees what the one before committed.
   virtual Result<void> BeginWrite() = 0;
   Result<void> Commit();
   // Never fails: a broken connection has rolled back anyway.

@@ -58,18 +58,23 @@ std::string NoLayoutStatus(const ReportRequest& request, const std::string& layo
 
 }  // namespace
 
-Result<ReportRequest> RequestForFile(const std::filesystem::path& dump, const DataLocations& locations,
-                                     char decimal_separator) {
-  ReadOutcome read = ReadWholeFile(dump, kMaxSourceBytes);
-  if (!read.ok) return Error{read.error.message};
+ReportRequest RequestForBytes(const std::filesystem::path& dump, std::string bytes, const DataLocations& locations,
+                              char decimal_separator, const LocalDateTime& today) {
   ReportRequest request;
   UseLocations(request, locations);
   request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
   request.file_name = dump.filename().string();
-  request.passport = PassportOfBytes(dump, read.bytes, Now());
+  request.passport = PassportOfBytes(dump, bytes, today);
   request.decimal_separator = decimal_separator;
-  request.source_bytes = std::move(read.bytes);
+  request.source_bytes = std::move(bytes);
   return request;
+}
+
+Result<ReportRequest> RequestForFile(const std::filesystem::path& dump, const DataLocations& locations,
+                                     char decimal_separator) {
+  ReadOutcome read = ReadWholeFile(dump, kMaxSourceBytes);
+  if (!read.ok) return Error{read.error.message};
+  return RequestForBytes(dump, std::move(read.bytes), locations, decimal_separator, Now());
 }
 
 Result<PreparedReport> PrepareReport(const ReportRequest& request) {

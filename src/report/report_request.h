@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
 #include "base/result.h"
 #include "dump/dump_format.h"
 #include "workspace/data_locations.h"
@@ -76,6 +77,11 @@ Result<std::string> ChooseLayoutName(const std::filesystem::path& user_data_fold
 // names the file and what failed.
 Result<ReportRequest> RequestForFile(const std::filesystem::path& dump, const DataLocations& locations,
                                      char decimal_separator);
+
+// The same from the file's bytes read already; `today` completes a passport
+// that holds no reading date.
+ReportRequest RequestForBytes(const std::filesystem::path& dump, std::string bytes, const DataLocations& locations,
+                              char decimal_separator, const LocalDateTime& today);
 
 // Errors are the status text to show: when the layout file cannot be opened,
 // "Нет библиотеки." followed by why (no known model, or the layout file looked

@@ -57,6 +57,16 @@ TEST_P(RegisterCliTest, TheSamplesAddedGiveTheBundledPairsAsTwoReadingsOfOneCran
   EXPECT_TRUE(readings[0]["changes"].is_null());
   EXPECT_EQ(readings[1]["changes"]["since_visit"], readings[0]["visit"]);
   EXPECT_FALSE(readings[1]["changes"]["counters"].empty());
+  // Float counters as compare shows them, in text and JSON alike.
+  bool heaviest = false;
+  for (const json& c : readings[1]["changes"]["counters"]) {
+    if (c["name"] != "Наибольший поднятый груз, т") continue;
+    heaviest = true;
+    EXPECT_EQ(c["old"].dump(), "46.02");
+    EXPECT_EQ(c["new"].dump(), "46.81");
+    EXPECT_EQ(c["difference"], "+0,79");
+  }
+  EXPECT_TRUE(heaviest) << visits.out;
 
   // The older reading written back from the register, byte for byte.
   const fs::path restored = folder_.path() / "restored.rpk";
@@ -71,6 +81,8 @@ TEST_P(RegisterCliTest, TheSamplesAddedGiveTheBundledPairsAsTwoReadingsOfOneCran
   CliRun text = Cli({"visits", "КС-35714 №17986"});
   EXPECT_EQ(text.exit_code, 0);
   EXPECT_NE(text.out.find("Изменения с посещения"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Наибольший поднятый груз, т: 46,02 -> 46,81 (+0,79)"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("46,0200004577637"), std::string::npos) << text.out;
 }
 
 TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {

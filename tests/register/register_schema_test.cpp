@@ -44,6 +44,39 @@ TEST_P(SchemaTest, AnOlderRegisterIsBroughtForwardKeepingItsData) {
   EXPECT_EQ(RegisterSchemaVersion(*Raw()).value(), kRegisterSchemaVersion);
 }
 
+// Version 3 keeps each crane's count and latest reading; a register of
+// version 2 gets them computed from the readings it holds.
+TEST_P(SchemaTest, TheCranesOfAVersion2RegisterGetTheirLatestReading) {
+  {
+    auto raw = Raw();
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(CreateSchemaAtVersion(*raw, 2).ok());
+    ASSERT_TRUE(raw->ExecuteScript(R"(
+INSERT INTO recorders (id, model, serial) VALUES (1, 'ВИТ-5М', '77');
+INSERT INTO cranes (id, model, serial, registration) VALUES (1, 'КС-1', '1', ''), (2, 'КС-2', '2', '');
+INSERT INTO dumps (id, sha256, size, content, file_kind, recognised, reading_date, recorder_id, crane_id, owner,
+                   logs_error) VALUES
+  (1, 'a', 1, 'x', '.rpk', 1, '2023-05-01 10:00', 1, 1, 'Первый', ''),
+  (2, 'b', 1, 'x', '.rpk', 1, '2024-05-01 10:00', 1, 1, 'Последний', ''),
+  (3, 'c', 1, 'x', '.rpk', 1, '2022-05-01 10:00', NULL, 1, 'Ранний', ''),
+  (4, 'd', 1, 'x', '.rpk', 1, '2021-01-01 10:00', NULL, 2, 'Другой', '');
+)")
+                    .ok());
+  }
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(RegisterSchemaVersion(*Raw()).value(), kRegisterSchemaVersion);
+  Result<std::vector<CraneSummary>> cranes = reg->Cranes();
+  ASSERT_TRUE(cranes.ok()) << cranes.error().message;
+  ASSERT_EQ(cranes->size(), 2u);
+  EXPECT_EQ((*cranes)[0].readings, 3);
+  EXPECT_EQ((*cranes)[0].last_reading, "2024-05-01 10:00");
+  EXPECT_EQ((*cranes)[0].owner, "Последний");
+  EXPECT_EQ((*cranes)[0].recorder, "ВИТ-5М №77");
+  EXPECT_EQ((*cranes)[1].readings, 1);
+  EXPECT_EQ((*cranes)[1].owner, "Другой");
+}
+
 TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Raw()->WriteSchemaMark(kRegisterSchemaVersion + 1).ok());
