@@ -8,6 +8,7 @@
 
 #include "cli_app.h"
 #include "commands.h"
+#include "register/dump_import.h"
 #include "register_command.h"
 #include "terminal_text.h"
 #include "workspace/settings.h"
@@ -26,7 +27,9 @@ constexpr const char* kUsage =
     "Команды:\n"
     "  add ПУТЬ...                 добавить файлы и папки (с вложенными: .rpk, .sai, .pkd);\n"
     "                              ход - в stderr, если это терминал; итог: новые, уже\n"
-    "                              известные, нераспознанные и не добавленные с причиной\n"
+    "                              известные, нераспознанные и не добавленные с причиной;\n"
+    "                              --jobs N - читать дампы в N потоков (по умолчанию - по\n"
+    "                              числу ядер процессора)\n"
     "  cranes [--owner ТЕКСТ] [--due МЕСЯЦЕВ] [--search ТЕКСТ]\n"
     "                              краны: владелец, регистратор, последнее считывание,\n"
     "                              число считываний и месяцев с последнего; --due - только\n"
@@ -114,6 +117,7 @@ int RunRegister(Args args) {
   std::vector<std::string> operands;
   std::optional<std::string> owner, search, output;
   std::optional<int> due;
+  unsigned jobs = 0;
   if (known) {
     app.add_option("operands", operands);
     if (sub == "cranes") {
@@ -132,6 +136,22 @@ int RunRegister(Args args) {
       });
     }
     if (sub == "export") app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
+    if (sub == "add") {
+      app.add_option_function<std::string>("--jobs", [&jobs](const std::string& v) {
+        int count = 0;
+        try {
+          std::size_t used = 0;
+          count = std::stoi(v, &used);
+          if (used != v.size()) count = 0;
+        } catch (const std::exception&) {
+        }
+        if (count < 1 || count > static_cast<int>(kMaxImportJobs)) {
+          throw ParameterError("--jobs - число потоков от 1 до " + std::to_string(kMaxImportJobs) + ", а не \"" +
+                               Printable(v) + "\"");
+        }
+        jobs = static_cast<unsigned>(count);
+      });
+    }
   }
   if (std::optional<int> done = command_line.Parse(known ? args.subspan(1) : args)) return *done;
   if (!known)
@@ -144,7 +164,7 @@ int RunRegister(Args args) {
   };
   if (sub == "add") {
     if (operands.empty()) return command_line.Fail("не указан ни один файл или папка");
-    return RunRegisterAdd(options, operands);
+    return RunRegisterAdd(options, operands, jobs);
   }
   if (sub == "cranes") {
     if (std::optional<int> bad = count(0, "")) return *bad;

@@ -13,7 +13,7 @@
 
 namespace zorvel::cli {
 
-int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths) {
+int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths, unsigned jobs) {
   std::optional<DataLocations> locations = CommandLocations(options.program_folder, "register add");
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "add");
@@ -30,7 +30,7 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
         line.Show("Добавлено " + std::to_string(done) + " из " + std::to_string(total) +
                   (file.empty() ? std::string() : ": " + file.filename().string()));
       },
-      &g_stop);
+      &g_stop, jobs);
   line.Clear();
   if (!imported) {
     std::fprintf(stderr, "zorvel-cli register add: %s\n", Printable(imported.error().message).c_str());

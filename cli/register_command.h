@@ -51,7 +51,8 @@ class ProgressLine {
   bool shown_ = false;
 };
 
-int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths);
+// `jobs` worker threads; 0: one per processor core.
+int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths, unsigned jobs);
 int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::string>& owner,
                       const std::optional<int>& due_months, const std::optional<std::string>& search);
 int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder);

@@ -1,7 +1,8 @@
-// bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both]
+// bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both] [--jobs J]
 //
 // For each engine: N simulated dumps (10,000) written to a folder and added
-// with ImportDumps as `zorvel-cli register add` adds them; the space a stored
+// with ImportDumps as `zorvel-cli register add` adds them (J workers, by
+// default one per core); the space a stored
 // dump takes; then further readings of the same cranes up to M (100,000),
 // and the time of the crane list and of the visits of one crane. The
 // PostgreSQL server is a private one, started here as the tests start theirs.
@@ -94,7 +95,7 @@ bool Fill(DumpRegister& reg, std::size_t readings, Figures& figures) {
   return true;
 }
 
-bool Measure(const std::string& target, const fs::path& dumps, std::size_t readings, Figures& figures,
+bool Measure(const std::string& target, const fs::path& dumps, std::size_t readings, unsigned jobs, Figures& figures,
              const std::function<double()>& stored_bytes) {
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
   if (!opened) {
@@ -104,7 +105,7 @@ bool Measure(const std::string& target, const fs::path& dumps, std::size_t readi
   DumpRegister& reg = **opened;
   const fs::path folders[] = {dumps};
   auto start = Clock::now();
-  Result<ImportSummary> imported = ImportDumps(reg, folders, LocationsInOneFolder(ZORVEL_PROGRAM_DIR));
+  Result<ImportSummary> imported = ImportDumps(reg, folders, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), {}, {}, jobs);
   figures.import_seconds = Seconds(start);
   if (!imported) {
     std::fprintf(stderr, "%s\n", imported.error().message.c_str());
@@ -155,20 +156,23 @@ int main(int argc, char** argv) {
   std::size_t dumps = 10000;
   std::size_t readings = 100000;
   std::string engine = "both";
+  unsigned jobs = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--dumps") == 0) dumps = std::stoul(argv[i + 1]);
     if (std::strcmp(argv[i], "--readings") == 0) readings = std::stoul(argv[i + 1]);
     if (std::strcmp(argv[i], "--engine") == 0) engine = argv[i + 1];
+    if (std::strcmp(argv[i], "--jobs") == 0) jobs = static_cast<unsigned>(std::stoul(argv[i + 1]));
   }
   TestFolder folder;
   auto start = Clock::now();
   MakeDumps(folder.path() / "dumps", dumps);
-  std::fprintf(stderr, "%zu simulated dumps written in %.1f s\n", dumps, Seconds(start));
+  std::fprintf(stderr, "%zu simulated dumps written in %.1f s; %u import workers\n", dumps, Seconds(start),
+               ImportJobs(jobs));
 
   if (engine == "both" || engine == "sqlite") {
     const fs::path file = folder.path() / "register.sqlite";
     Figures figures;
-    if (!Measure(file.string(), folder.path() / "dumps", readings, figures, [&] {
+    if (!Measure(file.string(), folder.path() / "dumps", readings, jobs, figures, [&] {
           auto raw = OpenSqliteConnection(file, false);
           if (raw) (void)(*raw)->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
           std::error_code ec;
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
     }
     const std::string target = server.ConnectionString("postgres");
     Figures figures;
-    if (!Measure(target, folder.path() / "dumps", readings, figures, [&] {
+    if (!Measure(target, folder.path() / "dumps", readings, jobs, figures, [&] {
           auto raw = OpenPostgresConnection(target);
           if (!raw) return 0.0;
           auto size = (*raw)->Query("SELECT pg_database_size(current_database())");

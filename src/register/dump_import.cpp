@@ -1,7 +1,11 @@
 #include "register/dump_import.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "base/file_io.h"
 #include "register/dump_description.h"
@@ -97,25 +101,121 @@ Result<AddOutcome> ImportDumpFile(DumpRegister& target, const fs::path& file, co
   return added->outcome;
 }
 
+namespace {
+
+// One file of a batch, as the workers leave it for the writer.
+struct BatchFile {
+  std::optional<std::string> refusal;
+  std::string bytes;
+  std::string digest;
+  RegisterEntry entry;
+  bool described = false;
+};
+
+// `work(i)` for each i below `count`, on `jobs` threads (this one among
+// them); each i once. Nothing is started once `stop` asks.
+void InParallel(std::size_t count, unsigned jobs, const StopToken& stop, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next = 0;
+  auto take = [&] {
+    for (std::size_t i = next++; i < count && !stop.requested(); i = next++) work(i);
+  };
+  std::vector<std::jthread> helpers;
+  for (unsigned j = 1; j < jobs && j < count; ++j) helpers.emplace_back(take);
+  take();
+}
+
+}  // namespace
+
+unsigned ImportJobs(unsigned asked) {
+  if (asked != 0) return asked;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxImportJobs);
+}
+
 Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths, const DataLocations& locations,
-                                  const ImportProgress& progress, const StopToken& stop) {
+                                  const ImportProgress& progress, const StopToken& stop, unsigned jobs) {
   ImportSummary summary;
   const std::vector<fs::path> files = CollectDumpFiles(paths, summary.refused);
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  jobs = ImportJobs(jobs);
+  std::vector<BatchFile> batch;
+  // Each batch: the files read and digested on the workers, the digests the
+  // register knows asked at once, the new dumps described on the workers,
+  // and all of it written by this thread, which alone uses the connection,
+  // in one transaction.
+  for (std::size_t first = 0; first < files.size(); first += kImportBatch) {
     if (stop.requested()) {
       summary.stopped = true;
       break;
     }
-    if (progress) progress(i, files.size(), files[i]);
-    Result<std::string> bytes = ReadDumpBytes(files[i]);
-    if (!bytes) {
-      summary.refused.push_back({files[i], bytes.error().message});
-      continue;
+    if (progress) progress(first, files.size(), files[first]);
+    const std::size_t count = std::min(kImportBatch, files.size() - first);
+    batch.assign(count, {});
+    InParallel(count, jobs, stop, [&](std::size_t i) {
+      Result<std::string> bytes = ReadDumpBytes(files[first + i]);
+      if (!bytes) {
+        batch[i].refusal = bytes.error().message;
+        return;
+      }
+      batch[i].bytes = std::move(*bytes);
+      batch[i].digest = DumpDigest(batch[i].bytes);
+    });
+    if (stop.requested()) {
+      summary.stopped = true;
+      break;
     }
-    Result<FileAdded> added = AddDumpBytes(target, files[i], *bytes, locations);
+    std::vector<std::string> digests;
+    for (const BatchFile& file : batch) {
+      if (!file.refusal) digests.push_back(file.digest);
+    }
+    Result<std::set<std::string>> known = target.KnownAmong(digests);
+    if (!known) return known.error();
+    // A dump twice in one batch is described once; its second copy, like a
+    // known dump, adds only where it was seen.
+    std::set<std::string> described;
+    std::vector<std::size_t> to_describe;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (batch[i].refusal || known->count(batch[i].digest) || !described.insert(batch[i].digest).second) continue;
+      to_describe.push_back(i);
+    }
+    InParallel(to_describe.size(), jobs, stop, [&](std::size_t n) {
+      BatchFile& file = batch[to_describe[n]];
+      file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, locations, Now());
+      file.described = true;
+      file.bytes = {};
+    });
+    if (stop.requested()) {
+      summary.stopped = true;
+      break;
+    }
+    std::vector<RegisterEntry> entries;
+    std::vector<std::size_t> of_entry;
+    const std::string time = SightingTime(Now());
+    for (std::size_t i = 0; i < count; ++i) {
+      BatchFile& file = batch[i];
+      if (file.refusal) continue;
+      if (!file.described) {
+        // Reading it again would tell nothing new: only where it was seen.
+        file.entry.digest = file.digest;
+        file.entry.sightings.push_back({files[first + i].string(), time, time});
+      }
+      entries.push_back(std::move(file.entry));
+      of_entry.push_back(i);
+    }
+    Result<std::vector<AddOutcome>> added = target.AddAll(entries);
     if (!added) return added.error();
-    (added->outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
-    if (!added->recognised) summary.unrecognised.push_back(files[i]);
+    // Summed in the files' order, whatever order the workers took them in.
+    std::size_t e = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (batch[i].refusal) {
+        summary.refused.push_back({files[first + i], *batch[i].refusal});
+        continue;
+      }
+      const AddOutcome outcome = (*added)[e];
+      const RegisterEntry& entry = entries[e++];
+      (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
+      if (batch[i].described && outcome == AddOutcome::kNew && !entry.recognised) {
+        summary.unrecognised.push_back(files[first + i]);
+      }
+    }
   }
   if (progress && !summary.stopped) progress(files.size(), files.size(), {});
   return summary;

@@ -40,12 +40,27 @@ using ImportProgress = std::function<void(std::size_t done, std::size_t total, c
 std::vector<std::filesystem::path> CollectDumpFiles(std::span<const std::filesystem::path> paths,
                                                     std::vector<ImportRefusal>& refused);
 
-// Each file read, described and added in a transaction of its own. A file
-// that cannot be a dump is refused with its reason and the rest go on; an
-// error of the register itself ends the import (what was added stays).
+// Files per transaction of an import: a failure or a stop loses at most one
+// batch, another process waits for the register at most one batch long, and
+// the workers have enough to share.
+inline constexpr std::size_t kImportBatch = 32;
+// Reading and describing dumps is bound by the processor; more workers than
+// cores only wait for the one writer.
+inline constexpr unsigned kMaxImportJobs = 16;
+
+// `asked` workers, or for 0 one per processor core (at most kMaxImportJobs).
+unsigned ImportJobs(unsigned asked);
+
+// Each file read, digested and, when the register does not know it yet,
+// described on `jobs` worker threads (0: ImportJobs(0)); this thread alone
+// writes, kImportBatch files to a transaction. The register and the summary
+// are the same for any number of workers. A file that cannot be a dump is
+// refused with its reason and the rest go on; an error of the register
+// itself ends the import (what was added stays). Progress is called on this
+// thread.
 Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const std::filesystem::path> paths,
                                   const DataLocations& locations, const ImportProgress& progress = {},
-                                  const StopToken& stop = {});
+                                  const StopToken& stop = {}, unsigned jobs = 0);
 
 // One file, as a saved reading or a report adds it.
 Result<AddOutcome> ImportDumpFile(DumpRegister& target, const std::filesystem::path& file,

@@ -61,6 +61,11 @@ TEST_P(RegisterTest, TheSamplesGiveOneCranePerPairWithItsReadingsInDateOrder) {
       std::find_if(cranes->begin(), cranes->end(), [](const CraneSummary& c) { return c.serial == "17986"; });
   ASSERT_NE(crane, cranes->end());
   EXPECT_EQ(crane->last_reading.substr(0, 10), "2023-09-29");
+  // Added newer first (the names sort "16.04" before "27.03"): still the newer.
+  const auto later_first =
+      std::find_if(cranes->begin(), cranes->end(), [](const CraneSummary& c) { return c.serial == "6488"; });
+  ASSERT_NE(later_first, cranes->end());
+  EXPECT_EQ(later_first->last_reading.substr(0, 10), "2024-04-16");
   EXPECT_FALSE(crane->recorder.empty());
 
   // By the crane's serial, by "model №serial" in another letter case, by the
@@ -142,6 +147,30 @@ TEST_P(RegisterTest, ASightingWidensItsFirstAndLastSeen) {
   ASSERT_EQ(stored.sightings.size(), 1u);
   EXPECT_EQ(stored.sightings[0].first_seen, "2024-01-01 00:00:00");
   EXPECT_EQ(stored.sightings[0].last_seen, "2024-07-01 00:00:00");
+}
+
+// A counter the recorder keeps as a 4-byte float is stored and listed as the
+// comparison shows it (46,02), also from a register filled when the report's
+// widened digits (46,0200004577637) were stored.
+TEST_P(RegisterTest, FloatCountersAreListedInTheirShortestForm) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path files[] = {kOlder};
+  ASSERT_TRUE(ImportDumps(*reg, files, ProgramLocations()).ok());
+  const std::string name = "Наибольший поднятый груз, т";
+  auto stored = [&]() -> std::string {
+    const std::vector<RegisterEntry> visits = reg->Visits("17986").value();
+    for (const StoredCounter& c : visits.front().counters) {
+      if (c.name == name) return c.value.text;
+    }
+    return "(none)";
+  };
+  EXPECT_EQ(stored(), "46,02");
+  std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
+                                                                        : OpenPostgresConnection(target_).value();
+  const SqlValue widened[] = {46.0200004577637, std::string_view("46,0200004577637"), std::string_view(name)};
+  ASSERT_TRUE(raw->Execute("UPDATE counters SET value = ?, shown = ? WHERE name = ?", widened).ok());
+  EXPECT_EQ(stored(), "46,02");
 }
 
 TEST_P(RegisterTest, BadFilesAreRefusedWithTheirReasonAndNothingStoredChanges) {
@@ -287,6 +316,69 @@ TEST_P(RegisterTest, CheckFindsADumpThatNoLongerMatchesItsDigest) {
   EXPECT_NE(problems[newer].find("не сжатые данные"), std::string::npos) << problems[newer];
   // Reported, not repaired.
   EXPECT_EQ(reg->Check()->damaged.size(), 2u);
+}
+
+// Workers change how fast, not what: the same dumps, numbers, passports,
+// counters, paths and summary as one worker, over more than one batch, with
+// copies of one dump inside a batch, an unknown dump and a refused file.
+TEST_P(RegisterTest, AnImportOnSeveralWorkersGivesTheRegisterOfOneWorker) {
+  const fs::path trips = folder_.path() / "trips";
+  for (const char* trip : {"a", "b", "c"}) {
+    fs::create_directories(trips / trip);
+    for (const fs::path& dump : SampleDumps()) fs::copy_file(dump, trips / trip / dump.filename());
+  }
+  std::string unknown(kDumpImageSize, '\0');
+  for (std::size_t i = 0; i < unknown.size(); ++i) unknown[i] = static_cast<char>((i * 7919) >> 3);
+  WriteBytes(trips / "c" / "unknown.sai", unknown);
+  WriteBytes(trips / "c" / "short.rpk", "short");
+  ASSERT_GT(3 * SampleDumps().size(), kImportBatch);
+
+  const fs::path paths[] = {trips};
+  auto import = [&](unsigned jobs) {
+    auto reg = Open(NewTarget());
+    EXPECT_TRUE(reg);
+    Result<ImportSummary> summary = ImportDumps(*reg, paths, ProgramLocations(), {}, {}, jobs);
+    EXPECT_TRUE(summary.ok()) << summary.error().message;
+    return std::pair{std::move(reg), summary.value()};
+  };
+  auto [one, by_one] = import(1);
+  auto [four, by_four] = import(4);
+  ASSERT_TRUE(one && four);
+  EXPECT_EQ(by_one.added, SampleDumps().size() + 1);
+  EXPECT_EQ(by_one.known, 2 * SampleDumps().size());
+  EXPECT_EQ(by_four.added, by_one.added);
+  EXPECT_EQ(by_four.known, by_one.known);
+  EXPECT_EQ(by_four.unrecognised, by_one.unrecognised);
+  ASSERT_EQ(by_four.refused.size(), 1u);
+  EXPECT_EQ(by_four.refused[0].path, by_one.refused[0].path);
+
+  const std::vector<std::string> digests = one->Digests().value();
+  ASSERT_EQ(four->Digests().value(), digests);
+  const std::vector<RegisterEntry> a = one->Entries(digests).value();
+  const std::vector<RegisterEntry> b = four->Entries(digests).value();
+  ASSERT_EQ(a.size(), b.size());
+  auto paths_of = [](const RegisterEntry& entry) {
+    std::vector<std::string> seen;
+    for (const Sighting& s : entry.sightings) seen.push_back(s.path);
+    return seen;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].visit, b[i].visit);
+    EXPECT_TRUE(a[i].compressed == b[i].compressed);
+    EXPECT_EQ(a[i].recognised, b[i].recognised);
+    EXPECT_EQ(a[i].passport, b[i].passport);
+    EXPECT_EQ(a[i].counters, b[i].counters);
+    EXPECT_EQ(a[i].logs, b[i].logs);
+    EXPECT_EQ(paths_of(a[i]), paths_of(b[i]));
+    EXPECT_EQ(paths_of(a[i]).size(), a[i].recognised ? 3u : 1u);
+  }
+  const std::vector<CraneSummary> cranes_one = one->Cranes().value();
+  const std::vector<CraneSummary> cranes_four = four->Cranes().value();
+  ASSERT_EQ(cranes_one.size(), cranes_four.size());
+  for (std::size_t i = 0; i < cranes_one.size(); ++i) {
+    EXPECT_EQ(cranes_one[i].readings, cranes_four[i].readings);
+    EXPECT_EQ(cranes_one[i].last_reading, cranes_four[i].last_reading);
+  }
 }
 
 // Two processes adding overlapping folders at once: every dump once, every
