@@ -138,6 +138,36 @@ def later(args, out):
                 write(out, f"{i}-{name}", bytes([3]) + data)
 
 
+def register_import(args, out):
+    # The dumps as the logs target takes them: a kind byte, then the file.
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, (name, kind, data) in enumerate(dumps_with_kind(args, tmp)):
+            write(out, f"{i}-{name}", bytes([kind]) + data)
+
+
+def register_open(args, out):
+    # Registers made by zorvel-cli: one with a pair of readings of one crane,
+    # and a small one whose dumps keep their rows but not their bytes.
+    import shutil
+    import sqlite3
+    pair = [p for p in samples(args) if "17986" in p.name][:2]
+    with tempfile.TemporaryDirectory() as tmp:
+        full = pathlib.Path(tmp) / "full.sqlite"
+        subprocess.run([args.cli, "register", "add", *map(str, pair), "--register", str(full),
+                        "--program-folder", args.program], check=True, stdout=subprocess.DEVNULL)
+        small = pathlib.Path(tmp) / "small.sqlite"
+        shutil.copy(full, small)
+        db = sqlite3.connect(small)
+        db.execute("UPDATE dumps SET content = x'00'")
+        db.commit()
+        db.execute("VACUUM")
+        db.close()
+        for path in (full, small):
+            write(out, path.stem, path.read_bytes())
+    write(out, "empty", b"")
+    write(out, "text", "Это не база данных.\n".encode())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("target")
@@ -150,7 +180,8 @@ def main():
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     targets = {"passport": passport, "settings": settings, "layout": layout, "workbook": workbook, "logs": logs,
-               "compare": compare, "later": later}
+               "compare": compare, "later": later, "register_import": register_import,
+               "register_open": register_open}
     targets[args.target](args, out)
 
 

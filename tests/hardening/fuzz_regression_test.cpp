@@ -16,6 +16,7 @@
 #include "dump_logs_input.h"
 #include "layout_input.h"
 #include "passport_input.h"
+#include "register_input.h"
 #include "settings_input.h"
 #include "test_folder.h"
 #include "workbook_input.h"
@@ -71,6 +72,16 @@ const std::map<std::string, Exercise>& Exercises() {
          return fuzz::ExerciseCompare(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
        }},
       {"later", [](const std::string& input) { return fuzz::ExerciseLaterVisit(AsBytes(input)); }},
+      {"register_import",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseRegisterImport(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+       }},
+      {"register_open",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseRegisterOpen(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+       }},
   };
   return kByTarget;
 }
