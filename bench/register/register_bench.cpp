@@ -6,6 +6,8 @@
 // dump takes; then further readings of the same cranes up to M (100,000),
 // and the time of the crane list and of the visits of one crane. The
 // PostgreSQL server is a private one, started here as the tests start theirs.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,8 +34,18 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// Processor time of the whole process, every thread: the work an import
+// does, whatever else the machine runs meanwhile.
+double ProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct Figures {
   double import_seconds = 0;
+  double import_processor_seconds = 0;
   double bytes_per_dump = 0;
   double content_bytes_per_dump = 0;
   double fill_seconds = 0;
@@ -105,8 +117,10 @@ bool Measure(const std::string& target, const fs::path& dumps, std::size_t readi
   DumpRegister& reg = **opened;
   const fs::path folders[] = {dumps};
   auto start = Clock::now();
+  const double processor_start = ProcessorSeconds();
   Result<ImportSummary> imported = ImportDumps(reg, folders, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), {}, {}, jobs);
   figures.import_seconds = Seconds(start);
+  figures.import_processor_seconds = ProcessorSeconds() - processor_start;
   if (!imported) {
     std::fprintf(stderr, "%s\n", imported.error().message.c_str());
     return false;
@@ -141,8 +155,10 @@ bool Measure(const std::string& target, const fs::path& dumps, std::size_t readi
 }
 
 void Print(const char* engine, const Figures& f, std::size_t dumps) {
-  std::printf("%s: import of %zu dumps %.1f s (%.1f ms a dump); stored %.1f kB a dump\n", engine, dumps,
-              f.import_seconds, f.import_seconds * 1000 / static_cast<double>(dumps), f.bytes_per_dump / 1024);
+  std::printf(
+      "%s: import of %zu dumps %.1f s (%.1f ms a dump; processor %.1f s, %.1f ms a dump); stored %.1f kB a dump\n",
+      engine, dumps, f.import_seconds, f.import_seconds * 1000 / static_cast<double>(dumps), f.import_processor_seconds,
+      f.import_processor_seconds * 1000 / static_cast<double>(dumps), f.bytes_per_dump / 1024);
   std::printf("%s: %zu readings (filled in %.1f s): cranes %.1f ms (%zu cranes), visits %.1f ms (%zu readings)\n",
               engine, f.readings, f.fill_seconds, f.cranes_ms, f.cranes, f.visits_ms, f.visits);
   std::fflush(stdout);

@@ -167,13 +167,26 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
       outcome = AddOutcome::kNew;
       if (Result<void> details = InsertDetails(id, entry); !details) return details.error();
       if (std::holds_alternative<std::int64_t>(crane)) {
-        // The crane list reads each crane's latest reading from here; writers
-        // take turns (BeginWrite), so this sees every reading committed before.
-        const SqlValue ids[] = {crane, crane};
+        // The crane list reads each crane's count and latest reading from
+        // its own row. Writers take turns (BeginWrite), so the row holds the
+        // latest of every reading committed before; SET sees the old values.
+        const SqlValue date = std::string_view(entry.reading_date);
+        const SqlValue newer = std::int64_t{id};
+        const SqlValue later[] = {date, date, newer};
+        std::vector<SqlValue> values;
+        for (const SqlValue& value : {newer, date, SqlValue(std::string_view(entry.owner())), recorder}) {
+          values.insert(values.end(), std::begin(later), std::end(later));
+          values.push_back(value);
+        }
+        values.push_back(crane);
+        const std::string is_later =
+            "CASE WHEN latest_dump_id IS NULL OR ? > latest_reading_date OR (? = latest_reading_date AND ? > "
+            "latest_dump_id) THEN ? ELSE ";
         Result<void> counted = connection_->Execute(
-            "UPDATE cranes SET readings = readings + 1, latest_dump_id = (SELECT d.id FROM dumps d WHERE "
-            "d.crane_id = ? ORDER BY d.reading_date DESC, d.id DESC LIMIT 1) WHERE id = ?",
-            ids);
+            "UPDATE cranes SET readings = readings + 1, latest_dump_id = " + is_later +
+                "latest_dump_id END, latest_reading_date = " + is_later + "latest_reading_date END, latest_owner = " +
+                is_later + "latest_owner END, latest_recorder_id = " + is_later + "latest_recorder_id END WHERE id = ?",
+            values);
         if (!counted) return counted.error();
       }
     }
@@ -242,8 +255,9 @@ Result<void> DumpRegister::AddSightings(std::int64_t id, const std::vector<Sight
 
 Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
   Result<std::vector<SqlRow>> rows = connection_->Query(
-      "SELECT c.model, c.serial, c.registration, c.readings, d.owner, r.model, r.serial, d.reading_date "
-      "FROM cranes c JOIN dumps d ON d.id = c.latest_dump_id LEFT JOIN recorders r ON r.id = d.recorder_id");
+      "SELECT c.model, c.serial, c.registration, c.readings, c.latest_owner, r.model, r.serial, "
+      "c.latest_reading_date FROM cranes c LEFT JOIN recorders r ON r.id = c.latest_recorder_id "
+      "WHERE c.readings > 0");
   if (!rows) return rows.error();
   std::vector<CraneSummary> cranes;
   cranes.reserve(rows->size());

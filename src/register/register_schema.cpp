@@ -78,6 +78,16 @@ UPDATE cranes SET
   latest_dump_id = (SELECT d.id FROM dumps d WHERE d.crane_id = cranes.id
                     ORDER BY d.reading_date DESC, d.id DESC LIMIT 1);
 )",
+      // 3 -> 4
+      R"(
+ALTER TABLE cranes ADD COLUMN latest_reading_date {KEY};
+ALTER TABLE cranes ADD COLUMN latest_owner TEXT;
+ALTER TABLE cranes ADD COLUMN latest_recorder_id BIGINT REFERENCES recorders (id);
+UPDATE cranes SET
+  latest_reading_date = (SELECT d.reading_date FROM dumps d WHERE d.id = cranes.latest_dump_id),
+  latest_owner = (SELECT d.owner FROM dumps d WHERE d.id = cranes.latest_dump_id),
+  latest_recorder_id = (SELECT d.recorder_id FROM dumps d WHERE d.id = cranes.latest_dump_id);
+)",
   };
   return kSteps;
 }

@@ -14,12 +14,15 @@
 //   (cranes.readings, cranes.latest_dump_id), kept up to date in the
 //   transaction that adds a reading, so that the crane list reads one row per
 //   crane instead of every reading.
+// Version 4: the latest reading's date, owner and recorder in the crane's
+//   row too: SQLite keeps a dump's columns after its bytes, so reading them
+//   from the dumps table walks the whole stored dump.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 3;
+inline constexpr int kRegisterSchemaVersion = 4;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);
