@@ -303,6 +303,12 @@ Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_o
   return Load(condition, parameters, false);
 }
 
+Result<std::vector<RegisterEntry>> DumpRegister::CraneReadings(const CraneSummary& crane) {
+  const SqlValue key[] = {std::string_view(crane.crane_model), std::string_view(crane.serial),
+                          std::string_view(crane.registration)};
+  return Load("d.crane_id IN (SELECT id FROM cranes WHERE model = ? AND serial = ? AND registration = ?)", key, false);
+}
+
 Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
   const bool number =
       !visit_or_digest.empty() && visit_or_digest.size() <= 12 &&

@@ -73,6 +73,9 @@ class DumpRegister {
   // serial number, a registration number, or "model №serial"), oldest
   // first, with passport, counters, logs and sightings but not the bytes.
   Result<std::vector<RegisterEntry>> Visits(std::string_view crane_or_recorder);
+  // The readings of one crane as Cranes() lists it (its model, serial and
+  // registration exactly), oldest first, without the bytes.
+  Result<std::vector<RegisterEntry>> CraneReadings(const CraneSummary& crane);
   // A dump named by its visit number or its digest (or a start of it, at
   // least 6 digits, that only one dump has), with its bytes. None when no
   // dump has it; an error when the start fits several.

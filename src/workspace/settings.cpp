@@ -76,6 +76,8 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   }
   s.register_target = ini->GetString(kSettingsSection, kKeyRegister, "");
   s.add_to_register = ini->GetInt(kSettingsSection, kKeyAddToRegister, 1) != 0;
+  // A period of no months would mark every crane; it keeps the default.
+  if (const int period = ini->GetInt(kSettingsSection, kKeyVisitPeriod, 12); period > 0) s.visit_period_months = period;
   return s;
 }
 
@@ -119,6 +121,17 @@ Result<void> SaveSettings(const std::filesystem::path& program_folder, const Set
   if (auto r = file.Set(kSettingsSection, kKeyPorts, ports); !r) {
     return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
   }
+  return file.Save(path);
+}
+
+Result<void> SaveRegisterSettings(const std::filesystem::path& program_folder, const Settings& settings) {
+  const std::filesystem::path path = SettingsPath(program_folder);
+  Result<IniFile> ini = IniFile::Load(path);
+  IniFile file = ini ? std::move(*ini) : IniFile{};
+  if (auto r = file.Set(kSettingsSection, kKeyRegister, settings.register_target); !r) {
+    return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
+  }
+  (void)file.Set(kSettingsSection, kKeyVisitPeriod, std::to_string(settings.visit_period_months));
   return file.Save(path);
 }
 

@@ -30,6 +30,8 @@ inline constexpr int kRecentFolderKeys = 8;
 // string; and whether readings and reports are added to it.
 inline constexpr const char* kKeyRegister = "Реестр";
 inline constexpr const char* kKeyAddToRegister = "Добавлять в реестр";  // 0 or 1
+// Months after a crane's last reading when the "Краны" view marks it as due.
+inline constexpr const char* kKeyVisitPeriod = "Срок посещения, месяцев";
 
 struct Settings {
   int view_style = 3;       // 0 large icons, 1 small icons, 2 list, 3 details
@@ -54,6 +56,7 @@ struct Settings {
   // UTF-8; empty when missing: the register file in the user's data folder.
   std::string register_target;
   bool add_to_register = true;
+  int visit_period_months = 12;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);
@@ -67,5 +70,9 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder);
 // and the window's place and sizes, those only when known) and keeps every
 // other line of an existing file. Atomic.
 Result<void> SaveSettings(const std::filesystem::path& program_folder, const Settings& settings);
+
+// Writes the register's keys ("Реестр", "Срок посещения, месяцев") at once,
+// as the window's register settings are chosen, keeping every other line.
+Result<void> SaveRegisterSettings(const std::filesystem::path& program_folder, const Settings& settings);
 
 }  // namespace zorvel

@@ -1,0 +1,45 @@
+#include "register/stored_dump_file.h"
+
+#include <algorithm>
+
+#include "base/file_io.h"
+#include "base/system_error_text.h"
+#include "register/dump_compression.h"
+#include "register/dump_digest.h"
+
+namespace zorvel {
+
+std::string StoredDumpName(const RegisterEntry& entry) {
+  const auto latest = std::max_element(entry.sightings.begin(), entry.sightings.end(),
+                                       [](const Sighting& a, const Sighting& b) { return a.last_seen < b.last_seen; });
+  if (latest != entry.sightings.end()) {
+    const std::string name = std::filesystem::path(latest->path).filename().string();
+    if (!name.empty() && name != "." && name != "..") return name;
+  }
+  return entry.digest.substr(0, 12) + entry.file_kind;
+}
+
+Result<std::string> StoredDumpBytes(const RegisterEntry& entry) {
+  Result<std::string> bytes = DecompressDump(entry.compressed, entry.size);
+  if (!bytes)
+    return Error{"Дамп посещения " + std::to_string(entry.visit) + " не распакован: " + bytes.error().message};
+  if (DumpDigest(*bytes) != entry.digest) {
+    return Error{"Дамп посещения " + std::to_string(entry.visit) +
+                 " поврежден в реестре: содержимое не совпадает с хешем SHA-256"};
+  }
+  return bytes;
+}
+
+Result<std::filesystem::path> WriteStoredDump(const RegisterEntry& entry, const std::filesystem::path& folder) {
+  Result<std::string> bytes = StoredDumpBytes(entry);
+  if (!bytes) return bytes.error();
+  const std::filesystem::path own = folder / std::to_string(entry.visit);
+  std::error_code ec;
+  std::filesystem::create_directories(own, ec);
+  if (ec) return Error{"Не создана папка " + own.string() + ": " + SystemErrorText(ec.value())};
+  const std::filesystem::path path = own / StoredDumpName(entry);
+  if (Result<void> written = WriteFileAtomically(path, *bytes); !written) return written.error();
+  return path;
+}
+
+}  // namespace zorvel
