@@ -46,6 +46,10 @@ class SystemDesktopImpl final : public Desktop {
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
   }
+  QString chooseSaveFile(QWidget* owner, const QString& caption, const QString& proposed) override {
+    return QFileDialog::getSaveFileName(owner, caption, proposed,
+                                        QString::fromUtf8("Дампы регистратора (*.rpk *.sai *.pkd);;Все файлы (*)"));
+  }
   bool startDetached(const QString& program) override { return QProcess::startDetached(program, {}); }
   bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };

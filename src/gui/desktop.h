@@ -30,6 +30,9 @@ class Desktop {
   virtual void showInformation(QWidget* owner, const QString& text, const QString& caption) = 0;
   // The system's folder dialog, starting at `start`; nothing when cancelled.
   virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start) = 0;
+  // The file to write, chosen in the system's dialog (which asks before an
+  // existing file is replaced); empty when the user cancels.
+  virtual QString chooseSaveFile(QWidget* owner, const QString& caption, const QString& proposed) = 0;
   virtual bool startDetached(const QString& program) = 0;
   virtual bool openUrl(const QUrl& url) = 0;
 };

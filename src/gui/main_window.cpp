@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +40,8 @@
 #include "gui/pictures/shell_pictures.h"
 #include "gui/port_controller.h"
 #include "gui/reading_controller.h"
+#include "gui/register/register_panel.h"
+#include "gui/register_controller.h"
 #include "gui/report_controller.h"
 #include "gui/splash_screen.h"
 #include "gui/system_decimal_separator.h"
@@ -116,8 +119,11 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
                                                  options_.serial_opener, options_.reader_timing);
   report_ = std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_);
   folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
-  menu_ = std::make_unique<MenuController>(*this, *menu_bar_, *browser_, *passport_, *reading_, *report_,
-                                           *logs_controller_, *folders_);
+  register_ = std::make_unique<RegisterController>(*this, locations_, settings_, desktop(), *register_panel_,
+                                                   *passport_, *logs_, *report_);
+  menu_ = std::make_unique<MenuController>(
+      *this, *menu_bar_, *browser_, *passport_, *reading_, *report_, *logs_controller_, *folders_, *register_,
+      [this] { showFiles(); }, [this] { showCranes(); });
   // The design's size is the smallest the window goes, below its menu bar.
   setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
   resize(minimumSize());
@@ -181,8 +187,16 @@ void MainWindow::buildFrame() {
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setObjectName("Splitter_Main");
   splitter_->setChildrenCollapsible(false);
-  browser_ = new BrowserPanel(splitter_);
-  splitter_->addWidget(browser_);
+  left_tabs_ = new QTabWidget(splitter_);
+  left_tabs_->setObjectName("TabWidget_Left");
+  left_tabs_->setDocumentMode(true);
+  browser_ = new BrowserPanel(left_tabs_);
+  register_panel_ = new RegisterPanel(left_tabs_);
+  left_tabs_->addTab(browser_, QString::fromUtf8("Файлы"));
+  left_tabs_->addTab(register_panel_, QString::fromUtf8("Краны"));
+  left_tabs_->setTabToolTip(0, QString::fromUtf8("Дампы рабочей папки (Ctrl+1)"));
+  left_tabs_->setTabToolTip(1, QString::fromUtf8("Краны реестра и их считывания (Ctrl+2)"));
+  splitter_->addWidget(left_tabs_);
   splitter_->addWidget(buildDetailTabs(splitter_));
   // A wider window goes to the list while the passport is shown (it has what
   // it needs), to the logs while they are: their tables and charts use it.
@@ -273,6 +287,7 @@ void MainWindow::connectPanels() {
   connect(browser_, &BrowserPanel::dumpActivated, this, &MainWindow::onDumpActivated);
   connect(browser_, &BrowserPanel::selectedEntryGone, this, &MainWindow::onSelectedEntryGone);
   connect(browser_, &BrowserPanel::statusMessage, this, &MainWindow::showStatus);
+  connect(left_tabs_, &QTabWidget::currentChanged, this, &MainWindow::onLeftViewChanged);
   connect(browser_->driverButton(), &QPushButton::clicked, links_.get(), &LinksController::openDriver);
   connect(browser_->reportButton(), &QPushButton::clicked, report_.get(), &ReportController::reportClicked);
 
@@ -288,8 +303,8 @@ void MainWindow::connectPanels() {
 
 void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
   // Outside browsing the panel belongs to the new reading; a double click on a
-  // dump takes its passport over.
-  if (!ControlsIn(state_).selection_shows_passport) return;
+  // dump takes its passport over. Under the cranes, it shows their reading.
+  if (!ControlsIn(state_).selection_shows_passport || cranesShown()) return;
   // What the status said belonged to the entry before.
   showStatus(QString());
   logs_controller_->showLogsOf(item);
@@ -302,10 +317,41 @@ void MainWindow::onEntrySelectionChanged(const FileListItem& item) {
 
 void MainWindow::onSelectedEntryGone(const std::string& caption) {
   // A passport of a file that is not there any more would mislead.
-  if (!ControlsIn(state_).selection_shows_passport) return;
+  if (!ControlsIn(state_).selection_shows_passport || cranesShown()) return;
   passport_->clear();
   passport_->clearFields();
   showStatus(QString::fromUtf8("Файл \"%1\" больше не найден в рабочей папке.").arg(QString::fromStdString(caption)));
+}
+
+bool MainWindow::cranesShown() const { return left_tabs_->currentWidget() == register_panel_; }
+
+void MainWindow::showFiles() {
+  left_tabs_->setCurrentWidget(browser_);
+  browser_->fileList()->setFocus();
+}
+
+void MainWindow::showCranes() {
+  left_tabs_->setCurrentWidget(register_panel_);
+  register_panel_->filterEdit()->setFocus();
+}
+
+void MainWindow::onLeftViewChanged() {
+  if (!register_) return;
+  if (cranesShown()) {
+    register_->viewShown();
+    return;
+  }
+  register_->viewHidden();
+  if (!ControlsIn(state_).selection_shows_passport) return;
+  const FileListView& list = *browser_->fileList();
+  if (const int selected = list.selectedRow(); selected >= 0) {
+    onEntrySelectionChanged(list.item(selected));
+    return;
+  }
+  showStatus(QString());
+  passport_->clear();
+  passport_->clearFields();
+  logs_->clear();
 }
 
 void MainWindow::onDumpActivated(const std::string& path) {
@@ -329,7 +375,10 @@ void MainWindow::setState(WindowState state) {
   passport_->saveButton()->setEnabled(allowed.save);
   passport_->setEditable(allowed.edits_editable);
   if (ports_) ports_->choice()->setEnabled(allowed.port_choice);
-  if (logs_controller_) logs_controller_->followState(previous, state);
+  // Back to browsing, the logs show what the view on the left has chosen.
+  const bool back_under_cranes = state == WindowState::kBrowsing && cranesShown();
+  if (logs_controller_ && !back_under_cranes) logs_controller_->followState(previous, state);
+  if (register_ && back_under_cranes) register_->followState(previous, state);
   emit stateChanged(state);
 }
 

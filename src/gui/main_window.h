@@ -1,11 +1,10 @@
 #pragma once
 // The program's one window (Form_main): a menu bar, the browser panel on the
-// left and the passport panel with the model pictures and links on the right,
-// split so the user can share the width between them, the status line and
-// progress bar along the bottom. The window holds the program folder, the
-// settings and the window's state (window_state.h) and wires the panels to
-// its controllers, one per concern: the reading, the reports, the port
-// selector, the links to other programs, the logs tab and the menu.
+// left (or, on its other tab, the register's cranes) and the passport panel with the model pictures and links on the
+// right, split so the user can share the width between them, the status line and progress bar along the bottom. The
+// window holds the program folder, the settings and the window's state (window_state.h) and wires the panels to its
+// controllers, one per concern: the reading, the reports, the port selector, the links to other programs, the logs tab
+// and the menu.
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -37,6 +36,8 @@ class MenuController;
 class PassportPanel;
 class PortController;
 class ReadingController;
+class RegisterController;
+class RegisterPanel;
 class ReportController;
 class SerialPortOpener;
 class SplashScreen;
@@ -81,6 +82,12 @@ class MainWindow : public QWidget, public WindowFrame {
   LogsPanel& logs() const { return *logs_; }
   ReadingController& reading() const { return *reading_; }
   ReportController& report() const { return *report_; }
+  RegisterController& registerView() const { return *register_; }
+
+  // The left side: the folder browser (Ctrl+1) or the register's cranes (Ctrl+2).
+  void showFiles();
+  void showCranes();
+  bool cranesShown() const;
 
   // Shown modally when the window first appears, unless the options say not to.
   void setSplashScreen(SplashScreen* splash) { splash_ = splash; }
@@ -110,6 +117,8 @@ class MainWindow : public QWidget, public WindowFrame {
   void onEntrySelectionChanged(const FileListItem& item);
   void onDumpActivated(const std::string& path);
   void onSelectedEntryGone(const std::string& caption);
+  // The passport and logs follow the view on top of the left side.
+  void onLeftViewChanged();
   void saveSettingsAndStop();
   Desktop& desktop() const;
 
@@ -123,7 +132,9 @@ class MainWindow : public QWidget, public WindowFrame {
 
   QMenuBar* menu_bar_ = nullptr;
   QSplitter* splitter_ = nullptr;
+  QTabWidget* left_tabs_ = nullptr;
   BrowserPanel* browser_ = nullptr;
+  RegisterPanel* register_panel_ = nullptr;
   QTabWidget* detail_tabs_ = nullptr;
   PassportPanel* passport_ = nullptr;
   LogsPanel* logs_ = nullptr;
@@ -138,6 +149,7 @@ class MainWindow : public QWidget, public WindowFrame {
   std::unique_ptr<ReadingController> reading_;
   std::unique_ptr<ReportController> report_;
   std::unique_ptr<FolderController> folders_;
+  std::unique_ptr<RegisterController> register_;
   std::unique_ptr<MenuController> menu_;
 
   bool shown_once_ = false;

@@ -12,6 +12,7 @@
 #include "gui/logs_controller.h"
 #include "gui/passport_panel.h"
 #include "gui/reading_controller.h"
+#include "gui/register_controller.h"
 #include "gui/report_controller.h"
 #include "gui/widgets/file_list_view.h"
 #include "gui/window_frame.h"
@@ -20,7 +21,8 @@ namespace zorvel {
 
 MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
                                ReadingController& reading, ReportController& report, LogsController& logs,
-                               FolderController& folders, QObject* parent)
+                               FolderController& folders, RegisterController& cranes, std::function<void()> show_files,
+                               std::function<void()> show_cranes, QObject* parent)
     : QObject(parent), frame_(frame), window_(*frame.frameWidget()) {
   QMenu* file = menu_bar.addMenu(QString::fromUtf8("&Файл"));
   file->setObjectName("Menu_File");
@@ -34,20 +36,41 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
                                 reading.readClicked();
                               }
                             });
-  QAction* stop = addAction("Action_Stop", QString::fromUtf8("С&топ"), QKeySequence(Qt::Key_Escape),
-                            [&reading] { reading.stopClicked(); });
+  QAction* stop =
+      addAction("Action_Stop", QString::fromUtf8("С&топ"), QKeySequence(Qt::Key_Escape), [&reading, &cranes] {
+        // An import into the register is the long work Esc stops first.
+        if (!cranes.stopImport()) reading.stopClicked();
+      });
   QAction* save = addAction("Action_Save", QString::fromUtf8("Со&хранить"), QKeySequence(Qt::CTRL | Qt::Key_S),
                             [&passport, &reading] {
                               if (passport.saveButton()->isEnabled()) reading.saveClicked();
                             });
-  QAction* make_report =
-      addAction("Action_Report", QString::fromUtf8("&Отчет"), QKeySequence(Qt::CTRL | Qt::Key_E), [&browser, &report] {
-        if (browser.reportButton()->isEnabled()) report.reportClicked();
-      });
+  QAction* make_report = addAction("Action_Report", QString::fromUtf8("&Отчет"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                                   [&browser, &report, &cranes] {
+                                     // Of what the view on the left has chosen: a file or a reading of the register.
+                                     if (!browser.reportButton()->isEnabled()) return;
+                                     if (cranes.viewActive()) {
+                                       cranes.reportChosen();
+                                     } else {
+                                       report.reportClicked();
+                                     }
+                                   });
   QAction* compare = addAction("Action_Compare", QString::fromUtf8("С&равнить с ..."),
-                               QKeySequence(Qt::CTRL | Qt::Key_D), [&logs] { logs.compareSelected(); });
-  QAction* refresh = addAction("Action_Refresh", QString::fromUtf8("О&бновить"), QKeySequence(Qt::Key_F5),
-                               [&browser] { browser.refreshFileList(); });
+                               QKeySequence(Qt::CTRL | Qt::Key_D), [&logs, &cranes] {
+                                 if (cranes.viewActive()) {
+                                   cranes.compareWithPrevious();
+                                 } else {
+                                   logs.compareSelected();
+                                 }
+                               });
+  QAction* refresh =
+      addAction("Action_Refresh", QString::fromUtf8("О&бновить"), QKeySequence(Qt::Key_F5), [&browser, &cranes] {
+        if (cranes.viewActive()) {
+          cranes.reload();
+        } else {
+          browser.refreshFileList();
+        }
+      });
   QAction* reports_folder = addAction("Action_OpenReportsFolder", QString::fromUtf8("Открыть &папку отчетов"), {},
                                       [&report] { report.openReportsFolder(); });
   QAction* open_folder = addAction("Action_OpenFolder", QString::fromUtf8("От&крыть папку…"),
@@ -81,6 +104,21 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
   connect(file, &QMenu::aboutToHide, this, [read, stop, save, make_report] {
     for (QAction* action : {read, stop, save, make_report}) action->setEnabled(true);
   });
+
+  QMenu* register_menu = menu_bar.addMenu(QString::fromUtf8("&Реестр"));
+  register_menu->setObjectName("Menu_Register");
+  register_menu->addAction(addAction("Action_ShowFiles", QString::fromUtf8("&Файлы"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_1), std::move(show_files)));
+  register_menu->addAction(addAction("Action_ShowCranes", QString::fromUtf8("&Краны"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_2), std::move(show_cranes)));
+  register_menu->addSeparator();
+  register_menu->addAction(addAction("Action_SaveReadingAs", QString::fromUtf8("&Сохранить дамп считывания как…"),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                     [&cranes] { cranes.saveChosenAs(); }));
+  register_menu->addAction(addAction("Action_AddFolder", QString::fromUtf8("&Добавить папку в реестр…"), {},
+                                     [&cranes] { cranes.addFolder(); }));
+  register_menu->addAction(addAction("Action_RegisterSettings", QString::fromUtf8("&Настройки реестра…"), {},
+                                     [&cranes] { cranes.chooseRegister(); }));
 
   QMenu* help = menu_bar.addMenu(QString::fromUtf8("Спра&вка"));
   help->setObjectName("Menu_Help");

@@ -17,6 +17,7 @@ class FolderController;
 class LogsController;
 class PassportPanel;
 class ReadingController;
+class RegisterController;
 class ReportController;
 class WindowFrame;
 
@@ -27,6 +28,7 @@ class MenuController : public QObject {
   // the controller.
   MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
                  ReadingController& reading, ReportController& report, LogsController& logs, FolderController& folders,
+                 RegisterController& cranes, std::function<void()> show_files, std::function<void()> show_cranes,
                  QObject* parent = nullptr);
 
  private:

@@ -56,17 +56,33 @@ void ReportController::reportClicked() {
     frame_.showStatus(QString::fromUtf8("Дамп не выбран: выберите в списке файл регистратора для отчета."));
     return;
   }
+  reportOf(browser_.workFolder(), file_name);
+}
+
+void ReportController::reportDump(const std::filesystem::path& dump) {
+  if (!ControlsIn(frame_.state()).report) {
+    frame_.showStatus(QString::fromUtf8("Отчет создается из выбранного дампа: сначала сохраните или отмените чтение."));
+    return;
+  }
+  if (running()) {
+    frame_.showStatus(QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
+    return;
+  }
+  reportOf(dump.parent_path().string(), dump.filename().string());
+}
+
+void ReportController::reportOf(const std::string& folder, const std::string& file_name) {
   // A foreign dump is reported with the passport as the edits show it.
   const DumpKind kind = KindOfFile(file_name);
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) passport_.takeFieldsFromEdits();
   ReportRequest request;
   UseLocations(request, locations_);
-  request.work_folder = browser_.workFolder();
+  request.work_folder = folder;
   request.file_name = file_name;
   request.passport = passport_.fields();
   request.decimal_separator = SystemDecimalSeparator();
   ProtectedFiles untouchable = ProgramFiles(locations_);
-  untouchable.Add(JoinPath(browser_.workFolder(), file_name), "исходный дамп");
+  untouchable.Add(JoinPath(folder, file_name), "исходный дамп");
   start(request, reportsFolder(), untouchable);
 }
 

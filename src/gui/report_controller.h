@@ -40,6 +40,9 @@ class ReportController : public QObject {
   // "Создать отчет": the report of the dump the passport shows, with the
   // passport as the edits show it for a foreign dump.
   void reportClicked();
+  // The report of the dump file `dump` the passport shows, wherever it lies
+  // (a reading of the register, written out of it).
+  void reportDump(const std::filesystem::path& dump);
   // Where reports are saved: the settings' "Папка отчетов", else ZORVEL in
   // the user's documents folder.
   std::filesystem::path reportsFolder() const;
@@ -55,6 +58,8 @@ class ReportController : public QObject {
   // Prepares the report of `request` and starts its run; the workbook goes
   // into `reports_folder`, created on first use, and never over one of
   // `untouchable`. What stops a request is said in the status line.
+  // The report of `file_name` in `folder`, the passport as the panel holds it.
+  void reportOf(const std::string& folder, const std::string& file_name);
   void start(const ReportRequest& request, const std::filesystem::path& reports_folder,
              const ProtectedFiles& untouchable);
   void showProgress(const ReportProgress& progress);

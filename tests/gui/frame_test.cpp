@@ -191,7 +191,8 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
   QMenuBar* menu = Find<QMenuBar>(w, "MainMenu");
   QStringList titles;
   for (QAction* each : menu->actions()) titles << each->text().remove('&');
-  EXPECT_EQ(titles, QStringList({QString::fromUtf8("Файл"), QString::fromUtf8("Справка")}));
+  EXPECT_EQ(titles,
+            QStringList({QString::fromUtf8("Файл"), QString::fromUtf8("Реестр"), QString::fromUtf8("Справка")}));
   QStringList items;
   for (QAction* each : Find<QMenu>(w, "Menu_File")->actions()) {
     if (!each->isSeparator()) items << each->text().remove('&');
@@ -201,6 +202,13 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
                 "Считать с ПКД-8|Стоп|Сохранить|Открыть папку…|Недавние папки|Столбцы списка|Отчет|Сравнить с ...|"
                 "Обновить|"
                 "Открыть папку отчетов|Выход")
+                .split('|'));
+  QStringList register_items;
+  for (QAction* each : Find<QMenu>(w, "Menu_Register")->actions()) {
+    if (!each->isSeparator()) register_items << each->text().remove('&');
+  }
+  EXPECT_EQ(register_items,
+            QString::fromUtf8("Файлы|Краны|Сохранить дамп считывания как…|Добавить папку в реестр…|Настройки реестра…")
                 .split('|'));
 
   Action("Action_About")->trigger();

@@ -62,6 +62,10 @@ class FakeDesktop : public Desktop {
     folder_dialog_starts.push_back(start);
     return chosen_folder;
   }
+  QString chooseSaveFile(QWidget*, const QString&, const QString& proposed) override {
+    proposed_files.push_back(proposed);
+    return save_file;
+  }
   bool startDetached(const QString& program) override {
     started.push_back(program);
     return true;
@@ -76,6 +80,9 @@ class FakeDesktop : public Desktop {
   SaveChoice save_choice = SaveChoice::kCancel;
   bool open_succeeds = true;
   std::vector<QString> warnings, questions, save_questions, errors, informations, started;
+  // What the file dialogs answer; empty: cancelled.
+  QString save_file;
+  std::vector<QString> proposed_files;
   std::vector<QString> offers;  // the questions whose default answer is "Да"
   std::vector<QUrl> opened;
   std::optional<QString> chosen_folder;  // what the folder dialog answers

@@ -27,7 +27,7 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
       {"register", {"logs"}},
       {"browser", {"dump"}},
       {"simulator", {"dump"}},
-      {"gui", {"acquisition", "logs", "browser"}},
+      {"gui", {"acquisition", "logs", "browser", "register"}},
       {"cli", kTop},
       {"fuzz", kTop},
       {"tools", {"gui", "simulator"}},
