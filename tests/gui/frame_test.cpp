@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
@@ -34,7 +35,11 @@ TEST_F(FrameTest, DesignSizeIsTheSmallestAndTheListShowsNameAndDate) {
   const int menu_height = Find<QMenuBar>(w, "MainMenu")->height();
   EXPECT_EQ(w.minimumSize(), QSize(784, 469 + menu_height));
   EXPECT_EQ(w.size(), w.minimumSize());
-  EXPECT_EQ(Splitter()->widget(0), Find<QWidget>(w, "Panel_Browser"));
+  // On the left, the files first and the register's cranes on a tab beside.
+  auto* left = Find<QTabWidget>(w, "TabWidget_Left");
+  EXPECT_EQ(Splitter()->widget(0), left);
+  EXPECT_EQ(left->currentWidget(), Find<QWidget>(w, "Panel_Browser"));
+  EXPECT_LE(left->minimumSizeHint().width(), 296);
 
   // Both columns in view at the smallest size, a whole date in its column.
   QTreeView* details = DetailsView();

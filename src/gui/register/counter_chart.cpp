@@ -36,6 +36,9 @@ CounterChart::CounterChart(QWidget* parent) : QWidget(parent) {
   column->setSpacing(2);
   selector_ = new QComboBox(this);
   selector_->setObjectName("ComboBox_Counter");
+  // Counter names are long; the selector does not widen the view for them.
+  selector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  selector_->setMinimumContentsLength(12);
   selector_->setToolTip(QString::fromUtf8("Счетчик, который показывает график"));
   auto* label = new QLabel(QString::fromUtf8("Сче&тчик:"), this);
   label->setBuddy(selector_);

@@ -84,11 +84,15 @@ RegisterPanel::RegisterPanel(QWidget* parent) : QWidget(parent) {
   save_as_button_->setToolTip(QString::fromUtf8("Записать дамп считывания из реестра в файл"));
   add_folder_button_ = new QPushButton(QString::fromUtf8("Добавить папку в реестр…"), history);
   add_folder_button_->setObjectName("Button_AddFolder");
+  // Two rows: the left side keeps the width the folder list has.
   buttons->addWidget(compare_button_);
   buttons->addWidget(save_as_button_);
   buttons->addStretch(1);
-  buttons->addWidget(add_folder_button_);
   history_column->addLayout(buttons);
+  auto* register_row = new QHBoxLayout;
+  register_row->addStretch(1);
+  register_row->addWidget(add_folder_button_);
+  history_column->addLayout(register_row);
   split->addWidget(history);
 
   chart_ = new CounterChart(split);

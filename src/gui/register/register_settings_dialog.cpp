@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "gui/desktop.h"
 #include "register/open_register.h"
@@ -151,10 +151,11 @@ void RegisterSettingsDialog::testConnection() {
   testing_ = true;
   test_button_->setEnabled(false);
   test_result_->setText(QString::fromUtf8("Подключение…"));
-  // Beside the dialog: a server that does not answer keeps the thread, not
-  // the window. The answer goes to the dialog only while it is still there.
+  // Beside the dialog, and let go: a server that does not answer keeps that
+  // thread, not the window nor its closing. The answer goes to the dialog
+  // only while it is still there.
   QPointer<RegisterSettingsDialog> dialog(this);
-  QThread* run = QThread::create([dialog, place] {
+  std::thread([dialog, place] {
     QString text;
     Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(place, RegisterAccess::kExisting);
     if (!opened) {
@@ -175,9 +176,7 @@ void RegisterSettingsDialog::testConnection() {
           emit dialog->tested();
         },
         Qt::QueuedConnection);
-  });
-  connect(run, &QThread::finished, run, &QObject::deleteLater);
-  run->start();
+  }).detach();
 }
 
 }  // namespace zorvel
