@@ -304,9 +304,15 @@ Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_o
 }
 
 Result<std::vector<RegisterEntry>> DumpRegister::CraneReadings(const CraneSummary& crane) {
+  // The crane first, then its readings along the index by crane, as Visits does.
   const SqlValue key[] = {std::string_view(crane.crane_model), std::string_view(crane.serial),
                           std::string_view(crane.registration)};
-  return Load("d.crane_id IN (SELECT id FROM cranes WHERE model = ? AND serial = ? AND registration = ?)", key, false);
+  Result<std::vector<SqlRow>> found =
+      connection_->Query("SELECT id FROM cranes WHERE model = ? AND serial = ? AND registration = ?", key);
+  if (!found) return found.error();
+  if (found->empty()) return std::vector<RegisterEntry>{};
+  const SqlValue id = CellInteger(found->front()[0]);
+  return Load("d.crane_id = ?", {&id, 1}, false);
 }
 
 Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
