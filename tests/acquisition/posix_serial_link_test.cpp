@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,13 +124,22 @@ TEST(PosixSerialLink, NoAccessHintNamesTheGroupThatMayUseThePort) {
   TestFolder folder;
   std::filesystem::path device = folder.path() / "ttyUSB0";
   std::ofstream(device) << "";
+  // Root gives the file to dialout, as udev gives serial adapters; an ordinary
+  // user may not, and the group the file has (the user's own) stands in.
   group* dialout = ::getgrnam("dialout");
-  if (!dialout || ::chown(device.c_str(), static_cast<uid_t>(-1), dialout->gr_gid) != 0) {
-    GTEST_SKIP() << "cannot give a file to the dialout group here";
+  ASSERT_NE(dialout, nullptr) << "every Debian system names a dialout group (base-passwd)";
+  std::string name = dialout->gr_name;
+  if (::chown(device.c_str(), static_cast<uid_t>(-1), dialout->gr_gid) != 0) {
+    struct stat st {};
+    ASSERT_EQ(::stat(device.c_str(), &st), 0);
+    ASSERT_NE(st.st_gid, 0u) << "the test file belongs to group root: no group to name";
+    group* own = ::getgrgid(st.st_gid);
+    ASSERT_NE(own, nullptr);
+    name = own->gr_name;
   }
-  EXPECT_EQ(NoAccessHint(device.string()), "Нет доступа к порту " + Quoted(device) +
-                                               ": нужно членство в группе dialout (sudo usermod -aG dialout $USER, "
-                                               "затем войти в систему заново).");
+  EXPECT_EQ(NoAccessHint(device.string()), "Нет доступа к порту " + Quoted(device) + ": нужно членство в группе " +
+                                               name + " (sudo usermod -aG " + name +
+                                               " $USER, затем войти в систему заново).");
 }
 
 }  // namespace
