@@ -31,12 +31,8 @@ const std::string kOther = "КБ-403 №00011474 17.12.2021 08-33.sai";
 class LogsTabTest : public WindowTest {
  protected:
   void SetUp() override {
-    const fs::path installed = ZORVEL_PROGRAM_DIR;
-    if (!fs::exists(installed / "VersionRP.ini")) FAIL() << "no installed data in " << installed;
-    for (const auto& entry : fs::directory_iterator(installed)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") fs::copy(entry.path(), program());
-    }
+    InstallProgramData();
+    if (HasFatalFailure()) return;
     for (const std::string& name : {kOld, kNew, kOther}) {
       if (!fs::exists(kSamples / name)) FAIL() << "no sample " << name;
       fs::copy(kSamples / name, work() / name);

@@ -45,12 +45,8 @@ int DaysUntilAgo(year_month_day first, int days_ago) {
 class RegisterViewTest : public WindowTest {
  protected:
   void SetUp() override {
-    const fs::path installed = ZORVEL_PROGRAM_DIR;
-    if (!fs::exists(installed / "VersionRP.ini")) FAIL() << "no installed data in " << installed;
-    for (const auto& entry : fs::directory_iterator(installed)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") fs::copy(entry.path(), program());
-    }
+    InstallProgramData();
+    if (HasFatalFailure()) return;
     // The crane of five readings over three years, last read 14 months ago:
     // due. The other owner's crane read a month ago: not due.
     const fs::path later = work() / "later";

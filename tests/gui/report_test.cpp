@@ -188,13 +188,8 @@ TEST_F(ReportTest, ProgressOfALongRunReachesTheWindowCoalesced) {
 }
 
 TEST_F(ReportTest, ForeignDumpIsReportedFromAWorkingCopyOfWhatThePanelShows) {
-  // The installed program folder: version map, layout files, templates.
-  const std::filesystem::path installed = ZORVEL_PROGRAM_DIR;
-  if (!std::filesystem::exists(installed / "VersionRP.ini")) FAIL() << "no installed data in " << installed;
-  for (const auto& entry : std::filesystem::directory_iterator(installed)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") std::filesystem::copy(entry.path(), program());
-  }
+  InstallProgramData();
+  if (HasFatalFailure()) return;
   const std::string sample = "КБ-403 №00011474 17.12.2021 08-33.sai";
   std::filesystem::copy(std::filesystem::path(ZORVEL_SOURCE_DIR) / "samples" / sample, work() / sample);
   WriteSettings({{kKeyReportsFolder, reports_.path().string()}});

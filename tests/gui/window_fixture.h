@@ -192,6 +192,16 @@ class WindowTest : public ::testing::Test {
   void Select(const std::string& caption) { FileList()->selectRow(RowOf(caption)); }
 
   std::filesystem::path program() const { return program_.path(); }
+  // Copies the installed version map, layout files and templates into the
+  // test's program folder, as an installed program has them.
+  void InstallProgramData() {
+    const std::filesystem::path installed = ZORVEL_PROGRAM_DIR;
+    if (!std::filesystem::exists(installed / "VersionRP.ini")) FAIL() << "no installed data in " << installed;
+    for (const auto& entry : std::filesystem::directory_iterator(installed)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") std::filesystem::copy(entry.path(), program());
+    }
+  }
   std::filesystem::path work() const { return work_.path(); }
   std::string WorkFolderNormalised() const { return NormaliseFolderPath(work().string()); }
 
