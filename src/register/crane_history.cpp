@@ -4,8 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "logs/single_precision_text.h"
-#include "report/number_format.h"
+#include "logs/dump_compare.h"
 
 namespace zorvel {
 
@@ -41,13 +40,9 @@ const StoredCounter* CounterOf(const RegisterEntry& reading, const std::string& 
 }
 
 std::string ShownCounterText(const LogValue& value) {
-  if (value.kind != LogValueKind::kNumber || !std::isfinite(value.number)) return value.text;
+  // The separator the stored text was written with.
   const char separator = value.text.find('.') != std::string::npos ? '.' : ',';
-  const auto single = static_cast<float>(value.number);
-  // Only the report's exact widening of a float is shortened: a value kept
-  // as a double or written in a form of the layout's own stays as it is.
-  if (FormatGeneral(static_cast<double>(single), separator) != value.text) return value.text;
-  return SinglePrecisionText(single, separator);
+  return AsSinglePrecisionValue(value, separator).text;
 }
 
 std::vector<CounterSeries> CounterSeriesOf(const CraneHistory& history) {
