@@ -28,7 +28,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for _ in $(seq "$runs"); do
   /usr/bin/time -f "%e %U %S %M" -o "$work/one.txt" \
     "$program/zorvel-cli" report "$dump" -o "$work/report.xlsx" --program-folder "$program" \
-    --decimal-separator , >/dev/null
+    --decimal-separator , --no-register >/dev/null
   cat "$work/one.txt" >>"$work/cli.txt"
 done
 cli_elapsed=$(awk '{ print $1 }' "$work/cli.txt" | median)

@@ -917,8 +917,8 @@ TEST(StopWhileWriting, InterruptedCommandWritesNothingAndExits130) {
     Write(output, "previous report");
     const std::set<std::string> before = Names(folder.path());
     const std::filesystem::path out_log = logs.path() / "stdout";
-    std::vector<std::string> args = {ZORVEL_CLI,      "report",           dump.string(),     "-o",
-                                     output.string(), "--program-folder", ZORVEL_PROGRAM_DIR};
+    std::vector<std::string> args = {ZORVEL_CLI,      "report",           dump.string(),      "-o",
+                                     output.string(), "--program-folder", ZORVEL_PROGRAM_DIR, "--no-register"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

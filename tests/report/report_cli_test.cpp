@@ -246,7 +246,7 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
     ASSERT_TRUE(WriteFileAtomically(dump_paths.back(), dumps.back().file_bytes).ok());
     readouts.push_back({folder.path() / ("отчет " + std::to_string(i) + ".xlsx"), c.windows});
     CliRun run = RunCli(folder, {"report", dump_paths.back().string(), "-o", readouts.back().xlsx.string(),
-                                 "--program-folder", ZORVEL_PROGRAM_DIR, "--decimal-separator", ","});
+                                 "--program-folder", ZORVEL_PROGRAM_DIR, "--decimal-separator", ",", "--no-register"});
     ASSERT_EQ(run.exit_code, 0) << dump_paths.back() << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("Отчет создан.\n"), std::string::npos) << run.out;
   }
