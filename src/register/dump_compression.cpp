@@ -5,9 +5,11 @@
 namespace zorvel {
 namespace {
 
-// Level 9 packs a dump to nearly what 19 does in a tenth of the time; an import
-// of thousands of dumps is bound by it.
-constexpr int kLevel = 9;
+// Zstandard's default level. On the sample dumps level 9 packs only 1.6 %
+// tighter and takes twice as long, about 10 ms more a dump: a third of what
+// an import of thousands of dumps spends on each. Level 19 gains a further 5 %
+// for ten times the time. Stored dumps of either level read back alike.
+constexpr int kLevel = 3;
 
 }  // namespace
 
