@@ -40,7 +40,8 @@ LogValueKind KindOf(TypedKind kind) {
 // report, and so are worksheet numbers the template does not have.
 class LogsSink final : public WorkbookSink {
  public:
-  LogsSink(DumpLogs& logs, char decimal_separator) : logs_(logs), separator_(decimal_separator) {}
+  LogsSink(DumpLogs& logs, char decimal_separator, LogCellTexts texts)
+      : logs_(logs), separator_(decimal_separator), texts_(texts) {}
 
   // The run whose current layout line names each scalar field.
   void Follow(const ReportContext* run) { run_ = run; }
@@ -77,7 +78,7 @@ class LogsSink final : public WorkbookSink {
     }
     field.sheet = sheet_;
     field.cell = range->first;
-    field.value = Convert(value, range->first);
+    field.value = Convert(value, range->first, LogCellTexts::kAll);
     logs_.fields.push_back(std::move(field));
     return Ok();
   }
@@ -107,7 +108,7 @@ class LogsSink final : public WorkbookSink {
         if (IsBlank(row[c])) continue;
         CellRef cell{range->first.row + static_cast<std::int32_t>(r),
                      range->first.column + static_cast<std::int32_t>(c)};
-        table.cells[r * width + c] = Convert(row[c], cell);
+        table.cells[r * width + c] = Convert(row[c], cell, texts_);
       }
     }
     logs_.logs.push_back(std::move(table));
@@ -137,28 +138,30 @@ class LogsSink final : public WorkbookSink {
     return range;
   }
 
-  LogValue Convert(const CellValue& value, CellRef cell) const {
+  LogValue Convert(const CellValue& value, CellRef cell, LogCellTexts texts) const {
     LogValue out;
+    const bool all_texts = texts == LogCellTexts::kAll;
     if (const auto* text = std::get_if<std::string>(&value)) {
       if (text->empty()) return out;
       TypedText typed = template_->Typed(sheet_, cell, *text, separator_);
       out.kind = KindOf(typed.kind);
       out.number = typed.value;
-      out.text = *text;
+      if (all_texts || out.IsDateOrTime()) out.text = *text;
     } else if (const auto* number = std::get_if<float>(&value)) {
       out.kind = LogValueKind::kNumber;
       out.number = static_cast<double>(*number);
-      out.text = SinglePrecisionText(*number, separator_);
+      if (all_texts) out.text = SinglePrecisionText(*number, separator_);
     } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
       out.kind = LogValueKind::kNumber;
       out.number = *integer;
-      out.text = std::to_string(*integer);
+      if (all_texts) out.text = std::to_string(*integer);
     }
     return out;
   }
 
   DumpLogs& logs_;
   char separator_;
+  LogCellTexts texts_;
   const ReportContext* run_ = nullptr;
   std::unique_ptr<TemplateCells> template_;
   CellBudget budget_{kDefaultMaxWrittenCells};
@@ -232,7 +235,8 @@ const LogTable* DumpLogs::Find(std::string_view title) const {
   return nullptr;
 }
 
-Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress, const StopToken& stop) {
+Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress, const StopToken& stop,
+                              LogCellTexts texts) {
   Result<PreparedReport> prepared = PrepareReport(request);
   if (!prepared) return prepared.error();
   DumpLogs logs;
@@ -241,7 +245,7 @@ Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallba
   logs.layout_path = prepared->layout_path;
   logs.decimal_separator = request.decimal_separator;
 
-  LogsSink sink(logs, request.decimal_separator);
+  LogsSink sink(logs, request.decimal_separator, texts);
   ProgressCallback shown;
   if (progress) {
     shown = [&progress](std::string_view, int percent) { progress(kReadingLogsStatus, percent); };

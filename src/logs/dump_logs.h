@@ -129,12 +129,21 @@ struct DumpLogs {
   const LogTable* Find(std::string_view title) const;
 };
 
+// Which cell texts of the tables are made. The register keeps of each log its
+// size and its span of dates; the texts of its numbers and plain words are
+// most of the work of reading a log and it has no use for them.
+enum class LogCellTexts : std::uint8_t {
+  kAll,
+  kDatesOnly,  // numbers and texts keep their kind and value, dates and times their text as well
+};
+
 // The logs of the dump `request` names (as for a report: folders, file name,
 // passport, decimal separator). `progress` gets kReadingLogsStatus and 0..100;
 // `stop` ends the run with an error between layout lines and inside the long
-// tables. Errors are the texts a report of the dump would end with.
+// tables. Errors are the texts a report of the dump would end with. Scalar
+// fields always have their texts.
 Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress = {},
-                              const StopToken& stop = {});
+                              const StopToken& stop = {}, LogCellTexts texts = LogCellTexts::kAll);
 
 // The same for a dump file, with the passport the file browser shows for it.
 Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,

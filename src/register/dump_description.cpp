@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "base/file_io.h"
 #include "base/system_error_text.h"
@@ -69,8 +70,13 @@ Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
 
 RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const DataLocations& locations,
                            const LocalDateTime& seen) {
+  return DescribeDump(path, bytes, DumpDigest(bytes), locations, seen);
+}
+
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, std::string digest,
+                           const DataLocations& locations, const LocalDateTime& seen) {
   RegisterEntry entry;
-  entry.digest = DumpDigest(bytes);
+  entry.digest = std::move(digest);
   entry.size = bytes.size();
   entry.compressed = CompressDump(bytes);
   entry.file_kind = std::string(FileExtension(path.filename().string()));
@@ -88,7 +94,7 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
     return entry;
   }
   entry.reading_date = SortableReadingDate(entry.passport[kReadingDateEntry]);
-  Result<DumpLogs> logs = ReadDumpLogs(request);
+  Result<DumpLogs> logs = ReadDumpLogs(request, {}, {}, LogCellTexts::kDatesOnly);
   if (!logs) {
     entry.logs_error = logs.error().message;
     return entry;

@@ -30,6 +30,9 @@ Result<std::string> ReadDumpBytes(const std::filesystem::path& path);
 // with what could be read.
 RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const DataLocations& locations,
                            const LocalDateTime& seen);
+// The same when the DumpDigest of `bytes` is known already.
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, std::string digest,
+                           const DataLocations& locations, const LocalDateTime& seen);
 
 // "yyyy-mm-dd hh:mm:ss" of a local time.
 std::string SightingTime(const LocalDateTime& t);

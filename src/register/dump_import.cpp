@@ -83,7 +83,7 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
     const std::string time = SightingTime(now);
     entry.sightings.push_back({file.string(), time, time});
   } else {
-    entry = DescribeDump(file, bytes, locations, now);
+    entry = DescribeDump(file, bytes, digest, locations, now);
   }
   Result<AddOutcome> added = target.Add(entry);
   if (!added) return added.error();
@@ -178,7 +178,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
     }
     InParallel(to_describe.size(), jobs, stop, [&](std::size_t n) {
       BatchFile& file = batch[to_describe[n]];
-      file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, locations, Now());
+      file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, file.digest, locations, Now());
       file.described = true;
       file.bytes = {};
     });
