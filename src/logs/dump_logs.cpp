@@ -34,14 +34,20 @@ LogValueKind KindOf(TypedKind kind) {
   return LogValueKind::kText;
 }
 
+// A value that makes a column a table's date column when most of its filled
+// cells are such values.
+bool IsDateColumnValue(const LogValue& value) {
+  return value.kind == LogValueKind::kDate || value.kind == LogValueKind::kDateTime;
+}
+
 // Keeps every write of a conversion run, turned into the values the report
 // would hold, instead of filling a workbook. The template is read when the run
 // opens it, so a missing or broken template fails here as it would for a
 // report, and so are worksheet numbers the template does not have.
 class LogsSink final : public WorkbookSink {
  public:
-  LogsSink(DumpLogs& logs, char decimal_separator, LogCellTexts texts)
-      : logs_(logs), separator_(decimal_separator), texts_(texts) {}
+  LogsSink(DumpLogs& logs, char decimal_separator, LogDetail detail)
+      : logs_(logs), separator_(decimal_separator), detail_(detail) {}
 
   // The run whose current layout line names each scalar field.
   void Follow(const ReportContext* run) { run_ = run; }
@@ -78,7 +84,7 @@ class LogsSink final : public WorkbookSink {
     }
     field.sheet = sheet_;
     field.cell = range->first;
-    field.value = Convert(value, range->first, LogCellTexts::kAll);
+    field.value = Convert(value, range->first);
     logs_.fields.push_back(std::move(field));
     return Ok();
   }
@@ -100,15 +106,17 @@ class LogsSink final : public WorkbookSink {
                        [](const CellValue& v) { return IsBlank(v); })) {
       --rows;
     }
-    table.cells.resize(rows * width);
-    for (std::size_t r = 0; r < rows; ++r) {
-      const CellRow& row = values[r];
-      const std::size_t filled = std::min(width, row.size());
-      for (std::size_t c = 0; c < filled; ++c) {
-        if (IsBlank(row[c])) continue;
-        CellRef cell{range->first.row + static_cast<std::int32_t>(r),
-                     range->first.column + static_cast<std::int32_t>(c)};
-        table.cells[r * width + c] = Convert(row[c], cell, texts_);
+    if (detail_ == LogDetail::kSpan) {
+      table.span = Span(values, rows, width, *range, table.date_column);
+    } else {
+      table.cells.resize(rows * width);
+      for (std::size_t r = 0; r < rows; ++r) {
+        const CellRow& row = values[r];
+        const std::size_t filled = std::min(width, row.size());
+        for (std::size_t c = 0; c < filled; ++c) {
+          if (IsBlank(row[c])) continue;
+          table.cells[r * width + c] = Convert(row[c], Cell(*range, r, c));
+        }
       }
     }
     logs_.logs.push_back(std::move(table));
@@ -138,30 +146,66 @@ class LogsSink final : public WorkbookSink {
     return range;
   }
 
-  LogValue Convert(const CellValue& value, CellRef cell, LogCellTexts texts) const {
+  static CellRef Cell(const CellRange& range, std::size_t row, std::size_t column) {
+    return {range.first.row + static_cast<std::int32_t>(row), range.first.column + static_cast<std::int32_t>(column)};
+  }
+
+  LogValue Convert(const CellValue& value, CellRef cell) const {
     LogValue out;
-    const bool all_texts = texts == LogCellTexts::kAll;
     if (const auto* text = std::get_if<std::string>(&value)) {
       if (text->empty()) return out;
       TypedText typed = template_->Typed(sheet_, cell, *text, separator_);
       out.kind = KindOf(typed.kind);
       out.number = typed.value;
-      if (all_texts || out.IsDateOrTime()) out.text = *text;
+      out.text = *text;
     } else if (const auto* number = std::get_if<float>(&value)) {
       out.kind = LogValueKind::kNumber;
       out.number = static_cast<double>(*number);
-      if (all_texts) out.text = SinglePrecisionText(*number, separator_);
+      out.text = SinglePrecisionText(*number, separator_);
     } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
       out.kind = LogValueKind::kNumber;
       out.number = *integer;
-      if (all_texts) out.text = std::to_string(*integer);
+      out.text = std::to_string(*integer);
     }
     return out;
   }
 
+  // The span of the first `rows` rows, with the date column chosen by the
+  // rule the full read follows (IsDateColumnValue, ColumnMostly), column by
+  // column from the left: the columns after it are never typed. Numbers are
+  // no dates, so only texts are typed.
+  LogSpan Span(const CellArray& values, std::size_t rows, std::size_t width, const CellRange& range,
+               std::optional<std::size_t>& date_column) const {
+    LogSpan span;
+    span.records = rows;
+    for (std::size_t c = 0; c < width; ++c) {
+      std::size_t filled = 0, dated = 0;
+      LogValue first, last;
+      for (std::size_t r = 0; r < rows; ++r) {
+        if (c >= values[r].size() || IsBlank(values[r][c])) continue;
+        ++filled;
+        const auto* text = std::get_if<std::string>(&values[r][c]);
+        if (text == nullptr) continue;
+        const TypedText typed = template_->Typed(sheet_, Cell(range, r, c), *text, separator_);
+        LogValue value{KindOf(typed.kind), typed.value, {}};
+        dated += IsDateColumnValue(value) ? 1 : 0;
+        if (!value.IsDateOrTime()) continue;
+        if (first.empty() || value.number < first.number) first = {value.kind, value.number, *text};
+        if (last.empty() || value.number > last.number) last = {value.kind, value.number, *text};
+      }
+      if (filled > 0 && dated * 2 > filled) {
+        date_column = c;
+        span.first = std::move(first);
+        span.last = std::move(last);
+        break;
+      }
+    }
+    return span;
+  }
+
   DumpLogs& logs_;
   char separator_;
-  LogCellTexts texts_;
+  LogDetail detail_;
   const ReportContext* run_ = nullptr;
   std::unique_ptr<TemplateCells> template_;
   CellBudget budget_{kDefaultMaxWrittenCells};
@@ -219,10 +263,7 @@ void TitleTables(const TemplateCells& cells, std::vector<LogTable>& tables) {
 
 void FindDateColumn(LogTable& table) {
   for (std::size_t c = 0; c < table.column_count() && !table.date_column; ++c) {
-    if (table.ColumnMostly(
-            c, [](const LogValue& v) { return v.kind == LogValueKind::kDate || v.kind == LogValueKind::kDateTime; })) {
-      table.date_column = c;
-    }
+    if (table.ColumnMostly(c, IsDateColumnValue)) table.date_column = c;
   }
 }
 
@@ -235,8 +276,22 @@ const LogTable* DumpLogs::Find(std::string_view title) const {
   return nullptr;
 }
 
+LogSpan LogSpanOf(const LogTable& table) {
+  if (table.span) return *table.span;
+  LogSpan span;
+  span.records = table.row_count();
+  if (!table.date_column) return span;
+  for (std::size_t row = 0; row < table.row_count(); ++row) {
+    const LogValue& value = table.at(row, *table.date_column);
+    if (!value.IsDateOrTime()) continue;
+    if (span.first.empty() || value.number < span.first.number) span.first = value;
+    if (span.last.empty() || value.number > span.last.number) span.last = value;
+  }
+  return span;
+}
+
 Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress, const StopToken& stop,
-                              LogCellTexts texts) {
+                              LogDetail detail) {
   Result<PreparedReport> prepared = PrepareReport(request);
   if (!prepared) return prepared.error();
   DumpLogs logs;
@@ -245,7 +300,7 @@ Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallba
   logs.layout_path = prepared->layout_path;
   logs.decimal_separator = request.decimal_separator;
 
-  LogsSink sink(logs, request.decimal_separator, texts);
+  LogsSink sink(logs, request.decimal_separator, detail);
   ProgressCallback shown;
   if (progress) {
     shown = [&progress](std::string_view, int percent) { progress(kReadingLogsStatus, percent); };

@@ -62,6 +62,13 @@ struct LogValue {
   friend bool operator==(const LogValue&, const LogValue&) = default;
 };
 
+// How many records a table holds and the earliest and the latest value of
+// its date column (a date, a time of day or both; empty when it has none).
+struct LogSpan {
+  std::size_t records = 0;
+  LogValue first, last;
+};
+
 // One table of the report: a log, a ring, a pair table.
 struct LogTable {
   // The worksheet's title; when one worksheet holds several tables, the
@@ -81,6 +88,8 @@ struct LogTable {
   // Row-major, columns.size() cells per row. Rows the report leaves empty at
   // the end of the range are not kept.
   std::vector<LogValue> cells;
+  // A LogDetail::kSpan read keeps this instead of the cells.
+  std::optional<LogSpan> span;
 
   std::size_t column_count() const { return columns.size(); }
   std::size_t row_count() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
@@ -129,21 +138,25 @@ struct DumpLogs {
   const LogTable* Find(std::string_view title) const;
 };
 
-// Which cell texts of the tables are made. The register keeps of each log its
-// size and its span of dates; the texts of its numbers and plain words are
-// most of the work of reading a log and it has no use for them.
-enum class LogCellTexts : std::uint8_t {
-  kAll,
-  kDatesOnly,  // numbers and texts keep their kind and value, dates and times their text as well
+// What a read keeps of each table. The register keeps of a log only its size
+// and its span of dates: making and keeping every typed cell with its text is
+// most of the work of reading a log, and it has no use for them.
+enum class LogDetail : std::uint8_t {
+  kCells,  // every cell, typed, with its text
+  kSpan,   // LogTable::span alone; no cells are kept
 };
 
 // The logs of the dump `request` names (as for a report: folders, file name,
 // passport, decimal separator). `progress` gets kReadingLogsStatus and 0..100;
 // `stop` ends the run with an error between layout lines and inside the long
 // tables. Errors are the texts a report of the dump would end with. Scalar
-// fields always have their texts.
+// fields are read in full whatever `detail` says.
 Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress = {},
-                              const StopToken& stop = {}, LogCellTexts texts = LogCellTexts::kAll);
+                              const StopToken& stop = {}, LogDetail detail = LogDetail::kCells);
+
+// The records of a table and its earliest and latest date: the span a
+// LogDetail::kSpan read kept, or the same taken from the cells.
+LogSpan LogSpanOf(const LogTable& table);
 
 // The same for a dump file, with the passport the file browser shows for it.
 Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,

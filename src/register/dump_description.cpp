@@ -26,19 +26,8 @@ bool Recognised(const std::string& bytes, const PassportFields& passport) {
 }
 
 LogSummary Summarise(const LogTable& table) {
-  LogSummary summary{table.title, static_cast<std::int64_t>(table.row_count()), {}, {}};
-  if (!table.date_column) return summary;
-  const LogValue* first = nullptr;
-  const LogValue* last = nullptr;
-  for (std::size_t row = 0; row < table.row_count(); ++row) {
-    const LogValue& value = table.at(row, *table.date_column);
-    if (!value.IsDateOrTime()) continue;
-    if (first == nullptr || value.number < first->number) first = &value;
-    if (last == nullptr || value.number > last->number) last = &value;
-  }
-  if (first != nullptr) summary.first_date = first->text;
-  if (last != nullptr) summary.last_date = last->text;
-  return summary;
+  const LogSpan span = LogSpanOf(table);
+  return {table.title, static_cast<std::int64_t>(span.records), span.first.text, span.last.text};
 }
 
 }  // namespace
@@ -94,7 +83,7 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
     return entry;
   }
   entry.reading_date = SortableReadingDate(entry.passport[kReadingDateEntry]);
-  Result<DumpLogs> logs = ReadDumpLogs(request, {}, {}, LogCellTexts::kDatesOnly);
+  Result<DumpLogs> logs = ReadDumpLogs(request, {}, {}, LogDetail::kSpan);
   if (!logs) {
     entry.logs_error = logs.error().message;
     return entry;

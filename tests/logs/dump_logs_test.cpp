@@ -155,6 +155,38 @@ TEST_P(SampleLogs, NameTheDateColumnWhereTheTableHasOne) {
   }
 }
 
+// The register reads only each log's span; it must be the span of the log the
+// window shows, down to the date column chosen and the texts of its dates.
+TEST_P(SampleLogs, ASpanOnlyReadFindsWhatTheFullReadHolds) {
+  const fs::path& dump = GetParam();
+  Result<DumpLogs> full = ReadDumpLogs(RequestFor(dump));
+  Result<DumpLogs> spans = ReadDumpLogs(RequestFor(dump), {}, {}, LogDetail::kSpan);
+  ASSERT_TRUE(full.ok()) << full.error().message;
+  ASSERT_TRUE(spans.ok()) << spans.error().message;
+  ASSERT_EQ(spans->logs.size(), full->logs.size());
+  std::size_t dated = 0;
+  for (std::size_t t = 0; t < full->logs.size(); ++t) {
+    const LogTable& table = full->logs[t];
+    const LogTable& span_only = spans->logs[t];
+    SCOPED_TRACE(table.title);
+    EXPECT_EQ(span_only.title, table.title);
+    EXPECT_TRUE(span_only.cells.empty());
+    EXPECT_EQ(span_only.date_column, table.date_column);
+    const LogSpan expected = LogSpanOf(table);
+    const LogSpan got = LogSpanOf(span_only);
+    EXPECT_EQ(got.records, expected.records);
+    EXPECT_EQ(got.first, expected.first);
+    EXPECT_EQ(got.last, expected.last);
+    dated += expected.first.empty() ? 0 : 1;
+  }
+  EXPECT_GT(dated, 0u);
+  ASSERT_EQ(spans->fields.size(), full->fields.size());
+  for (std::size_t f = 0; f < full->fields.size(); ++f) {
+    EXPECT_EQ(spans->fields[f].name, full->fields[f].name);
+    EXPECT_EQ(spans->fields[f].value, full->fields[f].value) << full->fields[f].name;
+  }
+}
+
 std::string TestName(const testing::TestParamInfo<fs::path>& info) {
   return "sample" + std::to_string(info.index) + "_" + info.param.extension().string().substr(1);
 }
