@@ -1,4 +1,5 @@
 // zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png [LOGS.png [LATER_DUMP COMPARE.png]]]
+// zorvel-screenshot --cranes PROGRAM_FOLDER REGISTER CRANES.png
 //
 // Builds the main window in PROGRAM_FOLDER, shows WORK_FOLDER, selects the dump
 // DUMP_NAME as a click would and saves the window's picture. LOGS.png: the
@@ -6,6 +7,11 @@
 // COMPARE.png: the comparison of LATER_DUMP with its previous reading. The
 // settings file is not touched: the window is not closed, so nothing is
 // written back.
+//
+// --cranes: the "Краны" view over the register REGISTER, the crane with the
+// most readings chosen and its latest reading shown. The settings file of
+// PROGRAM_FOLDER (a scratch copy of the program's data) is written to name
+// that register.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,15 +21,20 @@
 #include <QTabWidget>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
+#include "base/ini_file.h"
 #include "gui/application_look.h"
 #include "gui/browser_panel.h"
 #include "gui/compare/comparison_dialog.h"
 #include "gui/logs/logs_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_translations.h"
+#include "gui/register/register_panel.h"
+#include "gui/register_controller.h"
 #include "gui/splash_screen.h"
 #include "gui/widgets/file_list_view.h"
+#include "workspace/settings.h"
 
 namespace {
 
@@ -58,12 +69,54 @@ bool Save(QWidget& widget, const char* path) {
   return false;
 }
 
+int TakeCranesPicture(const std::filesystem::path& program_folder, const std::string& register_target,
+                      const char* picture) {
+  zorvel::IniFile ini;
+  if (!ini.Set(zorvel::kSettingsSection, zorvel::kKeyRegister, register_target) ||
+      !ini.Set(zorvel::kSettingsSection, zorvel::kKeyWorkFolder, program_folder.string()) ||
+      !ini.Save(zorvel::SettingsPath(program_folder))) {
+    std::fprintf(stderr, "zorvel-screenshot: не удалось записать настройки в \"%s\"\n", program_folder.c_str());
+    return 1;
+  }
+  zorvel::MainWindowOptions options;
+  options.show_splash = false;
+  zorvel::MainWindow window(program_folder, options);
+  window.resize(1180, 700);
+  window.show();
+  auto* panel = window.findChild<zorvel::RegisterPanel*>("Panel_Register");
+  window.findChild<QTabWidget*>("TabWidget_Left")->setCurrentWidget(panel);
+  zorvel::RegisterController& controller = window.registerView();
+  if (!WaitFor([&] { return !controller.busy() && panel->cranes().rowCount() > 0; })) {
+    std::fprintf(stderr, "zorvel-screenshot: в реестре \"%s\" нет кранов\n", register_target.c_str());
+    return 1;
+  }
+  int most = 0;
+  for (int row = 1; row < panel->cranes().rowCount(); ++row) {
+    if (panel->cranes().row(row).crane.readings > panel->cranes().row(most).crane.readings) most = row;
+  }
+  const int readings = static_cast<int>(panel->cranes().row(most).crane.readings);
+  panel->chooseCrane(most);
+  if (!WaitFor([&] { return !controller.busy() && panel->readings().rowCount() == readings; })) {
+    std::fprintf(stderr, "zorvel-screenshot: показания крана не прочитаны\n");
+    return 1;
+  }
+  panel->chooseReading(readings - 1);
+  if (!WaitFor([&] { return !controller.busy() && !controller.shownDump().empty(); })) {
+    std::fprintf(stderr, "zorvel-screenshot: показание не показано\n");
+    return 1;
+  }
+  return Save(window, picture) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   zorvel::SetUpApplicationLook();
   (void)zorvel::InstallQtTranslations(application);
+  if (argc == 5 && std::string_view(argv[1]) == "--cranes") {
+    return TakeCranesPicture(std::filesystem::absolute(argv[2]).lexically_normal(), argv[3], argv[4]);
+  }
   if (argc < 5) {
     std::fprintf(stderr, "zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png]\n");
     return 2;
