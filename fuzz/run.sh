@@ -16,7 +16,14 @@ if [[ $# -ne 2 || ! "$2" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 if [[ "$1" == all ]]; then
-  for t in "${targets[@]}"; do "$0" "$t" "$2"; done
+  # A target with findings does not keep the others from running; the run
+  # fails at the end and names them.
+  failed=()
+  for t in "${targets[@]}"; do "$0" "$t" "$2" || failed+=("$t"); done
+  if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "findings in: ${failed[*]}" >&2
+    exit 1
+  fi
   exit 0
 fi
 target="$1"
