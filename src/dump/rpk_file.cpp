@@ -44,7 +44,8 @@ Result<DumpImage> ReadDumpImage(const std::filesystem::path& path) {
 
 DumpImage DumpImageOfBytes(std::string_view file_bytes) {
   DumpImage image(kDumpImageSize, 0);
-  std::memcpy(image.data(), file_bytes.data(), std::min(file_bytes.size(), kDumpImageSize));
+  // An empty view may have no data at all: memcpy must not be given that.
+  std::copy_n(file_bytes.data(), std::min(file_bytes.size(), kDumpImageSize), image.data());
   return image;
 }
 
