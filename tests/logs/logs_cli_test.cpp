@@ -27,7 +27,10 @@ const fs::path kDump = fs::path(ZORVEL_SOURCE_DIR) / "samples" / "КС-45717 №
 class LogsCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini")) GTEST_SKIP() << "no installed data";
+    // The build assembles the program folder before the tests: without it the
+    // build is broken, which is a failure, not a reason to skip.
+    ASSERT_TRUE(fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini"))
+        << "no installed data in " << ZORVEL_PROGRAM_DIR;
     Result<DumpLogs> logs = ReadDumpLogsOfFile(kDump, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
     ASSERT_TRUE(logs.ok()) << logs.error().message;
     expected_ = std::move(*logs);
