@@ -40,6 +40,12 @@ bool IsDateColumnValue(const LogValue& value) {
   return value.kind == LogValueKind::kDate || value.kind == LogValueKind::kDateTime;
 }
 
+// Makes [first, last] take in `value`; the earliest of equal values stays.
+void Widen(LogValue& first, LogValue& last, const LogValue& value) {
+  if (first.empty() || value.number < first.number) first = value;
+  if (last.empty() || value.number > last.number) last = value;
+}
+
 // Keeps every write of a conversion run, turned into the values the report
 // would hold, instead of filling a workbook. The template is read when the run
 // opens it, so a missing or broken template fails here as it would for a
@@ -190,8 +196,8 @@ class LogsSink final : public WorkbookSink {
         LogValue value{KindOf(typed.kind), typed.value, {}};
         dated += IsDateColumnValue(value) ? 1 : 0;
         if (!value.IsDateOrTime()) continue;
-        if (first.empty() || value.number < first.number) first = {value.kind, value.number, *text};
-        if (last.empty() || value.number > last.number) last = {value.kind, value.number, *text};
+        value.text = *text;
+        Widen(first, last, value);
       }
       if (filled > 0 && dated * 2 > filled) {
         date_column = c;
@@ -284,8 +290,7 @@ LogSpan LogSpanOf(const LogTable& table) {
   for (std::size_t row = 0; row < table.row_count(); ++row) {
     const LogValue& value = table.at(row, *table.date_column);
     if (!value.IsDateOrTime()) continue;
-    if (span.first.empty() || value.number < span.first.number) span.first = value;
-    if (span.last.empty() || value.number > span.last.number) span.last = value;
+    Widen(span.first, span.last, value);
   }
   return span;
 }
