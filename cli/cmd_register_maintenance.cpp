@@ -8,8 +8,8 @@
 #include "interrupts.h"
 #include "json_output.h"
 #include "locations.h"
-#include "register/dump_compression.h"
 #include "register/register_copy.h"
+#include "register/stored_dump_file.h"
 #include "register_command.h"
 #include "terminal_text.h"
 
@@ -40,7 +40,7 @@ int RunRegisterExport(const RegisterOptions& options, const std::string& name, c
     return kRegisterPartly;
   }
   const RegisterEntry& entry = **found;
-  Result<std::string> bytes = DecompressDump(entry.compressed, entry.size);
+  Result<std::string> bytes = StoredDumpBytes(entry);
   if (!bytes) {
     std::fprintf(stderr, "zorvel-cli register export: %s: %s\n", entry.digest.c_str(),
                  Printable(bytes.error().message).c_str());

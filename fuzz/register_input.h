@@ -47,8 +47,7 @@ inline std::string ExerciseRegisterImport(std::span<const std::uint8_t> input, c
   }
   Result<std::optional<RegisterEntry>> found = reg.Find(DumpDigest(dump.bytes));
   if (!found || !found->has_value()) return "the added dump is not found by its digest";
-  Result<std::string> back = DecompressDump((*found)->compressed, (*found)->size);
-  if (!back || *back != dump.bytes) return "the stored dump does not unpack to the bytes added";
+  if ((*found)->bytes != dump.bytes) return "the stored dump does not unpack to the bytes added";
   Result<std::vector<CraneSummary>> cranes = reg.Cranes();
   if (!cranes) return "the crane list failed: " + cranes.error().message;
   for (const CraneSummary& crane : *cranes) {

@@ -70,7 +70,7 @@ bool Fill(DumpRegister& reg, std::size_t readings) {
     const std::size_t crane = i / kReadingsPerCrane;
     RegisterEntry entry = models[crane % models.size()];
     entry.digest = DumpDigest("reading " + std::to_string(i));
-    entry.compressed = "-";
+    entry.bytes = "-";
     entry.passport[3] = std::to_string(100000 + crane);            // recorder
     entry.passport[6] = std::to_string(20000 + crane);             // crane serial
     entry.passport[7] = std::to_string(50000 + crane * 7 % 9973);  // registration

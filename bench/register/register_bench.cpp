@@ -1,6 +1,8 @@
 // bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both] [--jobs J]
+//                [--per-recorder K] [--days D]
 //
-// For each engine: N simulated dumps (10,000) written to a folder and added
+// For each engine: N simulated dumps (10,000; K = 5 readings of each
+// recorder, D = 365 days apart) written to a folder and added
 // with ImportDumps as `zorvel-cli register add` adds them (J workers, by
 // default one per core); the space a stored
 // dump takes; then further readings of the same cranes up to M (100,000),
@@ -23,6 +25,8 @@
 #include "register/open_register.h"
 #include "register/postgres_connection.h"
 #include "register/sqlite_connection.h"
+#include "simulator/later_visit.h"
+#include "simulator/model_rows.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
@@ -56,13 +60,37 @@ struct Figures {
   std::size_t visits = 0;
 };
 
-void MakeDumps(const fs::path& folder, std::size_t count) {
+// `count` dumps as a service team collects them: each recorder read
+// `per_recorder` times, `days` apart (or as many as the simulator can add to
+// the model's logs), reading k of every recorder in folder trip-k. A model
+// whose logs the simulator cannot continue gets a new recorder for each dump.
+void MakeDumps(const fs::path& folder, std::size_t count, std::size_t per_recorder, int days) {
   const DumpKind kinds[] = {DumpKind::kRpk, DumpKind::kSai, DumpKind::kPkd};
-  for (std::size_t i = 0; i < count; ++i) {
-    const fs::path sub = folder / ("trip-" + std::to_string(i / 500));
-    if (i % 500 == 0) fs::create_directories(sub);
-    const SimulatedDump dump = Simulate(kAllModels[i % 4], 1000 + i, kinds[i % 3]);
-    std::ofstream(sub / (std::to_string(i) + " " + dump.file_name), std::ios::binary) << dump.file_bytes;
+  const std::size_t recorders = (count + per_recorder - 1) / per_recorder;
+  for (std::size_t k = 0; k < per_recorder; ++k) fs::create_directories(folder / ("trip-" + std::to_string(k)));
+  std::size_t written = 0;
+  for (std::size_t r = 0; r < recorders && written < count; ++r) {
+    const sim::SimulatorRow& row = sim::SimulatorRowOf(kAllModels[r % 4]);
+    const bool continued = row.continue_logs != nullptr;
+    const int gap = row.max_later_days > 0 ? std::min(days, row.max_later_days) : days;
+    SimulatedDump dump = Simulate(row.model, 1000 + r, continued ? DumpKind::kRpk : kinds[r % 3]);
+    for (std::size_t k = 0; k < per_recorder && written < count; ++k, ++written) {
+      if (k > 0) {
+        if (!continued) {
+          dump = Simulate(row.model, 1000 + r + recorders * k, kinds[(r + k) % 3]);
+        } else {
+          Result<LaterVisit> later = SimulateLaterVisit(dump.image, dump.passport, gap, r + k);
+          if (!later) {
+            std::fprintf(stderr, "%s\n", later.error().message.c_str());
+            std::exit(1);
+          }
+          dump = std::move(later->dump);
+        }
+      }
+      std::ofstream(folder / ("trip-" + std::to_string(k)) / (std::to_string(r) + " " + dump.file_name),
+                    std::ios::binary)
+          << dump.file_bytes;
+    }
   }
 }
 
@@ -90,7 +118,7 @@ bool Fill(DumpRegister& reg, std::size_t readings, Figures& figures) {
       for (std::size_t round = 1; round <= rounds && added < readings; ++round, ++added) {
         RegisterEntry copy = entry;
         copy.digest = DumpDigest(entry.digest + std::to_string(round));
-        copy.compressed = "-";
+        copy.bytes = "-";
         copy.size = 1;
         if (copy.reading_date.size() >= 4) {
           copy.reading_date.replace(
@@ -173,17 +201,22 @@ int main(int argc, char** argv) {
   std::size_t readings = 100000;
   std::string engine = "both";
   unsigned jobs = 0;
+  std::size_t per_recorder = 5;
+  int days = 365;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--dumps") == 0) dumps = std::stoul(argv[i + 1]);
     if (std::strcmp(argv[i], "--readings") == 0) readings = std::stoul(argv[i + 1]);
     if (std::strcmp(argv[i], "--engine") == 0) engine = argv[i + 1];
     if (std::strcmp(argv[i], "--jobs") == 0) jobs = static_cast<unsigned>(std::stoul(argv[i + 1]));
+    if (std::strcmp(argv[i], "--per-recorder") == 0) per_recorder = std::max<std::size_t>(1, std::stoul(argv[i + 1]));
+    if (std::strcmp(argv[i], "--days") == 0) days = std::stoi(argv[i + 1]);
   }
   TestFolder folder;
   auto start = Clock::now();
-  MakeDumps(folder.path() / "dumps", dumps);
-  std::fprintf(stderr, "%zu simulated dumps written in %.1f s; %u import workers\n", dumps, Seconds(start),
-               ImportJobs(jobs));
+  MakeDumps(folder.path() / "dumps", dumps, per_recorder, days);
+  std::fprintf(stderr,
+               "%zu simulated dumps (%zu readings a recorder, %d days apart) written in %.1f s; %u import workers\n",
+               dumps, per_recorder, days, Seconds(start), ImportJobs(jobs));
 
   if (engine == "both" || engine == "sqlite") {
     const fs::path file = folder.path() / "register.sqlite";

@@ -2,33 +2,64 @@
 
 #include <zstd.h>
 
+#include <memory>
+
 namespace zorvel {
 namespace {
 
 // Zstandard's default level. On the sample dumps level 9 packs only 1.6 %
 // tighter and takes twice as long, about 10 ms more a dump: a third of what
 // an import of thousands of dumps spends on each. Level 19 gains a further 5 %
-// for ten times the time. Stored dumps of either level read back alike.
+// for ten times the time. Against a base, level 9 gains 1 to 2 % more.
+// Stored dumps of either level read back alike.
 constexpr int kLevel = 3;
+
+// The largest window a decoder accepts unasked (zstd's
+// ZSTD_WINDOWLOG_LIMIT_DEFAULT, 128 MiB): far above a base and a dump.
+constexpr int kLargestWindowLog = 27;
+
+struct FreeCompression {
+  void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+  void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
 
 }  // namespace
 
-std::string CompressDump(std::string_view bytes) {
+std::string CompressDump(std::string_view bytes, std::string_view base) {
+  const std::unique_ptr<ZSTD_CCtx, FreeCompression> context(ZSTD_createCCtx());
   std::string out(ZSTD_compressBound(bytes.size()), '\0');
-  const std::size_t size = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), kLevel);
-  // Only a too small buffer fails, and the bound rules that out.
-  out.resize(ZSTD_isError(size) ? 0 : size);
+  std::size_t size = 0;
+  bool made = false;
+  if (context && !ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kLevel)) &&
+      !ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1))) {
+    // A window as large as base and bytes together lets every match reach
+    // back into the base.
+    if (!base.empty()) {
+      int window = 10;
+      while ((std::size_t{1} << window) < base.size() + bytes.size() && window < kLargestWindowLog) ++window;
+      ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, window);
+      ZSTD_CCtx_refPrefix(context.get(), base.data(), base.size());
+    }
+    size = ZSTD_compress2(context.get(), out.data(), out.size(), bytes.data(), bytes.size());
+    made = !ZSTD_isError(size);
+  }
+  // Only a too small buffer or no memory fails; the bound rules out the first.
+  out.resize(made ? size : 0);
   return out;
 }
 
-Result<std::string> DecompressDump(std::string_view compressed, std::size_t max_size) {
+Result<std::string> DecompressDump(std::string_view compressed, std::size_t max_size, std::string_view base) {
   const unsigned long long size = ZSTD_getFrameContentSize(compressed.data(), compressed.size());
   if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) {
     return Error{"сохраненный дамп поврежден: это не сжатые данные zstd"};
   }
   if (size > max_size) return Error{"сохраненный дамп поврежден: размер после распаковки больше допустимого"};
+  const std::unique_ptr<ZSTD_DCtx, FreeCompression> context(ZSTD_createDCtx());
+  if (!context) return Error{"не хватает памяти для распаковки сохраненного дампа"};
+  if (!base.empty()) ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size());
   std::string out(static_cast<std::size_t>(size), '\0');
-  const std::size_t got = ZSTD_decompress(out.data(), out.size(), compressed.data(), compressed.size());
+  const std::size_t got =
+      ZSTD_decompressDCtx(context.get(), out.data(), out.size(), compressed.data(), compressed.size());
   if (ZSTD_isError(got) || got != out.size()) {
     return Error{std::string("сохраненный дамп поврежден: ") +
                  (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "не хватает данных")};

@@ -12,7 +12,6 @@
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
 #include "logs/dump_compare.h"
-#include "register/dump_compression.h"
 #include "register/dump_digest.h"
 #include "report/report_request.h"
 
@@ -67,7 +66,7 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
   RegisterEntry entry;
   entry.digest = std::move(digest);
   entry.size = bytes.size();
-  entry.compressed = CompressDump(bytes);
+  entry.bytes = bytes;
   entry.file_kind = std::string(FileExtension(path.filename().string()));
   const std::string now = SightingTime(seen);
   entry.sightings.push_back({path.string(), now, now});

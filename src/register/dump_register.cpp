@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "logs/dump_compare.h"
-#include "register/dump_compression.h"
 #include "register/dump_digest.h"
 
 namespace zorvel {
@@ -142,7 +141,6 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
     }
     const SqlValue row[] = {digest,
                             static_cast<std::int64_t>(entry.size),
-                            SqlBlob{entry.compressed},
                             std::string_view(entry.file_kind),
                             std::int64_t{entry.recognised ? 1 : 0},
                             std::string_view(entry.reading_date),
@@ -151,7 +149,7 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
                             std::string_view(entry.owner()),
                             std::string_view(entry.logs_error)};
     Result<std::vector<SqlRow>> inserted = connection_->Query(
-        "INSERT INTO dumps (sha256, size, content, file_kind, recognised, reading_date, recorder_id, crane_id, owner, "
+        "INSERT INTO dumps (sha256, size, file_kind, recognised, reading_date, recorder_id, crane_id, owner, "
         "logs_error) VALUES " +
             Placeholders(std::size(row)) + " ON CONFLICT (sha256) DO NOTHING RETURNING id",
         row);
@@ -165,6 +163,11 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
     } else {
       id = CellInteger(inserted->front()[0]);
       outcome = AddOutcome::kNew;
+      const std::optional<std::int64_t> recorder_id = std::holds_alternative<std::int64_t>(recorder)
+                                                          ? std::optional(std::get<std::int64_t>(recorder))
+                                                          : std::nullopt;
+      Result<void> stored = contents_.Store(id, recorder_id, entry.reading_date, entry.digest, entry.bytes);
+      if (!stored) return stored.error();
       if (Result<void> details = InsertDetails(id, entry); !details) return details.error();
       if (std::holds_alternative<std::int64_t>(crane)) {
         // The crane list reads each crane's count and latest reading from
@@ -366,11 +369,11 @@ Result<std::vector<RegisterEntry>> DumpRegister::Entries(std::span<const std::st
 Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition, std::span<const SqlValue> parameters,
                                                       bool with_content) {
   const std::string where(condition);
-  Result<std::vector<SqlRow>> rows =
-      connection_->Query(std::string("SELECT d.id, d.sha256, d.size, ") + (with_content ? "d.content" : "NULL") +
-                             ", d.file_kind, d.recognised, d.reading_date, d.logs_error FROM dumps d WHERE " + where +
-                             " ORDER BY d.reading_date, d.id",
-                         parameters);
+  Result<std::vector<SqlRow>> rows = connection_->Query(
+      "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error "
+      "FROM dumps d WHERE " +
+          where + " ORDER BY d.reading_date, d.id",
+      parameters);
   if (!rows) return rows.error();
   std::vector<RegisterEntry> entries;
   std::map<std::int64_t, std::size_t> index;
@@ -379,12 +382,19 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     entry.visit = CellInteger(row[0]);
     entry.digest = CellText(row[1]);
     entry.size = static_cast<std::uint64_t>(CellInteger(row[2]));
-    if (row[3]) entry.compressed = std::move(*row[3]);
-    entry.file_kind = CellText(row[4]);
-    entry.recognised = CellInteger(row[5]) != 0;
-    entry.reading_date = CellText(row[6]);
-    entry.logs_error = CellText(row[7]);
+    entry.file_kind = CellText(row[3]);
+    entry.recognised = CellInteger(row[4]) != 0;
+    entry.reading_date = CellText(row[5]);
+    entry.logs_error = CellText(row[6]);
     index[entry.visit] = entries.size() - 1;
+    if (with_content) {
+      Result<std::string> bytes = contents_.Bytes(entry.visit);
+      if (!bytes) {
+        return Error{"Дамп посещения " + std::to_string(entry.visit) + " реестра " + name() +
+                     " не распакован: " + bytes.error().message};
+      }
+      entry.bytes = std::move(*bytes);
+    }
   }
   if (entries.empty()) return entries;
   // The details by the ids found, not by the condition again: each query
@@ -441,29 +451,25 @@ Result<CheckSummary> DumpRegister::Check(const CheckProgress& progress, const St
   Result<std::vector<SqlRow>> total = connection_->Query("SELECT count(*) FROM dumps");
   if (!total) return total.error();
   const std::int64_t count = CellInteger(total->front()[0]);
-  std::int64_t after = 0;
-  for (;;) {
+  Result<void> walked = contents_.ForEach(
+      [&](std::int64_t visit, const std::string& digest, std::uint64_t size, const Result<std::string>& bytes) {
+        ++summary.dumps;
+        if (!bytes) {
+          summary.damaged.push_back({visit, digest, bytes.error().message});
+        } else if (bytes->size() != size) {
+          summary.damaged.push_back({visit, digest, "размер сохраненного дампа не совпадает с записанным"});
+        } else if (DumpDigest(*bytes) != digest) {
+          summary.damaged.push_back({visit, digest, "содержимое не совпадает с хешем SHA-256"});
+        }
+        if (progress && (summary.dumps % 50 == 0 || summary.dumps == count)) progress(summary.dumps, count);
+      },
+      stop);
+  if (!walked) {
     if (stop.requested()) return Error{"Проверка реестра " + name() + " прервана"};
-    const SqlValue from = after;
-    Result<std::vector<SqlRow>> rows =
-        connection_->Query("SELECT id, sha256, size, content FROM dumps WHERE id > ? ORDER BY id LIMIT 50", {&from, 1});
-    if (!rows) return rows.error();
-    if (rows->empty()) break;
-    for (const SqlRow& row : *rows) {
-      after = CellInteger(row[0]);
-      ++summary.dumps;
-      const std::string& digest = CellText(row[1]);
-      Result<std::string> bytes = DecompressDump(CellText(row[3]), static_cast<std::size_t>(CellInteger(row[2])));
-      if (!bytes) {
-        summary.damaged.push_back({after, digest, bytes.error().message});
-      } else if (bytes->size() != static_cast<std::size_t>(CellInteger(row[2]))) {
-        summary.damaged.push_back({after, digest, "размер сохраненного дампа не совпадает с записанным"});
-      } else if (DumpDigest(*bytes) != digest) {
-        summary.damaged.push_back({after, digest, "содержимое не совпадает с хешем SHA-256"});
-      }
-    }
-    if (progress) progress(summary.dumps, count);
+    return walked.error();
   }
+  std::sort(summary.damaged.begin(), summary.damaged.end(),
+            [](const CheckFinding& a, const CheckFinding& b) { return a.visit < b.visit; });
   Result<std::vector<std::string>> problems = connection_->StorageProblems();
   if (!problems) return problems.error();
   summary.storage_problems = std::move(*problems);

@@ -16,6 +16,7 @@
 
 #include "base/result.h"
 #include "base/stop_token.h"
+#include "register/dump_contents.h"
 #include "register/register_entry.h"
 #include "register/sql_connection.h"
 
@@ -69,6 +70,7 @@ class DumpRegister {
 
   // Every crane, in the order of crane model, serial and registration.
   Result<std::vector<CraneSummary>> Cranes();
+  // Listings leave the bytes in the register; Find and Entries unpack them.
   // The readings of the cranes and recorders `crane_or_recorder` names (a
   // serial number, a registration number, or "model №serial"), oldest
   // first, with passport, counters, logs and sightings but not the bytes.
@@ -99,6 +101,7 @@ class DumpRegister {
                                           bool with_content);
 
   std::unique_ptr<SqlConnection> connection_;
+  DumpContents contents_{*connection_};
 };
 
 }  // namespace zorvel

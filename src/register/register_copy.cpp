@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "register/stored_dump_file.h"
+
 namespace zorvel {
 
 Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const CopyProgress& progress,
@@ -20,6 +22,14 @@ Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const Cop
     const auto batch = std::span<const std::string>(*digests).subspan(first, std::min(kCopyBatch, total - first));
     Result<std::vector<RegisterEntry>> entries = from.Entries(batch);
     if (!entries) return entries.error();
+    // The target stores each dump against its own neighbours: a damaged one
+    // would spoil those stored against it there too.
+    for (const RegisterEntry& entry : *entries) {
+      if (Result<std::string> bytes = StoredDumpBytes(entry); !bytes) {
+        return Error{bytes.error().message + " (реестр " + from.name() +
+                     "); копирование остановлено, проверьте реестр командой check"};
+      }
+    }
     Result<std::vector<AddOutcome>> added = to.AddAll(*entries);
     if (!added) return added.error();
     for (AddOutcome outcome : *added) (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;

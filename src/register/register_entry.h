@@ -46,7 +46,7 @@ struct RegisterEntry {
   std::int64_t visit = 0;
   std::string digest;  // DumpDigest of the bytes
   std::uint64_t size = 0;
-  std::string compressed;  // CompressDump of the bytes; empty in listings
+  std::string bytes;       // the dump itself; empty in listings
   std::string file_kind;   // the extension it was seen with: ".rpk", ".sai", ".pkd", ...
   // A model recognised the dump. An unrecognised dump is kept with its paths
   // and bytes, and nothing is read from it.

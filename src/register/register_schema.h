@@ -17,12 +17,17 @@
 // Version 4: the latest reading's date, owner and recorder in the crane's
 //   row too: SQLite keeps a dump's columns after its bytes, so reading them
 //   from the dumps table walks the whole stored dump.
+// Version 5: the stored bytes in a table of their own (dump_contents), so
+//   that no listing walks them, each either whole or compressed against the
+//   bytes of another reading of the same recorder (base_id), at most
+//   kMaxStoredChain steps from a whole one (chain). Dumps stored before stay
+//   whole.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 4;
+inline constexpr int kRegisterSchemaVersion = 5;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

@@ -4,7 +4,6 @@
 
 #include "base/file_io.h"
 #include "base/system_error_text.h"
-#include "register/dump_compression.h"
 #include "register/dump_digest.h"
 
 namespace zorvel {
@@ -20,14 +19,11 @@ std::string StoredDumpName(const RegisterEntry& entry) {
 }
 
 Result<std::string> StoredDumpBytes(const RegisterEntry& entry) {
-  Result<std::string> bytes = DecompressDump(entry.compressed, entry.size);
-  if (!bytes)
-    return Error{"Дамп посещения " + std::to_string(entry.visit) + " не распакован: " + bytes.error().message};
-  if (DumpDigest(*bytes) != entry.digest) {
+  if (entry.bytes.size() != entry.size || DumpDigest(entry.bytes) != entry.digest) {
     return Error{"Дамп посещения " + std::to_string(entry.visit) +
                  " поврежден в реестре: содержимое не совпадает с хешем SHA-256"};
   }
-  return bytes;
+  return entry.bytes;
 }
 
 Result<std::filesystem::path> WriteStoredDump(const RegisterEntry& entry, const std::filesystem::path& folder) {

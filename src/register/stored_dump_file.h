@@ -14,8 +14,9 @@ namespace zorvel {
 // (added from another register) the start of its digest with its kind.
 std::string StoredDumpName(const RegisterEntry& entry);
 
-// `entry` with its bytes (DumpRegister::Find): the bytes, unpacked and
-// checked, so a damaged store is never shown as a dump.
+// `entry` with its bytes (DumpRegister::Find): the bytes, checked against
+// the size and digest stored with them, so a damaged store is never shown as
+// a dump.
 Result<std::string> StoredDumpBytes(const RegisterEntry& entry);
 
 // Writes the dump into `folder`/<visit>/StoredDumpName: one folder per

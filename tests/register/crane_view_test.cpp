@@ -101,7 +101,7 @@ TEST_P(CraneViewTest, EachCranesReadingsAreItsOwnInDateOrder) {
       const RegisterEntry& reading = (*readings)[i];
       EXPECT_EQ(IdentityText(reading.crane_serial()), row.crane.serial);
       EXPECT_EQ(IdentityText(reading.registration()), row.crane.registration);
-      EXPECT_TRUE(reading.compressed.empty());
+      EXPECT_TRUE(reading.bytes.empty());
       if (i > 0) {
         EXPECT_LE((*readings)[i - 1].reading_date, reading.reading_date);
       }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "command_run.h"
 #include "register/dump_compression.h"
+#include "register/dump_contents.h"
 #include "register/dump_description.h"
 #include "register/dump_digest.h"
 #include "register/dump_import.h"
@@ -83,7 +85,7 @@ TEST_P(RegisterTest, TheSamplesGiveOneCranePerPairWithItsReadingsInDateOrder) {
       EXPECT_FALSE(visit.counters.empty());
       EXPECT_FALSE(visit.logs.empty());
       EXPECT_TRUE(visit.logs_error.empty()) << visit.logs_error;
-      EXPECT_TRUE(visit.compressed.empty());  // listings leave the bytes in the register
+      EXPECT_TRUE(visit.bytes.empty());  // listings leave the bytes in the register
       ASSERT_EQ(visit.sightings.size(), 1u);
     }
   }
@@ -123,9 +125,7 @@ TEST_P(RegisterTest, TheSameBytesTwiceAreOneDumpSeenInTwoPlacesAndComeBackByteId
     Result<std::optional<RegisterEntry>> found = reg->Find(name);
     ASSERT_TRUE(found.ok()) << found.error().message;
     ASSERT_TRUE(found->has_value()) << name;
-    Result<std::string> bytes = DecompressDump((*found)->compressed, (*found)->size);
-    ASSERT_TRUE(bytes.ok());
-    EXPECT_TRUE(*bytes == Bytes(kOlder)) << name;
+    EXPECT_TRUE((*found)->bytes == Bytes(kOlder)) << name;
     std::set<std::string> paths;
     for (const Sighting& s : (*found)->sightings) paths.insert(s.path);
     EXPECT_EQ(paths, (std::set<std::string>{kOlder.string(), copy.string()}));
@@ -238,7 +238,7 @@ TEST_P(RegisterTest, ADumpNoModelRecognisesIsKeptWithItsPathAndNoIdentity) {
   EXPECT_TRUE(stored.counters.empty());
   ASSERT_EQ(stored.sightings.size(), 1u);
   EXPECT_EQ(stored.sightings[0].path, file.string());
-  EXPECT_TRUE(DecompressDump(stored.compressed, stored.size).value() == bytes);
+  EXPECT_TRUE(stored.bytes == bytes);
   EXPECT_TRUE(reg->Cranes()->empty());
 }
 
@@ -272,7 +272,7 @@ TEST_P(RegisterTest, CopyMergesIntoTheOtherEngineAndBackAndAddsNothingTheSecondT
     const RegisterEntry& a = (*mine)[i];
     const RegisterEntry& b = (*theirs)[i];
     EXPECT_EQ(a.digest, b.digest);
-    EXPECT_TRUE(a.compressed == b.compressed);
+    EXPECT_TRUE(a.bytes == b.bytes);
     EXPECT_EQ(a.passport, b.passport);
     EXPECT_EQ(a.counters, b.counters);
     EXPECT_EQ(a.logs, b.logs);
@@ -295,27 +295,97 @@ TEST_P(RegisterTest, CheckFindsADumpThatNoLongerMatchesItsDigest) {
   EXPECT_TRUE(clean->damaged.empty());
   EXPECT_TRUE(clean->storage_problems.empty());
 
-  // Damaged behind the program's back: other bytes under the older dump's
-  // digest, and a content that is no zstd at all.
+  // Damaged behind the program's back. The newer reading is stored against
+  // the older one, so other bytes under the older dump's digest spoil both;
+  // a content that is no zstd at all spoils one.
   std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
                                                                         : OpenPostgresConnection(target_).value();
-  const std::string other = CompressDump(std::string(kDumpImageSize, 'x'));
   const std::string older = DumpDigest(Bytes(kOlder));
   const std::string newer = DumpDigest(Bytes(kNewer));
-  const SqlValue first[] = {SqlBlob{other}, std::int64_t{kDumpImageSize}, std::string_view(older)};
-  ASSERT_TRUE(raw->Execute("UPDATE dumps SET content = ?, size = ? WHERE sha256 = ?", first).ok());
-  const SqlValue second[] = {SqlBlob{"not zstd"}, std::string_view(newer)};
-  ASSERT_TRUE(raw->Execute("UPDATE dumps SET content = ? WHERE sha256 = ?", second).ok());
+  auto damage = [&](const std::string& digest, const std::string& content) {
+    const SqlValue row[] = {SqlBlob{content}, std::string_view(digest)};
+    ASSERT_TRUE(
+        raw->Execute("UPDATE dump_contents SET content = ? WHERE dump_id = (SELECT id FROM dumps WHERE sha256 = ?)",
+                     row)
+            .ok());
+  };
+  auto problems = [&] {
+    Result<CheckSummary> checked = reg->Check();
+    EXPECT_TRUE(checked.ok()) << checked.error().message;
+    std::map<std::string, std::string> found;
+    for (const CheckFinding& f : checked.value().damaged) found[f.digest] = f.problem;
+    return found;
+  };
+  const std::string original =
+      CellText(raw->Query("SELECT content FROM dump_contents WHERE base_id IS NULL").value().at(0).at(0));
+  damage(older, CompressDump(std::string(Bytes(kOlder).size(), 'x')));
+  std::map<std::string, std::string> found = problems();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NE(found[older].find("не совпадает с хешем"), std::string::npos) << found[older];
+  EXPECT_FALSE(Open()->Find(newer).ok());
 
-  Result<CheckSummary> damaged = reg->Check();
-  ASSERT_TRUE(damaged.ok()) << damaged.error().message;
-  ASSERT_EQ(damaged->damaged.size(), 2u);
-  std::map<std::string, std::string> problems;
-  for (const CheckFinding& f : damaged->damaged) problems[f.digest] = f.problem;
-  EXPECT_NE(problems[older].find("не совпадает с хешем"), std::string::npos) << problems[older];
-  EXPECT_NE(problems[newer].find("не сжатые данные"), std::string::npos) << problems[newer];
+  damage(older, original);
+  damage(newer, "not zstd");
+  found = problems();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[newer].find("не сжатые данные"), std::string::npos) << found[newer];
   // Reported, not repaired.
-  EXPECT_EQ(reg->Check()->damaged.size(), 2u);
+  EXPECT_EQ(problems().size(), 1u);
+}
+
+// Each reading is stored against the recorder's reading nearest before it,
+// the chains of bases stay short, and every reading comes back whole.
+TEST_P(RegisterTest, ReadingsOfOneRecorderAreStoredAgainstEachOtherAndComeBackWhole) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  // Added newer first, as the files' names sort.
+  const fs::path pair[] = {kNewer, kOlder};
+  ASSERT_TRUE(ImportDumps(*reg, pair, ProgramLocations()).ok());
+  std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
+                                                                        : OpenPostgresConnection(target_).value();
+  const std::string stored_size =
+      "SELECT length(c.content) FROM dump_contents c JOIN dumps d ON d.id = c.dump_id "
+      "WHERE d.sha256 = ? AND c.base_id IS NOT NULL";
+  // The older one, added second, is stored against the newer.
+  const std::string older = DumpDigest(Bytes(kOlder));
+  const SqlValue digest = std::string_view(older);
+  const std::vector<SqlRow> against = raw->Query(stored_size, {&digest, 1}).value();
+  ASSERT_EQ(against.size(), 1u);
+  EXPECT_LT(CellInteger(against[0][0]) * 2, static_cast<std::int64_t>(CompressDump(Bytes(kOlder)).size()));
+
+  // Further readings, each a few bytes on from the one before, added in
+  // date order: chains of kMaxStoredChain at most, then a reading stored whole.
+  const RegisterEntry base = DescribeDump(kNewer, Bytes(kNewer), ProgramLocations(), {2024, 5, 1, 10, 0, 0});
+  std::vector<RegisterEntry> later;
+  std::string bytes = base.bytes;
+  for (int i = 0; i < 2 * (kMaxStoredChain + 1); ++i) {
+    RegisterEntry entry = base;
+    bytes[1000 + 64 * i] ^= 0x5a;
+    entry.bytes = bytes;
+    entry.digest = DumpDigest(bytes);
+    char date[32];
+    std::snprintf(date, sizeof date, "2024-%02d-%02d 10:00", 1 + i / 2, 1 + i % 2);
+    entry.reading_date = date;
+    for (Sighting& s : entry.sightings) s.path += std::to_string(i);
+    later.push_back(std::move(entry));
+  }
+  ASSERT_TRUE(reg->AddAll(later).ok());
+  const SqlRow chains =
+      raw->Query("SELECT max(chain), count(*), sum(CASE WHEN base_id IS NULL THEN 1 ELSE 0 END) FROM dump_contents")
+          .value()
+          .at(0);
+  EXPECT_EQ(CellInteger(chains[0]), kMaxStoredChain);
+  EXPECT_EQ(CellInteger(chains[1]), 2 + 2 * (kMaxStoredChain + 1));
+  EXPECT_EQ(CellInteger(chains[2]), 3);
+  for (const RegisterEntry& entry : later) {
+    Result<std::optional<RegisterEntry>> found = Open()->Find(entry.digest);  // nothing at hand from the adding
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    EXPECT_TRUE((*found)->bytes == entry.bytes);
+  }
+  Result<CheckSummary> checked = reg->Check();
+  ASSERT_TRUE(checked.ok());
+  EXPECT_EQ(checked->dumps, 2 + 2 * (kMaxStoredChain + 1));
+  EXPECT_TRUE(checked->damaged.empty());
 }
 
 // Workers change how fast, not what: the same dumps, numbers, passports,
@@ -364,7 +434,7 @@ TEST_P(RegisterTest, AnImportOnSeveralWorkersGivesTheRegisterOfOneWorker) {
   };
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].visit, b[i].visit);
-    EXPECT_TRUE(a[i].compressed == b[i].compressed);
+    EXPECT_TRUE(a[i].bytes == b[i].bytes);
     EXPECT_EQ(a[i].recognised, b[i].recognised);
     EXPECT_EQ(a[i].passport, b[i].passport);
     EXPECT_EQ(a[i].counters, b[i].counters);

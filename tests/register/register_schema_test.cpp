@@ -7,10 +7,15 @@
 #include <string>
 
 #include "command_run.h"
+#include "register/dump_compression.h"
+#include "register/dump_description.h"
+#include "register/dump_digest.h"
+#include "register/dump_import.h"
 #include "register/postgres_connection.h"
 #include "register/register_schema.h"
 #include "register/sqlite_connection.h"
 #include "register_fixture.h"
+#include "sample_dumps.h"
 
 namespace zorvel::test {
 namespace {
@@ -75,6 +80,50 @@ INSERT INTO dumps (id, sha256, size, content, file_kind, recognised, reading_dat
   EXPECT_EQ((*cranes)[0].recorder, "ВИТ-5М №77");
   EXPECT_EQ((*cranes)[1].readings, 1);
   EXPECT_EQ((*cranes)[1].owner, "Другой");
+}
+
+// Version 5 keeps the bytes in a table of their own: the dumps of a version 4
+// register are moved there whole, come back as they were, and a new reading
+// of their recorder is stored against them.
+TEST_P(SchemaTest, TheDumpsOfAVersion4RegisterMoveToTheirOwnTableAndStayReadable) {
+  const fs::path older = kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk";
+  const fs::path newer = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+  {
+    auto raw = Raw();
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(CreateSchemaAtVersion(*raw, 4).ok());
+    const std::string bytes = ReadText(older);
+    const std::string packed = CompressDump(bytes);
+    const std::string digest = DumpDigest(bytes);
+    const RegisterEntry entry = DescribeDump(older, bytes, ProgramLocations(), {2024, 1, 1, 9, 0, 0});
+    const std::string model = IdentityText(entry.model());
+    const std::string serial = IdentityText(entry.recorder_serial());
+    const SqlValue recorder[] = {std::string_view(model), std::string_view(serial)};
+    ASSERT_TRUE(raw->Execute("INSERT INTO recorders (model, serial) VALUES (?, ?)", recorder).ok());
+    const SqlValue row[] = {std::string_view(digest), static_cast<std::int64_t>(bytes.size()), SqlBlob{packed},
+                            std::string_view(entry.reading_date)};
+    ASSERT_TRUE(raw->Execute("INSERT INTO dumps (sha256, size, content, file_kind, recognised, reading_date, "
+                             "recorder_id, crane_id, owner, logs_error) VALUES (?, ?, ?, '.rpk', 1, ?, "
+                             "(SELECT id FROM recorders), NULL, '', '')",
+                             row)
+                    .ok());
+  }
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(RegisterSchemaVersion(*Raw()).value(), kRegisterSchemaVersion);
+  Result<std::optional<RegisterEntry>> found = reg->Find(DumpDigest(ReadText(older)));
+  ASSERT_TRUE(found.ok()) << found.error().message;
+  ASSERT_TRUE(found->has_value());
+  EXPECT_TRUE((*found)->bytes == ReadText(older));
+  const fs::path files[] = {newer};
+  ASSERT_TRUE(ImportDumps(*reg, files, ProgramLocations()).ok());
+  const std::vector<SqlRow> bases = Raw()->Query("SELECT base_id FROM dump_contents WHERE base_id IS NOT NULL").value();
+  ASSERT_EQ(bases.size(), 1u);
+  EXPECT_EQ(CellInteger(bases[0][0]), (*found)->visit);
+  Result<CheckSummary> checked = reg->Check();
+  ASSERT_TRUE(checked.ok()) << checked.error().message;
+  EXPECT_EQ(checked->dumps, 2);
+  EXPECT_TRUE(checked->damaged.empty());
 }
 
 TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
