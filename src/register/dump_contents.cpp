@@ -37,10 +37,11 @@ Result<void> DumpContents::Store(std::int64_t id, std::optional<std::int64_t> re
   std::string packed;
   if (recorder_id) {
     const SqlValue date = reading_date;
-    const SqlValue key[] = {*recorder_id, id, date, date};
+    // Dump `id` has no content row yet, so the join never offers it as its own base.
+    const SqlValue key[] = {*recorder_id, date, date};
     Result<std::vector<SqlRow>> base = connection_.Query(
         "SELECT c.dump_id, c.chain FROM dumps d JOIN dump_contents c ON c.dump_id = d.id "
-        "WHERE d.recorder_id = ? AND d.id <> ? "
+        "WHERE d.recorder_id = ? "
         "ORDER BY CASE WHEN d.reading_date <= ? THEN 0 ELSE 1 END, "
         "CASE WHEN d.reading_date <= ? THEN d.reading_date END DESC, d.reading_date, d.id DESC LIMIT 1",
         key);
@@ -158,7 +159,7 @@ Result<void> DumpContents::ForEach(const Visit& visit, const StopToken& stop) {
       if (stop.requested()) return Error{"прервано"};
       const Pending at = pending.back();
       pending.pop_back();
-      Node& node = nodes[at.id];
+      Node& node = nodes.at(at.id);
       node.reached = true;
       path.resize(at.depth);
       Result<std::string> bytes = Error{""};

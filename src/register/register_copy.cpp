@@ -25,8 +25,8 @@ Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const Cop
     // The target stores each dump against its own neighbours: a damaged one
     // would spoil those stored against it there too.
     for (const RegisterEntry& entry : *entries) {
-      if (Result<std::string> bytes = StoredDumpBytes(entry); !bytes) {
-        return Error{bytes.error().message + " (реестр " + from.name() +
+      if (Result<void> sound = CheckStoredDump(entry); !sound) {
+        return Error{sound.error().message + " (реестр " + from.name() +
                      "); копирование остановлено, проверьте реестр командой check"};
       }
     }

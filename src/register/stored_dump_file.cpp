@@ -18,11 +18,16 @@ std::string StoredDumpName(const RegisterEntry& entry) {
   return entry.digest.substr(0, 12) + entry.file_kind;
 }
 
-Result<std::string> StoredDumpBytes(const RegisterEntry& entry) {
+Result<void> CheckStoredDump(const RegisterEntry& entry) {
   if (entry.bytes.size() != entry.size || DumpDigest(entry.bytes) != entry.digest) {
     return Error{"Дамп посещения " + std::to_string(entry.visit) +
                  " поврежден в реестре: содержимое не совпадает с хешем SHA-256"};
   }
+  return Ok();
+}
+
+Result<std::string> StoredDumpBytes(const RegisterEntry& entry) {
+  if (Result<void> sound = CheckStoredDump(entry); !sound) return sound.error();
   return entry.bytes;
 }
 

@@ -18,6 +18,8 @@ std::string StoredDumpName(const RegisterEntry& entry);
 // the size and digest stored with them, so a damaged store is never shown as
 // a dump.
 Result<std::string> StoredDumpBytes(const RegisterEntry& entry);
+// The same check without the copy of the bytes.
+Result<void> CheckStoredDump(const RegisterEntry& entry);
 
 // Writes the dump into `folder`/<visit>/StoredDumpName: one folder per
 // reading, as two readings may have been saved under one name. The path.

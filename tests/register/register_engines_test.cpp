@@ -166,8 +166,8 @@ TEST_P(RegisterTest, FloatCountersAreListedInTheirShortestForm) {
     return "(none)";
   };
   EXPECT_EQ(stored(), "46,02");
-  std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
-                                                                        : OpenPostgresConnection(target_).value();
+  std::unique_ptr<SqlConnection> raw = Raw();
+  ASSERT_TRUE(raw);
   const SqlValue widened[] = {46.0200004577637, std::string_view("46,0200004577637"), std::string_view(name)};
   ASSERT_TRUE(raw->Execute("UPDATE counters SET value = ?, shown = ? WHERE name = ?", widened).ok());
   EXPECT_EQ(stored(), "46,02");
@@ -298,8 +298,8 @@ TEST_P(RegisterTest, CheckFindsADumpThatNoLongerMatchesItsDigest) {
   // Damaged behind the program's back. The newer reading is stored against
   // the older one, so other bytes under the older dump's digest spoil both;
   // a content that is no zstd at all spoils one.
-  std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
-                                                                        : OpenPostgresConnection(target_).value();
+  std::unique_ptr<SqlConnection> raw = Raw();
+  ASSERT_TRUE(raw);
   const std::string older = DumpDigest(Bytes(kOlder));
   const std::string newer = DumpDigest(Bytes(kNewer));
   auto damage = [&](const std::string& digest, const std::string& content) {
@@ -341,8 +341,8 @@ TEST_P(RegisterTest, ReadingsOfOneRecorderAreStoredAgainstEachOtherAndComeBackWh
   // Added newer first, as the files' names sort.
   const fs::path pair[] = {kNewer, kOlder};
   ASSERT_TRUE(ImportDumps(*reg, pair, ProgramLocations()).ok());
-  std::unique_ptr<SqlConnection> raw = GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, false).value()
-                                                                        : OpenPostgresConnection(target_).value();
+  std::unique_ptr<SqlConnection> raw = Raw();
+  ASSERT_TRUE(raw);
   const std::string stored_size =
       "SELECT length(c.content) FROM dump_contents c JOIN dumps d ON d.id = c.dump_id "
       "WHERE d.sha256 = ? AND c.base_id IS NOT NULL";

@@ -11,7 +11,9 @@
 #include "private_postgres.h"
 #include "register/dump_register.h"
 #include "register/open_register.h"
+#include "register/postgres_connection.h"
 #include "register/sql_connection.h"
+#include "register/sqlite_connection.h"
 #include "test_folder.h"
 #include "workspace/data_locations.h"
 
@@ -54,6 +56,15 @@ class RegisterTest : public testing::TestWithParam<SqlEngine> {
     return opened.ok() ? std::move(*opened) : nullptr;
   }
   std::unique_ptr<DumpRegister> Open() { return Open(target_); }
+
+  // The register's database itself, past DumpRegister: to look at or damage
+  // what it stores.
+  std::unique_ptr<SqlConnection> Raw() {
+    Result<std::unique_ptr<SqlConnection>> raw =
+        GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, true) : OpenPostgresConnection(target_);
+    EXPECT_TRUE(raw.ok()) << raw.error().message;
+    return raw.ok() ? std::move(*raw) : nullptr;
+  }
 
   TestFolder folder_;
   std::string target_;

@@ -22,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SchemaTest : public RegisterTest {
- protected:
-  std::unique_ptr<SqlConnection> Raw() {
-    Result<std::unique_ptr<SqlConnection>> raw =
-        GetParam() == SqlEngine::kSqlite ? OpenSqliteConnection(target_, true) : OpenPostgresConnection(target_);
-    EXPECT_TRUE(raw.ok()) << raw.error().message;
-    return raw.ok() ? std::move(*raw) : nullptr;
-  }
-};
+class SchemaTest : public RegisterTest {};
 
 TEST_P(SchemaTest, AnOlderRegisterIsBroughtForwardKeepingItsData) {
   {
