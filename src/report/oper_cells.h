@@ -18,9 +18,10 @@ using RecordBytes = std::span<const std::uint8_t>;
 
 // Signed decimal text ("-1", "255").
 std::string IntegerText(int value);
-// value × factor as a double, in the general number form with the given
-// decimal separator ("655,35").
-std::string ScaledText(int value, double factor, char decimal_separator);
+// value ÷ 10^decimals (decimals 0 to 4) in the general number form with the
+// given decimal separator: ScaledText(65535, 2, ',') is "655,35", the text
+// FormatGeneral gives for 65535 × 0.01.
+std::string ScaledText(int value, int decimals, char decimal_separator);
 // Eight integer cells from `first_column` on: bit 7 first, 1 when set, else 0.
 void PutFlags(CellRow& row, std::size_t first_column, std::uint8_t bits);
 

@@ -30,11 +30,11 @@ void DecodeRecord(RecordBytes r, std::string clock_text, CellRow& row, char sep)
   row[0] = std::move(clock_text);
   // A 10-bit value: byte 7 and the two low bits of byte 8.
   row[1] = FormatGeneral(static_cast<double>(r[7] + 256 * (r[8] & 3)) / 10.0, sep);
-  row[2] = ScaledText(S16At(r, 5), 0.01, sep);
-  row[3] = ScaledText(S16At(r, 13), 0.01, sep);
-  row[4] = ScaledText(S16At(r, 11), 0.1, sep);
-  row[5] = ScaledText(S16At(r, 9), 0.1, sep);
-  row[6] = ScaledText(S16At(r, 15), 0.01, sep);
+  row[2] = ScaledText(S16At(r, 5), 2, sep);
+  row[3] = ScaledText(S16At(r, 13), 2, sep);
+  row[4] = ScaledText(S16At(r, 11), 1, sep);
+  row[5] = ScaledText(S16At(r, 9), 1, sep);
+  row[6] = ScaledText(S16At(r, 15), 2, sep);
   row[7] = IntegerText(r[21]);
   PutFlags(row, 8, r[17]);
   PutFlags(row, 16, r[18]);

@@ -45,8 +45,8 @@ RecordBytes RecordAt(const std::vector<std::uint8_t>& bytes, const RecordRegion&
 
 void DecodeOverload(RecordBytes r, CellRow& row, char sep) {
   row[0] = BcdDateText(r.subspan<5, 3>());
-  row[1] = ScaledText(S16At(r, 0), 0.01, sep);
-  row[2] = ScaledText(S16At(r, 2), 0.01, sep);
+  row[1] = ScaledText(S16At(r, 0), 2, sep);
+  row[2] = ScaledText(S16At(r, 2), 2, sep);
   row[3] = IntegerText(r[4]);
 }
 
@@ -54,14 +54,14 @@ void DecodeOper(RecordBytes r, CellRow& row, int row_number, char sep) {
   row[0] = std::int32_t{row_number};
   const bool date_record = r[31] == v5b::kDayChangeRecord || r[31] == v5b::kPowerOnRecord;
   row[1] = date_record ? BcdDateText(r.subspan<25, 3>()) : BcdTimeText(r.subspan<25, 3>());
-  row[2] = ScaledText(S16At(r, 2), 0.01, sep);
-  row[3] = ScaledText(S16At(r, 4), 0.01, sep);
-  row[4] = ScaledText(S16At(r, 10), 0.01, sep);
-  row[5] = ScaledText(S16At(r, 12), 0.1, sep);
-  row[6] = ScaledText(S16At(r, 14), 0.01, sep);
+  row[2] = ScaledText(S16At(r, 2), 2, sep);
+  row[3] = ScaledText(S16At(r, 4), 2, sep);
+  row[4] = ScaledText(S16At(r, 10), 2, sep);
+  row[5] = ScaledText(S16At(r, 12), 1, sep);
+  row[6] = ScaledText(S16At(r, 14), 2, sep);
   row[7] = IntegerText(r[24]);
-  row[8] = ScaledText(S16At(r, 6), 0.1, sep);
-  row[9] = ScaledText(S16At(r, 0), 0.1, sep);
+  row[8] = ScaledText(S16At(r, 6), 1, sep);
+  row[9] = ScaledText(S16At(r, 0), 1, sep);
   PutFlags(row, 10, r[17]);
   PutFlags(row, 18, r[16]);
   PutFlags(row, 26, r[19]);
@@ -106,8 +106,8 @@ Result<void> ExportPairTable(ReportContext& ctx, const v5b::PairTable& table, co
   for (int e = 0; e < count; ++e) {
     RecordBytes entry = entries.subspan(static_cast<std::size_t>(e) * PairTable::kEntrySize, PairTable::kEntrySize);
     CellRow& row = values[static_cast<std::size_t>(e)];
-    row[0] = ScaledText(S16At(entry, 0), 0.01, sep);
-    row[1] = ScaledText(S16At(entry, 2), 0.01, sep);
+    row[0] = ScaledText(S16At(entry, 0), 2, sep);
+    row[1] = ScaledText(S16At(entry, 2), 2, sep);
   }
   if (auto written = ctx.WriteArray(target.range.first, target.range.last, values); !written) return written;
   ctx.ShowProgress(target.progress_after);

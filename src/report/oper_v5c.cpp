@@ -45,8 +45,8 @@ int StartSlot(const ReportContext& ctx, std::int64_t copies_offset, const Record
 
 void DecodeOverload(RecordBytes r, CellRow& row, char sep) {
   row[0] = BcdDateText(r.subspan<5, 3>());
-  row[1] = ScaledText(U16At(r, 0), 0.01, sep);
-  row[2] = ScaledText(S16At(r, 2), 0.01, sep);
+  row[1] = ScaledText(U16At(r, 0), 2, sep);
+  row[2] = ScaledText(S16At(r, 2), 2, sep);
   row[3] = IntegerText(r[4]);
   row[4] = IntegerText(r[8]);
 }
@@ -59,16 +59,16 @@ void DecodeKds(RecordBytes r, CellRow& row) {
 
 void DecodeOper(RecordBytes r, CellRow& row, char sep, bool version_33) {
   row[0] = BcdDateTimeText(r.subspan<0, 6>());
-  row[1] = ScaledText(S16At(r, 6), 0.01, sep);
-  row[2] = ScaledText(S16At(r, 8), 0.01, sep);
-  row[3] = ScaledText(U16At(r, 10), 0.01, sep);
+  row[1] = ScaledText(S16At(r, 6), 2, sep);
+  row[2] = ScaledText(S16At(r, 8), 2, sep);
+  row[3] = ScaledText(U16At(r, 10), 2, sep);
   // Firmware "33" stores this field in whole units.
-  row[4] = version_33 ? IntegerText(S16At(r, 12)) : ScaledText(S16At(r, 12), 0.1, sep);
-  row[5] = ScaledText(S16At(r, 14), 0.01, sep);
+  row[4] = version_33 ? IntegerText(S16At(r, 12)) : ScaledText(S16At(r, 12), 1, sep);
+  row[5] = ScaledText(S16At(r, 14), 2, sep);
   row[6] = IntegerText(r[24]);
-  row[7] = ScaledText(S16At(r, 16), 0.1, sep);
+  row[7] = ScaledText(S16At(r, 16), 1, sep);
   row[8] = IntegerText(r[21]);
-  row[9] = ScaledText(S16At(r, 18), 0.1, sep);
+  row[9] = ScaledText(S16At(r, 18), 1, sep);
   PutFlags(row, 10, r[25]);
   PutFlags(row, 18, r[20]);
   PutFlags(row, 26, r[26]);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "report/oper_cells.h"
+
 namespace zorvel {
 namespace {
 
@@ -25,6 +29,26 @@ TEST(FormatGeneral, FifteenSignificantDigitsWithoutTrailingZeros) {
       {123456789012345.0, '.', "123456789012345"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatGeneral(c.value, c.separator), c.text) << c.value;
+}
+
+// The logs scale their 16-bit fields by 0.1 and 0.01; the integer shift must
+// give the text the product in doubles gives, for every such field.
+TEST(ScaledText, SameTextAsTheProductInTheGeneralForm) {
+  const double factors[] = {1, 0.1, 0.01, 0.001, 0.0001};
+  int differing = 0;
+  for (int decimals = 0; decimals <= 4; ++decimals) {
+    for (int value : {INT_MIN, INT_MIN + 1, INT_MAX, -100000, 100000, 123456789}) {
+      EXPECT_EQ(ScaledText(value, decimals, ','), FormatGeneral(value * factors[decimals], ',')) << value;
+    }
+    for (int value = -32768; value <= 65535; ++value) {
+      const char separator = value % 2 == 0 ? ',' : '.';
+      if (ScaledText(value, decimals, separator) != FormatGeneral(value * factors[decimals], separator) &&
+          ++differing <= 10) {
+        ADD_FAILURE() << value << " ÷ 10^" << decimals << ": " << ScaledText(value, decimals, separator);
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
