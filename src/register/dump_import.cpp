@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -131,16 +132,58 @@ unsigned ImportJobs(unsigned asked) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxImportJobs);
 }
 
+namespace {
+
+// A batch read, digested and described, its entries waiting to be written.
+struct DescribedBatch {
+  std::size_t first = 0;
+  std::vector<BatchFile> files;
+  std::vector<RegisterEntry> entries;
+};
+
+// Counts a written batch in the summary, in the files' order, whatever order
+// the workers took them in.
+void Tally(const std::vector<fs::path>& files, const DescribedBatch& batch, const std::vector<AddOutcome>& added,
+           ImportSummary& summary) {
+  std::size_t e = 0;
+  for (std::size_t i = 0; i < batch.files.size(); ++i) {
+    const BatchFile& file = batch.files[i];
+    if (file.refusal) {
+      summary.refused.push_back({files[batch.first + i], *file.refusal});
+      continue;
+    }
+    const AddOutcome outcome = added[e];
+    const RegisterEntry& entry = batch.entries[e++];
+    (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
+    if (file.described && outcome == AddOutcome::kNew && !entry.recognised) {
+      summary.unrecognised.push_back(files[batch.first + i]);
+    }
+  }
+}
+
+Result<std::vector<AddOutcome>> AddGuarded(DumpRegister& target, const std::vector<RegisterEntry>& entries) {
+  try {
+    return target.AddAll(entries);
+  } catch (const std::exception& e) {
+    return Error{std::string("Запись в реестр не удалась: ") + e.what()};
+  }
+}
+
+}  // namespace
+
 Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths, const DataLocations& locations,
                                   const ImportProgress& progress, const StopToken& stop, unsigned jobs) {
   ImportSummary summary;
   const std::vector<fs::path> files = CollectDumpFiles(paths, summary.refused);
   jobs = ImportJobs(jobs);
-  std::vector<BatchFile> batch;
   // Each batch: the files read and digested on the workers, the digests the
   // register knows asked at once, the new dumps described on the workers,
-  // and all of it written by this thread, which alone uses the connection,
-  // in one transaction.
+  // and all of it written in one transaction by one thread at a time. The
+  // previous batch is written while this one is described, so the workers do
+  // not wait for the writer; the register is asked about this batch before
+  // that write begins, so a dump repeated in the two is described twice and
+  // counted once.
+  std::optional<DescribedBatch> pending;
   for (std::size_t first = 0; first < files.size(); first += kImportBatch) {
     if (stop.requested()) {
       summary.stopped = true;
@@ -148,6 +191,9 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
     }
     if (progress) progress(first, files.size(), files[first]);
     const std::size_t count = std::min(kImportBatch, files.size() - first);
+    DescribedBatch current;
+    current.first = first;
+    std::vector<BatchFile>& batch = current.files;
     batch.assign(count, {});
     InParallel(count, jobs, stop, [&](std::size_t i) {
       Result<std::string> bytes = ReadDumpBytes(files[first + i]);
@@ -176,18 +222,27 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
       if (batch[i].refusal || known->count(batch[i].digest) || !described.insert(batch[i].digest).second) continue;
       to_describe.push_back(i);
     }
-    InParallel(to_describe.size(), jobs, stop, [&](std::size_t n) {
-      BatchFile& file = batch[to_describe[n]];
-      file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, file.digest, locations, Now());
-      file.described = true;
-      file.bytes = {};
-    });
+
+    std::optional<Result<std::vector<AddOutcome>>> written;
+    {
+      std::jthread writer;
+      if (pending) writer = std::jthread([&] { written = AddGuarded(target, pending->entries); });
+      InParallel(to_describe.size(), jobs, stop, [&](std::size_t n) {
+        BatchFile& file = batch[to_describe[n]];
+        file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, file.digest, locations, Now());
+        file.described = true;
+        file.bytes = {};
+      });
+    }
+    if (written) {
+      if (!*written) return written->error();
+      Tally(files, *pending, **written, summary);
+      pending.reset();
+    }
     if (stop.requested()) {
       summary.stopped = true;
       break;
     }
-    std::vector<RegisterEntry> entries;
-    std::vector<std::size_t> of_entry;
     const std::string time = SightingTime(Now());
     for (std::size_t i = 0; i < count; ++i) {
       BatchFile& file = batch[i];
@@ -197,25 +252,15 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
         file.entry.digest = file.digest;
         file.entry.sightings.push_back({files[first + i].string(), time, time});
       }
-      entries.push_back(std::move(file.entry));
-      of_entry.push_back(i);
+      current.entries.push_back(std::move(file.entry));
     }
-    Result<std::vector<AddOutcome>> added = target.AddAll(entries);
-    if (!added) return added.error();
-    // Summed in the files' order, whatever order the workers took them in.
-    std::size_t e = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (batch[i].refusal) {
-        summary.refused.push_back({files[first + i], *batch[i].refusal});
-        continue;
-      }
-      const AddOutcome outcome = (*added)[e];
-      const RegisterEntry& entry = entries[e++];
-      (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
-      if (batch[i].described && outcome == AddOutcome::kNew && !entry.recognised) {
-        summary.unrecognised.push_back(files[first + i]);
-      }
-    }
+    pending = std::move(current);
+  }
+  // A batch described before a stop is written all the same.
+  if (pending) {
+    Result<std::vector<AddOutcome>> written = AddGuarded(target, pending->entries);
+    if (!written) return written.error();
+    Tally(files, *pending, *written, summary);
   }
   if (progress && !summary.stopped) progress(files.size(), files.size(), {});
   return summary;
