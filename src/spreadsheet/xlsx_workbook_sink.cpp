@@ -1,5 +1,7 @@
 #include "spreadsheet/xlsx_workbook_sink.h"
 
+#include <unordered_map>
+
 #include "base/file_io.h"
 #include "spreadsheet/xlsx_cell_fields.h"
 #include "spreadsheet/xlsx_chart_caches.h"
@@ -23,24 +25,35 @@ Result<void> FillUnwrittenSheetFields(ZipPackage& package, const std::string& pa
   return package.Put(part, std::move(filled));
 }
 
-// The formula of one cell of a worksheet part, as stored.
-std::optional<std::string> FormulaInSheet(std::string_view xml, const CellRef& cell) {
-  const std::string ref = FormatCellRef(cell);
+// The formulas of a worksheet part, as stored, by cell reference ("B5"), read
+// in one pass: a chart over a table of counts asks for each of its cells. A
+// cell is settled by its first element that has a formula or ends without
+// one; a cell never settled has none, as has a cell after broken markup.
+using SheetFormulas = std::unordered_map<std::string, std::optional<std::string>>;
+
+SheetFormulas FormulasInSheet(std::string_view xml) {
+  SheetFormulas formulas;
   XmlScanner scanner(xml);
   XmlTag tag;
-  bool in_cell = false;
+  std::string cell;  // the cell being read, while it is not settled
   for (auto more = scanner.Next(tag); more && *more; more = scanner.Next(tag)) {
     if (tag.LocalName() == "c") {
-      if (tag.kind == XmlTag::Kind::kEnd && in_cell) return std::nullopt;
-      if (tag.kind == XmlTag::Kind::kStart) in_cell = tag.Attribute("r") == ref;
-    } else if (in_cell && tag.LocalName() == "f" && tag.kind == XmlTag::Kind::kStart) {
-      std::size_t start = tag.end;
+      if (tag.kind == XmlTag::Kind::kEnd && !cell.empty()) {
+        formulas.emplace(std::move(cell), std::nullopt);
+        cell.clear();
+      } else if (tag.kind == XmlTag::Kind::kStart) {
+        cell = std::string(tag.Attribute("r"));
+        if (formulas.count(cell) != 0) cell.clear();
+      }
+    } else if (!cell.empty() && tag.LocalName() == "f" && tag.kind == XmlTag::Kind::kStart) {
+      const std::size_t start = tag.end;
       auto next = scanner.Next(tag);
-      if (!next || !*next) return std::nullopt;
-      return UnescapeXml(xml.substr(start, tag.begin - start));
+      if (!next || !*next) break;
+      formulas.emplace(std::move(cell), UnescapeXml(xml.substr(start, tag.begin - start)));
+      cell.clear();
     }
   }
-  return std::nullopt;
+  return formulas;
 }
 
 }  // namespace
@@ -125,24 +138,25 @@ Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {
   }
   // The charts first: their formulas are read from the template's sheets,
   // which cannot be read back once replaced.
-  std::map<std::string, std::string, std::less<>> sheet_xml;  // read once, when a chart needs a formula
+  std::map<std::string, SheetFormulas, std::less<>> sheet_formulas;  // read once, when a chart needs a formula
   auto formula_of = [&](std::string_view sheet, const CellRef& cell) -> std::optional<std::string> {
-    auto found = sheet_xml.find(sheet);
-    if (found == sheet_xml.end()) {
+    auto found = sheet_formulas.find(sheet);
+    if (found == sheet_formulas.end()) {
       for (const WorksheetPart& part : map_.worksheets) {
         if (part.name != sheet) continue;
         auto xml = package_->Read(part.part);
         if (!xml) return std::nullopt;
-        found = sheet_xml.emplace(std::string(sheet), std::move(*xml)).first;
+        found = sheet_formulas.emplace(std::string(sheet), FormulasInSheet(*xml)).first;
       }
-      if (found == sheet_xml.end()) return std::nullopt;
+      if (found == sheet_formulas.end()) return std::nullopt;
     }
-    return FormulaInSheet(found->second, cell);
+    auto formula = found->second.find(FormatCellRef(cell));
+    return formula == found->second.end() ? std::nullopt : formula->second;
   };
   if (!writes_.empty()) {
     if (auto r = CacheChartValues(*package_, map_, written, formula_of); !r) return r;
   }
-  sheet_xml.clear();
+  sheet_formulas.clear();
   for (std::size_t index = 0; index < map_.worksheets.size(); ++index) {
     if (stop.requested()) return Stopped();
     const WorksheetPart& sheet = map_.worksheets[index];
