@@ -158,7 +158,7 @@ def register_open(args, out):
         small = pathlib.Path(tmp) / "small.sqlite"
         shutil.copy(full, small)
         db = sqlite3.connect(small)
-        db.execute("UPDATE dumps SET content = x'00'")
+        db.execute("UPDATE dump_contents SET content = x'00'")
         db.commit()
         db.execute("VACUUM")
         db.close()
