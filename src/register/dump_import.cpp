@@ -249,6 +249,8 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
       if (file.refusal) continue;
       if (!file.described) {
         // Reading it again would tell nothing new: only where it was seen.
+        // Its bytes go now, so a batch waiting for the writer holds none.
+        file.bytes = {};
         file.entry.digest = file.digest;
         file.entry.sightings.push_back({files[first + i].string(), time, time});
       }
