@@ -13,6 +13,7 @@
 
 #include "logs/dump_logs.h"
 #include "logs/held_bytes.h"
+#include "report/report_request.h"
 #include "workspace/data_locations.h"
 
 namespace {
@@ -43,6 +44,29 @@ void ReadLogs(benchmark::State& state, const fs::path& dump) {
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
+// The same logs as the register reads them on import: sizes and date spans
+// only, no cells kept.
+void ReadSpans(benchmark::State& state, const fs::path& dump) {
+  const DataLocations locations = LocationsInOneFolder(ZORVEL_PROGRAM_DIR);
+  Result<ReportRequest> request = RequestForFile(dump, locations, ',');
+  if (!request) {
+    state.SkipWithError(request.error().message.c_str());
+    return;
+  }
+  std::size_t records = 0;
+  for (auto _ : state) {
+    Result<DumpLogs> logs = ReadDumpLogs(*request, {}, {}, LogDetail::kSpan);
+    if (!logs.ok()) {
+      state.SkipWithError(logs.error().message.c_str());
+      return;
+    }
+    records = 0;
+    for (const LogTable& table : logs->logs) records += LogSpanOf(table).records;
+    benchmark::DoNotOptimize(logs);
+  }
+  state.counters["records"] = static_cast<double>(records);
+}
+
 // Each sample, named by its model's file kind and size in cells, registered
 // at start so a new sample is measured without a change here.
 int RegisterSamples() {
@@ -55,6 +79,9 @@ int RegisterSamples() {
   for (const fs::path& dump : dumps) {
     benchmark::RegisterBenchmark(("DumpLogs/" + dump.filename().string()).c_str(), [dump](benchmark::State& state) {
       ReadLogs(state, dump);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DumpSpans/" + dump.filename().string()).c_str(), [dump](benchmark::State& state) {
+      ReadSpans(state, dump);
     })->Unit(benchmark::kMillisecond);
   }
   return 0;

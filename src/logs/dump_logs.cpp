@@ -188,6 +188,10 @@ class LogsSink final : public WorkbookSink {
       std::size_t filled = 0, dated = 0;
       LogValue first, last;
       for (std::size_t r = 0; r < rows; ++r) {
+        // Once the rows left could not make the dates most of the column, it
+        // is not the date column whatever they hold: a column of numbers is
+        // left after half its rows instead of being typed to the end.
+        if (dated + (rows - r) <= filled - dated) break;
         if (c >= values[r].size() || IsBlank(values[r][c])) continue;
         ++filled;
         const auto* text = std::get_if<std::string>(&values[r][c]);
