@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace zorvel {
@@ -71,8 +73,15 @@ class PostgresConnection final : public SqlConnection {
       values[i] = texts[i].c_str();
       lengths[i] = static_cast<int>(texts[i].size());
     }
-    PGresult* result = PQexecParams(connection_, Numbered(sql).c_str(), static_cast<int>(count), nullptr, values.data(),
-                                    lengths.data(), formats.data(), 0);
+    PGresult* result = nullptr;
+    std::string numbered = Numbered(sql);
+    if (const std::string* statement = Prepared(numbered, static_cast<int>(count), result)) {
+      result = PQexecPrepared(connection_, statement->c_str(), static_cast<int>(count), values.data(), lengths.data(),
+                              formats.data(), 0);
+    } else if (result == nullptr) {
+      result = PQexecParams(connection_, numbered.c_str(), static_cast<int>(count), nullptr, values.data(),
+                            lengths.data(), formats.data(), 0);
+    }
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       std::string reason = result != nullptr ? PQresultErrorMessage(result) : ConnectionError(connection_);
@@ -106,6 +115,10 @@ class PostgresConnection final : public SqlConnection {
   }
 
   Result<void> ExecuteScript(std::string_view sql) override {
+    // A script changes the schema: a statement prepared before could now
+    // return other columns, which the server refuses. New names are prepared
+    // afresh; the old ones end with the session.
+    prepared_.clear();
     PGresult* result = PQexec(connection_, std::string(sql).c_str());
     const ExecStatusType status = PQresultStatus(result);
     Result<void> outcome = Ok();
@@ -168,8 +181,31 @@ class PostgresConnection final : public SqlConnection {
   Result<std::vector<std::string>> StorageProblems() override { return std::vector<std::string>{}; }
 
  private:
+  // The register sends the same few statements for every dump it adds; the
+  // server parses and plans each once per session instead of every time.
+  // Statements without parameters and those past the limit (lists of keys
+  // of every length) run unprepared. nullptr with `failed` set when the
+  // server refused to prepare: that result is the statement's error.
+  const std::string* Prepared(const std::string& sql, int parameters, PGresult*& failed) {
+    if (parameters == 0) return nullptr;
+    if (auto known = prepared_.find(sql); known != prepared_.end()) return &known->second;
+    if (prepared_.size() >= kMaxPrepared) return nullptr;
+    std::string statement = "zorvel_" + std::to_string(++statements_made_);
+    PGresult* made = PQprepare(connection_, statement.c_str(), sql.c_str(), parameters, nullptr);
+    if (PQresultStatus(made) != PGRES_COMMAND_OK) {
+      failed = made;
+      return nullptr;
+    }
+    PQclear(made);
+    return &prepared_.emplace(sql, std::move(statement)).first->second;
+  }
+
+  static constexpr std::size_t kMaxPrepared = 64;
+
   PGconn* connection_;
   std::string name_;
+  std::unordered_map<std::string, std::string> prepared_;
+  std::uint64_t statements_made_ = 0;
 };
 
 }  // namespace
