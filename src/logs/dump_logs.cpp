@@ -180,6 +180,8 @@ class LogsSink final : public WorkbookSink {
   // rule the full read follows (IsDateColumnValue, ColumnMostly), column by
   // column from the left: the columns after it are never typed. Numbers are
   // no dates, so only texts are typed.
+  static constexpr std::size_t kRowsAhead = 16;
+
   LogSpan Span(const CellArray& values, std::size_t rows, std::size_t width, const CellRange& range,
                std::optional<std::size_t>& date_column) const {
     LogSpan span;
@@ -192,6 +194,13 @@ class LogsSink final : public WorkbookSink {
         // is not the date column whatever they hold: a column of numbers is
         // left after half its rows instead of being typed to the end.
         if (dated + (rows - r) <= filled - dated) break;
+        // Going down a column steps a whole row of cells at a time, too far
+        // apart for the processor to fetch ahead unasked.
+        if (r + kRowsAhead < rows && c < values[r + kRowsAhead].size()) {
+          const auto* ahead = reinterpret_cast<const char*>(&values[r + kRowsAhead][c]);
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(CellValue) - 1);  // a cell may straddle two lines
+        }
         if (c >= values[r].size() || IsBlank(values[r][c])) continue;
         ++filled;
         const auto* text = std::get_if<std::string>(&values[r][c]);
