@@ -212,15 +212,28 @@ TEST_P(SaveFaults, FileSizeLimitKeepsThePreviousFile) {
   EXPECT_EQ(answer.text, "");
 }
 
+// A small file system filled up where one can be mounted; elsewhere (a
+// container) the kernel answers each write to a file with ENOSPC.
 TEST_P(SaveFaults, FullFileSystemKeepsThePreviousFile) {
-  ChildAnswer answer = RunInChild([&] { return MountSmallTmpfs(folder_.path()); },
-                                  [&]() -> std::string {
-                                    // The mount hides the folder's files: lay them down again.
-                                    if (GetParam().setup) GetParam().setup(inputs_.path(), folder_.path());
-                                    if (!WriteFileAtomically(Target(), kPrevious).ok()) return "no previous file";
-                                    FillUp(folder_.path());
-                                    return CheckRefused(GetParam(), folder_.path(), inputs_.path());
-                                  });
+  bool mounted = false;
+  ChildAnswer answer = RunInChild(
+      [&] {
+        const std::string no_mount = MountSmallTmpfs(folder_.path());
+        mounted = no_mount.empty();
+        if (mounted) return std::string();
+        const std::string no_filter = FailFileWritesAsFull();
+        return no_filter.empty() ? no_filter : no_mount + "; " + no_filter;
+      },
+      [&]() -> std::string {
+        if (mounted) {
+          // The mount hides the folder's files: lay them down again.
+          if (GetParam().setup) GetParam().setup(inputs_.path(), folder_.path());
+          if (!WriteFileAtomically(Target(), kPrevious).ok()) return "no previous file";
+          FillUp(folder_.path());
+        }
+        std::string problems = CheckRefused(GetParam(), folder_.path(), inputs_.path());
+        return problems.empty() ? problems : (mounted ? "full tmpfs: " : "writes refused: ") + problems;
+      });
   if (answer.skipped) GTEST_SKIP() << answer.text;
   EXPECT_EQ(answer.text, "");
 }
