@@ -3,9 +3,8 @@
 // write access (tests run as root, which ignores file modes), a file size limit
 // standing in for a full disk, a private tmpfs that really fills up (or, in a
 // container that cannot mount one, writes to files refused as a full disk
-// refuses them), a kill in
-// the middle of a write. Each runs the body in a forked child; the child's
-// answer comes back through a pipe.
+// refuses them), a kill in the middle of a write. Each runs the body in a
+// forked child; the child's answer comes back through a pipe.
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
