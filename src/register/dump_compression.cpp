@@ -7,12 +7,14 @@
 namespace zorvel {
 namespace {
 
-// Zstandard's default level. On the sample dumps level 9 packs only 1.6 %
-// tighter and takes twice as long, about 10 ms more a dump: a third of what
-// an import of thousands of dumps spends on each. Level 19 gains a further 5 %
-// for ten times the time. Against a base, level 9 gains 1 to 2 % more.
-// Stored dumps of either level read back alike.
-constexpr int kLevel = 3;
+// One below Zstandard's default. The logs of ВИТ-3 and ВИТ-5С memories are
+// close to random, and on them level 3 takes twice as long as level 2 (7 ms
+// against 4 for a whole simulated ВИТ-3 dump, 11 against 6 against its
+// previous reading) for 1.5 to 2.3 % less room; on ВИТ-5М dumps the two
+// are alike. Level 1 is faster again but 7 % larger on ВИТ-3 dumps; level 9
+// packs the sample dumps 1.6 % tighter than level 3 at twice its time.
+// Stored dumps of any level read back alike.
+constexpr int kLevel = 2;
 
 // The largest window a decoder accepts unasked (zstd's
 // ZSTD_WINDOWLOG_LIMIT_DEFAULT, 128 MiB): far above a base and a dump.
