@@ -22,12 +22,15 @@
 //   bytes of another reading of the same recorder (base_id), at most
 //   kMaxStoredChain steps from a whole one (chain). Dumps stored before stay
 //   whole.
+// Version 6: PostgreSQL stores those bytes as they come (STORAGE EXTERNAL):
+//   they are compressed already, and its own compression only spent time
+//   finding that out. Nothing changes in SQLite.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 5;
+inline constexpr int kRegisterSchemaVersion = 6;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

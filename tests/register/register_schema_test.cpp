@@ -118,6 +118,26 @@ TEST_P(SchemaTest, TheDumpsOfAVersion4RegisterMoveToTheirOwnTableAndStayReadable
   EXPECT_TRUE(checked->damaged.empty());
 }
 
+// Version 6 tells PostgreSQL to keep the packed bytes as they come; SQLite's
+// form of the step is empty.
+TEST_P(SchemaTest, AVersion5RegisterKeepsItsPackedBytesUnpackedByTheServer) {
+  {
+    auto raw = Raw();
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(CreateSchemaAtVersion(*raw, 5).ok());
+  }
+  ASSERT_TRUE(Open());
+  auto raw = Raw();
+  EXPECT_EQ(RegisterSchemaVersion(*raw).value(), kRegisterSchemaVersion);
+  if (GetParam() == SqlEngine::kPostgres) {
+    Result<std::vector<SqlRow>> storage = raw->Query(
+        "SELECT attstorage FROM pg_catalog.pg_attribute "
+        "WHERE attrelid = 'dump_contents'::regclass AND attname = 'content'");
+    ASSERT_TRUE(storage.ok()) << storage.error().message;
+    EXPECT_EQ(CellText(storage->at(0).at(0)), "e");
+  }
+}
+
 TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Raw()->WriteSchemaMark(kRegisterSchemaVersion + 1).ok());
