@@ -11,6 +11,7 @@ namespace zorvel {
 namespace {
 
 constexpr unsigned kByteaType = 17;
+constexpr unsigned kTextType = 25;
 // One key for every ZORVEL register, held to the end of a writing transaction.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(2055555909)";
 
@@ -75,9 +76,9 @@ class PostgresConnection final : public SqlConnection {
     }
     PGresult* result = nullptr;
     std::string numbered = Numbered(sql);
-    if (const std::string* statement = Prepared(numbered, static_cast<int>(count), result)) {
-      result = PQexecPrepared(connection_, statement->c_str(), static_cast<int>(count), values.data(), lengths.data(),
-                              formats.data(), 0);
+    if (const PreparedStatement* statement = Prepared(numbered, static_cast<int>(count), result)) {
+      result = PQexecPrepared(connection_, statement->name.c_str(), static_cast<int>(count), values.data(),
+                              lengths.data(), formats.data(), statement->binary_result ? 1 : 0);
     } else if (result == nullptr) {
       result = PQexecParams(connection_, numbered.c_str(), static_cast<int>(count), nullptr, values.data(),
                             lengths.data(), formats.data(), 0);
@@ -98,7 +99,9 @@ class PostgresConnection final : public SqlConnection {
       for (int c = 0; c < columns; ++c) {
         if (PQgetisnull(result, r, c)) continue;
         const char* text = PQgetvalue(result, r, c);
-        if (PQftype(result, c) == kByteaType) {
+        if (PQfformat(result, c) == 1) {
+          row[c] = std::string(text, static_cast<std::size_t>(PQgetlength(result, r, c)));
+        } else if (PQftype(result, c) == kByteaType) {
           std::size_t length = 0;
           unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
           if (bytes != nullptr) {
@@ -186,17 +189,33 @@ class PostgresConnection final : public SqlConnection {
   // Statements without parameters and those past the limit (lists of keys
   // of every length) run unprepared. nullptr with `failed` set when the
   // server refused to prepare: that result is the statement's error.
-  const std::string* Prepared(const std::string& sql, int parameters, PGresult*& failed) {
+  struct PreparedStatement {
+    std::string name;
+    // Every column bytes or text: their binary form is the bytes themselves,
+    // so a stored dump comes without the hex encoding on both sides.
+    bool binary_result = false;
+  };
+
+  const PreparedStatement* Prepared(const std::string& sql, int parameters, PGresult*& failed) {
     if (parameters == 0) return nullptr;
     if (auto known = prepared_.find(sql); known != prepared_.end()) return &known->second;
     if (prepared_.size() >= kMaxPrepared) return nullptr;
-    std::string statement = "zorvel_" + std::to_string(++statements_made_);
-    PGresult* made = PQprepare(connection_, statement.c_str(), sql.c_str(), parameters, nullptr);
+    PreparedStatement statement{"zorvel_" + std::to_string(++statements_made_)};
+    PGresult* made = PQprepare(connection_, statement.name.c_str(), sql.c_str(), parameters, nullptr);
     if (PQresultStatus(made) != PGRES_COMMAND_OK) {
       failed = made;
       return nullptr;
     }
     PQclear(made);
+    PGresult* described = PQdescribePrepared(connection_, statement.name.c_str());
+    if (PQresultStatus(described) == PGRES_COMMAND_OK && PQnfields(described) > 0) {
+      statement.binary_result = true;
+      for (int c = 0; c < PQnfields(described); ++c) {
+        const Oid type = PQftype(described, c);
+        statement.binary_result = statement.binary_result && (type == kByteaType || type == kTextType);
+      }
+    }
+    PQclear(described);
     return &prepared_.emplace(sql, std::move(statement)).first->second;
   }
 
@@ -204,7 +223,7 @@ class PostgresConnection final : public SqlConnection {
 
   PGconn* connection_;
   std::string name_;
-  std::unordered_map<std::string, std::string> prepared_;
+  std::unordered_map<std::string, PreparedStatement> prepared_;
   std::uint64_t statements_made_ = 0;
 };
 
