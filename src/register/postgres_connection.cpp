@@ -186,9 +186,6 @@ class PostgresConnection final : public SqlConnection {
  private:
   // The register sends the same few statements for every dump it adds; the
   // server parses and plans each once per session instead of every time.
-  // Statements without parameters and those past the limit (lists of keys
-  // of every length) run unprepared. nullptr with `failed` set when the
-  // server refused to prepare: that result is the statement's error.
   struct PreparedStatement {
     std::string name;
     // Every column bytes or text: their binary form is the bytes themselves,
@@ -196,6 +193,9 @@ class PostgresConnection final : public SqlConnection {
     bool binary_result = false;
   };
 
+  // Statements without parameters and those past the limit (lists of keys
+  // of every length) run unprepared: nullptr. nullptr with `failed` set when
+  // the server refused to prepare: that result is the statement's error.
   const PreparedStatement* Prepared(const std::string& sql, int parameters, PGresult*& failed) {
     if (parameters == 0) return nullptr;
     if (auto known = prepared_.find(sql); known != prepared_.end()) return &known->second;
