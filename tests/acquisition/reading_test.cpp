@@ -188,7 +188,7 @@ TEST(Reading, ANewReadingKeepsAnUnsavedEarlierOneAndItsMarkUntilStored) {
                                   Outcome run = Read(folder.path(), {reader.device()});
                                   return std::to_string(static_cast<int>(run.end)) + "|" + run.last().status_text;
                                 });
-  ASSERT_FALSE(full.skipped) << full.text;
+  ASSERT_FALSE(full.not_made) << full.text;
   EXPECT_THAT(full.text, StartsWith(std::to_string(static_cast<int>(ReadingEnd::kCannotStore)) +
                                     "|Невозможно создать файл. Нет места на диске. "));
   EXPECT_EQ(WorkingCopy(folder), "old image");

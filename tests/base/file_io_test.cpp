@@ -195,9 +195,9 @@ TEST(SaveTemporaries, TheNextSaveRemovesOnlyStraysOfWritersThatAreGone) {
 
 // fs.protected_symlinks: in a sticky folder anyone may write to, a link is
 // followed only when its owner is the follower or the folder's owner. Making
-// links of another user needs root; elsewhere the test is skipped.
+// links of another user needs root; elsewhere the test fails saying so.
 TEST(OutputTarget, LinksInASharedStickyFolderAreFollowedOnlyWhereTheKernelWould) {
-  if (::geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  ASSERT_EQ(::geteuid(), 0u) << "links of another user can only be made as root";
   struct Case {
     const char* name;
     mode_t folder_mode;

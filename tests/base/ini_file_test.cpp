@@ -98,7 +98,7 @@ TEST(FileIo, FailedWriteKeepsThePreviousFileAndNamesIt) {
         }
         return {};
       });
-  if (answer.skipped) GTEST_SKIP() << answer.text;
+  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
   EXPECT_EQ(answer.text, "");
   ReadOutcome back = ReadWholeFile(target);
   ASSERT_TRUE(back.ok);

@@ -132,7 +132,7 @@ TEST_P(CliFaults, BehaveAsExpected) {
   TestFolder folder;
   MakeProgramFolder(folder.path());
   std::vector<std::string> args = row.setup(folder.path());
-  if (args.empty()) GTEST_SKIP() << "cannot be made here (no right to make a device node?)";
+  ASSERT_FALSE(args.empty()) << "the condition cannot be made here (no right to make a device node?)";
   // Under a time limit, with the row's environment; the program is the
   // first other argument when that is a path (a copy of zorvel-cli).
   const auto command =

@@ -107,7 +107,7 @@ TEST(DumpSourceFaults, UnreadableDumpIsAnErrorNamingIt) {
         return reason;
       },
       [&] { return ReadEverywhere(folder.path(), dump); });
-  if (answer.skipped) GTEST_SKIP() << answer.text;
+  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
   EXPECT_EQ(answer.text, kUnreadable);
 }
 

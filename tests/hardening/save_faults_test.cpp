@@ -201,14 +201,14 @@ TEST_P(SaveFaults, ReadOnlyFolderKeepsThePreviousFile) {
         return reason;
       },
       [&] { return CheckRefused(GetParam(), folder_.path(), inputs_.path()); });
-  if (answer.skipped) GTEST_SKIP() << answer.text;
+  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
   EXPECT_EQ(answer.text, "");
 }
 
 TEST_P(SaveFaults, FileSizeLimitKeepsThePreviousFile) {
   ChildAnswer answer = RunInChild([] { return LimitFileSize(64); },
                                   [&] { return CheckRefused(GetParam(), folder_.path(), inputs_.path()); });
-  if (answer.skipped) GTEST_SKIP() << answer.text;
+  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
   EXPECT_EQ(answer.text, "");
 }
 
@@ -234,7 +234,7 @@ TEST_P(SaveFaults, FullFileSystemKeepsThePreviousFile) {
         std::string problems = CheckRefused(GetParam(), folder_.path(), inputs_.path());
         return problems.empty() ? problems : (mounted ? "full tmpfs: " : "writes refused: ") + problems;
       });
-  if (answer.skipped) GTEST_SKIP() << answer.text;
+  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
   EXPECT_EQ(answer.text, "");
 }
 

@@ -41,8 +41,8 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr int kAnswerFd = 99;
 
 struct ChildAnswer {
-  bool skipped = false;  // the condition could not be made here
-  std::string text;      // the body's answer, or why it was skipped
+  bool not_made = false;  // the condition could not be made here
+  std::string text;       // the body's answer, or why the condition was not made
 };
 
 // `prepare` makes the condition in the child and returns an empty text, or
