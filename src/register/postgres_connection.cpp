@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -75,12 +77,11 @@ class PostgresConnection final : public SqlConnection {
       lengths[i] = static_cast<int>(texts[i].size());
     }
     PGresult* result = nullptr;
-    std::string numbered = Numbered(sql);
-    if (const PreparedStatement* statement = Prepared(numbered, static_cast<int>(count), result)) {
+    if (const PreparedStatement* statement = Prepared(sql, static_cast<int>(count), result)) {
       result = PQexecPrepared(connection_, statement->name.c_str(), static_cast<int>(count), values.data(),
                               lengths.data(), formats.data(), statement->binary_result ? 1 : 0);
     } else if (result == nullptr) {
-      result = PQexecParams(connection_, numbered.c_str(), static_cast<int>(count), nullptr, values.data(),
+      result = PQexecParams(connection_, Numbered(sql).c_str(), static_cast<int>(count), nullptr, values.data(),
                             lengths.data(), formats.data(), 0);
     }
     const ExecStatusType status = PQresultStatus(result);
@@ -196,12 +197,13 @@ class PostgresConnection final : public SqlConnection {
   // Statements without parameters and those past the limit (lists of keys
   // of every length) run unprepared: nullptr. nullptr with `failed` set when
   // the server refused to prepare: that result is the statement's error.
-  const PreparedStatement* Prepared(const std::string& sql, int parameters, PGresult*& failed) {
+  // Known by the register's own text, so a known one is not numbered again.
+  const PreparedStatement* Prepared(std::string_view sql, int parameters, PGresult*& failed) {
     if (parameters == 0) return nullptr;
     if (auto known = prepared_.find(sql); known != prepared_.end()) return &known->second;
     if (prepared_.size() >= kMaxPrepared) return nullptr;
     PreparedStatement statement{"zorvel_" + std::to_string(++statements_made_)};
-    PGresult* made = PQprepare(connection_, statement.name.c_str(), sql.c_str(), parameters, nullptr);
+    PGresult* made = PQprepare(connection_, statement.name.c_str(), Numbered(sql).c_str(), parameters, nullptr);
     if (PQresultStatus(made) != PGRES_COMMAND_OK) {
       failed = made;
       return nullptr;
@@ -216,14 +218,19 @@ class PostgresConnection final : public SqlConnection {
       }
     }
     PQclear(described);
-    return &prepared_.emplace(sql, std::move(statement)).first->second;
+    return &prepared_.emplace(std::string(sql), std::move(statement)).first->second;
   }
 
   static constexpr std::size_t kMaxPrepared = 64;
 
   PGconn* connection_;
   std::string name_;
-  std::unordered_map<std::string, PreparedStatement> prepared_;
+  // Looked up by a string_view without making a string of it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, PreparedStatement, TextHash, std::equal_to<>> prepared_;
   std::uint64_t statements_made_ = 0;
 };
 
