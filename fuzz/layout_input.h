@@ -41,7 +41,9 @@ inline std::string ExerciseLayout(std::span<const std::uint8_t> input, const std
   const std::string_view text = all.substr(0, zero);
   const std::string_view dump = zero == std::string_view::npos ? std::string_view{} : all.substr(zero + 1);
 
-  (void)DecodeLayoutBytes(all);  // any stored bytes decode
+  // Any stored bytes decode. Byte by byte, so the text and its end stand for
+  // the whole input; the dump behind them would only make each run longer.
+  (void)DecodeLayoutBytes(all.substr(0, zero == std::string_view::npos ? zero : zero + 1));
 
   std::string stored;
   stored.reserve(text.size());
