@@ -97,11 +97,17 @@ struct LogTable {
   std::span<const LogValue> row(std::size_t row) const { return {cells.data() + row * columns.size(), columns.size()}; }
 
   // Whether more than half of the column's filled cells pass `test`: a few
-  // odd records do not change what a column holds.
+  // odd records do not change what a column holds. The answer is given as
+  // soon as the rows left could not change it: a log of thousands of records
+  // is asked this of each column in turn.
   template <class Test>
   bool ColumnMostly(std::size_t column, Test test) const {
     std::size_t filled = 0, matching = 0;
-    for (std::size_t r = 0; r < row_count(); ++r) {
+    const std::size_t rows = row_count();
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::size_t left = rows - r;
+      if (matching + left <= filled - matching) return false;
+      if (matching * 2 > filled + left) return true;
       const LogValue& value = at(r, column);
       if (value.empty()) continue;
       ++filled;

@@ -236,5 +236,30 @@ TEST(DumpLogs, AMissingDumpFailsWithTheReportsText) {
   EXPECT_EQ(logs.error().message, kSourceMissingStatus);
 }
 
+// The answer is given before the last row where the rows left cannot change
+// it: every column of up to 9 cells, each empty, passing or failing, is
+// answered as a count of the whole column answers it.
+TEST(LogTable, ColumnMostlyAnswersAsACountOfTheWholeColumn) {
+  const LogValue passing{LogValueKind::kNumber, 1, "1"};
+  const LogValue failing{LogValueKind::kText, 0, "x"};
+  const auto passes = [](const LogValue& v) { return v.kind == LogValueKind::kNumber; };
+  for (int length = 0; length <= 9; ++length) {
+    int patterns = 1;
+    for (int i = 0; i < length; ++i) patterns *= 3;
+    for (int pattern = 0; pattern < patterns; ++pattern) {
+      LogTable table;
+      table.columns = {"a"};
+      std::size_t filled = 0, matching = 0;
+      for (int i = 0, p = pattern; i < length; ++i, p /= 3) {
+        table.cells.push_back(p % 3 == 0 ? LogValue{} : p % 3 == 1 ? passing : failing);
+        filled += p % 3 != 0;
+        matching += p % 3 == 1;
+      }
+      ASSERT_EQ(table.ColumnMostly(0, passes), filled > 0 && matching * 2 > filled)
+          << "length " << length << ", pattern " << pattern;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorvel
