@@ -111,15 +111,7 @@ void PrintRecords(const Options& o, const LogTable& table) {
     std::fputs(PrintableLines(TabSeparatedRecords(table)).c_str(), stdout);
     return;
   }
-  Json rows = Json::array();
-  for (std::size_t r = 0; r < table.row_count(); ++r) {
-    Json row = Json::array();
-    for (std::size_t c = 0; c < table.column_count(); ++c) row.push_back(JsonLogValue(table.at(r, c), o.separator));
-    rows.push_back(std::move(row));
-  }
-  const Json document = {
-      {"dump", o.dump}, {"sheet", table.title}, {"columns", table.columns}, {"rows", std::move(rows)}};
-  std::fputs(JsonLine(document).c_str(), stdout);
+  std::fputs(JsonLine(LogRecordsJson(o.dump, table, o.separator)).c_str(), stdout);
 }
 
 }  // namespace

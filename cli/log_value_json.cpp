@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace zorvel::cli {
 
@@ -16,6 +17,16 @@ Json JsonLogValue(const LogValue& value, char separator) {
     return VerbatimNumber(number);
   }
   return value.text;
+}
+
+Json LogRecordsJson(std::string_view dump, const LogTable& table, char separator) {
+  Json rows = Json::array();
+  for (std::size_t r = 0; r < table.row_count(); ++r) {
+    Json row = Json::array();
+    for (std::size_t c = 0; c < table.column_count(); ++c) row.push_back(JsonLogValue(table.at(r, c), separator));
+    rows.push_back(std::move(row));
+  }
+  return {{"dump", dump}, {"sheet", table.title}, {"columns", table.columns}, {"rows", std::move(rows)}};
 }
 
 }  // namespace zorvel::cli
