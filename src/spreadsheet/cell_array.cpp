@@ -2,30 +2,50 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "spreadsheet/huge_pages.h"
 
 namespace zorvel {
 
-void CellBlockDeleter::operator()(CellValue* cells) const {
-  std::destroy_n(cells, count);
-  ::operator delete(static_cast<void*>(cells));
+void CellArray::Release() noexcept {
+  if (cells_ != nullptr) {
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (made_[row]) std::destroy_n(cells_ + row * width_, rows_[row].size());
+    }
+    ::operator delete(static_cast<void*>(cells_));
+    cells_ = nullptr;
+  }
+  blank_.reset();
+  rows_.clear();
+  made_.clear();
+  width_ = 0;
 }
 
 void CellArray::Allocate(std::size_t rows, std::size_t width) {
-  cells_.reset();
-  rows_.clear();
+  Release();
   width_ = width;
   const std::size_t count = rows * width;
   if (count > 0) {
-    void* block = ::operator new(count * sizeof(CellValue));
-    PreferHugePages(block, count * sizeof(CellValue));
-    auto* cells = static_cast<CellValue*>(block);
-    std::uninitialized_default_construct_n(cells, count);
-    cells_ = std::unique_ptr<CellValue[], CellBlockDeleter>(cells, CellBlockDeleter{count});
+    cells_ = static_cast<CellValue*>(::operator new(count * sizeof(CellValue)));
+    PreferHugePages(cells_, count * sizeof(CellValue));
   }
-  rows_.reserve(rows);
-  for (std::size_t row = 0; row < rows; ++row) rows_.emplace_back(cells_.get() + row * width, width);
+  blank_ = std::make_unique<CellValue[]>(width);
+  rows_.assign(rows, CellRow(blank_.get(), width));
+  made_.assign(rows, false);
+}
+
+void CellArray::Make(std::size_t row, std::size_t size) {
+  CellValue* cells = cells_ + row * width_;
+  std::uninitialized_default_construct_n(cells, size);
+  rows_[row] = CellRow(cells, size);
+  made_[row] = true;
+}
+
+void CellArray::MakeAll() {
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (!made_[row]) Make(row, width_);
+  }
 }
 
 CellArray::CellArray(std::size_t rows, std::size_t columns) { Allocate(rows, columns); }
@@ -36,7 +56,7 @@ CellArray::CellArray(std::initializer_list<std::initializer_list<CellValue>> row
   Allocate(rows.size(), width);
   std::size_t index = 0;
   for (const auto& row : rows) {
-    rows_[index] = CellRow(cells_.get() + index * width, row.size());
+    Make(index, row.size());
     std::copy(row.begin(), row.end(), rows_[index].begin());
     ++index;
   }
@@ -48,12 +68,28 @@ CellArray& CellArray::operator=(const CellArray& other) {
   if (this == &other) return *this;
   Allocate(other.rows_.size(), other.width_);
   for (std::size_t row = 0; row < other.rows_.size(); ++row) {
-    rows_[row] = CellRow(cells_.get() + row * width_, other.rows_[row].size());
+    if (!other.made_[row]) continue;
+    Make(row, other.rows_[row].size());
     std::copy(other.rows_[row].begin(), other.rows_[row].end(), rows_[row].begin());
   }
   return *this;
 }
 
-CellArray::~CellArray() = default;
+CellArray::CellArray(CellArray&& other) noexcept { *this = std::move(other); }
+
+CellArray& CellArray::operator=(CellArray&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  cells_ = std::exchange(other.cells_, nullptr);
+  blank_ = std::move(other.blank_);
+  width_ = std::exchange(other.width_, 0);
+  rows_ = std::move(other.rows_);
+  made_ = std::move(other.made_);
+  other.rows_.clear();
+  other.made_.clear();
+  return *this;
+}
+
+CellArray::~CellArray() { Release(); }
 
 }  // namespace zorvel

@@ -2,7 +2,11 @@
 // The two-dimensional array of cell values a range write hands over. Its cells
 // lie in one block, row after row: a large log (7293 rows of 61 cells) is one
 // allocation instead of thousands, and the block asks for huge pages, so
-// filling it costs a handful of page faults rather than thousands.
+// filling it costs a handful of page faults rather than thousands. A row's
+// cells are made when the row is first asked for to be changed; until then it
+// shows one shared row of empty cells. A log's range is sized for a full
+// memory, and the rows it leaves empty (most of an overload log, and all of
+// them for a dump whose records fail their sums) are never touched.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -37,12 +41,6 @@ class CellRow {
   std::size_t size_ = 0;
 };
 
-// Ends the cells of a CellArray's block.
-struct CellBlockDeleter {
-  std::size_t count;
-  void operator()(CellValue* cells) const;
-};
-
 // Rows of columns, every cell empty until set. Rows written as lists may
 // differ in length (a short row leaves the rest of its range row cleared).
 class CellArray {
@@ -52,28 +50,46 @@ class CellArray {
   CellArray(std::initializer_list<std::initializer_list<CellValue>> rows);
   CellArray(const CellArray& other);
   CellArray& operator=(const CellArray& other);
-  CellArray(CellArray&& other) noexcept = default;
-  CellArray& operator=(CellArray&& other) noexcept = default;
+  CellArray(CellArray&& other) noexcept;
+  CellArray& operator=(CellArray&& other) noexcept;
   ~CellArray();
 
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
-  CellRow& operator[](std::size_t row) { return rows_[row]; }
+  // A row to change: its cells are made now if they were not.
+  CellRow& operator[](std::size_t row) {
+    if (!made_[row]) Make(row, width_);
+    return rows_[row];
+  }
   const CellRow& operator[](std::size_t row) const { return rows_[row]; }
-  CellRow& front() { return rows_.front(); }
+  CellRow& front() { return (*this)[0]; }
   const CellRow& front() const { return rows_.front(); }
-  auto begin() { return rows_.begin(); }
-  auto end() { return rows_.end(); }
-  auto begin() const { return rows_.begin(); }
-  auto end() const { return rows_.end(); }
+  // Going through the rows to change them makes every row first.
+  std::vector<CellRow>::iterator begin() {
+    MakeAll();
+    return rows_.begin();
+  }
+  std::vector<CellRow>::iterator end() {
+    MakeAll();
+    return rows_.end();
+  }
+  std::vector<CellRow>::const_iterator begin() const { return rows_.begin(); }
+  std::vector<CellRow>::const_iterator end() const { return rows_.end(); }
 
  private:
-  // Room for `rows` × `width` empty cells; rows of `width` cells.
+  // Room for `rows` × `width` cells, every row showing the shared empty one.
   void Allocate(std::size_t rows, std::size_t width);
+  // Makes the first `size` cells of a row's room its cells.
+  void Make(std::size_t row, std::size_t size);
+  void MakeAll();
+  // Ends the cells made and gives the room back.
+  void Release() noexcept;
 
-  std::unique_ptr<CellValue[], CellBlockDeleter> cells_;
+  CellValue* cells_ = nullptr;  // room for rows × width cells, made row by row
+  std::unique_ptr<CellValue[]> blank_;  // the row of empty cells a row shows until made
   std::size_t width_ = 0;
   std::vector<CellRow> rows_;
+  std::vector<bool> made_;
 };
 
 }  // namespace zorvel
