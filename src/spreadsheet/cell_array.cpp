@@ -11,14 +11,13 @@ namespace zorvel {
 void CellArray::Release() noexcept {
   if (cells_ != nullptr) {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-      if (made_[row]) std::destroy_n(cells_ + row * width_, rows_[row].size());
+      if (Made(row)) std::destroy_n(cells_ + row * width_, rows_[row].size());
     }
     ::operator delete(static_cast<void*>(cells_));
     cells_ = nullptr;
   }
-  blank_.reset();
   rows_.clear();
-  made_.clear();
+  blank_.reset();
   width_ = 0;
 }
 
@@ -32,19 +31,17 @@ void CellArray::Allocate(std::size_t rows, std::size_t width) {
   }
   blank_ = std::make_unique<CellValue[]>(width);
   rows_.assign(rows, CellRow(blank_.get(), width));
-  made_.assign(rows, false);
 }
 
 void CellArray::Make(std::size_t row, std::size_t size) {
   CellValue* cells = cells_ + row * width_;
   std::uninitialized_default_construct_n(cells, size);
   rows_[row] = CellRow(cells, size);
-  made_[row] = true;
 }
 
 void CellArray::MakeAll() {
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (!made_[row]) Make(row, width_);
+    if (!Made(row)) Make(row, width_);
   }
 }
 
@@ -68,7 +65,7 @@ CellArray& CellArray::operator=(const CellArray& other) {
   if (this == &other) return *this;
   Allocate(other.rows_.size(), other.width_);
   for (std::size_t row = 0; row < other.rows_.size(); ++row) {
-    if (!other.made_[row]) continue;
+    if (!other.Made(row)) continue;
     Make(row, other.rows_[row].size());
     std::copy(other.rows_[row].begin(), other.rows_[row].end(), rows_[row].begin());
   }
@@ -84,9 +81,7 @@ CellArray& CellArray::operator=(CellArray&& other) noexcept {
   blank_ = std::move(other.blank_);
   width_ = std::exchange(other.width_, 0);
   rows_ = std::move(other.rows_);
-  made_ = std::move(other.made_);
   other.rows_.clear();
-  other.made_.clear();
   return *this;
 }
 

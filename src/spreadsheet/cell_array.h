@@ -58,7 +58,7 @@ class CellArray {
   bool empty() const { return rows_.empty(); }
   // A row to change: its cells are made now if they were not.
   CellRow& operator[](std::size_t row) {
-    if (!made_[row]) Make(row, width_);
+    if (!Made(row)) Make(row, width_);
     return rows_[row];
   }
   const CellRow& operator[](std::size_t row) const { return rows_[row]; }
@@ -82,6 +82,8 @@ class CellArray {
   // Makes the first `size` cells of a row's room its cells.
   void Make(std::size_t row, std::size_t size);
   void MakeAll();
+  // A row not yet made shows the shared empty row.
+  bool Made(std::size_t row) const { return rows_[row].begin() != blank_.get(); }
   // Ends the cells made and gives the room back.
   void Release() noexcept;
 
@@ -89,7 +91,6 @@ class CellArray {
   std::unique_ptr<CellValue[]> blank_;  // the row of empty cells a row shows until made
   std::size_t width_ = 0;
   std::vector<CellRow> rows_;
-  std::vector<bool> made_;
 };
 
 }  // namespace zorvel
