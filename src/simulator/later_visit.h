@@ -32,10 +32,10 @@ struct LaterVisit {
 
 // `earlier` is the image of an .rpk dump and `passport` its PassportBlock; the
 // reading date (entry 16) is where the new days start, and the later reading
-// is `days` days after it at the same time of day. Refused for a model whose
-// logs it cannot continue (ВИТ-5М, ВИТ-5С and ВИТ-3 it can), a passport without a
-// reading date, and fewer than 1 or more than 3650 days (180 for ВИТ-3, whose
-// records' clocks have no year).
+// is `days` days after it at the same time of day. Refused for a passport of
+// no known model or a model whose row has no continuation, a passport without
+// a reading date, and fewer than 1 or more than 3650 days (180 for ВИТ-3,
+// whose records' clocks have no year).
 Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFields& passport, int days,
                                       std::uint64_t seed);
 

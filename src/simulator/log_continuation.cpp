@@ -9,11 +9,9 @@
 namespace zorvel::sim {
 namespace {
 
-bool IsErased(const DumpImage& image, const CycleTable& table, std::size_t slot) {
-  const std::size_t at = table.SlotOffset(slot);
+bool IsErased(const DumpImage& image, std::size_t at, std::size_t size) {
   return std::all_of(image.begin() + static_cast<std::ptrdiff_t>(at),
-                     image.begin() + static_cast<std::ptrdiff_t>(at + table.record_size),
-                     [](std::uint8_t b) { return b == 0xFF; });
+                     image.begin() + static_cast<std::ptrdiff_t>(at + size), [](std::uint8_t b) { return b == 0xFF; });
 }
 
 }  // namespace
@@ -36,6 +34,15 @@ float StoredMaxLoadT(const LogContinuation& visit, DeviceModel model) {
   return stored > 1 && stored < 1000 ? stored : 25;
 }
 
+std::size_t FirstErasedSlot(const DumpImage& image, const RecordRegion& log) {
+  const auto count = static_cast<std::size_t>(log.count);
+  const auto size = static_cast<std::size_t>(log.record_size);
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    if (IsErased(image, static_cast<std::size_t>(log.offset) + slot * size, size)) return slot;
+  }
+  return count;
+}
+
 bool IsValidRecord(const DumpImage& image, const CycleTable& table, std::size_t slot) {
   return RecordSumIsValid(std::span(image).subspan(table.SlotOffset(slot), table.checksum_last + 1));
 }
@@ -43,7 +50,7 @@ bool IsValidRecord(const DumpImage& image, const CycleTable& table, std::size_t 
 std::optional<std::size_t> NextRingSlot(const DumpImage& image, const CycleTable& table) {
   if (table.pointer_width == 0) {
     for (std::size_t slot = 0; slot < table.slot_count; ++slot) {
-      if (IsErased(image, table, slot)) return slot;
+      if (IsErased(image, table.SlotOffset(slot), table.record_size)) return slot;
     }
     return std::nullopt;
   }

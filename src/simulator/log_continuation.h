@@ -87,6 +87,10 @@ class RingWriter {
 // slot never written (none when it is full).
 std::optional<std::size_t> NextRingSlot(const DumpImage& image, const CycleTable& table);
 
+// The first slot of a log kept in storage order that was never written (all
+// bytes erased), or the log's count when it is full.
+std::size_t FirstErasedSlot(const DumpImage& image, const RecordRegion& log);
+
 // The slot of a ring table holds a record whose checksum passes.
 bool IsValidRecord(const DumpImage& image, const CycleTable& table, std::size_t slot);
 

@@ -140,21 +140,6 @@ class RingContinuation {
   std::size_t written_ = 0;
 };
 
-// The first slot of the operational log never written; the log is kept in
-// storage order and ends when it is full.
-std::size_t FirstFreeOperSlot(const DumpImage& earlier) {
-  const RecordRegion& oper = v5c::kOperLog;
-  for (std::size_t slot = 0; slot < Count(oper); ++slot) {
-    const std::size_t at = SlotOffset(oper, slot);
-    if (std::all_of(earlier.begin() + static_cast<std::ptrdiff_t>(at),
-                    earlier.begin() + static_cast<std::ptrdiff_t>(at) + oper.record_size,
-                    [](std::uint8_t b) { return b == 0xFF; })) {
-      return slot;
-    }
-  }
-  return Count(oper);
-}
-
 }  // namespace
 
 void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes b) {
@@ -183,7 +168,7 @@ ContinuedLogs ContinueLogsV5C(const LogContinuation& visit) {
   const int capacity_ct = static_cast<int>(heaviest_t * 100 / 1.15f);
 
   const RecordRegion& oper = v5c::kOperLog;
-  std::size_t oper_next = FirstFreeOperSlot(visit.earlier);
+  std::size_t oper_next = FirstErasedSlot(visit.earlier, oper);
   RingContinuation overloads(visit.earlier, v5c::kOverloadRing, static_cast<std::size_t>(v5c::kOverloadPointerCopies));
   RingContinuation kds(visit.earlier, v5c::kKdsRing, static_cast<std::size_t>(v5c::kKdsPointerCopies));
   std::size_t oper_written = 0;

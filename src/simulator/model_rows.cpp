@@ -69,7 +69,7 @@ constexpr SimulatorRow kRows[] = {
         .write_passport_area = WritePassportAreaV5B,
         .firmware = "ВИТ-5Б ПО 1.07",
         .write_logs = WriteLogsV5B,
-        .continue_logs = nullptr,
+        .continue_logs = ContinueLogsV5B,
     },
     {
         .model = DeviceModel::kV5C,

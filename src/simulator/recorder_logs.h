@@ -16,6 +16,7 @@ void WriteLogsV5C(const RecorderFacts& facts, Prng& rng, Bytes image);
 void WriteLogsV3(const RecorderFacts& facts, Prng& rng, Bytes image);
 
 ContinuedLogs ContinueLogsV5M(const LogContinuation& visit);
+ContinuedLogs ContinueLogsV5B(const LogContinuation& visit);
 ContinuedLogs ContinueLogsV5C(const LogContinuation& visit);
 ContinuedLogs ContinueLogsV3(const LogContinuation& visit);
 

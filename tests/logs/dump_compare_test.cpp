@@ -19,6 +19,7 @@
 #include "base/local_time.h"
 #include "command_run.h"
 #include "dump/device_model.h"
+#include "dump/models/v5b.h"
 #include "dump/models/v5m.h"
 #include "dump/rpk_file.h"
 #include "logs/dump_logs.h"
@@ -395,6 +396,67 @@ TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
   EXPECT_EQ(comparison.logs[0].new_records, new_logs.Find("Циклы нагружения")->row_count());
   for (std::size_t i = 0; i < comparison.logs.size(); ++i) {
     EXPECT_EQ(comparison.logs[i].new_records, visit->added[i].count) << comparison.logs[i].title;
+  }
+}
+
+// ВИТ-5Б keeps its overloads in storage order and its operational records in
+// a ring behind a pointer pair. A month on both gain records; three years on
+// the ring has turned over and the overload log is full, while the recorder
+// still counts the overloads it could not keep.
+TEST(DumpCompare, V5BLaterReadingsGainWhatTheSimulatorAdded) {
+  const fs::path earlier = kSamples / "КБ-474П №6420 24.04.2020 12-36.rpk";
+  Result<DumpImage> image = ReadDumpImage(earlier);
+  ASSERT_TRUE(image.ok());
+  PassportFields passport;
+  ASSERT_TRUE(ReadPassportBlock(earlier, passport, 0, 16).ok());
+  ASSERT_EQ(passport[kModelEntry], "ВИТ-5Б");
+  const DumpLogs old_logs = LogsOf(earlier);
+  const std::size_t old_overloads = old_logs.Find("Перегрузки")->row_count();
+
+  TestFolder folder;
+  for (const int days : {30, 3 * 365}) {
+    SCOPED_TRACE(days);
+    Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, days, 5);
+    ASSERT_TRUE(visit.ok()) << visit.error().message;
+    const fs::path later = folder.path() / visit->dump.file_name;
+    ASSERT_TRUE(WriteFileAtomically(later, visit->dump.file_bytes).ok());
+    const DumpLogs new_logs = LogsOf(later);
+    const DumpComparison comparison = CompareDumps(old_logs, new_logs);
+    EXPECT_TRUE(comparison.same_recorder);
+
+    ASSERT_EQ(comparison.logs.size(), 2u);
+    ASSERT_EQ(visit->added.size(), 2u);
+    for (std::size_t i = 0; i < comparison.logs.size(); ++i) {
+      EXPECT_EQ(comparison.logs[i].title, visit->added[i].table);
+      EXPECT_EQ(comparison.logs[i].new_records, visit->added[i].count) << comparison.logs[i].title;
+    }
+    const std::size_t ring_rows = new_logs.Find("Оперативная информация")->row_count();
+    const std::size_t overload_rows = new_logs.Find("Перегрузки")->row_count();
+    if (days == 30) {
+      // The ring went on where its pointer stood: the newest record of the
+      // earlier reading comes right before the new ones (column 0 is the
+      // row number).
+      const LogTable& old_ring = *old_logs.Find("Оперативная информация");
+      const LogTable& new_ring = *new_logs.Find("Оперативная информация");
+      ASSERT_LT(comparison.logs[1].new_records, ring_rows);
+      const std::size_t before_new = ring_rows - comparison.logs[1].new_records - 1;
+      for (std::size_t c = 1; c < new_ring.column_count(); ++c) {
+        EXPECT_EQ(new_ring.at(before_new, c).text, old_ring.at(old_ring.row_count() - 1, c).text) << c;
+      }
+      EXPECT_EQ(overload_rows, old_overloads + comparison.logs[0].new_records);
+      EXPECT_EQ(static_cast<std::int64_t>(comparison.logs[0].new_records), visit->overloads);
+    } else {
+      EXPECT_EQ(comparison.logs[1].new_records, ring_rows) << "the ring turned over";
+      EXPECT_EQ(ring_rows, static_cast<std::size_t>(v5b::kOperRing.count));
+      EXPECT_LT(static_cast<std::int64_t>(comparison.logs[0].new_records), visit->overloads) << "the log is full";
+    }
+    for (const auto& [name, grew_by] : {std::pair{"Циклов нагружения всего", visit->load_cycles},
+                                        std::pair{"Перегрузок всего", visit->overloads}}) {
+      auto counter = std::find_if(comparison.counters.begin(), comparison.counters.end(),
+                                  [&](const CounterDifference& d) { return d.name == name; });
+      ASSERT_NE(counter, comparison.counters.end()) << name;
+      EXPECT_EQ(counter->difference, static_cast<double>(grew_by)) << name;
+    }
   }
 }
 

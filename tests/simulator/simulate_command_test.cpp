@@ -95,7 +95,6 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
     EXPECT_NE(run.err.find("Использование"), std::string::npos);
   }
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {(kSamples / "КБ-474П №6420 24.04.2020 12-36.rpk").string(), "3"},     // ВИТ-5Б: not continued yet
       {(kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk").string(), "181"},  // ВИТ-3 clocks have no year
       {earlier, "0"},
       {earlier, "3651"},
