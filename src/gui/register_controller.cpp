@@ -286,9 +286,10 @@ void RegisterController::withDumpFiles(std::vector<std::string> digests,
 
 void RegisterController::showReading(const fs::path& dump) {
   if (!active_ || !ControlsIn(frame_.state()).selection_shows_passport) return;
-  frame_.showStatus(QString());
   passport_.showDump(dump.filename().string(), dump.string());
   logs_.showDump(dump);
+  // What a status from before said is done with; the count still holds.
+  showCount();
 }
 
 void RegisterController::followState(WindowState previous, WindowState current) {

@@ -134,6 +134,7 @@ TEST_F(RegisterViewTest, TheKeyboardAloneReachesADueCraneItsReadingsTheirCompari
   EXPECT_EQ(Edit("Edit_FileName")->text(), Q(later_.back().filename().string()));
   EXPECT_EQ(Fields()[6], "00001096");
   EXPECT_EQ(window_->logs().dump(), Controller().shownDump());
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Показано кранов: 1 из %1, пора посетить: 1").arg(all));
 
   // Ctrl+D: the last two readings compared.
   Key(Qt::Key_D, Qt::ControlModifier);
