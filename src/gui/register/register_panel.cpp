@@ -28,6 +28,10 @@ QTableView* NewTable(QWidget* parent, const char* name) {
   table->verticalHeader()->hide();
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->horizontalHeader()->setHighlightSections(false);
+  // A column narrowed by hand ends its title with "…" rather than clipping
+  // it on both sides; a thousand rows tell a column's width as well as all.
+  table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+  table->horizontalHeader()->setResizeContentsPrecision(1000);
   table->setTabKeyNavigation(false);
   return table;
 }
@@ -157,10 +161,13 @@ void RegisterPanel::showCranes(std::vector<CraneRow> rows) {
   if (const std::optional<int> chosen = chosenCrane()) kept = cranes_.row(*chosen).crane;
   message_->hide();
   crane_table_->setEnabled(true);
+  const bool first_rows = cranes_.rowCount() == 0;
   {
     const QSignalBlocker quiet(crane_table_->selectionModel());
     cranes_.setRows(std::move(rows));
   }
+  // Widths the user set stay when the list is read again.
+  if (first_rows) crane_table_->resizeColumnsToContents();
   last_crane_ = -1;
   if (kept) {
     for (int row = 0; row < cranes_.rowCount(); ++row) {
