@@ -2,7 +2,6 @@
 // drive selector and the file list rebuilt, the list sorted, the window laid
 // out and painted. Goal: well under a second in every view style.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "gui/browser_panel.h"
 #include "gui/main_window.h"
 #include "gui/widgets/file_list_view.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -21,21 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDumpCount = 10000;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zorvel-bench-gui-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // An engineer's folder: crane, serial number and date in the names, the three
 // kinds mixed, a few subfolders and other files.
@@ -52,8 +37,8 @@ void FillWithDumps(const fs::path& folder) {
 }
 
 struct Setup {
-  TempFolder program;
-  TempFolder dumps;
+  zorvel::TestFolder program;
+  zorvel::TestFolder dumps;
   std::unique_ptr<zorvel::MainWindow> window;
 
   Setup() {

@@ -6,7 +6,7 @@
 // nothing stalls; the query runs off the window's thread. Readings:
 // ZORVEL_BENCH_READINGS (100000).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +25,7 @@
 #include "register/dump_digest.h"
 #include "register/open_register.h"
 #include "simulator/simulator.h"
+#include "test_folder.h"
 #include "workspace/data_locations.h"
 
 namespace {
@@ -39,21 +40,6 @@ std::size_t ReadingCount() {
   return set ? std::strtoul(set, nullptr, 10) : 100000;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zorvel-bench-register-view-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Readings as the register keeps them, made from one described dump per
 // model: each crane its own serial, registration and owner, its readings a
@@ -94,7 +80,7 @@ struct Setup;
 Setup& Shared();
 
 struct Setup {
-  TempFolder folder;
+  TestFolder folder;
   std::unique_ptr<DumpRegister> reg;
   std::unique_ptr<RegisterPanel> panel;
   std::vector<CraneSummary> cranes;
@@ -137,11 +123,15 @@ void BM_CraneListQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_CraneListQuery)->Unit(benchmark::kMillisecond);
 
-// On the window's thread: the rows into the model, sorted, painted.
+// On the window's thread: the rows into an empty list as the tab first
+// shows them, the columns fitted, sorted, painted.
 void BM_CraneListShown(benchmark::State& state) {
   Setup& setup = Shared();
   if (!setup.ready) return state.SkipWithError("no register");
   for (auto _ : state) {
+    state.PauseTiming();
+    setup.panel->showCranes({});
+    state.ResumeTiming();
     setup.panel->showCranes(CraneRowsOf(setup.cranes, {2026, 6, 1, 9, 0, 0}, 12));
     setup.panel->repaint();
     QCoreApplication::processEvents();

@@ -29,9 +29,9 @@ QTableView* NewTable(QWidget* parent, const char* name) {
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->horizontalHeader()->setHighlightSections(false);
   // A column narrowed by hand ends its title with "…" rather than clipping
-  // it on both sides; a thousand rows tell a column's width as well as all.
+  // it on both sides; a few hundred rows tell a column's width as well as all.
   table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-  table->horizontalHeader()->setResizeContentsPrecision(1000);
+  table->horizontalHeader()->setResizeContentsPrecision(200);
   table->setTabKeyNavigation(false);
   return table;
 }
