@@ -135,8 +135,28 @@ bool Fill(DumpRegister& reg, std::size_t readings, Figures& figures) {
   return true;
 }
 
-bool Measure(const std::string& target, const fs::path& dumps, std::size_t readings, unsigned jobs, Figures& figures,
-             const std::function<double()>& stored_bytes) {
+// Where the stored bytes go: per recorder model, dumps stored whole and
+// those stored against an earlier reading, their count and mean size.
+void PrintStoredBytes(const char* engine, SqlConnection& connection) {
+  Result<std::vector<SqlRow>> rows = connection.Query(
+      "SELECT COALESCE(r.model, '-'), CASE WHEN c.base_id IS NULL THEN 'whole' ELSE 'against an earlier reading' END "
+      "AS kind, COUNT(*), AVG(LENGTH(c.content)), MIN(LENGTH(c.content)), MAX(LENGTH(c.content)) "
+      "FROM dump_contents c JOIN dumps d ON d.id = c.dump_id LEFT JOIN recorders r ON r.id = d.recorder_id "
+      "GROUP BY 1, kind ORDER BY 1, kind");
+  if (!rows) {
+    std::fprintf(stderr, "%s: stored bytes not read: %s\n", engine, rows.error().message.c_str());
+    return;
+  }
+  for (const SqlRow& row : *rows) {
+    std::printf("%s:   %s %s: %lld dumps, %.1f kB (%.1f to %.1f)\n", engine, CellText(row[0]).c_str(),
+                CellText(row[1]).c_str(), static_cast<long long>(CellInteger(row[2])), CellReal(row[3]) / 1024,
+                CellReal(row[4]) / 1024, CellReal(row[5]) / 1024);
+  }
+}
+
+bool Measure(const char* engine, const std::string& target, const fs::path& dumps, std::size_t readings,
+             unsigned jobs, Figures& figures, const std::function<double()>& stored_bytes,
+             const std::function<Result<std::unique_ptr<SqlConnection>>()>& connect) {
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
   if (!opened) {
     std::fprintf(stderr, "%s\n", opened.error().message.c_str());
@@ -157,6 +177,7 @@ bool Measure(const std::string& target, const fs::path& dumps, std::size_t readi
   std::fprintf(stderr, "  imported %zu new, %zu refused, %zu unrecognised\n", count, imported->refused.size(),
                imported->unrecognised.size());
   figures.bytes_per_dump = stored_bytes() / static_cast<double>(count);
+  if (Result<std::unique_ptr<SqlConnection>> raw = connect()) PrintStoredBytes(engine, **raw);
   if (!Fill(reg, readings, figures)) return false;
 
   std::vector<double> times;
@@ -221,12 +242,16 @@ int main(int argc, char** argv) {
   if (engine == "both" || engine == "sqlite") {
     const fs::path file = folder.path() / "register.sqlite";
     Figures figures;
-    if (!Measure(file.string(), folder.path() / "dumps", readings, jobs, figures, [&] {
-          auto raw = OpenSqliteConnection(file, false);
-          if (raw) (void)(*raw)->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
-          std::error_code ec;
-          return static_cast<double>(fs::file_size(file, ec));
-        })) {
+    auto connect = [&] { return OpenSqliteConnection(file, false); };
+    if (!Measure(
+            "SQLite", file.string(), folder.path() / "dumps", readings, jobs, figures,
+            [&] {
+              auto raw = connect();
+              if (raw) (void)(*raw)->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+              std::error_code ec;
+              return static_cast<double>(fs::file_size(file, ec));
+            },
+            connect)) {
       return 1;
     }
     Print("SQLite", figures, dumps);
@@ -239,12 +264,16 @@ int main(int argc, char** argv) {
     }
     const std::string target = server.ConnectionString("postgres");
     Figures figures;
-    if (!Measure(target, folder.path() / "dumps", readings, jobs, figures, [&] {
-          auto raw = OpenPostgresConnection(target);
-          if (!raw) return 0.0;
-          auto size = (*raw)->Query("SELECT pg_database_size(current_database())");
-          return size ? CellReal(size->front()[0]) : 0.0;
-        })) {
+    auto connect = [&] { return OpenPostgresConnection(target); };
+    if (!Measure(
+            "PostgreSQL", target, folder.path() / "dumps", readings, jobs, figures,
+            [&] {
+              auto raw = connect();
+              if (!raw) return 0.0;
+              auto size = (*raw)->Query("SELECT pg_database_size(current_database())");
+              return size ? CellReal(size->front()[0]) : 0.0;
+            },
+            connect)) {
       return 1;
     }
     Print("PostgreSQL", figures, dumps);
