@@ -373,15 +373,20 @@ TEST(DumpCompare, CommandPutsTheLaterReadingLastAndSaysSo) {
   EXPECT_EQ(run(pair.earlier, pair.later, false).find("ПРИМЕЧАНИЕ"), std::string::npos);
 }
 
+// The simulator's reading of a sample dump's crane `days` later.
+Result<LaterVisit> LaterVisitOf(const fs::path& earlier, int days, std::uint64_t seed) {
+  Result<DumpImage> image = ReadDumpImage(earlier);
+  if (!image) return image.error();
+  PassportFields passport;
+  if (Result<void> read = ReadPassportBlock(earlier, passport, 0, 16); !read) return read.error();
+  return SimulateLaterVisit(*image, passport, days, seed);
+}
+
 // Months on, the load cycle ring has turned over more than once: every
 // record it shows is new, and the comparison says so.
 TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
   const fs::path earlier = kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk";
-  Result<DumpImage> image = ReadDumpImage(earlier);
-  ASSERT_TRUE(image.ok());
-  PassportFields passport;
-  ASSERT_TRUE(ReadPassportBlock(earlier, passport, 0, 16).ok());
-  Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, 150, 7);
+  Result<LaterVisit> visit = LaterVisitOf(earlier, 150, 7);
   ASSERT_TRUE(visit.ok()) << visit.error().message;
   ASSERT_EQ(visit->added[0].table, "Циклы нагружения");
   ASSERT_EQ(visit->added[0].count, v5m::kLoadCycles.slot_count) << "the ring turned over";
@@ -405,19 +410,15 @@ TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
 // still counts the overloads it could not keep.
 TEST(DumpCompare, V5BLaterReadingsGainWhatTheSimulatorAdded) {
   const fs::path earlier = kSamples / "КБ-474П №6420 24.04.2020 12-36.rpk";
-  Result<DumpImage> image = ReadDumpImage(earlier);
-  ASSERT_TRUE(image.ok());
-  PassportFields passport;
-  ASSERT_TRUE(ReadPassportBlock(earlier, passport, 0, 16).ok());
-  ASSERT_EQ(passport[kModelEntry], "ВИТ-5Б");
   const DumpLogs old_logs = LogsOf(earlier);
   const std::size_t old_overloads = old_logs.Find("Перегрузки")->row_count();
 
   TestFolder folder;
   for (const int days : {30, 3 * 365}) {
     SCOPED_TRACE(days);
-    Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, days, 5);
+    Result<LaterVisit> visit = LaterVisitOf(earlier, days, 5);
     ASSERT_TRUE(visit.ok()) << visit.error().message;
+    ASSERT_EQ(visit->dump.passport[kModelEntry], "ВИТ-5Б");
     const fs::path later = folder.path() / visit->dump.file_name;
     ASSERT_TRUE(WriteFileAtomically(later, visit->dump.file_bytes).ok());
     const DumpLogs new_logs = LogsOf(later);
