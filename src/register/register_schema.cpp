@@ -150,6 +150,13 @@ Error NewerSchema(SqlConnection& connection, int version) {
                "): обновите программу, реестр не изменен"};
 }
 
+// A register is marked only together with the version its steps reached,
+// so a version below the first is damage, not a register to bring forward.
+Error DamagedSchemaMark(SqlConnection& connection, int version) {
+  return Error{"Реестр " + connection.name() + " поврежден: в нем записана версия схемы " + std::to_string(version) +
+               ", а версии начинаются с 1; реестр не изменен"};
+}
+
 Result<void> RunSteps(SqlConnection& connection, int from, int to) {
   for (int step = from; step < to; ++step) {
     if (Result<void> done = connection.ExecuteScript(InDialect(Steps()[step], connection.engine())); !done) {
@@ -167,6 +174,7 @@ Result<int> RegisterSchemaVersion(SqlConnection& connection) {
   if (!mark) return mark.error();
   if (mark->empty) return 0;
   if (!mark->ours) return NotARegister(connection);
+  if (mark->version < 1) return DamagedSchemaMark(connection, mark->version);
   return mark->version;
 }
 

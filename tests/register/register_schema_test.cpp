@@ -147,6 +147,22 @@ TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
   EXPECT_EQ(RegisterSchemaVersion(*Raw()).value(), kRegisterSchemaVersion + 1);
 }
 
+// A mark no program writes: brought "forward" from it, the steps would be
+// looked up before the first one (found by the register_open fuzz target).
+TEST_P(SchemaTest, ARegisterMarkedWithAnImpossibleVersionIsDamagedAndLeftAlone) {
+  ASSERT_TRUE(Open());
+  for (const int version : {0, -1, -2000000000}) {
+    SCOPED_TRACE(version);
+    ASSERT_TRUE(Raw()->WriteSchemaMark(version).ok());
+    Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find("поврежден"), std::string::npos) << opened.error().message;
+    auto raw = Raw();
+    EXPECT_FALSE(RegisterSchemaVersion(*raw).ok());
+    EXPECT_EQ(CellInteger(raw->Query("SELECT count(*) FROM dumps").value().at(0).at(0)), 0) << "the tables are kept";
+  }
+}
+
 TEST_P(SchemaTest, ADatabaseOfAnotherProgramIsNoRegister) {
   ASSERT_TRUE(Raw()->ExecuteScript("CREATE TABLE invoices (number INTEGER); INSERT INTO invoices VALUES (7);").ok());
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
