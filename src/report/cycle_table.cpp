@@ -10,7 +10,7 @@
 #include "report/bcd_text.h"
 #include "report/layout_line.h"
 #include "report/number_format.h"
-#include "report/ring_pointer.h"
+#include "dump/ring_pointer.h"
 
 namespace zorvel {
 namespace {

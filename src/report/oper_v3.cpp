@@ -9,7 +9,7 @@
 #include "report/number_format.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
-#include "report/ring_pointer.h"
+#include "dump/ring_pointer.h"
 #include "report/v3_clock.h"
 
 namespace zorvel {

@@ -10,7 +10,7 @@
 #include "report/bcd_text.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
-#include "report/ring_pointer.h"
+#include "dump/ring_pointer.h"
 
 namespace zorvel {
 namespace {

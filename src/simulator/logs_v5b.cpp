@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "dump/models/v5b.h"
+#include "dump/ring_pointer.h"
 #include "simulator/crane_motion.h"
 #include "simulator/log_continuation.h"
 #include "simulator/log_writing.h"
@@ -131,19 +133,15 @@ void WritePairTables(const RecorderFacts& facts, Prng& rng, Bytes b) {
   }
 }
 
-// Where the operational ring goes on: the slot its pointer pair names, or
-// slot 0 (where the report starts too) for a broken pair or one that names
-// no slot.
+// Where the operational ring goes on: the slot the report starts at, which
+// its pointer pair names (slot 0 for a broken pair or one naming no slot).
 std::size_t NextOperSlot(const DumpImage& earlier) {
   const RecordRegion& ring = v5b::kOperRing;
   const auto at = static_cast<std::size_t>(v5b::kOperPointerPair);
   const auto pointer = static_cast<std::int32_t>(ReadNumber(earlier, at, 4));
-  const auto complement = static_cast<std::int32_t>(ReadNumber(earlier, at + 4, 4));
-  if (pointer != ~complement || pointer < ring.offset || pointer >= ring.End() ||
-      (pointer - ring.offset) % ring.record_size != 0) {
-    return 0;
-  }
-  return static_cast<std::size_t>((pointer - ring.offset) / ring.record_size);
+  std::optional<std::int64_t> trusted;
+  if (PointerPairIsValid(pointer, static_cast<std::uint32_t>(ReadNumber(earlier, at + 4, 4)))) trusted = pointer;
+  return static_cast<std::size_t>(RingStartSlot(trusted, ring.offset, ring.record_size, ring.count));
 }
 
 }  // namespace

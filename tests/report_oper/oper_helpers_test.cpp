@@ -6,7 +6,7 @@
 
 #include "dump/bytes.h"
 #include "report/bcd_text.h"
-#include "report/ring_pointer.h"
+#include "dump/ring_pointer.h"
 
 namespace zorvel {
 namespace {

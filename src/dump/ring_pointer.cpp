@@ -1,4 +1,4 @@
-#include "report/ring_pointer.h"
+#include "dump/ring_pointer.h"
 
 namespace zorvel {
 
