@@ -161,9 +161,10 @@ ContinuedLogs ContinueLogsV5B(const LogContinuation& visit) {
   const RecordRegion& overload_log = v5b::kOverloadLog;
   const RecordRegion& ring = v5b::kOperRing;
   const auto ring_slots = static_cast<std::size_t>(ring.count);
-  std::size_t overload_next = FirstErasedSlot(visit.earlier, overload_log);
+  const std::size_t overload_first = FirstErasedSlot(visit.earlier, overload_log);
+  std::size_t overload_next = overload_first;
   std::size_t oper_next = NextOperSlot(visit.earlier);
-  std::size_t overloads_written = 0, oper_written = 0;
+  std::size_t oper_written = 0;
   auto put_oper = [&](const OperRecord& record, const Lift& lift) {
     WriteOperRecord(visit.image, SlotOffset(ring, oper_next), record, lift, rng);
     oper_next = (oper_next + 1) % ring_slots;
@@ -188,7 +189,6 @@ ContinuedLogs ContinueLogsV5B(const LogContinuation& visit) {
         // while the recorder still counts the overload.
         if (overload_next < static_cast<std::size_t>(overload_log.count)) {
           WriteOverloadRecord(visit.image, SlotOffset(overload_log, overload_next++), t, lift);
-          ++overloads_written;
         }
         ++logs.overloads;
       }
@@ -201,7 +201,7 @@ ContinuedLogs ContinueLogsV5B(const LogContinuation& visit) {
                  static_cast<std::int64_t>(SlotOffset(ring, oper_next)));
 
   PutU32(visit.image, CounterOf(DeviceModel::kV5B, "Float").offset, std::bit_cast<std::uint32_t>(heaviest_t));
-  logs.added = {{"Перегрузки", overloads_written},
+  logs.added = {{"Перегрузки", overload_next - overload_first},
                 {"Оперативная информация", std::min(oper_written, ring_slots)}};
   return logs;
 }
