@@ -151,6 +151,7 @@ TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
 // looked up before the first one (found by the register_open fuzz target).
 TEST_P(SchemaTest, ARegisterMarkedWithAnImpossibleVersionIsDamagedAndLeftAlone) {
   ASSERT_TRUE(Open());
+  ASSERT_TRUE(Raw()->Execute("INSERT INTO cranes (model, serial, registration) VALUES ('КС-1', '1', '')").ok());
   for (const int version : {0, -1, -2000000000}) {
     SCOPED_TRACE(version);
     ASSERT_TRUE(Raw()->WriteSchemaMark(version).ok());
@@ -159,7 +160,7 @@ TEST_P(SchemaTest, ARegisterMarkedWithAnImpossibleVersionIsDamagedAndLeftAlone) 
     EXPECT_NE(opened.error().message.find("поврежден"), std::string::npos) << opened.error().message;
     auto raw = Raw();
     EXPECT_FALSE(RegisterSchemaVersion(*raw).ok());
-    EXPECT_EQ(CellInteger(raw->Query("SELECT count(*) FROM dumps").value().at(0).at(0)), 0) << "the tables are kept";
+    EXPECT_EQ(raw->Query("SELECT model FROM cranes").value().size(), 1u) << "what it holds is kept";
   }
 }
 
