@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDumpCount = 10000;
 
-
 // An engineer's folder: crane, serial number and date in the names, the three
 // kinds mixed, a few subfolders and other files.
 void FillWithDumps(const fs::path& folder) {

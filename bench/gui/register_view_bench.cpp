@@ -40,7 +40,6 @@ std::size_t ReadingCount() {
   return set ? std::strtoul(set, nullptr, 10) : 100000;
 }
 
-
 // Readings as the register keeps them, made from one described dump per
 // model: each crane its own serial, registration and owner, its readings a
 // year apart. The lists never read the bytes, so a stand-in keeps the file small.
