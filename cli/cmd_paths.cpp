@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/trace_log.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "данные программы), $XDG_CONFIG_HOME/zorvel (настройки), $XDG_STATE_HOME/zorvel\n"
     "(рабочая копия); папка дампов по умолчанию у нее - домашняя. Отчеты окна\n"
     "ложатся в папку \"Папка отчетов\" настроек, без нее - в ZORVEL папки документов.\n"
+    "Журнал работы zorvel.log (для службы поддержки) лежит рядом с рабочей копией\n"
+    "самой программы, и при --program-folder тоже.\n"
     "\n"
     "  --program-folder ПАПКА  все в одной ПАПКЕ, как у команд read и report\n"
     "\n"
@@ -56,6 +59,7 @@ int RunPaths(Args args) {
   PrintLine("Данные программы:", locations->shipped_data);
   PrintLine("Настройки:", SettingsPath(locations->settings_folder));
   PrintLine("Рабочая копия:", WorkingCopyPath(locations->working_copy_folder));
+  if (const std::filesystem::path trace = ProcessTrace().path(); !trace.empty()) PrintLine("Журнал работы:", trace);
   if (!locations->default_work_folder.empty()) {
     PrintLine("Папка дампов по умолчанию:", locations->default_work_folder);
   }

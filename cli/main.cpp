@@ -8,6 +8,7 @@
 
 #include "base/version.h"
 #include "commands.h"
+#include "run_trace.h"
 #include "terminal_text.h"
 
 namespace {
@@ -37,10 +38,29 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out, "  %-10.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
   }
+  std::fprintf(out,
+               "\nОбщий параметр любой команды: --verbose - подробный журнал работы (каждый обмен с ПКД-8);\n"
+               "журнал zorvel.log лежит в папке рабочей копии (zorvel-cli paths ее называет).\n");
   std::fprintf(out, "\nzorvel-cli КОМАНДА --help описывает команду.\n");
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+// --verbose is every command's, before the command or among its options
+// (up to a "--" that ends them); it is taken out before the command parses
+// its own.
+bool TakeVerbose(std::vector<std::string_view>& args) {
+  bool verbose = false;
+  for (auto it = args.begin(); it != args.end() && *it != "--";) {
+    if (*it == "--verbose") {
+      verbose = true;
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return verbose;
+}
 
 }  // namespace
 
@@ -51,6 +71,7 @@ int main(int argc, char** argv) {
   // without a word.
   ::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  const bool verbose = TakeVerbose(args);
   if (args.empty() || IsHelp(args[0])) {
     PrintUsage(args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
@@ -60,7 +81,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const Command& c : kCommands) {
-    if (args[0] == c.name) return c.run(zorvel::cli::Args(args).subspan(1));
+    if (args[0] != c.name) continue;
+    zorvel::cli::RunTrace trace(c.name, verbose ? zorvel::TraceLevel::kVerbose : zorvel::TraceLevel::kNormal);
+    return c.run(zorvel::cli::Args(args).subspan(1));
   }
   std::fprintf(stderr, "zorvel-cli: неизвестная команда \"%s\"\n\n", zorvel::cli::Printable(args[0]).c_str());
   PrintUsage(stderr);

@@ -38,6 +38,8 @@ class TraceSink {
   virtual bool Wants(TraceLevel level) const = 0;
   // `category` names the part of the program ("reader", "register", "report").
   virtual void Write(TraceLevel level, std::string_view category, std::string_view text) = 0;
+  // The file the lines go to, to be named to the user; empty when none.
+  virtual std::filesystem::path path() const { return {}; }
 };
 
 // Drops everything; what ProcessTrace() gives when nothing is installed.
@@ -84,7 +86,7 @@ class TraceFile final : public TraceSink {
   // Further lines go to `path` (the folder in use became known later than
   // the process started). A failure of the earlier file is forgotten.
   void Reopen(const std::filesystem::path& path);
-  std::filesystem::path path() const;
+  std::filesystem::path path() const override;
 
  private:
   bool OpenLocked();

@@ -2,13 +2,18 @@
 // and the message loop until the main window closes.
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
+#include <cstdio>
 #include <exception>
 
+#include "base/trace_log.h"
+#include "base/version.h"
 #include "gui/application_look.h"
 #include "gui/main_window.h"
 #include "gui/qt_translations.h"
 #include "gui/splash_screen.h"
 #include "workspace/process_environment.h"
+#include "workspace/trace_file_path.h"
 
 namespace {
 
@@ -49,6 +54,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   QGuiApplication::setDesktopFileName(QStringLiteral("invalid.zorvel.Zorvel"));
+
+  // The trace support asks for, beside the working copy; --verbose for the
+  // detail of every exchange with the reader.
+  zorvel::TraceFileOptions trace_options;
+  trace_options.path = zorvel::TraceFilePath(*locations);
+  if (QApplication::arguments().contains(QStringLiteral("--verbose")))
+    trace_options.level = zorvel::TraceLevel::kVerbose;
+  trace_options.first_line = std::string("ZORVEL ") + zorvel::kVersionText + ", окно";
+  trace_options.on_failure = [](const std::string& message) { std::fprintf(stderr, "zorvel: %s\n", message.c_str()); };
+  zorvel::TraceFile trace(std::move(trace_options));
+  zorvel::ScopedProcessTrace installed_trace(trace);
 
   zorvel::MainWindow main_window(*locations);
   zorvel::SplashScreen splash(&main_window);

@@ -165,6 +165,7 @@ TEST_F(InstalledProgram, WithoutXdgVariablesTheUsersFoldersAreBelowHome) {
   EXPECT_THAT(paths.out, HasSubstr("Данные программы: " + Staged(ZORVEL_INSTALL_FULL_DATA_DIR).string() + "\n"));
   EXPECT_THAT(paths.out, HasSubstr("Настройки: " + home + "/.config/zorvel/ZorvelXL.ini\n"));
   EXPECT_THAT(paths.out, HasSubstr("Рабочая копия: " + home + "/.local/state/zorvel/default.tmp\n"));
+  EXPECT_THAT(paths.out, HasSubstr("Журнал работы: " + home + "/.local/state/zorvel/zorvel.log\n"));
   EXPECT_THAT(paths.out, HasSubstr("Папка отчетов: " + home + "/Documents/ZORVEL\n"));
 
   const Path sample = FirstSampleOfKind(".pkd");
