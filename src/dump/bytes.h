@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/local_time.h"
 
@@ -49,6 +50,19 @@ constexpr std::uint8_t ToBcd(int value) { return static_cast<std::uint8_t>(((val
 constexpr int BcdDigits(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 0x0F); }
 // The byte's decimal value; -1 when a nibble holds a hex letter.
 constexpr int BcdValue(std::uint8_t byte) { return (byte >> 4) > 9 || (byte & 0x0F) > 9 ? -1 : BcdDigits(byte); }
+// How a BCD byte is shown everywhere (passports, reports, logs): its two
+// hexadecimal digits, upper case, which read as the decimal digits; a damaged
+// byte keeps its letters visible (0x1A gives "1A", not a made-up number).
+inline void AppendBcdText(std::string& out, std::uint8_t byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out.push_back(kDigits[byte >> 4]);
+  out.push_back(kDigits[byte & 0x0F]);
+}
+inline std::string BcdText(std::uint8_t byte) {
+  std::string out;
+  AppendBcdText(out, byte);
+  return out;
+}
 
 // The record sum -------------------------------------------------------------------
 

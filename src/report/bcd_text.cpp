@@ -1,20 +1,16 @@
 #include "report/bcd_text.h"
 
+#include "dump/bytes.h"
+
 namespace zorvel {
 namespace {
 
-void AppendHexPair(std::string& out, std::uint8_t b) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out.push_back(kDigits[b >> 4]);
-  out.push_back(kDigits[b & 0x0F]);
-}
-
 void AppendJoined(std::string& out, std::uint8_t a, std::uint8_t b, std::uint8_t c, char separator) {
-  AppendHexPair(out, a);
+  AppendBcdText(out, a);
   out.push_back(separator);
-  AppendHexPair(out, b);
+  AppendBcdText(out, b);
   out.push_back(separator);
-  AppendHexPair(out, c);
+  AppendBcdText(out, c);
 }
 
 }  // namespace

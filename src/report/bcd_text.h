@@ -1,6 +1,6 @@
 #pragma once
-// Recorder clocks are binary-coded decimal: each byte shown as two upper-case
-// hexadecimal digits reads as its two decimal digits.
+// Recorder clocks are binary-coded decimal, each byte shown as dump/bytes.h
+// shows one (AppendBcdText); here they are joined into dates and times.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -5,12 +5,6 @@
 namespace zorvel {
 namespace {
 
-void AppendHexPair(std::string& out, std::uint8_t b) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out.push_back(kDigits[b >> 4]);
-  out.push_back(kDigits[b & 0x0F]);
-}
-
 void AppendTwoDigits(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>('0' + value / 10));
   out.push_back(static_cast<char>('0' + value % 10));
@@ -29,7 +23,7 @@ std::string ReversedBytesText(std::span<const std::uint8_t> bytes, std::string_v
   std::string out;
   for (size_t i = bytes.size(); i-- > 0;) {
     if (hex) {
-      AppendHexPair(out, bytes[i]);
+      AppendBcdText(out, bytes[i]);
     } else {
       out += std::to_string(bytes[i]);
     }
@@ -52,22 +46,22 @@ std::string DurationText(std::uint32_t seconds) {
 
 std::string DayMonthYearText(std::span<const std::uint8_t, 6> b) {
   std::string out;
-  AppendHexPair(out, b[0]);
+  AppendBcdText(out, b[0]);
   out.push_back('.');
-  AppendHexPair(out, b[1]);
+  AppendBcdText(out, b[1]);
   out.push_back('.');
-  AppendHexPair(out, b[2]);
+  AppendBcdText(out, b[2]);
   return out;
 }
 
 std::string MonthDayYearText(std::span<const std::uint8_t, 6> b, int width) {
   std::string out;
-  AppendHexPair(out, b[1]);
+  AppendBcdText(out, b[1]);
   out.push_back('.');
-  AppendHexPair(out, b[0]);
+  AppendBcdText(out, b[0]);
   out.push_back('.');
-  if (width == 4) AppendHexPair(out, b[3]);
-  AppendHexPair(out, b[2]);
+  if (width == 4) AppendBcdText(out, b[3]);
+  AppendBcdText(out, b[2]);
   return out;
 }
 

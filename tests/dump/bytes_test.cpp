@@ -55,6 +55,11 @@ TEST(Bcd, DigitsValuesAndHexLetters) {
   EXPECT_EQ(BcdValue(0x1A), -1);
   EXPECT_EQ(BcdValue(0xA1), -1);
   EXPECT_EQ(BcdDigits(0x1A), 20);  // read as written, for callers that check the date afterwards
+  // Shown as two upper-case hex digits: a damaged byte keeps its letters.
+  EXPECT_EQ(BcdText(0x07), "07");
+  EXPECT_EQ(BcdText(0x59), "59");
+  EXPECT_EQ(BcdText(0x1A), "1A");
+  EXPECT_EQ(BcdText(0xF0), "F0");
 }
 
 TEST(RecordSum, CheckByteMakesTheRecordPass) {

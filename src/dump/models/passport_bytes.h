@@ -2,7 +2,6 @@
 // The notation the passport decoders of dump/models/ are written in. A byte
 // beyond the end of the file reads as zero, as everywhere in a dump.
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,11 +19,7 @@ class PassportBytes {
   std::uint8_t At(std::size_t n) const { return n < file_.size() ? file_[n] : 0; }
 
   // H(n): two upper-case hex digits; BCD bytes thereby read as their decimal digits.
-  std::string H(std::size_t n) const {
-    char buf[3];
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(At(n)));
-    return buf;
-  }
+  std::string H(std::size_t n) const { return BcdText(At(n)); }
   // D(n): unsigned decimal.
   std::string D(std::size_t n) const { return std::to_string(At(n)); }
   // S(n): signed 16-bit little-endian.
