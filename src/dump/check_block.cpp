@@ -13,6 +13,15 @@ bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, st
   return RecordSumIsValid(file.subspan(offset, std::min(length, file.size() - offset)));
 }
 
+int FailedCheckBlocks(std::span<const std::uint8_t> file, DeviceModel model) {
+  const CheckBlockTable& table = MapOf(model).check_blocks;
+  int failures = 0;
+  for (const CheckBlock& block : table.blocks) {
+    if (!CheckBlockPasses(file, table.base + block.offset, block.length)) ++failures;
+  }
+  return failures;
+}
+
 void SealCheckBlocks(std::span<std::uint8_t> file, std::size_t base, std::span<const CheckBlock> blocks) {
   std::vector<CheckBlock> order(blocks.begin(), blocks.end());
   std::stable_sort(order.begin(), order.end(),

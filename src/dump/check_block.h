@@ -14,6 +14,9 @@ namespace zorvel {
 // The 8-bit wrap-around sum of the block's bytes is 0xFF; bytes beyond the end
 // of `file` count as zero.
 bool CheckBlockPasses(std::span<const std::uint8_t> file, std::size_t offset, std::size_t length);
+// How many of the model's check blocks fail over `file`: recognition accepts
+// the model while this stays within the row's max_failures.
+int FailedCheckBlocks(std::span<const std::uint8_t> file, DeviceModel model);
 
 // For writers of dumps (simulator, tests): sets the check byte of every block
 // (base + offset) so that all of them pass. Overlapping blocks are sealed in

@@ -7,12 +7,7 @@ namespace zorvel {
 namespace {
 
 bool Recognised(std::span<const std::uint8_t> file, DeviceModel model) {
-  const CheckBlockTable& table = MapOf(model).check_blocks;
-  int failures = 0;
-  for (const CheckBlock& block : table.blocks) {
-    if (!CheckBlockPasses(file, table.base + block.offset, block.length)) ++failures;
-  }
-  return failures <= table.max_failures;
+  return FailedCheckBlocks(file, model) <= MapOf(model).check_blocks.max_failures;
 }
 
 }  // namespace

@@ -27,15 +27,6 @@ void Copy(Bytes b, std::size_t from, PassportCopy copy) {
               b.begin() + static_cast<std::ptrdiff_t>(from + copy.distance));
 }
 
-int Failures(Bytes b, DeviceModel model) {
-  const CheckBlockTable& table = MapOf(model).check_blocks;
-  int failures = 0;
-  for (const CheckBlock& block : table.blocks) {
-    if (!CheckBlockPasses(b, table.base + block.offset, block.length)) ++failures;
-  }
-  return failures;
-}
-
 // Seals the first copy's blocks, which tile it, each on its last byte.
 void SealTiled(Bytes b, std::size_t base, std::span<const CheckBlock> blocks, std::size_t copy_length) {
   for (const CheckBlock& block : blocks) {
@@ -111,7 +102,7 @@ void WritePassportAreaV5B(const RecorderFacts& f, Prng& rng, Bytes b) {
     b[kInstallYear] = ToBcd(f.installed.year % 100);
     SealTiled(b, kPassportArea, kCheckBlocks, kPassportCopy.length);
     Copy(b, kPassportArea, kPassportCopy);
-  } while (Failures(b, DeviceModel::kV5M) <= v5m::kMaxFailures);
+  } while (FailedCheckBlocks(b, DeviceModel::kV5M) <= v5m::kMaxFailures);
 }
 
 void WritePassportAreaV5C(const RecorderFacts& f, Prng& rng, Bytes b) {

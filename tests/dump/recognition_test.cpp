@@ -23,13 +23,6 @@ Bytes NoisyImage() {
   return image;
 }
 
-int Failures(const Bytes& image, DeviceModel model) {
-  const CheckBlockTable& table = MapOf(model).check_blocks;
-  int failures = 0;
-  for (const CheckBlock& b : table.blocks) failures += !CheckBlockPasses(image, table.base + b.offset, b.length);
-  return failures;
-}
-
 // Breaks `count` blocks of the model, each through a byte that no other block
 // of the model covers, so exactly `count` blocks fail.
 void BreakBlocks(Bytes& image, DeviceModel model, int count) {
@@ -69,7 +62,7 @@ TEST(RecogniseModel, EachSealedModelIsItself) {
   for (DeviceModel model : kAllModels) {
     Bytes image = NoisyImage();
     SealCheckBlocks(image, model);
-    EXPECT_EQ(Failures(image, model), 0) << Designation(model);
+    EXPECT_EQ(FailedCheckBlocks(image, model), 0) << Designation(model);
     EXPECT_EQ(RecogniseModel(image), model) << Designation(model);
   }
 }
@@ -102,7 +95,7 @@ TEST(RecogniseModel, AModelIsRecognisedUpToItsFailureLimit) {
     if (c.next) SealCheckBlocks(image, *c.next);
     SealCheckBlocks(image, c.model);
     BreakBlocks(image, c.model, c.broken);
-    ASSERT_EQ(Failures(image, c.model), c.broken);
+    ASSERT_EQ(FailedCheckBlocks(image, c.model), c.broken);
     EXPECT_EQ(RecogniseModel(image), c.expected) << Designation(c.model) << " with " << c.broken << " failing";
   }
 }
@@ -118,8 +111,8 @@ TEST(RecogniseModel, V5MWinsOverV5B) {
   both.insert(both.end(), std::begin(v5b::kCheckBlocks), std::end(v5b::kCheckBlocks));
   Bytes image = NoisyImage();
   SealCheckBlocks(image, 0, both);
-  ASSERT_EQ(Failures(image, DeviceModel::kV5B), 0);
-  ASSERT_LE(Failures(image, DeviceModel::kV5M), v5m::kMaxFailures);
+  ASSERT_EQ(FailedCheckBlocks(image, DeviceModel::kV5B), 0);
+  ASSERT_LE(FailedCheckBlocks(image, DeviceModel::kV5M), v5m::kMaxFailures);
   EXPECT_EQ(RecogniseModel(image), DeviceModel::kV5M);
 }
 

@@ -89,10 +89,8 @@ TEST(SimulatorRecognition, EveryImagePassesAllItsOwnBlocksAndNoEarlierModel) {
 TEST(SimulatorRecognition, V5BPassportFailsMoreThanSixV5MBlocks) {
   for (std::uint64_t seed = 1; seed < 40; ++seed) {
     const SimulatedDump dump = Simulate(DeviceModel::kV5B, seed, DumpKind::kOther);
-    const CheckBlockTable& v5m = MapOf(DeviceModel::kV5M).check_blocks;
-    int failures = 0;
-    for (const CheckBlock& b : v5m.blocks) failures += !CheckBlockPasses(dump.image, b.offset, b.length);
-    EXPECT_GT(failures, v5m.max_failures) << "seed " << seed;
+    EXPECT_GT(FailedCheckBlocks(dump.image, DeviceModel::kV5M), MapOf(DeviceModel::kV5M).check_blocks.max_failures)
+        << "seed " << seed;
   }
 }
 
