@@ -78,7 +78,7 @@ void SortByBytes(std::vector<FileListItem>& items) {
 
 }  // namespace
 
-Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEntry parent) {
+Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEntry parent, HiddenEntries hidden) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) return Error{FolderReadFailure(folder, errno)};
   int dir_fd = ::dirfd(dir.get());
@@ -94,6 +94,7 @@ Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEn
     }
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (name[0] == '.' && hidden == HiddenEntries::kHide) continue;
 
     DumpKind kind = KindOfFile(name);
     // Most of a folder may be other files; they need no stat.

@@ -6,7 +6,7 @@
 
 namespace zorvel {
 
-FolderView ShowFolder(std::string_view work_folder, const std::vector<Volume>& volumes) {
+FolderView ShowFolder(std::string_view work_folder, const std::vector<Volume>& volumes, HiddenEntries hidden) {
   FolderView view;
   view.folder = NormaliseFolderPath(work_folder);
   view.drives = BuildDriveList(volumes, view.folder);
@@ -14,7 +14,7 @@ FolderView ShowFolder(std::string_view work_folder, const std::vector<Volume>& v
   const Volume* volume = VolumeOf(volumes, view.folder);
   bool volume_root = view.folder == kSystemVolumeRoot || (volume != nullptr && volume->root == view.folder);
   Result<std::vector<FileListItem>> listing =
-      ListFolder(view.folder, volume_root ? ParentEntry::kHide : ParentEntry::kShow);
+      ListFolder(view.folder, volume_root ? ParentEntry::kHide : ParentEntry::kShow, hidden);
   if (listing) {
     view.files = std::move(listing.value());
   } else {
@@ -24,6 +24,8 @@ FolderView ShowFolder(std::string_view work_folder, const std::vector<Volume>& v
   return view;
 }
 
-FolderView ShowFolder(std::string_view work_folder) { return ShowFolder(work_folder, ReadSystemVolumes()); }
+FolderView ShowFolder(std::string_view work_folder, HiddenEntries hidden) {
+  return ShowFolder(work_folder, ReadSystemVolumes(), hidden);
+}
 
 }  // namespace zorvel

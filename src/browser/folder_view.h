@@ -8,6 +8,7 @@
 
 #include "browser/drive_list.h"
 #include "browser/file_list_item.h"
+#include "browser/folder_listing.h"
 #include "browser/volumes.h"
 
 namespace zorvel {
@@ -24,9 +25,10 @@ struct FolderView {
 
 // The drive selector for the folder, and its listing sorted as the window
 // sorts it; ".." is left out at the root of a volume.
-FolderView ShowFolder(std::string_view work_folder, const std::vector<Volume>& volumes);
+FolderView ShowFolder(std::string_view work_folder, const std::vector<Volume>& volumes,
+                      HiddenEntries hidden = HiddenEntries::kHide);
 
 // The same with the machine's volumes as they are now.
-FolderView ShowFolder(std::string_view work_folder);
+FolderView ShowFolder(std::string_view work_folder, HiddenEntries hidden = HiddenEntries::kHide);
 
 }  // namespace zorvel

@@ -196,7 +196,7 @@ void BrowserPanel::fillFileList(const std::string& path) {
   const Volume* volume = VolumeOf(volumes, folder);
   // The root of a volume has no way up; the selector leads to the other volumes.
   const ParentEntry parent = volume && volume->root == folder ? ParentEntry::kHide : ParentEntry::kShow;
-  Result<std::vector<FileListItem>> listed = ListFolder(folder, parent);
+  Result<std::vector<FileListItem>> listed = ListFolder(folder, parent, hidden_);
   std::vector<FileListItem> items;
   if (listed) items = std::move(*listed);
   sort_column_ = SortFileList(items);

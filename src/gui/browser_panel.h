@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browser/file_list_item.h"
+#include "browser/folder_listing.h"
 #include "gui/widgets/file_list_view.h"
 
 class QFileSystemWatcher;
@@ -28,6 +29,8 @@ class BrowserPanel : public QWidget {
   const std::string& workFolder() const { return work_folder_; }
   // Makes `folder` the working folder and rebuilds the selector and the list.
   void showFolder(const std::string& folder);
+  // Whether hidden entries are listed, from the next listing on.
+  void setHiddenEntries(HiddenEntries hidden) { hidden_ = hidden; }
   // Lists the working folder anew, as after a dump was saved into it or when
   // its contents changed; the selected entry stays selected when it is still
   // there, without a new selection signal.
@@ -83,6 +86,7 @@ class BrowserPanel : public QWidget {
   ListedPassportLoader* passports_ = nullptr;
   std::string work_folder_;
   int sort_column_ = 0;
+  HiddenEntries hidden_ = HiddenEntries::kHide;
 };
 
 }  // namespace zorvel

@@ -162,6 +162,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
     }
   }
   browser_->fileList()->setShownPassportColumns(passport_columns);
+  browser_->setHiddenEntries(settings_.show_hidden_files ? HiddenEntries::kShow : HiddenEntries::kHide);
   browser_->showFolder(CanEnterFolder(stored_folder) ? stored_folder : std::string(kSystemVolumeRoot));
   folders_->noteListedFolder();
   ports_->refresh();

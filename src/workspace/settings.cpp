@@ -78,6 +78,7 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   s.add_to_register = ini->GetInt(kSettingsSection, kKeyAddToRegister, 1) != 0;
   // A period of no months would mark every crane; it keeps the default.
   if (const int period = ini->GetInt(kSettingsSection, kKeyVisitPeriod, 12); period > 0) s.visit_period_months = period;
+  s.show_hidden_files = ini->GetInt(kSettingsSection, kKeyShowHiddenFiles, 0) != 0;
   return s;
 }
 

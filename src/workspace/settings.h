@@ -32,6 +32,8 @@ inline constexpr const char* kKeyRegister = "Реестр";
 inline constexpr const char* kKeyAddToRegister = "Добавлять в реестр";  // 0 or 1
 // Months after a crane's last reading when the "Краны" view marks it as due.
 inline constexpr const char* kKeyVisitPeriod = "Срок посещения, месяцев";
+// Whether the file list shows entries whose names start with "." (0 or 1).
+inline constexpr const char* kKeyShowHiddenFiles = "Показывать скрытые файлы";
 
 struct Settings {
   int view_style = 3;       // 0 large icons, 1 small icons, 2 list, 3 details
@@ -57,6 +59,7 @@ struct Settings {
   std::string register_target;
   bool add_to_register = true;
   int visit_period_months = 12;
+  bool show_hidden_files = false;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& program_folder);

@@ -55,7 +55,8 @@ class FolderListingTest : public ::testing::Test {
 };
 
 TEST_F(FolderListingTest, ShowsParentFoldersAndDumpsByExactExtension) {
-  Result<std::vector<FileListItem>> listing = ListFolder(folder_.path().string(), ParentEntry::kShow);
+  Result<std::vector<FileListItem>> listing =
+      ListFolder(folder_.path().string(), ParentEntry::kShow, HiddenEntries::kShow);
   ASSERT_TRUE(listing) << listing.error().message;
   EXPECT_EQ(ByCaption(*listing), (std::map<std::string, FileListImage>{
                                      {"..", FileListImage::kParentFolder},
@@ -81,10 +82,30 @@ TEST_F(FolderListingTest, ShowsParentFoldersAndDumpsByExactExtension) {
 }
 
 TEST_F(FolderListingTest, VolumeRootHasNoParentEntry) {
-  Result<std::vector<FileListItem>> listing = ListFolder(folder_.path().string(), ParentEntry::kHide);
+  Result<std::vector<FileListItem>> listing =
+      ListFolder(folder_.path().string(), ParentEntry::kHide, HiddenEntries::kShow);
   ASSERT_TRUE(listing);
   EXPECT_EQ(ByCaption(*listing).count(".."), 0u);
   EXPECT_EQ(listing->size(), 9u);
+}
+
+TEST_F(FolderListingTest, HiddenFoldersAndDumpsAreLeftOutUnlessAskedFor) {
+  const fs::path& d = folder_.path();
+  fs::create_directory(d / ".local");
+  fs::create_symlink(".config", d / "visible-link");  // a visible name leading to a hidden folder
+  fs::create_symlink("b.rpk", d / ".link.rpk");
+  Result<std::vector<FileListItem>> all = ListFolder(d.string(), ParentEntry::kShow, HiddenEntries::kShow);
+  Result<std::vector<FileListItem>> shown = ListFolder(d.string(), ParentEntry::kShow);
+  ASSERT_TRUE(all);
+  ASSERT_TRUE(shown);
+  std::map<std::string, FileListImage> expected = ByCaption(*all);
+  for (const char* hidden : {".config", ".local", ".hidden.rpk", ".link.rpk"}) {
+    EXPECT_EQ(expected.erase(hidden), 1u) << hidden;
+  }
+  // ".." is no hidden entry: it is the way up.
+  EXPECT_EQ(expected.count(".."), 1u);
+  EXPECT_EQ(expected.count("visible-link"), 1u);
+  EXPECT_EQ(ByCaption(*shown), expected);
 }
 
 TEST_F(FolderListingTest, DateIsLocalModificationTime) {

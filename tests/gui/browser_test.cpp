@@ -52,6 +52,37 @@ TEST_F(WindowTest, EnterGoesIntoAFolderAndBackspaceComesBack) {
   EXPECT_NE(std::find(captions.begin(), captions.end(), "sub"), captions.end());
 }
 
+TEST_F(WindowTest, HiddenEntriesAreListedOnlyWhenTheSettingsSaySo) {
+  // A home folder as the list meets it, and a hidden entry one folder down.
+  for (const char* folder : {".config", ".local", "sub"}) std::filesystem::create_directory(work() / folder);
+  WriteBytes(work() / ".old.rpk", "x");
+  WriteBytes(work() / "a.rpk", "x");
+  WriteBytes(work() / "sub" / ".inner.rpk", "x");
+  struct Case {
+    const char* setting;  // nullptr: the key is missing
+    std::vector<std::string> top, sub;
+  };
+  const Case cases[] = {
+      {nullptr, {"..", "sub", "a.rpk"}, {".."}},
+      {"0", {"..", "sub", "a.rpk"}, {".."}},
+      {"1", {"..", ".config", ".local", "sub", ".old.rpk", "a.rpk"}, {"..", ".inner.rpk"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "missing");
+    window_.reset();
+    if (c.setting) {
+      WriteSettings({{kKeyShowHiddenFiles, c.setting}});
+    } else {
+      WriteSettings({});
+    }
+    Open();
+    EXPECT_EQ(Captions(), c.top);
+    Select("sub");
+    QTest::keyClick(FileList()->currentView(), Qt::Key_Return);
+    EXPECT_EQ(Captions(), c.sub);
+  }
+}
+
 TEST_F(WindowTest, SelectorLeadsToTheChosenFolderOfTheChain) {
   // With the working folder …/A/B/A, the upper A leads to …/A.
   std::filesystem::create_directories(work() / "A" / "B" / "A");
