@@ -13,7 +13,9 @@
 #include "commands.h"
 #include "dump/device_model.h"
 #include "dump/dump_format.h"
+#include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
+#include "json_output.h"
 #include "locations.h"
 #include "simulator/later_visit.h"
 #include "simulator/model_rows.h"
@@ -23,55 +25,98 @@
 namespace zorvel::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Использование: zorvel-cli simulate --model V5M|V5B|V5C|V3 [--seed N]\n"
-    "                                   [--kind rpk|sai|pkd] (-o ФАЙЛ | --out-dir ПАПКА)\n"
-    "               zorvel-cli simulate --after СТАРЫЙ.rpk --days N [--seed N]\n"
-    "                                   (-o ФАЙЛ | --out-dir ПАПКА)\n"
-    "\n"
-    "Создает полный дамп регистратора выбранной модели: паспорт с верными\n"
-    "контрольными суммами, журналы с правдоподобными записями (среди них\n"
-    "несколько испорченных), контрольную сумму передачи.\n"
-    "\n"
-    "  --model     V5M (ВИТ-5М), V5B (ВИТ-5Б), V5C (ВИТ-5С) или V3 (ВИТ-3)\n"
-    "  --seed N    число 0..18446744073709551615 (по умолчанию 1); одно и то же\n"
-    "              число дает один и тот же дамп байт в байт\n"
-    "  --kind      rpk - файл программы с паспортом, sai или pkd - образ с текстами\n"
-    "              за ним; по умолчанию - по расширению файла -o, иначе rpk\n"
-    "  -o ФАЙЛ     куда записать дамп\n"
-    "  --out-dir ПАПКА  записать в папку под именем, которое дал бы инженер:\n"
-    "              марка крана, № зав. номер, дата и время считывания\n"
-    "  --after СТАРЫЙ.rpk  следующее считывание того же крана: паспорт тот же,\n"
-    "              дата считывания на --days дней позже, журналы дополнены\n"
-    "              записями этих дней (заполненное кольцо перезаписывает\n"
-    "              старейшие записи, заполненный журнал без кольца новых не\n"
-    "              принимает), счетчики увеличены на добавленное; файл .rpk\n"
-    "  --days N    сколько дней прошло, 1..3650 (для ВИТ-3 - до 180: в записях\n"
-    "              ВИТ-3 время без года)\n"
-    "\n"
-    "Путь записанного файла выводится в stdout. Устройство, канал, папка и файлы папки\n"
-    "программы не перезаписываются; символьная ссылка остается ссылкой.\n"
-    "Код возврата: 0 - дамп записан; 1 - файл не удалось записать; 2 - ошибка в параметрах.\n";
-
-// The most days --days takes, as the help says; ВИТ-3 takes fewer, which the
-// simulator says.
+// The most days --days takes, as the help says; a model whose simulator row
+// limits them takes fewer, which the simulator says.
 constexpr int kMaxDays = 3650;
 
-std::optional<DeviceModel> ParseModel(std::string_view text) {
+// "V5M|V5B|V5C|V3", or "V5M (ВИТ-5М), V5B (ВИТ-5Б), ... или V3 (ВИТ-3)": the
+// models of the rows.
+std::string ModelCodes(std::string_view separator, bool with_designations) {
+  std::string codes;
+  for (std::size_t i = 0; i < std::size(kAllModels); ++i) {
+    const ModelDescriptor& row = MapOf(kAllModels[i]);
+    if (i > 0) codes += with_designations && i + 1 == std::size(kAllModels) ? std::string_view(" или ") : separator;
+    codes += row.code;
+    if (with_designations) codes += " (" + std::string(row.designation) + ")";
+  }
+  return codes;
+}
+
+// "для ВИТ-3 - до 180: часы записей без года", one line for each model whose
+// simulator row limits a later visit.
+std::string DayLimits() {
+  std::string limits;
   for (const sim::SimulatorRow& row : sim::SimulatorRows()) {
-    if (text == row.command_line_code) return row.model;
+    if (row.max_later_days == 0) continue;
+    limits += "\n              для " + std::string(Designation(row.model)) + " - до " +
+              std::to_string(row.max_later_days) + ": " + std::string(row.max_later_days_reason);
+  }
+  return limits;
+}
+
+std::string Usage() {
+  return "Использование: zorvel-cli simulate --model " + ModelCodes("|", false) +
+         " [--seed N]\n"
+         "                                   [--kind rpk|sai|pkd] (-o ФАЙЛ | --out-dir ПАПКА)\n"
+         "               zorvel-cli simulate --after СТАРЫЙ.rpk --days N [--seed N]\n"
+         "                                   (-o ФАЙЛ | --out-dir ПАПКА)\n"
+         "               zorvel-cli simulate --models [--json]\n"
+         "\n"
+         "Создает полный дамп регистратора выбранной модели: паспорт с верными\n"
+         "контрольными суммами, журналы с правдоподобными записями (среди них\n"
+         "несколько испорченных), контрольную сумму передачи.\n"
+         "\n"
+         "  --model     " +
+         ModelCodes(", ", true) +
+         "\n"
+         "  --seed N    число 0..18446744073709551615 (по умолчанию 1); одно и то же\n"
+         "              число дает один и тот же дамп байт в байт\n"
+         "  --kind      rpk - файл программы с паспортом, sai или pkd - образ с текстами\n"
+         "              за ним; по умолчанию - по расширению файла -o, иначе rpk\n"
+         "  -o ФАЙЛ     куда записать дамп\n"
+         "  --out-dir ПАПКА  записать в папку под именем, которое дал бы инженер:\n"
+         "              марка крана, № зав. номер, дата и время считывания\n"
+         "  --after СТАРЫЙ.rpk  следующее считывание того же крана: паспорт тот же,\n"
+         "              дата считывания на --days дней позже, журналы дополнены\n"
+         "              записями этих дней (заполненное кольцо перезаписывает\n"
+         "              старейшие записи, заполненный журнал без кольца новых не\n"
+         "              принимает), счетчики увеличены на добавленное; файл .rpk\n"
+         "  --days N    сколько дней прошло, 1.." +
+         std::to_string(kMaxDays) + DayLimits() +
+         "\n"
+         "  --models    модели: обозначение для --model, модель, начало паспорта в\n"
+         "              образе, файл описания отчета; с --json - одной строкой JSON\n"
+         "\n"
+         "Путь записанного файла выводится в stdout. Устройство, канал, папка и файлы папки\n"
+         "программы не перезаписываются; символьная ссылка остается ссылкой.\n"
+         "Код возврата: 0 - дамп записан; 1 - файл не удалось записать; 2 - ошибка в параметрах.\n";
+}
+
+std::optional<DeviceModel> ParseModel(std::string_view text) {
+  for (DeviceModel model : kAllModels) {
+    if (text == MapOf(model).code) return model;
   }
   return std::nullopt;
 }
 
-// "V5M, V5B, V5C, V3"
-std::string ModelCodes() {
-  std::string codes;
-  for (const sim::SimulatorRow& row : sim::SimulatorRows()) {
-    if (!codes.empty()) codes += ", ";
-    codes += row.command_line_code;
+// One line per model, or one JSON array: what make_seeds.py and other scripts
+// take the models from.
+int ListModels(bool json) {
+  Json list = Json::array();
+  for (DeviceModel model : kAllModels) {
+    const ModelDescriptor& row = MapOf(model);
+    if (json) {
+      list.push_back(Json{{"code", row.code},
+                          {"model", row.designation},
+                          {"passport_area", row.check_blocks.base},
+                          {"layout_file", row.layout_file}});
+    } else {
+      std::printf("%s\t%s\t%zu\t%s\n", std::string(row.code).c_str(), std::string(row.designation).c_str(),
+                  row.check_blocks.base, std::string(row.layout_file).c_str());
+    }
   }
-  return codes;
+  if (json) std::fputs(JsonLine(list).c_str(), stdout);
+  return 0;
 }
 
 std::optional<DumpKind> ParseKind(std::string_view text) {
@@ -120,11 +165,12 @@ int RunSimulate(Args args) {
   std::string out_file, out_dir, after;
   std::optional<int> days;
 
-  CommandLine command_line("simulate", kUsage);
+  const std::string usage = Usage();
+  CommandLine command_line("simulate", usage);
   CLI::App& app = command_line.app();
   app.add_option_function<std::string>("--model", [&model](const std::string& value) {
     model = ParseModel(value);
-    if (!model) throw ParameterError("неизвестная модель \"" + value + "\" (" + ModelCodes() + ")");
+    if (!model) throw ParameterError("неизвестная модель \"" + value + "\" (" + ModelCodes(", ", false) + ")");
   });
   app.add_option_function<std::string>("--kind", [&kind](const std::string& value) {
     kind = ParseKind(value);
@@ -148,7 +194,18 @@ int RunSimulate(Args args) {
   });
   app.add_option("-o", out_file);
   app.add_option("--out-dir", out_dir);
+  bool list_models = false, json = false;
+  app.add_flag("--models", list_models);
+  command_line.AddJson(json);
   if (std::optional<int> done = command_line.Parse(args)) return *done;
+
+  if (list_models) {
+    if (model || kind || !after.empty() || days || !out_file.empty() || !out_dir.empty()) {
+      return command_line.Fail("--models не сочетается с другими параметрами, кроме --json");
+    }
+    return ListModels(json);
+  }
+  if (json) return command_line.Fail("--json - только вместе с --models");
 
   if (out_file.empty() == out_dir.empty()) return command_line.Fail("укажите либо -o ФАЙЛ, либо --out-dir ПАПКА");
   if (!after.empty() || days) {

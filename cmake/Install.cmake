@@ -78,8 +78,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "service tool for ВИТ crane load limite
 set(CPACK_PACKAGE_DESCRIPTION
     "ZORVEL reads the 270336-byte memory image of a ВИТ parameter recorder over a
 serial port from the ПКД-8 reader, browses dump files (.rpk, .sai, .pkd) and
-shows their passports per recorder model (ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3), and
-fills .xlsx reports from template workbooks. The window and its texts are in
+shows their passports, decoded for the recorder's model, and fills .xlsx
+reports from template workbooks. The window and its texts are in
 Russian; zorvel-cli offers every action on the command line.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.zorvel.invalid/")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

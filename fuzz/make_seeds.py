@@ -2,17 +2,18 @@
 """Seed corpus of one fuzz target, made from the sample dumps, the layout
 sources, the shipped templates and a few hand-made cases of each input kind."""
 import argparse
+import functools
 import io
+import json
 import os
 import pathlib
 import subprocess
 import tempfile
 import zipfile
 
-# Start of the passport areas (ВИТ-5М/ВИТ-5Б, ВИТ-5С, ВИТ-3) and the trailer:
-# SeedAreas() of fuzz/passport_input.h, from the model maps in src/dump/models/.
-# Python cannot read those; the fuzz regression test checks this copy.
-AREAS = (0, 232320, 264000, 270336)
+# Where the trailer of a .sai/.pkd file begins: kRpkGapOffset, the end of the
+# image.
+TRAILER = 270336
 # Separates the parts of a packed workbook seed; see fuzz_workbook.cpp.
 PART_MARK = b"\n--part:"
 
@@ -25,11 +26,29 @@ def samples(args):
     return sorted(p for p in pathlib.Path(args.samples).iterdir() if p.is_file())
 
 
+@functools.lru_cache(maxsize=None)
+def models(cli):
+    """The models as zorvel-cli simulate lists them from the model rows: code,
+    designation, start of the passport area, layout file."""
+    listed = subprocess.run([cli, "simulate", "--models", "--json"], check=True, stdout=subprocess.PIPE)
+    return json.loads(listed.stdout)
+
+
+def seed_areas(args):
+    """Where SeedAreas() of fuzz/passport_input.h places short inputs: each
+    passport area once, in the order of the models, then the trailer."""
+    areas = []
+    for model in models(args.cli):
+        if model["passport_area"] not in areas:
+            areas.append(model["passport_area"])
+    return areas + [TRAILER]
+
+
 def passport(args, out):
     for i, path in enumerate(samples(args)):
         data = path.read_bytes()
         write(out, f"sample{i}", data)
-        for area in AREAS:
+        for area in seed_areas(args):
             write(out, f"sample{i}-at{area}", data[area:area + 800])
     write(out, "empty", b"")
 
@@ -56,12 +75,14 @@ def simulated_dump(args, model, folder):
 
 
 def layout(args, out):
-    # Input: the layout text (cp1251), a zero byte, the dump.
-    by_layout = {"rpV5M": "V5M", "rpV5B": "V5B", "rpV5C": "V5C", "rpV5C_33": "V5C", "rpV3": "V3"}
+    # Input: the layout text (cp1251), a zero byte, the dump of the model the
+    # layout's first column names.
+    by_designation = {model["model"]: model["code"] for model in models(args.cli)}
     with tempfile.TemporaryDirectory() as tmp:
         for path in sorted(pathlib.Path(args.layouts).glob("*.txt")):
-            text = path.read_text(encoding="utf-8").encode("cp1251")
-            model = by_layout.get(path.stem)
+            source = path.read_text(encoding="utf-8")
+            text = source.encode("cp1251")
+            model = by_designation.get(source.split("\t", 1)[0])
             dump = simulated_dump(args, model, tmp) if model else b""
             write(out, path.stem, text + b"\0" + dump)
             # Short layouts over a short dump run fast and mutate well.
@@ -100,8 +121,8 @@ def dumps_with_kind(args, tmp):
     for path in samples(args):
         if path.suffix.lower() in KIND:
             found.append((path.stem, KIND[path.suffix.lower()], path.read_bytes()))
-    for model in ("V5M", "V5B", "V5C", "V3"):
-        found.append((model, 0, simulated_dump(args, model, tmp)))
+    for model in models(args.cli):
+        found.append((model["code"], 0, simulated_dump(args, model["code"], tmp)))
     return found
 
 

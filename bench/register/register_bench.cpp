@@ -70,7 +70,7 @@ void MakeDumps(const fs::path& folder, std::size_t count, std::size_t per_record
   for (std::size_t k = 0; k < per_recorder; ++k) fs::create_directories(folder / ("trip-" + std::to_string(k)));
   std::size_t written = 0;
   for (std::size_t r = 0; r < recorders && written < count; ++r) {
-    const sim::SimulatorRow& row = sim::SimulatorRowOf(kAllModels[r % 4]);
+    const sim::SimulatorRow& row = sim::SimulatorRowOf(kAllModels[r % std::size(kAllModels)]);
     const bool continued = row.continue_logs != nullptr;
     const int gap = row.max_later_days > 0 ? std::min(days, row.max_later_days) : days;
     SimulatedDump dump = Simulate(row.model, 1000 + r, continued ? DumpKind::kRpk : kinds[r % 3]);

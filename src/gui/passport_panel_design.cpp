@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "dump/models/all_models.h"
 #include "gui/passport_panel.h"
 #include "gui/pictures/button_pictures.h"
 #include "gui/pictures/model_pictures.h"
@@ -79,17 +80,6 @@ QGroupBox* MakeGroup(QWidget* parent, const char* caption) {
   rows->setSpacing(3);
   return group;
 }
-
-struct PictureDesign {
-  DeviceModel model;
-  const char* name;
-};
-constexpr PictureDesign kPictureDesigns[] = {
-    {DeviceModel::kV5M, "Image_V5M"},
-    {DeviceModel::kV5B, "Image_V5B"},
-    {DeviceModel::kV5C, "Image_V5C"},
-    {DeviceModel::kV3, "Image_V3"},
-};
 
 }  // namespace
 
@@ -214,15 +204,14 @@ void PassportPanel::buildPictureColumn(QWidget* column) {
   auto* pictures = new QVBoxLayout(column);
   pictures->setContentsMargins(0, 10, 0, 13);
   pictures->setSpacing(12);
-  for (const PictureDesign& design : kPictureDesigns) {
+  for (const DeviceModel model : kAllModels) {
     auto* picture = new ClickablePicture(column);
-    picture->setObjectName(QString::fromUtf8(design.name));
+    picture->setObjectName(QString::fromUtf8("Image_" + std::string(MapOf(model).code)));
     picture->setFixedSize(kModelPictureSize, kModelPictureSize);
-    picture->setToolTip(QString::fromUtf8(std::string(Designation(design.model)).c_str()));
+    picture->setToolTip(QString::fromUtf8(std::string(Designation(model)).c_str()));
     // Tab reaches the pictures and Space chooses, as a click does.
     picture->setFocusPolicy(Qt::StrongFocus);
-    model_pictures_[static_cast<size_t>(design.model)] = picture;
-    const DeviceModel model = design.model;
+    model_pictures_[static_cast<size_t>(model)] = picture;
     connect(picture, &ClickablePicture::clicked, this, [this, model] { emit modelPictureClicked(model); });
     pictures->addWidget(picture, 0, Qt::AlignHCenter);
   }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base/version.h"
+#include "dump/device_model.h"
 #include "gui/pictures/shell_pictures.h"
 
 namespace zorvel {
@@ -22,6 +23,18 @@ QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& text, QRect
   palette.setColor(QPalette::WindowText, Qt::white);
   label->setPalette(palette);
   return label;
+}
+
+// "Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3": the models the program
+// knows, in the order of their rows.
+QString ModelsLabelText() {
+  QString text = QString::fromUtf8("Обработка данных РП ");
+  for (DeviceModel model : kAllModels) {
+    if (model != kAllModels[0]) text += ", ";
+    const std::string_view designation = Designation(model);
+    text += QString::fromUtf8(designation.data(), static_cast<qsizetype>(designation.size()));
+  }
+  return text;
 }
 
 }  // namespace
@@ -42,8 +55,7 @@ SplashScreen::SplashScreen(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
 
   // The texts stand on the picture's dark lower band; a little wider than the
   // original's label boxes, which were measured for a narrower font.
-  WhiteLabel(this, "Label1", QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"),
-             QRect(8, 230, 371, 15), Qt::AlignHCenter);
+  WhiteLabel(this, "Label1", ModelsLabelText(), QRect(8, 230, 371, 15), Qt::AlignHCenter);
   WhiteLabel(this, "Label_Version", VersionLabelText(), QRect(8, 246, 371, 15), Qt::AlignHCenter);
 
   progress_bar_ = new QProgressBar(this);

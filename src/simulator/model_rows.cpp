@@ -33,7 +33,6 @@ void DecodedV5(const RecorderFacts& f, PassportFields& p) {
 constexpr SimulatorRow kRows[] = {
     {
         .model = DeviceModel::kV5M,
-        .command_line_code = "V5M",
         .draw_recorder =
             [](RecorderFacts& f, Prng& rng) {
               f.version = rng.Int(20, 27);
@@ -53,7 +52,6 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5B,
-        .command_line_code = "V5B",
         .draw_recorder =
             [](RecorderFacts& f, Prng& rng) {
               f.version = rng.Int(10, 16);
@@ -73,7 +71,6 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5C,
-        .command_line_code = "V5C",
         .draw_recorder =
             [](RecorderFacts& f, Prng& rng) {
               f.version = rng.Pick(kV5CVersions);
@@ -95,7 +92,6 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV3,
-        .command_line_code = "V3",
         .draw_recorder = [](RecorderFacts& f, Prng& rng) { f.device_serial = Serial(rng, 99999); },
         .device_serial_format = "%05lld",  // typed in by the engineer: the decoder does not show it
         .decoded_entries =
@@ -114,12 +110,28 @@ constexpr SimulatorRow kRows[] = {
     },
 };
 
-static_assert([] {
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    if (kRows[i].model != kAllModels[i]) return false;
-  }
-  return std::size(kRows) == std::size(kAllModels);
-}());
+static_assert(std::size(kRows) == std::size(kAllModels),
+              "kRows (simulator/model_rows.cpp) needs one simulator row for each model of kAllModels, and no more");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        if (kRows[i].model != kAllModels[i]) return false;
+      }
+      return true;
+    }(),
+    "the simulator rows follow the order of DeviceModel");
+static_assert(
+    [] {
+      for (const SimulatorRow& row : kRows) {
+        if (row.draw_recorder == nullptr || row.decoded_entries == nullptr || row.write_passport_area == nullptr ||
+            row.write_logs == nullptr || row.device_serial_format == nullptr || row.firmware.empty()) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "a simulator row lacks one of .draw_recorder, .device_serial_format, .decoded_entries, "
+    ".write_passport_area, .firmware, .write_logs");
 
 }  // namespace
 

@@ -18,9 +18,6 @@ namespace zorvel::sim {
 
 struct SimulatorRow {
   DeviceModel model;
-  // What `zorvel-cli simulate --model` calls the model: Latin, so that it can
-  // be typed on any keyboard layout.
-  std::string_view command_line_code;
   // Draws what the recorder itself holds (firmware version, serial number,
   // ...), after the crane and the visit every model shares.
   void (*draw_recorder)(RecorderFacts& facts, Prng& rng);

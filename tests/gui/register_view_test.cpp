@@ -24,6 +24,7 @@
 #include "later_visits.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
+#include "sample_dumps.h"
 #include "window_fixture.h"
 
 namespace zorvel {
@@ -66,6 +67,11 @@ class RegisterViewTest : public WindowTest {
     Result<ImportSummary> imported = ImportDumps(**reg, paths, LocationsInOneFolder(program()));
     ASSERT_TRUE(imported.ok()) << imported.error().message;
     ASSERT_TRUE(imported->refused.empty());
+    // The later readings are of cranes the samples hold already.
+    Result<std::vector<CraneSummary>> cranes = (*reg)->Cranes();
+    ASSERT_TRUE(cranes.ok()) << cranes.error().message;
+    sample_cranes_ = static_cast<int>(cranes->size());
+    ASSERT_GT(sample_cranes_, 1);
     // The register is all that is left of the later readings.
     for (const fs::path& path : later_) later_bytes_.push_back(ReadBytes(path));
     fs::remove_all(later);
@@ -91,6 +97,7 @@ class RegisterViewTest : public WindowTest {
   std::vector<fs::path> later_;
   std::vector<std::string> later_bytes_;
   fs::path register_file_;
+  int sample_cranes_ = 0;  // the cranes of the dumps in samples/
 };
 
 TEST_F(RegisterViewTest, TheKeyboardAloneReachesADueCraneItsReadingsTheirComparisonAndAReport) {
@@ -227,9 +234,9 @@ TEST_F(RegisterViewTest, AddingAFolderSaysWhatWasAddedAndListsItsCranes) {
   ASSERT_TRUE(
       WaitUntil([&] { return !Controller().importing() && Settled() && Panel().cranes().rowCount() > 0; }, 60000));
   ASSERT_EQ(desktop_.informations.size(), 1u);
-  EXPECT_TRUE(desktop_.informations[0].contains(QString::fromUtf8("Новых дампов: 11")))
+  EXPECT_TRUE(desktop_.informations[0].contains(QString::fromUtf8("Новых дампов: %1").arg(test::SampleDumps().size())))
       << desktop_.informations[0].toStdString();
-  EXPECT_EQ(Panel().cranes().rowCount(), 7);
+  EXPECT_EQ(Panel().cranes().rowCount(), sample_cranes_);
 }
 
 TEST_F(RegisterViewTest, TheSettingsDialogTestsTheRegisterAndKeepsNoPassword) {
@@ -259,11 +266,11 @@ TEST_F(RegisterViewTest, TheSettingsDialogTestsTheRegisterAndKeepsNoPassword) {
   dialog->fileEdit()->setText(Q(register_file_.string()));
   dialog->testButton()->click();
   ASSERT_TRUE(WaitUntil([&] { return !dialog->testing(); }));
-  EXPECT_EQ(dialog->testResult()->text(), QString::fromUtf8("Подключено: кранов в реестре 7."));
+  EXPECT_EQ(dialog->testResult()->text(), QString::fromUtf8("Подключено: кранов в реестре %1.").arg(sample_cranes_));
   dialog->periodBox()->setValue(60);
   dialog->accept();
 
-  ASSERT_TRUE(WaitUntil([&] { return Settled() && Panel().cranes().rowCount() == 7; }));
+  ASSERT_TRUE(WaitUntil([&] { return Settled() && Panel().cranes().rowCount() == sample_cranes_; }));
   EXPECT_EQ(StoredSetting(kKeyRegister), register_file_.string());
   EXPECT_EQ(StoredSetting(kKeyVisitPeriod), "60");
   // A period of five years: only the cranes last read that long ago are due.

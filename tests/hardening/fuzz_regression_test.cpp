@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "command_run.h"
 #include "dump_logs_input.h"
 #include "layout_input.h"
 #include "passport_input.h"
@@ -131,15 +131,21 @@ TEST(FuzzFindings, LineBreakInASettingIsRefusedAndTheFileKept) {
   }
 }
 
-// make_seeds.py cannot include the model maps; its copy of the places where
-// seeds are cut must stay the one the fuzz target uses.
+// make_seeds.py cannot include the model maps: it asks zorvel-cli for the
+// models, and must cut its seeds where the fuzz target places short inputs.
 TEST(FuzzSeeds, SeedScriptCutsWhereTheTargetPlacesInputs) {
-  const std::string script = Bytes(std::filesystem::path(ZORVEL_SOURCE_DIR) / "fuzz/make_seeds.py");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(script, m, std::regex(R"(\nAREAS = \(([^)]*)\))")));
+  TestFolder folder;
+  const std::string fuzz_folder = (std::filesystem::path(ZORVEL_SOURCE_DIR) / "fuzz").string();
+  const test::CliRun run =
+      test::RunCommand(folder.path(), "python3",
+                       {"-c",
+                        "import sys, types; sys.path.insert(0, sys.argv[1]); import make_seeds; "
+                        "print(' '.join(map(str, make_seeds.seed_areas(types.SimpleNamespace(cli=sys.argv[2])))))",
+                        fuzz_folder, ZORVEL_CLI});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   std::vector<std::size_t> areas;
-  std::istringstream list(m[1].str());
-  for (std::string item; std::getline(list, item, ',');) areas.push_back(std::stoul(item));
+  std::istringstream list(run.out);
+  for (std::size_t area; list >> area;) areas.push_back(area);
   EXPECT_EQ(areas, fuzz::SeedAreas());
 }
 

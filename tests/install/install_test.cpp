@@ -12,6 +12,7 @@
 
 #include "base/cp1251.h"
 #include "command_run.h"
+#include "dump/models/all_models.h"
 #include "emulated_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -89,7 +90,9 @@ TEST_F(InstalledProgram, InstallsTheProgramItsDataAndItsDesktopFilesAndNothingEl
   EXPECT_EQ(programs, expected);
 
   const Path data = Staged(ZORVEL_INSTALL_FULL_DATA_DIR);
-  for (const char* name : {"VersionRP.ini", "rpV5M.dll", "rpV5B.dll", "rpV5C.dll", "rpV3.dll", "Отчет ВИТ-5М.xlsx"}) {
+  std::vector<std::string> shipped = {"VersionRP.ini", "Отчет ВИТ-5М.xlsx"};
+  for (DeviceModel model : kAllModels) shipped.emplace_back(MapOf(model).layout_file);
+  for (const std::string& name : shipped) {
     EXPECT_TRUE(std::filesystem::is_regular_file(data / name)) << name;
   }
   // Only shipped data: no settings, working copy or report of the build's own runs.

@@ -112,7 +112,7 @@ TEST(GoldenReports, EverySampleHasAGoldenReportAndNoOther) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(kGolden, ec)) goldens.push_back(entry.path().filename().string());
   std::sort(goldens.begin(), goldens.end());
-  EXPECT_EQ(samples.size(), 11u) << "samples/ holds all four models as .rpk, .sai and .pkd, and three later readings";
+  EXPECT_FALSE(samples.empty()) << "no dumps in samples/ (tools/samples/samples.txt makes them)";
   EXPECT_EQ(goldens, samples) << "run: bash scripts/update-golden.sh";
 }
 

@@ -1,11 +1,15 @@
-// The shipped layout sources (data/layouts/) describe the counters and the
-// ВИТ-5М ring tables where the model maps put them. Layout files are data the
-// program reads and cannot include the maps, so this test keeps the two equal:
-// a map changed without its layout (or the other way round) would fill the
-// report from the wrong bytes.
+// Every shipped layout source (data/layouts/) describes the counters and the
+// ring tables of the model its first column names where that model's map puts
+// them, and every model row's layout file has a source. Layout files are data
+// the program reads and cannot include the maps, so this test keeps the two
+// equal: a map changed without its layout (or the other way round) would fill
+// the report from the wrong bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +21,11 @@ namespace {
 
 using Columns = std::vector<std::string>;
 
-std::vector<Columns> LayoutLines(const std::string& name) {
-  ReadOutcome text = ReadWholeFile(std::string(ZORVEL_SOURCE_DIR) + "/data/layouts/" + name + ".txt");
-  EXPECT_TRUE(text.ok) << name << ": " << text.error.message;
+const std::filesystem::path kLayoutSources = std::filesystem::path(ZORVEL_SOURCE_DIR) / "data/layouts";
+
+std::vector<Columns> LayoutLines(const std::filesystem::path& source) {
+  ReadOutcome text = ReadWholeFile(source.string());
+  EXPECT_TRUE(text.ok) << source << ": " << text.error.message;
   std::vector<Columns> lines;
   std::size_t start = 0;
   while (start < text.bytes.size()) {
@@ -49,21 +55,49 @@ std::string Number(double value) {
   return text;
 }
 
+// The layout sources with the model each describes.
+struct LayoutSource {
+  std::string name;  // "rpV5M"
+  DeviceModel model;
+  std::vector<Columns> lines;
+};
+
+std::vector<LayoutSource> LayoutSources() {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(kLayoutSources)) {
+    if (entry.path().extension() == ".txt") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<LayoutSource> sources;
+  for (const std::filesystem::path& path : paths) {
+    std::vector<Columns> lines = LayoutLines(path);
+    const std::optional<DeviceModel> model = lines.empty() ? std::nullopt : ModelFromDesignation(lines[0][0]);
+    EXPECT_TRUE(model.has_value()) << path << ": the first column of line 1 names no model of kAllModels";
+    if (model) sources.push_back({path.stem().string(), *model, std::move(lines)});
+  }
+  return sources;
+}
+
+TEST(LayoutSources, EveryModelRowsLayoutFileHasASource) {
+  for (DeviceModel model : kAllModels) {
+    const std::filesystem::path file(MapOf(model).layout_file);
+    EXPECT_EQ(file.extension(), ".dll") << Designation(model);
+    const std::filesystem::path source = kLayoutSources / file.stem().concat(".txt");
+    EXPECT_TRUE(std::filesystem::is_regular_file(source))
+        << Designation(model) << ": no layout source " << source << " for its layout_file " << file;
+    if (!std::filesystem::is_regular_file(source)) continue;
+    const std::vector<Columns> lines = LayoutLines(source);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0][0], Designation(model)) << source << ": line 1 names another model";
+  }
+}
+
 TEST(LayoutSources, CountersLieWhereTheModelMapsKeepThem) {
-  const struct {
-    const char* layout;
-    DeviceModel model;
-  } cases[] = {{"rpV5M", DeviceModel::kV5M},
-               {"rpV5B", DeviceModel::kV5B},
-               {"rpV5C", DeviceModel::kV5C},
-               {"rpV5C_33", DeviceModel::kV5C},
-               {"rpV3", DeviceModel::kV3}};
-  for (const auto& c : cases) {
-    const std::vector<Columns> lines = LayoutLines(c.layout);
-    for (const CounterField& field : MapOf(c.model).counters) {
-      SCOPED_TRACE(std::string(c.layout) + ": " + std::string(field.heading));
+  for (const LayoutSource& source : LayoutSources()) {
+    for (const CounterField& field : MapOf(source.model).counters) {
+      SCOPED_TRACE(source.name + ": " + std::string(field.heading));
       int found = 0;
-      for (const Columns& line : lines) {
+      for (const Columns& line : source.lines) {
         if (line[1] != std::to_string(field.offset) || line[3] != field.keyword) continue;
         ++found;
         EXPECT_EQ(line[2], std::to_string(field.second_offset));
@@ -74,38 +108,48 @@ TEST(LayoutSources, CountersLieWhereTheModelMapsKeepThem) {
   }
 }
 
-TEST(LayoutSources, V5MRingTablesAreTheModelMapsTables) {
-  const std::vector<Columns> lines = LayoutLines("rpV5M");
-  for (const CycleTable* table : v5m::kCycleTables) {
-    SCOPED_TRACE(std::string(table->name));
-    std::size_t header = 0;
-    while (header < lines.size() && !(lines[header][0] == table->name && lines[header][3] == "AddrCycle")) ++header;
-    ASSERT_LT(header, lines.size()) << "no AddrCycle line";
-    const Columns& h = lines[header];
-    EXPECT_EQ(h[1], std::to_string(table->pointer_offset));
-    EXPECT_EQ(h[2], std::to_string(table->fields.size()));
-    EXPECT_EQ(h[4], std::to_string(table->pointer_width));
-    EXPECT_EQ(h[5], std::to_string(table->slot_count));
-    EXPECT_EQ(h[9], std::to_string(table->record_size));
-    EXPECT_EQ(h[10], std::to_string(table->checksum_last));
-    EXPECT_EQ(h[11], std::to_string(table->base));
-    ASSERT_LE(header + table->fields.size(), lines.size() - 1);
-    for (std::size_t i = 0; i < table->fields.size(); ++i) {
-      const CycleField& field = table->fields[i];
-      const Columns& f = lines[header + 1 + i];
-      SCOPED_TRACE(std::string(field.heading));
-      EXPECT_EQ(f[0], field.heading);
-      EXPECT_EQ(f[1], std::to_string(field.offset));
-      EXPECT_EQ(f[3], CycleFieldKeyword(field.kind));
-      EXPECT_EQ(f[4], std::to_string(field.size));
-      if (field.kind == CycleFieldKind::kInt) {
-        EXPECT_EQ(f[5], Number(field.scale));
+TEST(LayoutSources, RingTablesAreTheModelMapsTables) {
+  for (const LayoutSource& source : LayoutSources()) {
+    SCOPED_TRACE(source.name);
+    const std::vector<Columns>& lines = source.lines;
+    const std::span<const CycleTable* const> tables = MapOf(source.model).cycle_tables;
+    for (const Columns& line : lines) {
+      if (line[3] != "AddrCycle") continue;
+      EXPECT_TRUE(std::ranges::any_of(tables, [&](const CycleTable* t) { return t->name == line[0]; }))
+          << "the AddrCycle line \"" << line[0] << "\" is no ring table of the model map of "
+          << Designation(source.model);
+    }
+    for (const CycleTable* table : tables) {
+      SCOPED_TRACE(std::string(table->name));
+      std::size_t header = 0;
+      while (header < lines.size() && !(lines[header][0] == table->name && lines[header][3] == "AddrCycle")) ++header;
+      ASSERT_LT(header, lines.size()) << "no AddrCycle line";
+      const Columns& h = lines[header];
+      EXPECT_EQ(h[1], std::to_string(table->pointer_offset));
+      EXPECT_EQ(h[2], std::to_string(table->fields.size()));
+      EXPECT_EQ(h[4], std::to_string(table->pointer_width));
+      EXPECT_EQ(h[5], std::to_string(table->slot_count));
+      EXPECT_EQ(h[9], std::to_string(table->record_size));
+      EXPECT_EQ(h[10], std::to_string(table->checksum_last));
+      EXPECT_EQ(h[11], std::to_string(table->base));
+      ASSERT_LE(header + table->fields.size(), lines.size() - 1);
+      for (std::size_t i = 0; i < table->fields.size(); ++i) {
+        const CycleField& field = table->fields[i];
+        const Columns& f = lines[header + 1 + i];
+        SCOPED_TRACE(std::string(field.heading));
+        EXPECT_EQ(f[0], field.heading);
+        EXPECT_EQ(f[1], std::to_string(field.offset));
+        EXPECT_EQ(f[3], CycleFieldKeyword(field.kind));
+        EXPECT_EQ(f[4], std::to_string(field.size));
+        if (field.kind == CycleFieldKind::kInt) {
+          EXPECT_EQ(f[5], Number(field.scale));
+        }
+        if (field.kind == CycleFieldKind::kBin) {
+          EXPECT_EQ(f[5], std::to_string(field.bit));
+          EXPECT_EQ(f[6], std::to_string(field.shown_value));
+        }
+        EXPECT_EQ(f[7], std::to_string(i)) << "output column";
       }
-      if (field.kind == CycleFieldKind::kBin) {
-        EXPECT_EQ(f[5], std::to_string(field.bit));
-        EXPECT_EQ(f[6], std::to_string(field.shown_value));
-      }
-      EXPECT_EQ(f[7], std::to_string(i)) << "output column";
     }
   }
 }

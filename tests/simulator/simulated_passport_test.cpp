@@ -52,10 +52,8 @@ TEST_P(EveryModelAndKind, SelectingTheFileShowsThePassportItWasMadeWith) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<DeviceModel, DumpKind>>& info) {
-  static const char* kModels[] = {"V5M", "V5B", "V5C", "V3"};
   static const char* kKinds[] = {"rpk", "sai", "pkd"};
-  return std::string(kModels[static_cast<int>(std::get<0>(info.param))]) + "_" +
-         kKinds[static_cast<int>(std::get<1>(info.param))];
+  return std::string(MapOf(std::get<0>(info.param)).code) + "_" + kKinds[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Simulator, EveryModelAndKind,

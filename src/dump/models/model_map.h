@@ -1,7 +1,7 @@
 #pragma once
 // The pieces a recorder model's memory map is made of, and the descriptor row
 // that gathers them. Each model states its map once, in its own header beside
-// this one (v5m.h, v5b.h, v5c.h, v3.h), which ends with the model's row;
+// this one (v5m.h ...), which ends with the model's row;
 // all_models.h finds a model's row. The passport decoders, the log exporters,
 // the simulator and the fuzz seeds all read the map from there. Offsets are
 // dump offsets, which equal .sai/.pkd/.rpk file offsets; numbers in the image
@@ -137,11 +137,25 @@ enum class CounterLoadForm {
 // serves the ВИТ-3 century rule. A byte beyond the end of `file` reads as zero.
 using PassportDecoder = PassportEntries (*)(std::span<const std::uint8_t> file, const LocalDateTime& today);
 
+// How the window draws a model: the recorder's display unit with a stripe in
+// the model's colour and its row of keys. The window keeps its pictures in one
+// list, a plain one at plain_image and the selected one right after it.
+struct ModelPicture {
+  std::uint32_t stripe_rgb = 0;  // 0xRRGGBB
+  int keys = 0;
+  int plain_image = -1;
+};
+
 // Everything about a recorder model that reading its dumps needs: one row per
 // model, at the end of the model's header.
 struct ModelDescriptor {
   DeviceModel model;
-  std::string_view designation;  // "ВИТ-5М", "ВИТ-5Б", "ВИТ-5С" (Cyrillic last letters), "ВИТ-3"
+  std::string_view designation;  // entry 0 of a passport: "ВИТ-5М" (Cyrillic last letter) ...
+  // Latin, so that it can be typed on any keyboard layout: what
+  // `zorvel-cli simulate --model` takes, and the window's picture of the model
+  // is "Image_" and this.
+  std::string_view code;
+  ModelPicture picture;
   std::string_view layout_file;  // the layout file a version without its own entry in the version map gets
   std::size_t passport_area_size;
   CheckBlockTable check_blocks;  // base: where the passport area begins

@@ -58,6 +58,8 @@ PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDa
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV3,
     .designation = "ВИТ-3",
+    .code = "V3",
+    .picture = {.stripe_rgb = 0x7a3e9d, .keys = 2, .plain_image = 0},
     .layout_file = "rpV3.dll",
     .passport_area_size = kPassportAreaSize,
     .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},

@@ -81,6 +81,8 @@ PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDa
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5B,
     .designation = "ВИТ-5Б",
+    .code = "V5B",
+    .picture = {.stripe_rgb = 0x2e8b57, .keys = 3, .plain_image = 4},
     .layout_file = "rpV5B.dll",
     .passport_area_size = kPassportAreaSize,
     .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},

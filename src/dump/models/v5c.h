@@ -71,6 +71,8 @@ PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDa
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5C,
     .designation = "ВИТ-5С",
+    .code = "V5C",
+    .picture = {.stripe_rgb = 0xc06a12, .keys = 4, .plain_image = 2},
     .layout_file = "rpV5C.dll",
     .passport_area_size = kPassportAreaSize,
     .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},

@@ -108,6 +108,8 @@ PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDa
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5M,
     .designation = "ВИТ-5М",
+    .code = "V5M",
+    .picture = {.stripe_rgb = 0x1f6fb5, .keys = 4, .plain_image = 6},
     .layout_file = "rpV5M.dll",
     .passport_area_size = kPassportAreaSize,
     .check_blocks = {kPassportArea, kCheckBlocks, kMaxFailures},

@@ -1,36 +1,19 @@
 #include "gui/pictures/model_pictures.h"
 
-#include <algorithm>
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "dump/models/all_models.h"
 #include "gui/pictures/canvas.h"
 
 namespace zorvel {
 namespace {
 
-// How each model's picture looks, the window's part of a model's description.
-struct ModelLook {
-  DeviceModel model;
-  int red, green, blue;  // front plate stripe
-  int buttons;           // keys under the display
-  int plain_picture;     // index in the picture list; the selected one follows it
-};
-
-constexpr ModelLook kLooks[] = {
-    {DeviceModel::kV5M, 0x1f, 0x6f, 0xb5, 4, 6},
-    {DeviceModel::kV5B, 0x2e, 0x8b, 0x57, 3, 4},
-    {DeviceModel::kV5C, 0xc0, 0x6a, 0x12, 4, 2},
-    {DeviceModel::kV3, 0x7a, 0x3e, 0x9d, 2, 0},
-};
-static_assert(std::size(kLooks) == std::size(kAllModels));
-
-const ModelLook& LookOf(DeviceModel model) { return *std::ranges::find(kLooks, model, &ModelLook::model); }
+const ModelPicture& LookOf(DeviceModel model) { return MapOf(model).picture; }
 
 QPixmap DrawModel(DeviceModel model, bool selected) {
-  const ModelLook& look = LookOf(model);
+  const ModelPicture& look = LookOf(model);
   return PaintPicture(QSize(kModelPictureSize, kModelPictureSize), [&](QPainter& p) {
     p.fillRect(QRect(0, 0, kModelPictureSize, kModelPictureSize),
                selected ? QColor(0xfd, 0xf1, 0xc9) : QColor(Qt::white));
@@ -44,7 +27,7 @@ QPixmap DrawModel(DeviceModel model, bool selected) {
     p.setBrush(shade);
     p.drawRoundedRect(body, 5, 5);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(look.red, look.green, look.blue));
+    p.setBrush(QColor::fromRgb(look.stripe_rgb));
     p.drawRect(QRectF(9, 8, 47, 4));
 
     // Display with a small load curve.
@@ -62,8 +45,8 @@ QPixmap DrawModel(DeviceModel model, bool selected) {
 
     // Keys.
     p.setPen(Qt::NoPen);
-    const double span = 36.0 / look.buttons;
-    for (int i = 0; i < look.buttons; ++i) {
+    const double span = 36.0 / look.keys;
+    for (int i = 0; i < look.keys; ++i) {
       p.setBrush(i == 0 ? QColor(0xd9, 0x3b, 0x2b) : QColor(0xd8, 0xdc, 0xe0));
       p.drawRoundedRect(QRectF(14.5 + i * span + span / 2 - 3.5, 35, 7, 7), 1.5, 1.5);
     }
@@ -89,12 +72,12 @@ QPixmap DrawModel(DeviceModel model, bool selected) {
 
 }  // namespace
 
-int PlainPictureIndex(DeviceModel model) { return LookOf(model).plain_picture; }
+int PlainPictureIndex(DeviceModel model) { return LookOf(model).plain_image; }
 
 int SelectedPictureIndex(DeviceModel model) { return PlainPictureIndex(model) + 1; }
 
 std::vector<QPixmap> DrawModelPictures() {
-  std::vector<QPixmap> pictures(8);
+  std::vector<QPixmap> pictures(2 * std::size(kAllModels));
   for (DeviceModel model : kAllModels) {
     pictures[static_cast<size_t>(PlainPictureIndex(model))] = DrawModel(model, false);
     pictures[static_cast<size_t>(SelectedPictureIndex(model))] = DrawModel(model, true);

@@ -1,7 +1,7 @@
 #pragma once
-// The 65 × 65 pictures of the four recorder models, drawn at
-// start-up. Pairs of plain and selected pictures: ВИТ-3 0 and 1, ВИТ-5С 2 and 3,
-// ВИТ-5Б 4 and 5, ВИТ-5М 6 and 7.
+// The 65 × 65 pictures of the recorder models, drawn at start-up as each
+// model's row describes them (ModelPicture): a plain and a selected picture per
+// model, at the indices its row gives.
 #include <QIcon>
 #include <QPixmap>
 #include <vector>
