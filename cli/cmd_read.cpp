@@ -13,6 +13,8 @@
 #include "acquisition/finish_reading.h"
 #include "acquisition/port_list.h"
 #include "acquisition/reader_session.h"
+#include "app/save_reading.h"
+#include "app/stored_reading.h"
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
@@ -22,8 +24,9 @@
 #include "dump/rpk_file.h"
 #include "interrupts.h"
 #include "locations.h"
-#include "register_hook.h"
+#include "register_on_stderr.h"
 #include "report/program_folder_files.h"
+#include "terminal_progress_bar.h"
 #include "terminal_text.h"
 #include "workspace/settings.h"
 #include "workspace/working_copy.h"
@@ -84,40 +87,18 @@ enum ExitCode {
 // Status texts as lines on stdout, the bar on stderr redrawn in place.
 class Console {
  public:
-  Console() : bar_(::isatty(STDERR_FILENO) == 1) {}
-  ~Console() { ClearBar(); }
-
   void Show(const ReadingReport& report) {
     if (report.status_text != status_) {
-      ClearBar();
+      bar_.Clear();
       status_ = report.status_text;
       std::printf("%s\n", Printable(status_).c_str());
       std::fflush(stdout);
     }
-    bool measured = status_ == kStatusLoading || status_ == kStatusChecking;
-    if (bar_ && measured) DrawBar(std::clamp(report.progress, 0, 100));
-  }
-
-  void ClearBar() {
-    if (!drawn_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    drawn_ = false;
+    if (status_ == kStatusLoading || status_ == kStatusChecking) bar_.Show(report.progress);
   }
 
  private:
-  void DrawBar(int percent) {
-    constexpr int kWidth = 40;
-    int filled = percent * kWidth / 100;
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-    std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), percent);
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-
-  bool bar_;
-  bool drawn_ = false;
+  TerminalProgressBar bar_;
   std::string status_;
 };
 
@@ -133,40 +114,11 @@ int ListPorts() {
   return kExitOk;
 }
 
-// The characters the saving refuses in a file name, each in double quotes.
-std::string ForbiddenCharacters(const std::string& name) {
-  std::string found;
-  for (char c : std::string_view("\\/:*?<>\"|")) {
-    if (name.find(c) == std::string::npos) continue;
-    if (!found.empty()) found += ", ";
-    found += std::string("\"") + c + "\"";
-  }
-  return found;
-}
-
-// A name for a dump that failed the transfer checksum, beside the one asked
-// for, so that a good dump of that name is never replaced by a damaged one:
-// the window's tagged name (DamagedDumpName), numbered when taken.
-std::filesystem::path DamagedDumpPath(const std::filesystem::path& folder, const std::string& name) {
-  const std::string tagged = DamagedDumpName(name);
-  const std::string stem = std::filesystem::path(tagged).stem().string();
-  std::filesystem::path candidate = folder / tagged;
-  std::error_code ec;
-  for (int number = 2; std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found;
-       ++number) {
-    candidate = folder / (stem + " (" + std::to_string(number) + ").rpk");
-  }
-  return candidate;
-}
-
 // Marks the image just stored as a reading not yet saved, with its date of
 // reading, as the window does.
 void MarkUnsaved(const std::filesystem::path& folder) {
-  Result<DumpImage> image = ReadDumpImage(WorkingCopyPath(folder));
-  const std::string date = image ? FinishReadingOf(*image).fields[kReadingDateEntry] : FormatDateTime(Now());
-  if (Result<void> marked = MarkReadingUnsaved(folder, date); !marked) {
-    std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(marked.error().message).c_str());
-  }
+  const StoredReading taken = TakeUpStoredReading(folder);
+  if (!taken.problem.empty()) std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(taken.problem).c_str());
 }
 
 // The finishing steps and the saving, on the image just stored.
@@ -178,25 +130,29 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
     std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(image.error().message).c_str());
     return kExitFileError;
   }
-  FinishedReading done = FinishReadingOf(*image);
+  const FinishedReading done = FinishReadingOf(*image);
 
   std::error_code ec;
-  bool into_folder = std::filesystem::is_directory(output, ec);
-  std::filesystem::path folder = into_folder ? output : output.parent_path();
-  std::string name = into_folder ? done.proposed_name : output.filename().string();
-  if (std::string bad = ForbiddenCharacters(name); !bad.empty()) {
-    std::fprintf(stderr,
-                 "zorvel-cli read: имя файла \"%s\" содержит недопустимые символы: %s. Образ сохранен в %s; "
-                 "укажите имя файла в -o.\n",
-                 Printable(name).c_str(), bad.c_str(), Printable(Quoted(working_copy)).c_str());
+  const bool into_folder = std::filesystem::is_directory(output, ec);
+  ReadingToSave reading;
+  reading.working_copy = working_copy;
+  reading.folder = into_folder ? output : output.parent_path();
+  reading.name = into_folder ? done.proposed_name : output.filename().string();
+  reading.fields = done.fields;
+  reading.damaged = checksum_failed;
+  reading.untouchable = ProgramFiles(locations);
+  if (std::optional<std::string> problem = DumpNameProblem(reading.name)) {
+    std::fprintf(stderr, "zorvel-cli read: %s Образ сохранен в %s; укажите другое имя файла в -o.\n",
+                 Printable(*problem).c_str(), Printable(Quoted(working_copy)).c_str());
     return kExitFileError;
   }
-  std::filesystem::path target = checksum_failed ? DamagedDumpPath(folder, name) : folder / WithRpkExtension(name);
-  ProtectedFiles untouchable = ProgramFiles(locations);
-  Result<void> written = untouchable.Check(target);
-  if (written) written = WriteRpkFile(target, *image, done.fields, untouchable);
-  if (!written) {
-    std::fprintf(stderr, "zorvel-cli read: %s. Образ сохранен в %s.\n", Printable(written.error().message).c_str(),
+  // A damaged image never replaces a file, good or not: it is saved beside.
+  if (checksum_failed) reading.name = FreeDamagedDumpName(reading.folder, reading.name);
+
+  RegisterOnStderr in_passing(locations, "read");
+  const SaveOutcome saved = SaveReading(reading, {}, no_register ? nullptr : &in_passing);
+  if (saved.end != SaveEnd::kSaved) {
+    std::fprintf(stderr, "zorvel-cli read: %s. Образ сохранен в %s.\n", Printable(saved.message).c_str(),
                  Printable(Quoted(working_copy)).c_str());
     return kExitFileError;
   }
@@ -205,13 +161,10 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
     std::printf(
         "Образ не прошел проверку контрольной суммы передачи. Дамп сохранен отдельно: %s (образ остается в "
         "%s)\n",
-        Printable(target.string()).c_str(), Printable(Quoted(working_copy)).c_str());
+        Printable(saved.path.string()).c_str(), Printable(Quoted(working_copy)).c_str());
   } else {
-    std::printf("Дамп сохранен: %s\n", Printable(target.string()).c_str());
-    std::fflush(stdout);
-    // A dump that failed its checksum is not a reading of the crane.
-    const std::filesystem::path saved[] = {target};
-    AddToRegisterInPassing(locations, saved, no_register, "read");
+    std::printf("Дамп сохранен: %s\n", Printable(saved.path.string()).c_str());
+    in_passing.AddNow();
   }
   return kExitOk;
 }

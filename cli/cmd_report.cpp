@@ -1,7 +1,6 @@
 // zorvel-cli report: fills an .xlsx report from a dump, as the report button
 // of the window does, with the passport the file browser shows for the file.
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/make_report.h"
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
@@ -22,15 +22,10 @@
 #include "interrupts.h"
 #include "locale_separator.h"
 #include "locations.h"
-#include "register_hook.h"
-#include "report/conversion_run.h"
-#include "report/data_file_lookup.h"
-#include "report/layout_file.h"
-#include "report/oper_exporters.h"
+#include "register_on_stderr.h"
 #include "report/program_folder_files.h"
-#include "report/report_request.h"
 #include "report_batch.h"
-#include "spreadsheet/xlsx_workbook_sink.h"
+#include "terminal_progress_bar.h"
 #include "terminal_text.h"
 
 namespace zorvel::cli {
@@ -86,74 +81,29 @@ struct Options {
   bool no_register = false;
 };
 
-// Status texts as lines (stdout), the progress bar on stderr redrawn in place
-// when it is a terminal.
+// Status texts as lines (stdout) when `lines`, and the progress bar.
 class Console {
  public:
-  explicit Console(bool lines) : lines_(lines), bar_(::isatty(STDERR_FILENO) == 1) {}
-  ~Console() { ClearBar(); }
+  explicit Console(bool lines) : lines_(lines) {}
 
   void Show(std::string_view status, int progress) {
     if (status != status_) {
       status_ = status;
       if (lines_) {
-        ClearBar();
+        bar_.Clear();
         std::printf("%s\n", Printable(status_).c_str());
         std::fflush(stdout);
       }
     }
-    if (bar_ && progress != shown_) DrawBar(std::clamp(progress, 0, 100));
+    bar_.Show(progress);
   }
-
-  void ClearBar() {
-    if (!drawn_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    drawn_ = false;
-    shown_ = -1;
-  }
+  void ClearBar() { bar_.Clear(); }
 
  private:
-  void DrawBar(int percent) {
-    constexpr int kWidth = 40;
-    int filled = percent * kWidth / 100;
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-    std::fprintf(stderr, "\r[%s] %3d%%", bar.c_str(), percent);
-    std::fflush(stderr);
-    drawn_ = true;
-    shown_ = percent;
-  }
-
   bool lines_;
-  bool bar_;
-  bool drawn_ = false;
-  int shown_ = -1;
+  TerminalProgressBar bar_;
   std::string status_;
 };
-
-struct Outcome {
-  bool ok = false;
-  std::string status;
-};
-
-Outcome MakeReport(const std::filesystem::path& dump, const std::filesystem::path& output, const Options& o,
-                   const ProtectedFiles& untouchable, const ProgressCallback& progress) {
-  if (Result<void> allowed = untouchable.Check(output); !allowed.ok()) {
-    return {false, allowed.error().message + ". Отчет не создан."};
-  }
-  // Passport and memory from one reading of the file.
-  Result<ReportRequest> request = RequestForFile(dump, o.locations, o.separator);
-  if (!request.ok()) return {false, request.error().message};
-  Result<PreparedReport> prepared = PrepareReport(*request);
-  if (!prepared.ok()) return {false, prepared.error().message};
-
-  XlsxWorkbookSink sink(output);
-  sink.Protect(untouchable);
-  ConversionRun run(std::move(*prepared), sink, progress, &g_stop);
-  bool ok = run.Run().ok();
-  return {ok, run.StatusText()};
-}
 
 // What no report of this run may be written over: the program folder's own
 // files and the dumps the run reads.
@@ -167,13 +117,14 @@ int RunSingle(const Options& o) {
   const std::filesystem::path dump = *o.dump;
   const ProtectedFiles untouchable = Untouchable(o, {dump});
   Console console(true);
-  Outcome outcome = MakeReport(dump, *o.output, o, untouchable,
-                               [&console](std::string_view status, int progress) { console.Show(status, progress); });
+  RegisterOnStderr in_passing(o.locations, "report");
+  const ReportOutcome outcome = MakeReportOfFile(
+      dump, o.locations, o.separator, *o.output, untouchable,
+      [&console](std::string_view status, int progress) { console.Show(status, progress); }, &g_stop,
+      o.no_register ? nullptr : &in_passing);
   console.ClearBar();
   if (outcome.ok) {
-    std::fflush(stdout);
-    const std::filesystem::path reported[] = {dump};
-    AddToRegisterInPassing(o.locations, reported, o.no_register, "report");
+    in_passing.AddNow();
     return kExitOk;
   }
   std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(outcome.status).c_str());
@@ -201,18 +152,20 @@ int RunBatch(const Options& o) {
   const std::vector<std::filesystem::path> outputs = BatchOutputNames(dumps, *o.out_dir);
   const std::vector<std::string> refused = RefusedBatchOutputs(outputs, *o.out_dir);
   const ProtectedFiles untouchable = Untouchable(o, dumps);
-  std::vector<Outcome> outcomes(dumps.size());
+  std::vector<ReportOutcome> outcomes(dumps.size());
   std::size_t written = 0;
   std::size_t shown = 0;
   Console console(false);
   RunInOrder(
       dumps.size(), BatchWorkers(dumps.size()),
       [&](std::size_t i) {
-        outcomes[i] = refused[i].empty() ? MakeReport(dumps[i], outputs[i], o, untouchable, nullptr)
-                                         : Outcome{false, refused[i] + ". Отчет не создан."};
+        // The register takes the whole batch at its end, in one go.
+        outcomes[i] = refused[i].empty() ? MakeReportOfFile(dumps[i], o.locations, o.separator, outputs[i], untouchable,
+                                                            nullptr, &g_stop, nullptr)
+                                         : ReportOutcome{false, refused[i] + ". Отчет не создан."};
       },
       [&](std::size_t i) {
-        const Outcome& outcome = outcomes[i];
+        const ReportOutcome& outcome = outcomes[i];
         console.ClearBar();
         std::string line = dumps[i].filename().string() + ": " + outcome.status;
         if (outcome.ok) {
@@ -229,11 +182,14 @@ int RunBatch(const Options& o) {
   if (g_stop) return kExitStopped;
   std::printf("Отчетов создано: %zu из %zu\n", written, dumps.size());
   std::fflush(stdout);
-  std::vector<std::filesystem::path> reported;
-  for (std::size_t i = 0; i < dumps.size(); ++i) {
-    if (outcomes[i].ok) reported.push_back(dumps[i]);
+  if (!o.no_register) {
+    std::vector<std::filesystem::path> reported;
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+      if (outcomes[i].ok) reported.push_back(dumps[i]);
+    }
+    RegisterOnStderr in_passing(o.locations, "report");
+    in_passing.Add(std::move(reported));
   }
-  AddToRegisterInPassing(o.locations, reported, o.no_register, "report");
   return written == dumps.size() && listing.error.empty() ? kExitOk : kExitFailed;
 }
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // declares. A use is allowed along any chain of them: report may use base
 // through dump, logs may use dump through report.
 const std::map<std::string, std::vector<std::string>>& BuildsOn() {
-  static const std::vector<std::string> kTop = {"acquisition", "register", "browser", "simulator"};
+  static const std::vector<std::string> kTop = {"app", "browser", "simulator"};
   static const std::map<std::string, std::vector<std::string>> kTable = {
       {"base", {}},
       {"dump", {"base"}},
@@ -27,7 +27,8 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
       {"register", {"logs"}},
       {"browser", {"dump"}},
       {"simulator", {"dump"}},
-      {"gui", {"acquisition", "logs", "browser", "register"}},
+      {"app", {"acquisition", "register"}},
+      {"gui", {"app", "browser"}},
       {"cli", kTop},
       {"fuzz", kTop},
       {"tools", {"gui", "simulator"}},

@@ -1,0 +1,40 @@
+#include "app/register_in_passing.h"
+
+#include <memory>
+
+#include "register/dump_import.h"
+#include "register/open_register.h"
+#include "workspace/settings.h"
+
+namespace zorvel {
+
+PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const std::filesystem::path> dumps) {
+  PassingOutcome outcome;
+  Result<Settings> settings = LoadSettings(locations.settings_folder);
+  if (settings && !settings->add_to_register) {
+    outcome.turned_off = true;
+    return outcome;
+  }
+  if (dumps.empty()) return outcome;
+  const std::string target = RegisterTargetOf(settings ? *settings : Settings{}, locations);
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
+  if (!opened) {
+    outcome.problems.push_back("дамп не добавлен в реестр: " + opened.error().message);
+    outcome.register_failed = true;
+    return outcome;
+  }
+  Result<ImportSummary> imported = ImportDumps(**opened, dumps, locations);
+  if (!imported) {
+    outcome.problems.push_back("дамп не добавлен в реестр: " + imported.error().message);
+    outcome.register_failed = true;
+    return outcome;
+  }
+  outcome.added = imported->added;
+  outcome.known = imported->known;
+  for (const ImportRefusal& refusal : imported->refused) {
+    outcome.problems.push_back("дамп не добавлен в реестр: " + refusal.reason);
+  }
+  return outcome;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,40 @@
+#pragma once
+// The program adds what it sees: a saved reading and the dump a report was
+// made from go into the register the settings name, unless the setting
+// "Добавлять в реестр" is 0. That register is never the point of the work: a
+// register that cannot be opened or fails is named, and the saving or the
+// report has succeeded already.
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "workspace/data_locations.h"
+
+namespace zorvel {
+
+struct PassingOutcome {
+  bool turned_off = false;  // "Добавлять в реестр=0": nothing was tried
+  std::size_t added = 0;    // new to the register
+  std::size_t known = 0;    // there already: only the sighting is added
+  // Each a whole sentence naming what failed: the register that did not open
+  // or a dump it refused. Empty when every dump reached it.
+  std::vector<std::string> problems;
+  // The register failed as a whole (not one dump): the same dumps may be
+  // tried again later.
+  bool register_failed = false;
+};
+
+// Where the use cases hand the dumps they saved or reported from.
+class RegisterInPassing {
+ public:
+  virtual ~RegisterInPassing() = default;
+  virtual void Add(std::vector<std::filesystem::path> dumps) = 0;
+};
+
+// Adds `dumps` now, on this thread, to the register of the settings in
+// `locations` (read anew each time: the window may have changed them).
+PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const std::filesystem::path> dumps);
+
+}  // namespace zorvel

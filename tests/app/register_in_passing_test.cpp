@@ -1,0 +1,122 @@
+// The register in passing: the setting that turns it off, a register that
+// cannot be opened, and the background register's retry of what such a
+// register refused.
+#include "app/register_in_passing.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/background_register.h"
+#include "base/ini_file.h"
+#include "register/open_register.h"
+#include "sample_dumps.h"
+#include "test_folder.h"
+#include "workspace/settings.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PassingTest : public ::testing::Test {
+ protected:
+  void Settings(std::vector<std::pair<std::string, std::string>> keys) {
+    IniFile ini;
+    for (const auto& [key, value] : keys) ASSERT_TRUE(ini.Set(kSettingsSection, key, value));
+    ASSERT_TRUE(ini.Save(SettingsPath(program_.path())));
+  }
+  fs::path RegisterFile() const { return program_.path() / "register.sqlite"; }
+
+  TestFolder program_;
+  DataLocations locations_ = LocationsInOneFolder(program_.path());
+  const std::vector<fs::path> samples_ = test::SampleDumps();
+};
+
+TEST_F(PassingTest, DumpsReachTheRegisterOfTheSettingsAndAreKnownTheSecondTime) {
+  ASSERT_GE(samples_.size(), 2u);
+  const fs::path dumps[] = {samples_[0], samples_[1]};
+  Settings({{kKeyRegister, RegisterFile().string()}});
+  PassingOutcome first = AddToRegisterNow(locations_, dumps);
+  EXPECT_TRUE(first.problems.empty()) << first.problems.front();
+  EXPECT_EQ(first.added, 2u);
+  PassingOutcome again = AddToRegisterNow(locations_, dumps);
+  EXPECT_EQ(again.added, 0u);
+  EXPECT_EQ(again.known, 2u);
+}
+
+TEST_F(PassingTest, TheSettingTurnsItOffAndNoRegisterIsMade) {
+  Settings({{kKeyAddToRegister, "0"}});
+  const fs::path dumps[] = {samples_.at(0)};
+  const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
+  EXPECT_TRUE(outcome.turned_off);
+  EXPECT_FALSE(fs::exists(RegisterFile()));
+}
+
+TEST_F(PassingTest, ARegisterThatCannotBeOpenedIsNamedAndCanBeTriedAgain) {
+  std::ofstream(program_.path() / "чужой.sqlite") << "не реестр";
+  Settings({{kKeyRegister, (program_.path() / "чужой.sqlite").string()}});
+  const fs::path dumps[] = {samples_.at(0)};
+  const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
+  ASSERT_EQ(outcome.problems.size(), 1u);
+  EXPECT_EQ(outcome.problems[0].rfind("дамп не добавлен в реестр: ", 0), 0u) << outcome.problems[0];
+  EXPECT_NE(outcome.problems[0].find("чужой.sqlite"), std::string::npos) << outcome.problems[0];
+  EXPECT_TRUE(outcome.register_failed);
+}
+
+TEST(BackgroundRegister, WhatTheRegisterRefusedGoesAgainWithTheNextDumps) {
+  std::mutex mutex;
+  std::vector<std::vector<fs::path>> tries;
+  std::atomic<bool> register_up{false};
+  std::atomic<int> reports{0};
+  BackgroundRegister background(
+      [&](std::span<const fs::path> dumps) {
+        std::lock_guard lock(mutex);
+        tries.emplace_back(dumps.begin(), dumps.end());
+        PassingOutcome outcome;
+        outcome.register_failed = !register_up;
+        if (register_up) outcome.added = dumps.size();
+        return outcome;
+      },
+      [&](const PassingOutcome&) { ++reports; });
+  background.Add({"a.rpk"});
+  ASSERT_TRUE(background.WaitUntilIdle(std::chrono::seconds(10)));
+  register_up = true;
+  background.Add({"b.rpk", "a.rpk"});
+  ASSERT_TRUE(background.WaitUntilIdle(std::chrono::seconds(10)));
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(tries.size(), 2u);
+  EXPECT_EQ(tries[0], std::vector<fs::path>{"a.rpk"});
+  // Each dump once, the one kept from before first.
+  EXPECT_EQ(tries[1], (std::vector<fs::path>{"a.rpk", "b.rpk"}));
+  EXPECT_EQ(reports, 2);
+}
+
+TEST(BackgroundRegister, ClosingTriesWhatWasHandedInButDoesNotWaitForAHungRegister) {
+  // Shared: the register's thread outlives the object, and this test too.
+  auto tried = std::make_shared<std::atomic<int>>(0);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  const auto started = std::chrono::steady_clock::now();
+  {
+    BackgroundRegister background(
+        [tried, release](std::span<const fs::path>) {
+          ++*tried;
+          // A server that stopped answering, until its own deadline.
+          while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          return PassingOutcome{};
+        },
+        [](const PassingOutcome&) {});
+    background.Add({"a.rpk"});
+  }
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(*tried, 1);
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  *release = true;
+}
+
+}  // namespace
+}  // namespace zorvel
