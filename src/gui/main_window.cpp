@@ -42,6 +42,7 @@
 #include "gui/reading_controller.h"
 #include "gui/register/register_panel.h"
 #include "gui/register_controller.h"
+#include "gui/register_in_passing_status.h"
 #include "gui/report_controller.h"
 #include "gui/splash_screen.h"
 #include "gui/system_decimal_separator.h"
@@ -115,9 +116,11 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   ports_ = std::make_unique<PortController>(this, *passport_, settings_, options_.list_ports);
   links_ = std::make_unique<LinksController>(*this, locations_, settings_, desktop(), *ports_, options_.serial_group);
   logs_controller_ = std::make_unique<LogsController>(*this, locations_, *browser_, *detail_tabs_, *logs_);
+  in_passing_ = std::make_unique<RegisterInPassingStatus>(locations_);
   reading_ = std::make_unique<ReadingController>(*this, locations_, desktop(), *browser_, *passport_, *ports_,
-                                                 options_.serial_opener, options_.reader_timing);
-  report_ = std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_);
+                                                 options_.serial_opener, options_.reader_timing, *in_passing_);
+  report_ =
+      std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_, *in_passing_);
   folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
   register_ = std::make_unique<RegisterController>(*this, locations_, settings_, desktop(), *register_panel_,
                                                    *passport_, *logs_, *report_);
@@ -284,6 +287,8 @@ void MainWindow::rememberFrame() {
 Desktop& MainWindow::desktop() const { return options_.desktop ? *options_.desktop : SystemDesktop(); }
 
 void MainWindow::connectPanels() {
+  connect(in_passing_.get(), &RegisterInPassingStatus::problem, this, &MainWindow::showRegisterProblem);
+  connect(in_passing_.get(), &RegisterInPassingStatus::added, register_.get(), &RegisterController::registerChanged);
   connect(browser_, &BrowserPanel::entrySelectionChanged, this, &MainWindow::onEntrySelectionChanged);
   connect(browser_, &BrowserPanel::dumpActivated, this, &MainWindow::onDumpActivated);
   connect(browser_, &BrowserPanel::selectedEntryGone, this, &MainWindow::onSelectedEntryGone);
@@ -391,6 +396,17 @@ void MainWindow::showStatus(const QString& text) {
 void MainWindow::showStatusWithDetails(const QString& text, const QString& details) {
   status_label_->setText(text);
   status_label_->setToolTip(details);
+}
+
+void MainWindow::showRegisterProblem(const QString& text) {
+  // Said after what was saved or reported, which stays readable before it:
+  // "Отчет создан: …" still names the workbook.
+  QString said = status_label_->text();
+  if (const qsizetype earlier = said.indexOf(QString::fromUtf8(kRegisterProblemStart)); earlier >= 0) {
+    said.truncate(earlier);
+  }
+  said = said.trimmed();
+  showStatus(said.isEmpty() ? text : said + "  " + text);
 }
 
 void MainWindow::showProgress(int progress) {

@@ -37,6 +37,7 @@ class PassportPanel;
 class PortController;
 class ReadingController;
 class RegisterController;
+class RegisterInPassingStatus;
 class RegisterPanel;
 class ReportController;
 class SerialPortOpener;
@@ -83,6 +84,7 @@ class MainWindow : public QWidget, public WindowFrame {
   ReadingController& reading() const { return *reading_; }
   ReportController& report() const { return *report_; }
   RegisterController& registerView() const { return *register_; }
+  RegisterInPassingStatus& registerInPassing() const { return *in_passing_; }
 
   // The left side: the folder browser (Ctrl+1) or the register's cranes (Ctrl+2).
   void showFiles();
@@ -117,6 +119,7 @@ class MainWindow : public QWidget, public WindowFrame {
   void onEntrySelectionChanged(const FileListItem& item);
   void onDumpActivated(const std::string& path);
   void onSelectedEntryGone(const std::string& caption);
+  void showRegisterProblem(const QString& text);
   // The passport and logs follow the view on top of the left side.
   void onLeftViewChanged();
   void saveSettingsAndStop();
@@ -141,6 +144,9 @@ class MainWindow : public QWidget, public WindowFrame {
   StatusLabel* status_label_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
   SplashScreen* splash_ = nullptr;
+  // Where saved readings and reports go; it outlives the controllers that
+  // hand it dumps from their threads.
+  std::unique_ptr<RegisterInPassingStatus> in_passing_;
   // One concern each, over the panels above. Destroyed before the widgets,
   // so that no run outlives what it reports to.
   std::unique_ptr<PortController> ports_;

@@ -1,23 +1,19 @@
 // The passport panel at work: what selecting a dump shows, the model pictures,
-// the passport of a new reading, the take-over of an earlier passport into it
-// and the saving of a new reading as an .rpk file.
+// the passport of a new reading and the take-over of an earlier passport into
+// it.
 #include "gui/passport_panel.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "base/local_time.h"
-#include "base/output_target.h"
-#include "browser/folder_path.h"
 #include "dump/device_model.h"
 #include "dump/dump_file_name.h"
 #include "dump/dump_passport.h"
 #include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
-#include "gui/desktop.h"
 #include "gui/pictures/model_pictures.h"
 #include "gui/widgets/clickable_picture.h"
 #include "gui/widgets/field_look.h"
@@ -203,52 +199,13 @@ void PassportPanel::takeOverPassport(const std::filesystem::path& path) {
   emit passportChanged();
 }
 
-std::optional<std::string> PassportPanel::saveReading(const std::string& work_folder,
-                                                      const std::filesystem::path& working_copy, Desktop& desktop,
-                                                      const ProtectedFiles& untouchable) {
+std::string PassportPanel::takeReadingToSave() {
   takeFieldsFromEdits();
-  // A name the engineer left as proposed follows what the passport says now.
   if (file_name_edit_->text() == proposed_name_) {
     proposed_name_ = FromUtf8(proposedName());
     file_name_edit_->setText(proposed_name_);
   }
-  const QString name = file_name_edit_->text();
-  if (std::optional<std::string> problem = DumpNameProblem(name.toStdString())) {
-    emit statusMessage(FromUtf8(*problem));
-    return std::nullopt;
-  }
-  if (damaged_ &&
-      !desktop.confirmWarning(this,
-                              QString::fromUtf8("При чтении ПКД-8 не сошлась контрольная сумма передачи: данные в "
-                                                "файле могут отличаться от памяти регистратора. Лучше прочитать "
-                                                "ПКД-8 еще раз.\n\nСохранить эти данные все равно?"),
-                              QString::fromUtf8("Ошибка контрольной суммы"))) {
-    emit statusMessage(QString::fromUtf8("Чтение с ошибкой контрольной суммы не сохранено."));
-    return std::nullopt;
-  }
-
-  Result<DumpImage> image = ReadDumpImage(working_copy);
-  if (!image) {
-    // The reading stays in the window; nothing is lost.
-    emit statusMessage(FromUtf8(image.error().message));
-    return std::nullopt;
-  }
-  const std::string file_name = WithRpkExtension(name.toStdString());
-  const std::string target = JoinPath(work_folder, file_name);
-  if (Result<void> allowed = untouchable.Check(target); !allowed) {
-    emit statusMessage(FromUtf8(allowed.error().message));
-    return std::nullopt;
-  }
-  if (QFileInfo::exists(FromUtf8(target)) &&
-      !desktop.askYesNo(this, QString::fromUtf8("Файл \"%1\" уже существует. Заменить его?").arg(FromUtf8(file_name)),
-                        QString::fromUtf8("Сохранение"))) {
-    return std::nullopt;
-  }
-  if (Result<void> written = WriteRpkFile(target, *image, fields_, untouchable); !written) {
-    emit statusMessage(FromUtf8(written.error().message));
-    return std::nullopt;
-  }
-  return file_name;
+  return file_name_edit_->text().toStdString();
 }
 
 }  // namespace zorvel

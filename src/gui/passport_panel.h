@@ -25,8 +25,6 @@ class QPushButton;
 namespace zorvel {
 
 class ClickablePicture;
-class ProtectedFiles;
-class Desktop;
 
 // Whether showing a passport marks its empty edits as fields to fill in.
 enum class EmptyFields { kPlain, kMarkedToFill };
@@ -85,13 +83,10 @@ class PassportPanel : public QWidget {
   void chooseModel(DeviceModel model, const std::filesystem::path& working_copy);
   // An earlier dump's passport fills the edits still empty.
   void takeOverPassport(const std::filesystem::path& path);
-  // Writes the reading as an .rpk file named by the file name edit into
-  // `work_folder`; a file of that name is replaced only when the user agrees.
-  // The file name when written; nothing when refused or failed (the status
-  // says why).
-  // The program's own files in `untouchable` are never written over.
-  std::optional<std::string> saveReading(const std::string& work_folder, const std::filesystem::path& working_copy,
-                                         Desktop& desktop, const ProtectedFiles& untouchable);
+  // The passport and file name a reading is saved with: the edits as they
+  // stand, and a name the engineer left as proposed following what the
+  // passport says now.
+  std::string takeReadingToSave();
 
  signals:
   void modelPictureClicked(zorvel::DeviceModel model);

@@ -11,6 +11,9 @@
 #include "acquisition/port_list.h"
 #include "acquisition/reader_session.h"
 #include "acquisition/reading_report.h"
+#include "app/register_in_passing.h"
+#include "app/save_reading.h"
+#include "app/stored_reading.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
 #include "browser/folder_path.h"
@@ -56,7 +59,8 @@ QString NotConnectedDetails(const ReadingReport& report) {
 
 ReadingController::ReadingController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop,
                                      BrowserPanel& browser, PassportPanel& passport, const PortController& ports,
-                                     SerialPortOpener* opener, const ReaderTiming* timing, QObject* parent)
+                                     SerialPortOpener* opener, const ReaderTiming* timing,
+                                     RegisterInPassing& in_passing, QObject* parent)
     : QObject(parent),
       frame_(frame),
       locations_(locations),
@@ -65,7 +69,8 @@ ReadingController::ReadingController(WindowFrame& frame, const DataLocations& lo
       passport_(passport),
       ports_(ports),
       opener_(opener),
-      timing_(timing) {
+      timing_(timing),
+      in_passing_(in_passing) {
   connect(&passport_, &PassportPanel::passportChanged, this, &ReadingController::keepPassport);
 }
 
@@ -175,22 +180,16 @@ void ReadingController::onImageStored(bool checksum_failed) {
   frame_.applyEvent(checksum_failed ? WindowEvent::kDamagedImageStored : WindowEvent::kImageStored);
   // The core does the steps (date of reading, ВИТ-5С decoding, model
   // detection, proposed name); the panel shows their outcome.
-  Result<FinishedReading> finished = finishStoredReading();
-  std::string reading_date;
-  if (!finished) {
-    // Saving will say the same; the reading date is still stamped.
-    reading_date = FormatDateTime(Now());
-    passport_.showReadingDate(reading_date);
-    frame_.showStatus(QString::fromStdString(finished.error().message));
+  const StoredReading taken = TakeUpStoredReading(locations_.working_copy_folder);
+  if (taken.finished) {
+    passport_.showFinishedReading(*taken.finished, EmptyFields::kMarkedToFill);
   } else {
-    reading_date = finished->fields[kReadingDateEntry];
-    passport_.showFinishedReading(*finished, EmptyFields::kMarkedToFill);
+    passport_.showReadingDate(taken.reading_date);
   }
   passport_.markDamaged(checksum_failed);
-  if (Result<void> marked = MarkReadingUnsaved(locations_.working_copy_folder, reading_date); !marked) {
-    // Only the offer after a crash is lost; the reading itself is in the window.
-    frame_.showStatus(QString::fromStdString(marked.error().message));
-  }
+  // Either the image could not be read (saving will say the same) or only
+  // the offer after a crash is lost; the reading itself is in the window.
+  if (!taken.problem.empty()) frame_.showStatus(QString::fromStdString(taken.problem));
   keepPassport();
 }
 
@@ -214,9 +213,33 @@ void ReadingController::chooseModel(DeviceModel model) {
 }
 
 bool ReadingController::saveReading() {
-  const std::optional<std::string> saved = passport_.saveReading(
-      browser_.workFolder(), WorkingCopyPath(locations_.working_copy_folder), desktop_, ProgramFiles(locations_));
-  if (!saved) return false;
+  ReadingToSave reading;
+  reading.working_copy = WorkingCopyPath(locations_.working_copy_folder);
+  reading.folder = browser_.workFolder();
+  reading.name = passport_.takeReadingToSave();
+  reading.fields = passport_.fields();
+  reading.damaged = passport_.damaged();
+  reading.untouchable = ProgramFiles(locations_);
+  SaveQuestions questions;
+  questions.save_damaged = [this] {
+    return desktop_.confirmWarning(&passport_,
+                                   QString::fromUtf8("При чтении ПКД-8 не сошлась контрольная сумма передачи: данные в "
+                                                     "файле могут отличаться от памяти регистратора. Лучше прочитать "
+                                                     "ПКД-8 еще раз.\n\nСохранить эти данные все равно?"),
+                                   QString::fromUtf8("Ошибка контрольной суммы"));
+  };
+  questions.replace_existing = [this](const std::string& file_name) {
+    return desktop_.askYesNo(
+        &passport_,
+        QString::fromUtf8("Файл \"%1\" уже существует. Заменить его?").arg(QString::fromStdString(file_name)),
+        QString::fromUtf8("Сохранение"));
+  };
+  const SaveOutcome saved = SaveReading(reading, questions, &in_passing_);
+  if (saved.end != SaveEnd::kSaved) {
+    // The reading stays in the window; nothing is lost.
+    if (!saved.message.empty()) frame_.showStatus(QString::fromStdString(saved.message));
+    return false;
+  }
   clearUnsavedMark();
   passport_.clear();
   browser_.refreshFileList();
@@ -225,8 +248,8 @@ bool ReadingController::saveReading() {
   passport_.unmarkEdits();
   // The new dump is the one the engineer goes on with: selected, its passport
   // shown (which clears the status, so the saving is said after).
-  browser_.selectEntry(*saved);
-  frame_.showStatus(QString::fromUtf8("Файл \"%1\" сохранен.").arg(QString::fromStdString(*saved)));
+  browser_.selectEntry(saved.file_name);
+  frame_.showStatus(QString::fromUtf8("Файл \"%1\" сохранен.").arg(QString::fromStdString(saved.file_name)));
   return true;
 }
 

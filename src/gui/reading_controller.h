@@ -20,6 +20,7 @@ class BrowserPanel;
 class Desktop;
 class PassportPanel;
 class PortController;
+class RegisterInPassing;
 class ReadingWorker;
 class SerialPortOpener;
 class WindowFrame;
@@ -30,10 +31,11 @@ class ReadingController : public QObject {
   Q_OBJECT
  public:
   // `opener` and `timing`: the system's serial ports and the reader's own
-  // timing when null. Everything else given outlives the controller.
+  // timing when null. A saved reading goes to `in_passing`. Everything else
+  // given outlives the controller.
   ReadingController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop, BrowserPanel& browser,
                     PassportPanel& passport, const PortController& ports, SerialPortOpener* opener,
-                    const ReaderTiming* timing, QObject* parent = nullptr);
+                    const ReaderTiming* timing, RegisterInPassing& in_passing, QObject* parent = nullptr);
   ~ReadingController() override;
 
   bool running() const;
@@ -90,6 +92,7 @@ class ReadingController : public QObject {
   const PortController& ports_;
   SerialPortOpener* opener_;
   const ReaderTiming* timing_;
+  RegisterInPassing& in_passing_;
   std::unique_ptr<ReadingWorker> worker_;
 };
 

@@ -51,6 +51,15 @@ class RegisterController : public QObject {
   void viewHidden() { active_ = false; }
   // Reads the crane list anew (F5, after an import, another register chosen).
   void reload();
+  // The register changed behind the view (a dump added in passing): read
+  // anew now when the view is in front, else the next time it comes there.
+  void registerChanged() {
+    if (active_) {
+      reload();
+    } else {
+      loaded_ = false;
+    }
+  }
   // Answers still awaited from the register.
   bool busy() const { return pending_ > 0; }
   bool importing() const { return import_stop_ != nullptr; }

@@ -22,14 +22,16 @@
 namespace zorvel {
 
 ReportController::ReportController(WindowFrame& frame, const DataLocations& locations, const Settings& settings,
-                                   Desktop& desktop, BrowserPanel& browser, PassportPanel& passport, QObject* parent)
+                                   Desktop& desktop, BrowserPanel& browser, PassportPanel& passport,
+                                   RegisterInPassing& in_passing, QObject* parent)
     : QObject(parent),
       frame_(frame),
       locations_(locations),
       settings_(settings),
       desktop_(desktop),
       browser_(browser),
-      passport_(passport) {}
+      passport_(passport),
+      in_passing_(in_passing) {}
 
 ReportController::~ReportController() { wait(); }
 
@@ -120,13 +122,14 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
     return;
   }
   const std::filesystem::path output = ReportOutputPath(folder, request.file_name);
+  // The run checks its output too; refused here, no worker starts at all.
   if (Result<void> allowed = untouchable.Check(output); !allowed) {
     frame_.showStatus(QString::fromStdString(allowed.error().message + ". Отчет не создан."));
     return;
   }
   worker_.reset();
   end_shown_ = false;
-  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable);
+  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable, &in_passing_);
   connect(
       worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
       Qt::QueuedConnection);

@@ -20,6 +20,7 @@ class BrowserPanel;
 class Desktop;
 class PassportPanel;
 class ProtectedFiles;
+class RegisterInPassing;
 class ReportWorker;
 class WindowFrame;
 struct ReportProgress;
@@ -28,9 +29,11 @@ struct Settings;
 class ReportController : public QObject {
   Q_OBJECT
  public:
-  // Everything given outlives the controller.
+  // A report made hands its dump to `in_passing`. Everything given outlives
+  // the controller.
   ReportController(WindowFrame& frame, const DataLocations& locations, const Settings& settings, Desktop& desktop,
-                   BrowserPanel& browser, PassportPanel& passport, QObject* parent = nullptr);
+                   BrowserPanel& browser, PassportPanel& passport, RegisterInPassing& in_passing,
+                   QObject* parent = nullptr);
   ~ReportController() override;
 
   bool running() const;
@@ -74,6 +77,7 @@ class ReportController : public QObject {
   Desktop& desktop_;
   BrowserPanel& browser_;
   PassportPanel& passport_;
+  RegisterInPassing& in_passing_;
   std::vector<std::string> layout_lines_;
   std::unique_ptr<ReportWorker> worker_;
   bool end_shown_ = false;  // its end shown, its workbook opened

@@ -1,13 +1,16 @@
 #include "gui/report_worker.h"
 
-#include "report/conversion_run.h"
-#include "spreadsheet/xlsx_workbook_sink.h"
+#include "app/make_report.h"
 
 namespace zorvel {
 
 ReportWorker::ReportWorker(PreparedReport report, std::filesystem::path output, ProtectedFiles untouchable,
-                           QObject* parent)
-    : QObject(parent), report_(std::move(report)), output_(std::move(output)), untouchable_(std::move(untouchable)) {}
+                           RegisterInPassing* in_passing, QObject* parent)
+    : QObject(parent),
+      report_(std::move(report)),
+      output_(std::move(output)),
+      untouchable_(std::move(untouchable)),
+      in_passing_(in_passing) {}
 
 ReportWorker::~ReportWorker() { wait(); }
 
@@ -27,15 +30,13 @@ bool ReportWorker::running() const {
 ReportProgress ReportWorker::takeProgress() { return progress_.Take(); }
 
 void ReportWorker::run() {
-  XlsxWorkbookSink sink(output_);
-  sink.Protect(untouchable_);
   auto on_progress = [this](std::string_view status, int progress) {
     if (progress_.Post({QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())), progress})) {
       emit progressChanged();
     }
   };
-  ConversionRun run(report_, sink, on_progress);
-  Result<void> outcome = run.Run();
+  const ReportOutcome made = RunPreparedReport(report_, output_, untouchable_, on_progress, {}, in_passing_);
+  Result<void> outcome = made.ok ? Ok() : Result<void>(Error{made.status});
   {
     std::lock_guard lock(mutex_);
     outcome_ = std::move(outcome);

@@ -17,6 +17,8 @@
 
 namespace zorvel {
 
+class RegisterInPassing;
+
 struct ReportProgress {
   QString status;
   int progress = 0;
@@ -25,8 +27,9 @@ struct ReportProgress {
 class ReportWorker : public QObject {
   Q_OBJECT
  public:
+  // A workbook written hands its dump to `in_passing` (none: to no register).
   ReportWorker(PreparedReport report, std::filesystem::path output, ProtectedFiles untouchable = {},
-               QObject* parent = nullptr);
+               RegisterInPassing* in_passing = nullptr, QObject* parent = nullptr);
   ~ReportWorker() override;
 
   void start();
@@ -49,6 +52,7 @@ class ReportWorker : public QObject {
   PreparedReport report_;
   std::filesystem::path output_;
   ProtectedFiles untouchable_;
+  RegisterInPassing* in_passing_;
   CoalescedProgress<ReportProgress> progress_;
   mutable std::mutex mutex_;  // guards finished_ and outcome_
   bool finished_ = false;
