@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/compare_readings.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "json_output.h"
@@ -166,28 +167,20 @@ int RunCompare(Args args) {
   std::optional<DataLocations> locations = CommandLocations(o.program_folder, "compare");
   if (!locations) return 1;
 
-  std::vector<DumpLogs> logs;
-  for (const std::string& dump : o.dumps) {
-    Result<DumpLogs> read = ReadDumpLogsOfFile(dump, *locations, o.separator);
-    if (!read) {
-      std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(dump).c_str(),
-                   Printable(UnreadLogsText(read.error().message, "Дампы не сравнены.")).c_str());
-      return 1;
-    }
-    logs.push_back(std::move(*read));
+  const CompareOutcome outcome = CompareReadings({o.dumps[0], o.dumps[1], true}, *locations, o.separator);
+  if (!outcome.compared) {
+    std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(outcome.failure.dump.string()).c_str(),
+                 Printable(UnreadLogsText(outcome.failure.message, "Дампы не сравнены.")).c_str());
+    return 1;
   }
-  // The older reading is the base whichever order the dumps were named in:
-  // the other way round, the past would be listed as new.
-  const bool swapped = ReadLater(logs[0].passport, logs[1].passport);
-  if (swapped) {
-    std::swap(logs[0], logs[1]);
-    std::swap(o.dumps[0], o.dumps[1]);
-  }
-  const DumpComparison comparison = CompareDumps(logs[0], logs[1]);
+  const ComparedReadings& compared = *outcome.compared;
+  const bool swapped = compared.swapped;
+  if (swapped) std::swap(o.dumps[0], o.dumps[1]);
+  const DumpComparison& comparison = compared.comparison;
   if (o.json) {
     PrintJson(o, swapped, comparison);
   } else {
-    PrintPlain(o, swapped, logs[0], logs[1], comparison);
+    PrintPlain(o, swapped, compared.earlier, compared.later, comparison);
   }
   std::fflush(stdout);
   return 0;

@@ -1,8 +1,6 @@
 #include "gui/compare/comparison_worker.h"
 
-#include "base/local_time.h"
-#include "logs/dump_logs.h"
-#include "logs/previous_dump.h"
+#include "app/compare_readings.h"
 
 namespace zorvel {
 
@@ -32,19 +30,9 @@ void ComparisonWorker::wait() {
 }
 
 Result<DumpComparison> ComparisonWorker::run() {
-  const StopToken stop(&stop_);
-  if (old_dump_.empty()) {
-    std::optional<std::filesystem::path> previous = FindPreviousDump(new_dump_, new_dump_.parent_path(), Now(), stop);
-    if (!previous) {
-      return Error{"В папке нет более раннего файла этого регистратора. Выберите файл для сравнения."};
-    }
-    old_dump_ = *previous;
-  }
-  Result<DumpLogs> old_logs = ReadDumpLogsOfFile(old_dump_, locations_, decimal_separator_, {}, stop);
-  if (!old_logs) return old_logs.error();
-  Result<DumpLogs> new_logs = ReadDumpLogsOfFile(new_dump_, locations_, decimal_separator_, {}, stop);
-  if (!new_logs) return new_logs.error();
-  return CompareDumps(*old_logs, *new_logs);
+  CompareOutcome outcome = CompareReadings({old_dump_, new_dump_}, locations_, decimal_separator_, StopToken(&stop_));
+  if (!outcome.compared) return Error{outcome.failure.message};
+  return std::move(outcome.compared->comparison);
 }
 
 }  // namespace zorvel
