@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/export_stored_dump.h"
 #include "base/file_io.h"
 #include "base/output_target.h"
 #include "interrupts.h"
@@ -29,30 +30,27 @@ int RunRegisterExport(const RegisterOptions& options, const std::string& name, c
   if (!target) return kRegisterFailed;
   std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "export");
   if (!reg) return kRegisterFailed;
-  Result<std::optional<RegisterEntry>> found = reg->Find(name);
-  if (!found) {
-    std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(found.error().message).c_str());
-    return kRegisterFailed;
-  }
-  if (!found->has_value()) {
-    std::fprintf(stderr, "zorvel-cli register export: в реестре %s нет посещения или дампа \"%s\"\n",
-                 Printable(reg->name()).c_str(), Printable(name).c_str());
-    return kRegisterPartly;
-  }
-  const RegisterEntry& entry = **found;
-  Result<std::string> bytes = StoredDumpBytes(entry);
-  if (!bytes) {
-    std::fprintf(stderr, "zorvel-cli register export: %s: %s\n", entry.digest.c_str(),
-                 Printable(bytes.error().message).c_str());
-    return kRegisterFailed;
-  }
-  ProtectedFiles untouchable = ProgramFilesOfThisProcess();
-  if (!IsConnectionString(*target)) untouchable.Add(*target, "файл реестра");
-  Result<void> written = untouchable.Check(output);
-  if (written) written = WriteFileAtomically(output, *bytes);
-  if (!written) {
-    std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(written.error().message).c_str());
-    return kRegisterNotWritten;
+  const ExportOutcome exported = ExportStoredDump(*reg, name, output, ProgramFilesOfThisProcess(), *target);
+  const RegisterEntry& entry = exported.entry;
+  switch (exported.end) {
+    case ExportEnd::kWritten:
+      break;
+    case ExportEnd::kNotFound:
+      std::fprintf(stderr, "zorvel-cli register export: в реестре %s нет посещения или дампа \"%s\"\n",
+                   Printable(reg->name()).c_str(), Printable(name).c_str());
+      return kRegisterPartly;
+    case ExportEnd::kFailed:
+      // A stored dump that did not unpack is named by its digest.
+      if (entry.digest.empty()) {
+        std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(exported.message).c_str());
+      } else {
+        std::fprintf(stderr, "zorvel-cli register export: %s: %s\n", entry.digest.c_str(),
+                     Printable(exported.message).c_str());
+      }
+      return kRegisterFailed;
+    case ExportEnd::kNotWritten:
+      std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(exported.message).c_str());
+      return kRegisterNotWritten;
   }
   if (options.json) {
     std::fputs(

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/export_stored_dump.h"
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
@@ -374,21 +375,17 @@ void RegisterController::saveChosenAs() {
       frame_.frameWidget(), QString::fromUtf8("Сохранить дамп из реестра"), QString::fromStdString(proposed.string()));
   if (chosen_path.isEmpty()) return;
   const fs::path output = chosen_path.toStdString();
-  ProtectedFiles untouchable = ProgramFiles(locations_);
-  if (const std::string place = target(); !IsConnectionString(place)) untouchable.Add(place, "файл реестра");
   const std::string digest = entry.digest;
   frame_.showStatus(QString::fromUtf8("Запись дампа из реестра…"));
   ask<fs::path>(
       RegisterAccess::kExisting,
-      [digest, output, untouchable](DumpRegister& reg) -> Result<fs::path> {
-        Result<std::optional<RegisterEntry>> found = reg.Find(digest);
-        if (!found) return found.error();
-        if (!found->has_value())
+      [digest, output, program_files = ProgramFiles(locations_),
+       place = target()](DumpRegister& reg) -> Result<fs::path> {
+        const ExportOutcome exported = ExportStoredDump(reg, digest, output, program_files, place);
+        if (exported.end == ExportEnd::kNotFound) {
           return Error{"Дамп " + digest.substr(0, 12) + "… больше не найден в реестре " + reg.name()};
-        Result<std::string> bytes = StoredDumpBytes(**found);
-        if (!bytes) return bytes.error();
-        if (Result<void> allowed = untouchable.Check(output); !allowed) return allowed.error();
-        if (Result<void> written = WriteFileAtomically(output, *bytes); !written) return written.error();
+        }
+        if (exported.end != ExportEnd::kWritten) return Error{exported.message};
         return output;
       },
       [this](Result<fs::path> written) {

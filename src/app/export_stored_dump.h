@@ -1,0 +1,31 @@
+#pragma once
+// A dump kept in the register written out as a file again: the window's
+// "Сохранить как…" of a reading and `zorvel-cli register export`.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/output_target.h"
+#include "register/dump_register.h"
+
+namespace zorvel {
+
+enum class ExportEnd {
+  kWritten,
+  kNotFound,    // no dump has that visit number or digest
+  kFailed,      // the register failed, or its stored bytes did not unpack
+  kNotWritten,  // the output was refused or could not be written
+};
+
+struct ExportOutcome {
+  ExportEnd end = ExportEnd::kFailed;
+  RegisterEntry entry;  // what was found, without its bytes
+  std::string message;  // what failed, naming the file; empty otherwise
+};
+
+// `program_files`: what no output may replace; the register's own file (for
+// an SQLite `register_target`) is added to them.
+ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_digest, const std::filesystem::path& output,
+                               ProtectedFiles program_files, std::string_view register_target);
+
+}  // namespace zorvel
