@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Cross-builds ZORVEL for 64-bit Windows on Debian 12: installs the MinGW-w64
+# cross compiler and Wine, builds the dependencies from their Debian source
+# packages into a content-keyed cache (ZORVEL_WINDOWS_CACHE, by default
+# ~/.cache/zorvel-windows; a second run takes them from there), then builds
+# the core and zorvel-cli into build-windows/ and gathers the portable program
+# folder build-windows/program/ (executables, the DLLs they load, version map,
+# layout files, templates). Arguments go to the configure step.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows
+jobs=${ZORVEL_WINDOWS_JOBS:-4}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+deps_dir=$root/scripts/windows/deps
+cache_dir=${ZORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvel-windows}
+started=$SECONDS
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+TOOLS=(
+  # the cross compiler (POSIX threads), its tools and zlib, Wine to run the results
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
+  # building the dependencies: apt-get source, CMake, make, perl (OpenSSL),
+  # tclsh (the SQLite amalgamation), a native compiler for their build tools
+  dpkg-dev cmake ninja-build make perl tcl build-essential pkg-config xz-utils bzip2
+  # header-only libraries and GoogleTest's sources, taken from Debian's -dev packages
+  libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+)
+INSTALLED=" $({ dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${TOOLS[@]}" 2>/dev/null || true; } |
+  sed -n 's/^installed //p' | tr '\n' ' ')"
+MISSING=()
+for package in "${TOOLS[@]}"; do
+  if [[ "$INSTALLED" != *" $package "* ]]; then MISSING+=("$package"); fi
+done
+if [ ${#MISSING[@]} -gt 0 ]; then
+  echo "Установка: ${MISSING[*]}" >&2
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${MISSING[@]}"
+fi
+$SUDO bash scripts/windows/deb_src.sh
+
+echo "Зависимости для Windows (кэш $cache_dir):"
+mkdir -p "$cache_dir"
+source scripts/windows/dependency_cache.sh
+DEPENDENCIES=(pugixml libdeflate libzip libzstd sqlite3 openssl libpq libxlsxwriter googletest cli11 nlohmann-json)
+for dep in "${DEPENDENCIES[@]}"; do build_dependency "$dep"; done
+
+# One folder with every dependency, for the toolchain file and Wine; links
+# into the cache, made anew each run so that an old key leaves nothing behind.
+sysroot=$build/sysroot
+rm -rf "$sysroot"
+mkdir -p "$sysroot"
+for dep in "${DEPENDENCIES[@]}"; do cp -rs "${dep_prefix[$dep]}/." "$sysroot/"; done
+echo "Зависимости: $((SECONDS - started)) с"
+
+export ZORVEL_WINDOWS_SYSROOT=$sysroot
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVEL_WINDOWS_SYSROOT="$sysroot" \
+  -DZORVEL_GUI=OFF -DZORVEL_BENCH=OFF "$@" >/dev/null
+cmake --build "$build" -j "$jobs"
+bash scripts/windows/gather_dlls.sh "$build/program" "$sysroot/bin"
+echo "Сборка для Windows: $((SECONDS - started)) с; программа в $build/program"
