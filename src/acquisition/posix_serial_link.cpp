@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,14 @@ namespace zorvel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kTraceCategory = "serial";
+
+std::string LineText(const LineSettings& line) {
+  const char parity = line.parity == Parity::kEven ? 'E' : line.parity == Parity::kOdd ? 'O' : 'N';
+  return std::to_string(line.baud) + " " + std::to_string(line.data_bits) + parity + std::to_string(line.stop_bits) +
+         ", DTR " + (line.dtr ? "вкл" : "выкл") + ", RTS " + (line.rts ? "вкл" : "выкл");
+}
 
 speed_t SpeedConstant(int baud) {
   switch (baud) {
@@ -44,7 +53,8 @@ int RemainingMs(Clock::time_point deadline) {
 
 class PosixSerialLink final : public SerialLink {
  public:
-  PosixSerialLink(int fd, TtyControl control) : fd_(fd), control_(std::move(control)) {}
+  PosixSerialLink(int fd, TtyControl control, std::string device, TraceSink& trace)
+      : fd_(fd), control_(std::move(control)), device_(std::move(device)), trace_(trace) {}
   ~PosixSerialLink() override { Close(); }
 
   void SaveOwnSettings() override {
@@ -53,7 +63,11 @@ class PosixSerialLink final : public SerialLink {
   }
 
   void RestoreOwnSettings() override {
-    if (have_saved_settings_) SetAttributes(saved_settings_);
+    TraceVerbose(trace_, kTraceCategory, [&] { return device_ + ": прежние настройки порта возвращены"; });
+    if (have_saved_settings_ && SetAttributes(saved_settings_) != 0) {
+      const int err = errno;
+      Trace(trace_, kTraceCategory, device_ + ": прежние настройки не приняты: " + SystemErrorText(err));
+    }
     if (have_saved_modem_) {
       int on = saved_modem_ & (TIOCM_DTR | TIOCM_RTS);
       int off = ~saved_modem_ & (TIOCM_DTR | TIOCM_RTS);
@@ -90,7 +104,12 @@ class PosixSerialLink final : public SerialLink {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     ::cfsetspeed(&t, SpeedConstant(line.baud));
-    SetAttributes(t);
+    if (SetAttributes(t) != 0) {
+      const int err = errno;
+      Trace(trace_, kTraceCategory, device_ + ": линия " + LineText(line) + " не принята: " + SystemErrorText(err));
+    } else {
+      TraceVerbose(trace_, kTraceCategory, [&] { return device_ + ": линия " + LineText(line); });
+    }
 
     int on = (line.dtr ? TIOCM_DTR : 0) | (line.rts ? TIOCM_RTS : 0);
     int off = (line.dtr ? 0 : TIOCM_DTR) | (line.rts ? 0 : TIOCM_RTS);
@@ -99,7 +118,13 @@ class PosixSerialLink final : public SerialLink {
     if (off) ModemControl(TIOCMBIC, &off);
   }
 
-  void SetTimeouts(const LinkTimeouts& timeouts) override { timeouts_ = timeouts; }
+  void SetTimeouts(const LinkTimeouts& timeouts) override {
+    timeouts_ = timeouts;
+    TraceVerbose(trace_, kTraceCategory, [&] {
+      return device_ + ": ожидание байта " + std::to_string(timeouts.read.count()) + " мс, записи " +
+             std::to_string(timeouts.write.count()) + " мс";
+    });
+  }
 
   // Input and output here are synchronous, so no transfer is ever pending
   // when this is called; and queued data must stay, as the protocol drains it.
@@ -115,14 +140,16 @@ class PosixSerialLink final : public SerialLink {
       int r = ::poll(&p, 1, RemainingMs(deadline));
       if (r < 0) {
         if (errno == EINTR && RemainingMs(deadline) > 0) continue;
-        return 0;
+        return Gone("ожидание данных: " + SystemErrorText(errno));
       }
       if (r == 0) return 0;
-      if (!(p.revents & POLLIN)) return 0;  // POLLHUP or POLLERR alone: the line is gone
+      if (!(p.revents & POLLIN)) return Gone("линия оборвана");  // POLLHUP or POLLERR alone
       ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n > 0) return static_cast<std::size_t>(n);
-      if (n == 0) return 0;                                                     // readable yet empty: hung up
-      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;  // EIO after a hang-up
+      if (n == 0) return Gone("линия оборвана");  // readable yet empty: hung up
+      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+        return Gone("чтение: " + SystemErrorText(errno));  // EIO after a hang-up
+      }
     }
   }
 
@@ -133,12 +160,12 @@ class PosixSerialLink final : public SerialLink {
       ssize_t n = ::write(fd_, &byte, 1);
       if (n == 1) return true;
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return NotSent(byte, SystemErrorText(errno));
       pollfd p{fd_, POLLOUT, 0};
       int r = ::poll(&p, 1, RemainingMs(deadline));
-      if (r == 0) return false;
-      if (r < 0 && errno != EINTR) return false;
-      if (r < 0 && RemainingMs(deadline) == 0) return false;
+      if (r == 0) return NotSent(byte, "не ушел за " + std::to_string(timeouts_.write.count()) + " мс");
+      if (r < 0 && errno != EINTR) return NotSent(byte, SystemErrorText(errno));
+      if (r < 0 && RemainingMs(deadline) == 0) return NotSent(byte, "прерван");
     }
   }
 
@@ -150,6 +177,19 @@ class PosixSerialLink final : public SerialLink {
   }
 
  private:
+  // A line that is gone is said once; every read after it fails the same way.
+  std::size_t Gone(const std::string& why) {
+    if (!gone_told_) Trace(trace_, kTraceCategory, device_ + ": " + why);
+    gone_told_ = true;
+    return 0;
+  }
+  bool NotSent(std::uint8_t byte, const std::string& why) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    Trace(trace_, kTraceCategory, device_ + ": байт " + hex + " не отправлен: " + why);
+    return false;
+  }
+
   int SetAttributes(const termios& t) {
     return control_.set_attributes ? control_.set_attributes(fd_, t) : ::tcsetattr(fd_, TCSANOW, &t);
   }
@@ -159,6 +199,9 @@ class PosixSerialLink final : public SerialLink {
 
   int fd_;
   TtyControl control_;
+  std::string device_;
+  TraceSink& trace_;
+  bool gone_told_ = false;
   LinkTimeouts timeouts_;
   termios saved_settings_{};
   bool have_saved_settings_ = false;
@@ -184,7 +227,8 @@ std::string NoAccessHint(const std::string& device) {
   return text + ": нет прав на чтение и запись.";
 }
 
-PosixPortOpener::PosixPortOpener(TtyControl control) : control_(std::move(control)) {}
+PosixPortOpener::PosixPortOpener(TtyControl control, TraceSink* trace)
+    : control_(std::move(control)), trace_(trace ? *trace : ProcessTrace()) {}
 
 OpenedLink PosixPortOpener::Open(const std::string& device) {
   // O_NONBLOCK: a port whose carrier line is low would otherwise block the open.
@@ -224,7 +268,7 @@ OpenedLink PosixPortOpener::Open(const std::string& device) {
     return {nullptr, OpenFailure::kBusy, "Порт " + Quoted(device) + " занят другой программой"};
   }
   ::ioctl(fd, TIOCEXCL);
-  return {std::make_unique<PosixSerialLink>(fd, control_), OpenFailure::kNone, {}};
+  return {std::make_unique<PosixSerialLink>(fd, control_, device, trace_), OpenFailure::kNone, {}};
 }
 
 }  // namespace zorvel

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "acquisition/serial_link.h"
+#include "base/trace_log.h"
 
 namespace zorvel {
 
@@ -22,13 +23,17 @@ struct TtyControl {
   std::function<int(int fd, unsigned long request, int* bits)> modem_control;
 };
 
+// What the system refused, which the link otherwise passes over in silence
+// (line settings not taken, a hang-up, a write that did not leave), goes to
+// `trace`; the process's trace when it is null.
 class PosixPortOpener final : public SerialPortOpener {
  public:
-  explicit PosixPortOpener(TtyControl control = {});
+  explicit PosixPortOpener(TtyControl control = {}, TraceSink* trace = nullptr);
   OpenedLink Open(const std::string& device) override;
 
  private:
   TtyControl control_;
+  TraceSink& trace_;
 };
 
 // What to tell a user who may not open `device`: the device and the group that

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <thread>
 
@@ -18,7 +19,36 @@ namespace {
 // so the progress never skips a value, and large enough to keep system calls few.
 constexpr std::size_t kTransferChunk = 1024;
 
+constexpr std::string_view kTraceCategory = "reader";
+
+using Clock = std::chrono::steady_clock;
+
 int Percent(std::size_t position, std::size_t total) { return static_cast<int>(position * 100 / total); }
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+std::string Ms(Clock::duration duration) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()) + " мс";
+}
+
+const char* OpenFailureName(OpenFailure failure) {
+  switch (failure) {
+    case OpenFailure::kAbsent:
+      return "нет такого устройства";
+    case OpenFailure::kBusy:
+      return "занят";
+    case OpenFailure::kNoAccess:
+      return "нет доступа";
+    case OpenFailure::kOther:
+    case OpenFailure::kNone:
+      break;
+  }
+  return "ошибка";
+}
 
 }  // namespace
 
@@ -27,7 +57,9 @@ std::string SearchStatus(const std::string& device) { return "Поиск ПКД-
 std::string DrainStatus(const std::string& device) { return "Ожидание окончания передачи ПКД-8 (" + device + ")..."; }
 
 ReaderSession::ReaderSession(ReadingOptions options, ReportFn report)
-    : options_(std::move(options)), report_fn_(std::move(report)) {}
+    : options_(std::move(options)),
+      trace_(options_.trace ? *options_.trace : ProcessTrace()),
+      report_fn_(std::move(report)) {}
 
 bool ReaderSession::StopRequested() const { return options_.stop && options_.stop->load(std::memory_order_relaxed); }
 
@@ -48,6 +80,12 @@ void ReaderSession::Report() {
 }
 
 ReadingEnd ReaderSession::Final(ReadingEnd end, std::string text) {
+  const std::string line = "итог: " + text;
+  if (end == ReadingEnd::kCompleted || end == ReadingEnd::kStopped) {
+    Trace(trace_, kTraceCategory, line);
+  } else {
+    TraceError(trace_, kTraceCategory, line);
+  }
   state_.status_text = std::move(text);
   state_.progress = 0;
   if (end != ReadingEnd::kCompleted) state_.release_controls = true;
@@ -78,6 +116,11 @@ bool ReaderSession::DrainLeftovers(SerialLink& port, const std::string& device, 
     Report();
   };
   const DrainOutcome drained = DrainLine(port, {options_.timing.drain_quiet, options_.timing.drain_limit}, callbacks);
+  if (drained.bytes > 0) {
+    Trace(trace_, kTraceCategory,
+          device + ": до запроса с линии снято " + std::to_string(drained.bytes) + " байт прежней передачи" +
+              (drained.end == DrainEnd::kStillSending ? ", линия так и не замолчала" : ""));
+  }
   if (drained.end == DrainEnd::kStopped) return false;
   if (drained.end == DrainEnd::kStillSending) {
     port_hints.push_back("Порт " + Quoted(device) + " передает данные без остановки");
@@ -88,14 +131,24 @@ bool ReaderSession::DrainLeftovers(SerialLink& port, const std::string& device, 
 bool ReaderSession::Probe(SerialLink& port, const std::string& device, std::vector<std::string>& port_hints) {
   port.Purge();
   if (!DrainLeftovers(port, device, port_hints)) return false;
-  port.WriteByte(kPresenceProbe);
+  const bool sent = port.WriteByte(kPresenceProbe);
+  const auto asked = Clock::now();
   std::uint8_t reply = 0;
-  return port.Read(std::span<std::uint8_t>(&reply, 1)) == 1 && reply == kPresenceReply;
+  const bool answered = port.Read(std::span<std::uint8_t>(&reply, 1)) == 1;
+  const std::string probe = device + ": запрос присутствия " + Hex(kPresenceProbe, 2) + (sent ? "" : " не отправлен");
+  if (!answered) {
+    Trace(trace_, kTraceCategory, probe + ", ответа нет за " + Ms(Clock::now() - asked));
+  } else {
+    Trace(trace_, kTraceCategory,
+          probe + ", ответ " + Hex(reply, 2) + " через " + Ms(Clock::now() - asked) +
+              (reply == kPresenceReply ? ": это ПКД-8" : ": не ПКД-8"));
+  }
+  return answered && reply == kPresenceReply;
 }
 
 std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& port_hints) {
   SerialPortOpener* opener = options_.opener;
-  PosixPortOpener system_ports;
+  PosixPortOpener system_ports({}, &trace_);
   if (!opener) opener = &system_ports;
 
   for (std::size_t n = 0; n < options_.ports.size(); ++n) {
@@ -108,6 +161,8 @@ std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& 
     state_.tried_ports.push_back(device);
     OpenedLink opened = opener->Open(device);
     if (!opened.link) {
+      Trace(trace_, kTraceCategory,
+            device + ": не открыт (" + OpenFailureName(opened.failure) + "): " + opened.message);
       if (opened.failure == OpenFailure::kNoAccess) state_.access_denied = true;
       // A port we may not open, or that another program holds, might be the
       // reader; say so instead of leaving the user with a bare "not connected".
@@ -118,6 +173,7 @@ std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& 
       continue;
     }
     SerialLink& port = *opened.link;
+    TraceVerbose(trace_, kTraceCategory, [&] { return device + ": открыт"; });
     port.SaveOwnSettings();
     port.ApplyLine(kReaderLine);
     port.SetTimeouts({options_.timing.search_read, options_.timing.write});
@@ -139,16 +195,33 @@ std::size_t ReaderSession::Transfer(SerialLink& port) {
     stopped_ = true;
     return 0;
   }
-  port.WriteByte(kImageRequest);
+  const bool sent = port.WriteByte(kImageRequest);
+  Trace(trace_, kTraceCategory,
+        state_.reader_port + ": запрос образа " + Hex(kImageRequest, 2) + (sent ? " отправлен" : " не отправлен"));
   state_.status_text = kStatusLoading;
 
   const std::size_t total = image_.size();
   std::size_t count = 0;
   bool loading_shown = false;
+  const auto requested = Clock::now();
+  auto last_bytes = requested;
+  Clock::duration first_byte{}, longest_gap{};
+  // Sizes and times only: the bytes are the recorder's memory, passport and all.
+  auto traced = [&](std::size_t received, const char* how) {
+    const auto now = Clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(last_bytes - requested).count();
+    const long long rate = ms > 0 ? static_cast<long long>(received) * 1000 / ms : 0;
+    Trace(trace_, kTraceCategory,
+          "передача " + std::string(how) + ": принято " + std::to_string(received) + " байт из " +
+              std::to_string(total) + " за " + Ms(last_bytes - requested) + " (" + std::to_string(rate) +
+              " байт/с), первый байт через " + Ms(first_byte) + ", самая долгая пауза " + Ms(longest_gap) +
+              ", тишина в конце " + Ms(now - last_bytes));
+    return received;
+  };
   for (;;) {
     if (StopRequested()) {
       stopped_ = true;
-      return count;
+      return traced(count, "прервана");
     }
     if (count == total) {
       // Anything beyond the image makes the transfer wrong; no need to wait for
@@ -157,12 +230,22 @@ std::size_t ReaderSession::Transfer(SerialLink& port) {
       if (port.Read(std::span<std::uint8_t>(&extra, 1)) == 0) {
         state_.progress = Percent(count, total);
         Report();
-        return count;
+        return traced(count, "окончена");
       }
-      return count + 1;
+      return traced(count + 1, "окончена, после образа пришли лишние байты");
     }
     std::size_t want = std::min(kTransferChunk, total - count);
     std::size_t got = port.Read(std::span<std::uint8_t>(image_.data() + count, want));
+    if (got > 0) {
+      const auto now = Clock::now();
+      if (count == 0) first_byte = now - requested;
+      longest_gap = std::max(longest_gap, now - last_bytes);
+      TraceVerbose(trace_, kTraceCategory, [&] {
+        return "блок: " + std::to_string(got) + " байт с позиции " + std::to_string(count) + " через " +
+               Ms(now - last_bytes);
+      });
+      last_bytes = now;
+    }
     // The position of the last read decides the bar: the byte just read, or the
     // one that did not come.
     int percent = got ? Percent(count + got - 1, total) : Percent(count, total);
@@ -174,7 +257,7 @@ std::size_t ReaderSession::Transfer(SerialLink& port) {
       loading_shown = true;
       Report();
     }
-    if (got == 0) return count;
+    if (got == 0) return traced(count, count ? "окончена" : "не началась");
   }
 }
 
@@ -199,7 +282,11 @@ bool ReaderSession::ChecksumCorrect() {
     }
     sum += ByteSum(std::span<const std::uint8_t>(image_).subspan(begin, end - begin));
   }
-  return sum == StoredTransferChecksum(image_);
+  const std::uint32_t stored = StoredTransferChecksum(image_);
+  Trace(trace_, kTraceCategory,
+        "контрольная сумма: в образе " + Hex(stored, 8) + ", подсчитана " + Hex(sum, 8) +
+            (sum == stored ? ", совпадает" : ", не совпадает"));
+  return sum == stored;
 }
 
 namespace {
@@ -219,6 +306,12 @@ ReadingEnd ReaderSession::Run() {
   image_.assign(kDumpImageSize, 0);
   state_ = {};
   stopped_ = false;
+  const auto started = Clock::now();
+  {
+    std::string ports;
+    for (const std::string& device : options_.ports) ports += (ports.empty() ? "" : ", ") + device;
+    Trace(trace_, kTraceCategory, "чтение: порты по порядку (" + std::to_string(options_.ports.size()) + "): " + ports);
+  }
 
   std::vector<std::string> port_hints;
   std::unique_ptr<SerialLink> port = FindReader(port_hints);
@@ -232,6 +325,7 @@ ReadingEnd ReaderSession::Run() {
     return Final(ReadingEnd::kNoReader, text);
   }
 
+  Trace(trace_, kTraceCategory, "ПКД-8 найден на " + state_.reader_port + " за " + Ms(Clock::now() - started));
   std::size_t count = Transfer(*port);
   if (stopped_) return Stopped(port.get());
   // The reader's port keeps the reader's line: it is closed without restoring.
@@ -258,6 +352,8 @@ ReadingEnd ReaderSession::Run() {
     return Final(ReadingEnd::kCannotStore, CannotStoreText(writer.error_number()) + " " + stored.error().message);
   }
   ClearUnsavedMark(folder);
+  Trace(trace_, kTraceCategory,
+        "образ записан в " + Quoted(WorkingCopyPath(folder)) + ", чтение заняло " + Ms(Clock::now() - started));
   state_.image_stored = true;
   std::string text = checksum_correct ? kStatusCompleted : kStatusChecksumFailed;
   if (*kept) {

@@ -13,6 +13,7 @@
 #include "acquisition/reader_protocol.h"
 #include "acquisition/reading_report.h"
 #include "acquisition/serial_link.h"
+#include "base/trace_log.h"
 #include "dump/dump_format.h"
 
 namespace zorvel {
@@ -30,6 +31,9 @@ struct ReadingOptions {
   // Set from any thread (or a signal handler) to stop the reading; it is
   // looked at between bytes and during the waits. May be null.
   const std::atomic<bool>* stop = nullptr;
+  // Where the exchange is traced: ports tried, replies, sizes, timings and
+  // the checksum, never a byte of the image. Null: the process's trace.
+  TraceSink* trace = nullptr;
 };
 
 class ReaderSession {
@@ -68,6 +72,7 @@ class ReaderSession {
   ReadingEnd Final(ReadingEnd end, std::string text);
 
   ReadingOptions options_;
+  TraceSink& trace_;
   ReportFn report_fn_;
   DumpImage image_;
   ReadingReport state_;

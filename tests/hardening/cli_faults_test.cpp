@@ -461,6 +461,40 @@ const Row kOutput[] = {
      5,
      {"Не удалось создать папку рабочей копии \"{}/file/zorvel\": часть пути не является папкой"},
      nullptr},
+    // The trace is the program's own business: one that cannot be written is
+    // named once and the command ends as it would have.
+    {"UnwritableTraceIsNamedOnceAndTheCommandGoesOn",
+     [](const auto& f) -> std::vector<std::string> {
+       std::filesystem::create_directories(f / "state" / "zorvel" / "zorvel.log");
+       return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + (f / "state").string(),
+               InstalledCopy(f),     "read",           "--port",           (f / "no-port").string()};
+     },
+     3,
+     {"zorvel-cli: Журнал работы не ведется: не удалось открыть файл \"{}/state/zorvel/zorvel.log\""},
+     [](const auto& f) {
+       const std::string err = ReadWholeFile(f / "command-stderr.txt").bytes;
+       EXPECT_EQ(err.find("Журнал работы"), err.rfind("Журнал работы")) << err;
+     },
+     {"ПКД-8 не подключено"}},
+    {"VerboseAnywhereTracesTheDetailInTheStateFolder",
+     [](const auto& f) -> std::vector<std::string> {
+       return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f),
+               "--verbose",          "read",           "--port",           "/dev/ptmx",       "--verbose"};
+     },
+     3,
+     {},
+     [](const auto& f) {
+       const std::filesystem::path log = f / ".local" / "state" / "zorvel" / "zorvel.log";
+       const std::string text = ReadWholeFile(log).bytes;
+       EXPECT_THAT(text, HasSubstr("INFO start: ZORVEL "));
+       EXPECT_THAT(text, HasSubstr("DETAIL reader: /dev/ptmx: открыт"));
+       EXPECT_THAT(text, HasSubstr("INFO reader: /dev/ptmx: запрос присутствия 0x08, ответа нет"));
+       EXPECT_THAT(text, HasSubstr("ERROR reader: итог: ПКД-8 не подключено."));
+       struct stat st {};
+       ASSERT_EQ(::stat(log.c_str(), &st), 0);
+       EXPECT_EQ(st.st_mode & 0777, 0600u);
+     },
+     {"ПКД-8 не подключено"}},
     {"UnknownCommandDefused",
      [](const auto&) -> std::vector<std::string> { return {"\x1b[2Jx"}; },
      2,
