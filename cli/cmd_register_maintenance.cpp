@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/export_stored_dump.h"
-#include "base/file_io.h"
 #include "base/output_target.h"
 #include "interrupts.h"
 #include "json_output.h"

@@ -1,5 +1,6 @@
 #include "app/make_report.h"
 
+#include "base/trace_log.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
 
 namespace zorvel {
@@ -8,6 +9,7 @@ ReportOutcome RunPreparedReport(PreparedReport report, const std::filesystem::pa
                                 const ProtectedFiles& untouchable, const ProgressCallback& progress,
                                 const StopToken& stop, RegisterInPassing* in_passing) {
   if (Result<void> allowed = untouchable.Check(output); !allowed) {
+    TraceError("report", allowed.error().message);
     return {false, allowed.error().message + ". Отчет не создан."};
   }
   const std::filesystem::path source = report.source_path;
@@ -15,7 +17,12 @@ ReportOutcome RunPreparedReport(PreparedReport report, const std::filesystem::pa
   sink.Protect(untouchable);
   ConversionRun run(std::move(report), sink, progress, stop);
   const bool ok = run.Run().ok();
-  if (ok && in_passing) in_passing->Add({source});
+  if (ok) {
+    Trace("report", "отчет " + output.string() + " из " + source.string());
+    if (in_passing) in_passing->Add({source});
+  } else {
+    TraceError("report", "отчет " + output.string() + " из " + source.string() + " не создан: " + run.StatusText());
+  }
   return {ok, run.StatusText()};
 }
 
@@ -28,9 +35,15 @@ ReportOutcome MakeReportOfFile(const std::filesystem::path& dump, const DataLoca
   }
   // Passport and memory from one reading of the file.
   Result<ReportRequest> request = RequestForFile(dump, locations, decimal_separator);
-  if (!request) return {false, request.error().message};
+  if (!request) {
+    TraceError("report", request.error().message);
+    return {false, request.error().message};
+  }
   Result<PreparedReport> prepared = PrepareReport(*request);
-  if (!prepared) return {false, prepared.error().message};
+  if (!prepared) {
+    TraceError("report", dump.string() + ": " + prepared.error().message);
+    return {false, prepared.error().message};
+  }
   return RunPreparedReport(std::move(*prepared), output, untouchable, progress, stop, in_passing);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/trace_log.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
 #include "workspace/settings.h"
@@ -21,12 +22,14 @@ PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const 
   if (!opened) {
     outcome.problems.push_back("дамп не добавлен в реестр: " + opened.error().message);
     outcome.register_failed = true;
+    TraceError("register", outcome.problems.back());
     return outcome;
   }
   Result<ImportSummary> imported = ImportDumps(**opened, dumps, locations);
   if (!imported) {
     outcome.problems.push_back("дамп не добавлен в реестр: " + imported.error().message);
     outcome.register_failed = true;
+    TraceError("register", outcome.problems.back());
     return outcome;
   }
   outcome.added = imported->added;
@@ -34,6 +37,9 @@ PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const 
   for (const ImportRefusal& refusal : imported->refused) {
     outcome.problems.push_back("дамп не добавлен в реестр: " + refusal.reason);
   }
+  Trace("register", "в реестр " + (*opened)->name() + ": новых " + std::to_string(outcome.added) + ", уже были " +
+                        std::to_string(outcome.known) + ", не добавлено " + std::to_string(imported->refused.size()));
+  for (const std::string& problem : outcome.problems) TraceError("register", problem);
   return outcome;
 }
 

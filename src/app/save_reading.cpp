@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/trace_log.h"
 #include "dump/dump_file_name.h"
 #include "dump/rpk_file.h"
 
@@ -17,6 +18,7 @@ bool Exists(const fs::path& path) {
 }
 
 SaveOutcome Failed(std::string message) {
+  TraceError("save", message);
   SaveOutcome outcome;
   outcome.message = std::move(message);
   return outcome;
@@ -48,6 +50,7 @@ SaveOutcome SaveReading(const ReadingToSave& reading, const SaveQuestions& quest
   if (Result<void> written = WriteRpkFile(target, *image, reading.fields, reading.untouchable); !written) {
     return Failed(written.error().message);
   }
+  Trace("save", "дамп сохранен: " + target.string() + (reading.damaged ? " (ошибка контрольной суммы)" : ""));
   if (in_passing && !reading.damaged) in_passing->Add({target});
 
   SaveOutcome saved;

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "app/export_stored_dump.h"
-#include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
 #include "gui/coalesced_progress.h"

@@ -180,8 +180,10 @@ TEST_F(InstalledProgram, WithoutXdgVariablesTheUsersFoldersAreBelowHome) {
   EXPECT_TRUE(std::filesystem::is_regular_file(home_ / ".local/share/zorvel/register.sqlite"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home_)) {
     const std::string relative = entry.path().lexically_relative(home_).string();
-    // At most the working copy, in the default state folder, and the register.
+    // At most the working copy and the trace, in the default state folder,
+    // and the register.
     EXPECT_TRUE(std::string_view(".local/state/zorvel/default.tmp").starts_with(relative) ||
+                std::string_view(".local/state/zorvel/zorvel.log").starts_with(relative) ||
                 std::string_view(".local/share/zorvel/register.sqlite").starts_with(relative))
         << relative;
   }
