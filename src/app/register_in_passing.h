@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workspace/data_locations.h"
@@ -31,6 +32,17 @@ class RegisterInPassing {
  public:
   virtual ~RegisterInPassing() = default;
   virtual void Add(std::vector<std::filesystem::path> dumps) = 0;
+};
+
+// Holds what is handed in until the caller has said what it did, so that the
+// register's own words come after the work's.
+class HeldDumps final : public RegisterInPassing {
+ public:
+  void Add(std::vector<std::filesystem::path> dumps) override { held_.insert(held_.end(), dumps.begin(), dumps.end()); }
+  std::vector<std::filesystem::path> Take() { return std::exchange(held_, {}); }
+
+ private:
+  std::vector<std::filesystem::path> held_;
 };
 
 // Adds `dumps` now, on this thread, to the register of the settings in

@@ -129,7 +129,7 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
   }
   worker_.reset();
   end_shown_ = false;
-  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable, &in_passing_);
+  worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable);
   connect(
       worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
       Qt::QueuedConnection);
@@ -159,6 +159,8 @@ void ReportController::onEnded() {
   }
   const QString path = QString::fromStdString(worker_->output().string());
   onSaved(path, desktop_.openUrl(QUrl::fromLocalFile(path)));
+  // After the report's own words, so that what the register says follows them.
+  in_passing_.Add(worker_->takeReportedDumps());
 }
 
 void ReportController::onSaved(const QString& path, bool opened) {

@@ -5,12 +5,8 @@
 namespace zorvel {
 
 ReportWorker::ReportWorker(PreparedReport report, std::filesystem::path output, ProtectedFiles untouchable,
-                           RegisterInPassing* in_passing, QObject* parent)
-    : QObject(parent),
-      report_(std::move(report)),
-      output_(std::move(output)),
-      untouchable_(std::move(untouchable)),
-      in_passing_(in_passing) {}
+                           QObject* parent)
+    : QObject(parent), report_(std::move(report)), output_(std::move(output)), untouchable_(std::move(untouchable)) {}
 
 ReportWorker::~ReportWorker() { wait(); }
 
@@ -35,7 +31,7 @@ void ReportWorker::run() {
       emit progressChanged();
     }
   };
-  const ReportOutcome made = RunPreparedReport(report_, output_, untouchable_, on_progress, {}, in_passing_);
+  const ReportOutcome made = RunPreparedReport(report_, output_, untouchable_, on_progress, {}, &reported_);
   Result<void> outcome = made.ok ? Ok() : Result<void>(Error{made.status});
   {
     std::lock_guard lock(mutex_);

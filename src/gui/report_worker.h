@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "app/register_in_passing.h"
 #include "base/output_target.h"
 #include "base/result.h"
 #include "gui/coalesced_progress.h"
 #include "report/report_request.h"
 
 namespace zorvel {
-
-class RegisterInPassing;
 
 struct ReportProgress {
   QString status;
@@ -27,9 +27,8 @@ struct ReportProgress {
 class ReportWorker : public QObject {
   Q_OBJECT
  public:
-  // A workbook written hands its dump to `in_passing` (none: to no register).
   ReportWorker(PreparedReport report, std::filesystem::path output, ProtectedFiles untouchable = {},
-               RegisterInPassing* in_passing = nullptr, QObject* parent = nullptr);
+               QObject* parent = nullptr);
   ~ReportWorker() override;
 
   void start();
@@ -41,6 +40,8 @@ class ReportWorker : public QObject {
   ReportProgress takeProgress();
   // After `ended`: ok when the workbook was written, else the final status.
   const Result<void>& outcome() const { return outcome_; }
+  // After `ended`: the dump of a workbook written, for the register, once.
+  std::vector<std::filesystem::path> takeReportedDumps() { return reported_.Take(); }
 
  signals:
   void progressChanged();
@@ -52,7 +53,7 @@ class ReportWorker : public QObject {
   PreparedReport report_;
   std::filesystem::path output_;
   ProtectedFiles untouchable_;
-  RegisterInPassing* in_passing_;
+  HeldDumps reported_;
   CoalescedProgress<ReportProgress> progress_;
   mutable std::mutex mutex_;  // guards finished_ and outcome_
   bool finished_ = false;
