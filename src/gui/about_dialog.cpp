@@ -3,9 +3,12 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "base/linked_libraries.h"
+#include "base/trace_log.h"
 #include "base/version.h"
 
 namespace zorvel {
@@ -29,6 +32,17 @@ QString LicenceTable() {
   return html + QStringLiteral("</table>");
 }
 
+// The file support asks for, to be found and sent by the engineer: its path
+// to copy and its folder to open.
+QString TraceFileText() {
+  const std::filesystem::path file = ProcessTrace().path();
+  if (file.empty()) return QString::fromUtf8("Журнал работы не ведется.");
+  const QString path = QString::fromStdString(file.string());
+  const QString folder = QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())).toString();
+  return QString::fromUtf8("Журнал работы для службы поддержки: %1 (<a href=\"%2\">открыть папку</a>)")
+      .arg(path.toHtmlEscaped(), folder.toHtmlEscaped());
+}
+
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
@@ -48,6 +62,14 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
       this);
   licence->setWordWrap(true);
   column->addWidget(licence);
+
+  auto* trace = new QLabel(TraceFileText(), this);
+  trace->setObjectName("Label_TraceFile");
+  trace->setWordWrap(true);
+  trace->setTextFormat(Qt::RichText);
+  trace->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  trace->setOpenExternalLinks(true);
+  column->addWidget(trace);
 
   column->addWidget(new QLabel(QString::fromUtf8("Используемые библиотеки и их лицензии:"), this));
   auto* libraries = new QTextBrowser(this);

@@ -1,6 +1,6 @@
 #pragma once
-// "О программе": the program's name and version, its licence and the licences
-// of the libraries it is built on.
+// "О программе": the program's name and version, its licence, the trace file
+// to send to support and the licences of the libraries it is built on.
 #include <QDialog>
 
 namespace zorvel {

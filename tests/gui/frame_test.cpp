@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "base/linked_libraries.h"
+#include "base/trace_log.h"
 #include "base/version.h"
 #include "gui/qt_translations.h"
 #include "window_fixture.h"
@@ -216,6 +217,10 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
             QString::fromUtf8("Файлы|Краны|Сохранить дамп считывания как…|Добавить папку в реестр…|Настройки реестра…")
                 .split('|'));
 
+  TraceFileOptions trace_options;
+  trace_options.path = work() / "state" / kTraceFileName;
+  TraceFile trace(trace_options);
+  ScopedProcessTrace installed(trace);
   Action("Action_About")->trigger();
   auto* about = Find<QDialog>(w, "Form_About");
   ASSERT_NE(about, nullptr);
@@ -225,6 +230,8 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
     EXPECT_TRUE(text.contains(Q(std::string(library.licence)))) << library.name;
   }
   EXPECT_TRUE(Find<QLabel>(*about, "Label_Version")->text().contains(kVersionText));
+  EXPECT_TRUE(
+      Find<QLabel>(*about, "Label_TraceFile")->text().contains(Q((work() / "state" / kTraceFileName).string())));
   about->close();
 
   Action("Action_OpenReportsFolder")->trigger();
