@@ -1,8 +1,7 @@
 #include "base/cp1251.h"
 
+#include "base/cp1251_system_table.h"
 #include "base/utf8.h"
-
-#include <iconv.h>
 
 #include <array>
 #include <cstdint>
@@ -14,8 +13,8 @@
 namespace zorvel {
 namespace {
 
-// Built once from iconv so that glibc's CP1251 table is the authority, then used
-// as a plain table: no per-call iconv state, no locale dependence.
+// Built once from the system's table (base/cp1251_system_table.h), then used
+// as a plain table: no per-call conversion state, no locale dependence.
 struct Tables {
   std::array<char32_t, 256> to_unicode{};
   std::unordered_map<char32_t, unsigned char> from_unicode;
@@ -24,24 +23,11 @@ struct Tables {
 const Tables& GetTables() {
   static const Tables tables = [] {
     Tables t;
-    iconv_t cd = iconv_open("UTF-32LE", "CP1251");
     for (int b = 0; b < 256; ++b) {
-      char32_t cp = static_cast<char32_t>(b);
-      if (b >= 0x80 && cd != reinterpret_cast<iconv_t>(-1)) {
-        char in = static_cast<char>(b);
-        unsigned char out[4] = {};
-        char* in_ptr = &in;
-        char* out_ptr = reinterpret_cast<char*>(out);
-        size_t in_left = 1, out_left = 4;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1) && out_left == 0) {
-          cp = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
-        }
-      }
+      const char32_t cp = b >= 0x80 ? SystemCp1251Character(static_cast<unsigned char>(b)) : static_cast<char32_t>(b);
       t.to_unicode[static_cast<size_t>(b)] = cp;
       t.from_unicode.emplace(cp, static_cast<unsigned char>(b));
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     return t;
   }();
   return tables;

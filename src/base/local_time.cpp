@@ -1,5 +1,7 @@
 #include "base/local_time.h"
 
+#include "base/calendar_time.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -7,8 +9,7 @@ namespace zorvel {
 
 LocalDateTime Now() {
   std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
+  const std::tm tm = LocalCalendarTime(now);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

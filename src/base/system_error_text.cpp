@@ -22,8 +22,10 @@ std::string SystemErrorText(int error_number) {
       return "слишком длинное имя";
     case ENOSPC:
       return "нет места на диске";
+#ifdef EDQUOT  // systems without disk quotas have no number for it
     case EDQUOT:
       return "превышена дисковая квота";
+#endif
     case EFBIG:
       return "файл превышает допустимый размер";
     case EROFS:

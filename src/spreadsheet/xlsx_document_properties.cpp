@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/calendar_time.h"
 #include "base/version.h"
 #include "spreadsheet/xlsx_cell_fields.h"
 #include "spreadsheet/xlsx_xml_part.h"
@@ -60,8 +61,7 @@ Result<void> StampApplication(ZipPackage& package, const std::string& part) {
 
 std::string PropertiesTimestampNow() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = UtcCalendarTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
