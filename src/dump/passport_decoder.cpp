@@ -6,7 +6,8 @@
 namespace zorvel {
 
 PassportEntries DecodePassport(DeviceModel model, std::span<const std::uint8_t> file, const LocalDateTime& today) {
-  return MapOf(model).decode_passport(file, today);
+  const ModelDescriptor& row = MapOf(model);
+  return row.decode_passport(row, file, today);
 }
 
 PassportEntries ReadDumpTrailer(std::span<const std::uint8_t> file, DeviceModel model) {

@@ -72,7 +72,7 @@ Result<LaterVisit> SimulateLaterVisit(const DumpImage& earlier, const PassportFi
   LaterVisit visit;
   visit.dump.image = earlier;
   Bytes image(visit.dump.image);
-  const sim::ContinuedLogs logs = row->continue_logs({earlier, image, from, to, rng});
+  const sim::ContinuedLogs logs = row->continue_logs({*model, earlier, image, from, to, rng});
 
   // What the days added to the recorder's counters: load cycles, working
   // minutes and overloads.

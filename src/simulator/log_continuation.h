@@ -23,6 +23,7 @@ namespace zorvel::sim {
 // The later visit a model's logs are continued for: the earlier image, the
 // image being written (a copy of it), the moments of the two readings.
 struct LogContinuation {
+  DeviceModel model;  // the earlier dump's
   const DumpImage& earlier;
   Bytes image;
   Moment from;

@@ -1,9 +1,10 @@
-// ВИТ-5М: the three ring tables of its memory map, written fresh and
-// continued for a later visit.
+// The three ring tables of the ВИТ-5М map, written fresh and continued for a
+// later visit: of ВИТ-5М, or of any model whose row places that map elsewhere.
 #include <algorithm>
 #include <array>
 #include <bit>
 
+#include "dump/models/all_models.h"
 #include "dump/models/v5m.h"
 #include "simulator/crane_motion.h"
 #include "simulator/log_continuation.h"
@@ -38,12 +39,24 @@ Values<4> DailyTotal(Moment day, std::int64_t cycles, std::int64_t overloads, st
   return {day, cycles, overloads, work_dh};
 }
 
+// The tables where the model's row places them, in the order of
+// v5m::kCycleTables.
+struct Tables {
+  const CycleTable& load_cycles;
+  const CycleTable& overloads;
+  const CycleTable& daily_totals;
+};
+Tables TablesOf(DeviceModel model) {
+  const std::span<const CycleTable* const> tables = MapOf(model).cycle_tables;
+  return {*tables[0], *tables[1], *tables[2]};
+}
+
 void PutPointer(Bytes b, const CycleTable& table, std::size_t slot) {
   PutPointerPair(b, table.pointer_offset, table.pointer_width / 2, static_cast<std::int64_t>(table.SlotOffset(slot)));
 }
 
 void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const CycleTable& t = v5m::kLoadCycles;
+  const CycleTable& t = TablesOf(facts.model).load_cycles;
   const RingFill ring{static_cast<std::size_t>(rng.Range(t.slot_count / 3, 3 * t.slot_count)), t.slot_count};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 5 * kMinute, 40 * kMinute);
   Damage damage(rng);
@@ -58,7 +71,7 @@ void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {
 }
 
 void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const CycleTable& t = v5m::kOverloads;
+  const CycleTable& t = TablesOf(facts.model).overloads;
   const RingFill ring{static_cast<std::size_t>(rng.Range(40, 2 * t.slot_count)), t.slot_count};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 2 * kHour, 30 * kHour);
   // Operating hours at the first surviving overload, then growing with time.
@@ -78,7 +91,7 @@ void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
 }
 
 void WriteDailyTotals(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const CycleTable& t = v5m::kDailyTotals;
+  const CycleTable& t = TablesOf(facts.model).daily_totals;
   const auto days = static_cast<std::size_t>(rng.Range(30, static_cast<std::int64_t>(t.slot_count)));
   const Moment today = ToMoment(facts.reading) / kDay * kDay;
   Moment day = today - static_cast<Moment>(days) * kDay * 8 / 5;  // a day off now and then
@@ -96,8 +109,7 @@ void WriteDailyTotals(const RecorderFacts& facts, Prng& rng, Bytes b) {
 
 // The operating hours (0.1 h) of the newest valid overload record, from which
 // the new ones go on.
-std::int64_t LastOperatingHours(const DumpImage& earlier) {
-  const CycleTable& table = v5m::kOverloads;
+std::int64_t LastOperatingHours(const DumpImage& earlier, const CycleTable& table) {
   const std::optional<std::size_t> next = NextRingSlot(earlier, table);
   for (std::size_t back = 1; back <= table.slot_count; ++back) {
     const std::size_t slot = (next.value_or(0) + table.slot_count - back) % table.slot_count;
@@ -120,13 +132,14 @@ void WriteLogsV5M(const RecorderFacts& facts, Prng& rng, Bytes image) {
 ContinuedLogs ContinueLogsV5M(const LogContinuation& visit) {
   Prng& rng = visit.rng;
   // The crane's capacity from the largest load the recorder has seen.
-  float heaviest_t = StoredMaxLoadT(visit, DeviceModel::kV5M);
+  float heaviest_t = StoredMaxLoadT(visit, visit.model);
   const int capacity_ct = static_cast<int>(heaviest_t * 100 / 1.15f);
 
-  RingWriter cycles(visit, v5m::kLoadCycles);
-  RingWriter overloads(visit, v5m::kOverloads);
-  RingWriter totals(visit, v5m::kDailyTotals);
-  std::int64_t hours_dh = LastOperatingHours(visit.earlier);
+  const Tables tables = TablesOf(visit.model);
+  RingWriter cycles(visit, tables.load_cycles);
+  RingWriter overloads(visit, tables.overloads);
+  RingWriter totals(visit, tables.daily_totals);
+  std::int64_t hours_dh = LastOperatingHours(visit.earlier, tables.overloads);
   ContinuedLogs logs;
 
   ForEachWorkingDay(visit, [&](Moment day, Moment first, Moment shift_end) {
@@ -157,7 +170,7 @@ ContinuedLogs ContinueLogsV5M(const LogContinuation& visit) {
   overloads.Finish();
   totals.Finish();
 
-  PutU32(visit.image, CounterOf(DeviceModel::kV5M, "Float").offset, std::bit_cast<std::uint32_t>(heaviest_t));
+  PutU32(visit.image, CounterOf(visit.model, "Float").offset, std::bit_cast<std::uint32_t>(heaviest_t));
   logs.added = {cycles.Added(), overloads.Added(), totals.Added()};
   return logs;
 }

@@ -36,37 +36,39 @@ void SealTiled(Bytes b, std::size_t base, std::span<const CheckBlock> blocks, st
 
 }  // namespace
 
+// Any model of the ВИТ-5М map, at the area its row places.
 void WritePassportAreaV5M(const RecorderFacts& f, Prng& rng, Bytes b) {
   using namespace v5m;
-  std::fill_n(b.begin() + kPassportArea, kPassportAreaSize, std::uint8_t{0xFF});
-  Fill(b, kPassportArea, kPassportCopy.length, rng);  // calibration and settings the program does not show
-  PutBcd32(b, kCraneSerial, static_cast<std::uint32_t>(f.crane_serial));
-  b[kCraneYear] = ToBcd(f.crane_year % 100);
-  b[kCraneYear + 1] = ToBcd(f.crane_year / 100);
-  b[kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
-  PutBcd32(b, kDeviceSerial, f.device_serial);
-  b[kInstallMonth] = ToBcd(f.installed.month);
-  b[kInstallDay] = ToBcd(f.installed.day);
-  b[kInstallYear] = ToBcd(f.installed.year % 100);
-  b[kVersion] = static_cast<std::uint8_t>(f.version);
+  const std::size_t area = MapOf(f.model).check_blocks.base;
+  std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(area), kPassportAreaSize, std::uint8_t{0xFF});
+  Fill(b, area, kPassportCopy.length, rng);  // calibration and settings the program does not show
+  PutBcd32(b, area + kCraneSerial, static_cast<std::uint32_t>(f.crane_serial));
+  b[area + kCraneYear] = ToBcd(f.crane_year % 100);
+  b[area + kCraneYear + 1] = ToBcd(f.crane_year / 100);
+  b[area + kLoadGroup] = static_cast<std::uint8_t>(f.load_group);
+  PutBcd32(b, area + kDeviceSerial, f.device_serial);
+  b[area + kInstallMonth] = ToBcd(f.installed.month);
+  b[area + kInstallDay] = ToBcd(f.installed.day);
+  b[area + kInstallYear] = ToBcd(f.installed.year % 100);
+  b[area + kVersion] = static_cast<std::uint8_t>(f.version);
 
   // First copy: (0,26) (26,5) (32,5) (38,46) (84,46). The block (246,34) of the
   // second copy covers bytes 62..95 of the first, so that run is sealed too
   // (on byte 95, before (84,46) is sealed on byte 129).
-  SealLast(b, 0, 26);
-  SealLast(b, 26, 5);
-  SealLast(b, 32, 5);
-  SealLast(b, 38, 46);
-  SealLast(b, 62, 34);
-  SealLast(b, 84, 46);
-  Copy(b, kPassportArea, kPassportCopy);  // passes (184,26) .. (268,46) and (246,34)
+  SealLast(b, area + 0, 26);
+  SealLast(b, area + 26, 5);
+  SealLast(b, area + 32, 5);
+  SealLast(b, area + 38, 46);
+  SealLast(b, area + 62, 34);
+  SealLast(b, area + 84, 46);
+  Copy(b, area, kPassportCopy);  // passes (184,26) .. (268,46) and (246,34)
   // (162,34) reaches into the second copy at 184: its own check byte is 183,
   // which no other block covers; (164,4) inside it is sealed first.
-  Fill(b, 162, 184 - 162, rng);
-  SealLast(b, 164, 4);
-  Seal(b, 162, 34, 183);
-  Fill(b, 348, 4, rng);
-  SealLast(b, 348, 4);
+  Fill(b, area + 162, 184 - 162, rng);
+  SealLast(b, area + 164, 4);
+  Seal(b, area + 162, 34, area + 183);
+  Fill(b, area + 348, 4, rng);
+  SealLast(b, area + 348, 4);
 }
 
 namespace {

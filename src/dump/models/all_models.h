@@ -85,6 +85,27 @@ static_assert(
     "a model row has no .picture, or its .plain_image is not an even index of its own below twice the "
     "number of models, or its .keys are not 1 to 6");
 
+// What an "AddrCycle" line can describe of a model's ring tables.
+static_assert(std::ranges::all_of(kModelRows,
+                                  [](const ModelDescriptor* row) {
+                                    return std::ranges::all_of(row->cycle_tables, [](const CycleTable* t) {
+                                      return t->record_size <= std::size_t{kMaxCycleRecordSize} &&
+                                             t->checksum_last < t->record_size && t->End() <= kChecksumOffset &&
+                                             (t->pointer_width == 0 || t->pointer_width == 4 || t->pointer_width == 8);
+                                    });
+                                  }),
+              "a ring table's record is longer than 32 bytes, its checksum reaches past the record, it reaches "
+              "into the transfer checksum, or its pointer width is not 0, 4 or 8");
+// A pointer holds a dump offset as a signed number of its width.
+static_assert(std::ranges::all_of(kModelRows,
+                                  [](const ModelDescriptor* row) {
+                                    return std::ranges::all_of(row->cycle_tables, [](const CycleTable* t) {
+                                      return t->pointer_width != 4 || t->End() <= 0x8000;
+                                    });
+                                  }),
+              "a ring table with a 16-bit pointer (width 4) lies beyond 32767, where its pointer cannot point: "
+              "give it a 32-bit pointer (width 8)");
+
 // Where the passport areas begin, each once, in the order of the models
 // (ВИТ-5М and ВИТ-5Б share the start of the image, in different layouts).
 inline constexpr auto kPassportAreas = [] {

@@ -3,9 +3,10 @@
 // that gathers them. Each model states its map once, in its own header beside
 // this one (v5m.h ...), which ends with the model's row;
 // all_models.h finds a model's row. The passport decoders, the log exporters,
-// the simulator and the fuzz seeds all read the map from there. Offsets are
-// dump offsets, which equal .sai/.pkd/.rpk file offsets; numbers in the image
-// are little-endian (dump/bytes.h).
+// the simulator and the fuzz seeds all read the map from there. Offsets in
+// these pieces are dump offsets, which equal .sai/.pkd/.rpk file offsets; a
+// model's header writes each as the start of its area plus the offset within
+// it. Numbers in the image are little-endian (dump/bytes.h).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -133,9 +134,13 @@ enum class CounterLoadForm {
   kFixed40,  // unsigned 40-bit fixed point with 16 fractional bits, in tonnes
 };
 
-// The entries a model's passport decoder sets from the passport area; `today`
-// serves the ВИТ-3 century rule. A byte beyond the end of `file` reads as zero.
-using PassportDecoder = PassportEntries (*)(std::span<const std::uint8_t> file, const LocalDateTime& today);
+struct ModelDescriptor;
+
+// The entries a model's passport decoder sets from the passport area its row
+// places (a decoder may serve every model of its map); `today` serves the
+// ВИТ-3 century rule. A byte beyond the end of `file` reads as zero.
+using PassportDecoder = PassportEntries (*)(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                                            const LocalDateTime& today);
 
 // How the window draws a model: the recorder's display unit with a stripe in
 // the model's colour and its row of keys. The window keeps its pictures in one

@@ -28,7 +28,8 @@ std::string InstallDate(const PassportBytes& b, const LocalDateTime& today) {
 
 }  // namespace
 
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today) {
+PassportEntries DecodePassport(const ModelDescriptor& /*row*/, std::span<const std::uint8_t> file,
+                               const LocalDateTime& today) {
   const PassportBytes b(file);
   return {
       {kRecorderVersionEntry, "1.0"},

@@ -39,21 +39,22 @@ static_assert(kOperLog.End() == std::int64_t{kPassportArea});
 
 // Behind the passport, before the transfer checksum.
 inline constexpr CounterField kCounters[] = {
-    {"Циклов нагружения всего", "Int", 264120, 264124, 4, "1 цикл"},
-    {"Наработка", "Time", 264128, 264132, 4, "минуты (множитель 60)"},
-    {"Перегрузок всего", "UShortInt", 264136, 264138, 2, "1"},
-    {"Мин. температура, °C", "ShortInt", 264140, 0, 2, "0,1 °C, со знаком"},
-    {"Наибольший груз, т", "Float", 264142, 0, 5, "т, 40 бит, 16 дробных"},
-    {"Последнее включение", "Data", 264147, 0, 5, "BCD минуты, часы, день, месяц, год"},
-    {"Программа", "Char", 264152, 0, 16, "текст cp1251"},
-    {"Номер платы", "Hex", 264168, 0, 4, "байты, старший последним"},
-    {"Калибровка", "UChar", 264172, 0, 3, "три байта"},
+    {"Циклов нагружения всего", "Int", kPassportArea + 120, kPassportArea + 124, 4, "1 цикл"},
+    {"Наработка", "Time", kPassportArea + 128, kPassportArea + 132, 4, "минуты (множитель 60)"},
+    {"Перегрузок всего", "UShortInt", kPassportArea + 136, kPassportArea + 138, 2, "1"},
+    {"Мин. температура, °C", "ShortInt", kPassportArea + 140, 0, 2, "0,1 °C, со знаком"},
+    {"Наибольший груз, т", "Float", kPassportArea + 142, 0, 5, "т, 40 бит, 16 дробных"},
+    {"Последнее включение", "Data", kPassportArea + 147, 0, 5, "BCD минуты, часы, день, месяц, год"},
+    {"Программа", "Char", kPassportArea + 152, 0, 16, "текст cp1251"},
+    {"Номер платы", "Hex", kPassportArea + 168, 0, 4, "байты, старший последним"},
+    {"Калибровка", "UChar", kPassportArea + 172, 0, 3, "три байта"},
 };
 
 // The model's row ----------------------------------------------------------------
 
 // Its passport decoder (v3.cpp).
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+PassportEntries DecodePassport(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                               const LocalDateTime& today);
 
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV3,

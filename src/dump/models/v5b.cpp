@@ -6,7 +6,8 @@
 
 namespace zorvel::v5b {
 
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& /*today*/) {
+PassportEntries DecodePassport(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                               const LocalDateTime& /*today*/) {
   const PassportBytes b(file);
   // The recorder writes Б and П with its own codes; only the crane model's
   // bytes are translated, nothing else of the image.
@@ -17,7 +18,7 @@ PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDa
   }
   return {
       {kRecorderVersionEntry, b.D(kVersion)},
-      {kDeviceDesignationEntry, std::string(kModel.designation)},
+      {kDeviceDesignationEntry, std::string(row.designation)},
       {kDeviceSerialEntry, b.T(kDeviceSerial)},
       {kInstallDateEntry, b.Date(kInstallDay, kInstallMonth, "20", kInstallYear)},
       {kCraneModelEntry, ReadTextSlot(model, {0, model.size()})},

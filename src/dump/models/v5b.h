@@ -36,9 +36,9 @@ inline constexpr std::span<const TrailerSlot> kTrailer = v5m::kTrailer;
 // Logs -----------------------------------------------------------------------------
 
 // 32-bit signed pointer (a dump offset) followed by its bitwise complement.
-inline constexpr std::int64_t kOperPointerPair = 382;
-inline constexpr RecordRegion kOverloadLog{766, 10, 3200};
-inline constexpr RecordRegion kOperRing{32768, 32, 7168};
+inline constexpr std::int64_t kOperPointerPair = kPassportArea + 382;
+inline constexpr RecordRegion kOverloadLog{kPassportArea + 766, 10, 3200};
+inline constexpr RecordRegion kOperRing{kPassportArea + 32768, 32, 7168};
 // Overload records sum bytes 0..8 (byte 9 is a spare), operational records
 // bytes 0..30 (byte 31 is the record kind).
 inline constexpr int kOverloadSummedBytes = 9;
@@ -56,27 +56,31 @@ struct PairTable {
   static constexpr int kEntrySize = 4;
   constexpr std::int64_t EntriesOffset() const { return count_offset + 2; }
 };
-inline constexpr PairTable kPairTables[] = {{262256, 40}, {262420, 40}, {262584, 20}, {262668, 20}};
+inline constexpr PairTable kPairTables[] = {{kPassportArea + 262256, 40},
+                                            {kPassportArea + 262420, 40},
+                                            {kPassportArea + 262584, 20},
+                                            {kPassportArea + 262668, 20}};
 
 // Counters -----------------------------------------------------------------------
 
 // Between the ring pointer and the overload log.
 inline constexpr CounterField kCounters[] = {
-    {"Циклов нагружения всего", "Int", 400, 464, 4, "1 цикл"},
-    {"Наработка", "Time", 404, 468, 4, "минуты (множитель 60)"},
-    {"Перегрузок всего", "UShortInt", 408, 472, 2, "1"},
-    {"Мин. температура, °C", "ShortInt", 410, 0, 2, "0,1 °C, со знаком"},
-    {"Наибольший груз, т", "Float", 412, 0, 4, "т, single"},
-    {"Дата поверки", "Data", 416, 0, 3, "BCD день, месяц, год"},
-    {"Программа", "Char", 420, 0, 16, "текст cp1251"},
-    {"Номер платы", "Hex", 436, 0, 4, "байты, старший последним"},
-    {"Калибровка", "UChar", 440, 0, 3, "три байта"},
+    {"Циклов нагружения всего", "Int", kPassportArea + 400, kPassportArea + 464, 4, "1 цикл"},
+    {"Наработка", "Time", kPassportArea + 404, kPassportArea + 468, 4, "минуты (множитель 60)"},
+    {"Перегрузок всего", "UShortInt", kPassportArea + 408, kPassportArea + 472, 2, "1"},
+    {"Мин. температура, °C", "ShortInt", kPassportArea + 410, 0, 2, "0,1 °C, со знаком"},
+    {"Наибольший груз, т", "Float", kPassportArea + 412, 0, 4, "т, single"},
+    {"Дата поверки", "Data", kPassportArea + 416, 0, 3, "BCD день, месяц, год"},
+    {"Программа", "Char", kPassportArea + 420, 0, 16, "текст cp1251"},
+    {"Номер платы", "Hex", kPassportArea + 436, 0, 4, "байты, старший последним"},
+    {"Калибровка", "UChar", kPassportArea + 440, 0, 3, "три байта"},
 };
 
 // The model's row ----------------------------------------------------------------
 
 // Its passport decoder (v5b.cpp).
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+PassportEntries DecodePassport(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                               const LocalDateTime& today);
 
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5B,

@@ -4,7 +4,8 @@
 
 namespace zorvel::v5c {
 
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& /*today*/) {
+PassportEntries DecodePassport(const ModelDescriptor& /*row*/, std::span<const std::uint8_t> file,
+                               const LocalDateTime& /*today*/) {
   const PassportBytes b(file);
   // The device designation is written with a Latin "C", unlike the model's own
   // designation "ВИТ-5С"; the two are never compared.

@@ -43,30 +43,32 @@ inline constexpr RecordRegion kOperLog{0, 32, 7260};
 static_assert(kOperLog.End() == std::int64_t{kSecondArea});
 // Three 16-bit copies of each ring pointer, one after the other. A pointer
 // counts from the start of the second area.
-inline constexpr std::int64_t kOverloadPointerCopies = 234077;
-inline constexpr std::int64_t kKdsPointerCopies = 234083;
-inline constexpr RecordRegion kOverloadRing{234340, 10, 2600};
-inline constexpr RecordRegion kKdsRing{260344, 10, 150};
+inline constexpr std::int64_t kOverloadPointerCopies = kSecondArea + 1757;
+inline constexpr std::int64_t kKdsPointerCopies = kSecondArea + 1763;
+inline constexpr RecordRegion kOverloadRing{kSecondArea + 2020, 10, 2600};
+inline constexpr RecordRegion kKdsRing{kSecondArea + 28024, 10, 150};
 
 // Counters -----------------------------------------------------------------------
 
-// Behind the second passport copy, before the ring pointers.
+// Behind the second passport copy, before the ring pointers; offsets from the
+// start of the second area.
 inline constexpr CounterField kCounters[] = {
-    {"Циклов нагружения всего", "Int", 233000, 233064, 4, "1 цикл"},
-    {"Наработка", "Time", 233004, 233068, 4, "минуты (множитель 60)"},
-    {"Перегрузок всего", "UShortInt", 233008, 233072, 2, "1"},
-    {"Мин. температура, °C", "ShortInt", 233010, 0, 2, "0,1 °C, со знаком"},
-    {"Наибольший груз, т", "Float", 233012, 0, 4, "т, single"},
-    {"Дата поверки", "Data", 233016, 0, 3, "BCD день, месяц, год"},
-    {"Программа", "Char", 233020, 0, 16, "текст cp1251"},
-    {"Номер платы", "Hex", 233036, 0, 4, "байты, старший последним"},
-    {"Калибровка", "UChar", 233040, 0, 3, "три байта"},
+    {"Циклов нагружения всего", "Int", kSecondArea + 680, kSecondArea + 744, 4, "1 цикл"},
+    {"Наработка", "Time", kSecondArea + 684, kSecondArea + 748, 4, "минуты (множитель 60)"},
+    {"Перегрузок всего", "UShortInt", kSecondArea + 688, kSecondArea + 752, 2, "1"},
+    {"Мин. температура, °C", "ShortInt", kSecondArea + 690, 0, 2, "0,1 °C, со знаком"},
+    {"Наибольший груз, т", "Float", kSecondArea + 692, 0, 4, "т, single"},
+    {"Дата поверки", "Data", kSecondArea + 696, 0, 3, "BCD день, месяц, год"},
+    {"Программа", "Char", kSecondArea + 700, 0, 16, "текст cp1251"},
+    {"Номер платы", "Hex", kSecondArea + 716, 0, 4, "байты, старший последним"},
+    {"Калибровка", "UChar", kSecondArea + 720, 0, 3, "три байта"},
 };
 
 // The model's row ----------------------------------------------------------------
 
 // Its passport decoder (v5c.cpp).
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& today);
+PassportEntries DecodePassport(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                               const LocalDateTime& today);
 
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5C,

@@ -4,17 +4,20 @@
 
 namespace zorvel::v5m {
 
-PassportEntries DecodePassport(std::span<const std::uint8_t> file, const LocalDateTime& /*today*/) {
+PassportEntries DecodePassport(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                               const LocalDateTime& /*today*/) {
   const PassportBytes b(file);
+  const std::size_t area = row.check_blocks.base;
+  const std::size_t device_serial = area + kDeviceSerial, crane_serial = area + kCraneSerial;
   return {
-      {kRecorderVersionEntry, b.D(kVersion)},
-      {kDeviceDesignationEntry, std::string(kModel.designation)},
+      {kRecorderVersionEntry, b.D(area + kVersion)},
+      {kDeviceDesignationEntry, std::string(row.designation)},
       {kDeviceSerialEntry,
-       b.H(kDeviceSerial + 3) + b.H(kDeviceSerial + 2) + b.H(kDeviceSerial + 1) + b.H(kDeviceSerial)},
-      {kInstallDateEntry, b.Date(kInstallDay, kInstallMonth, "20", kInstallYear)},
-      {kCraneSerialEntry, b.H(kCraneSerial + 3) + b.H(kCraneSerial + 2) + b.H(kCraneSerial + 1) + b.H(kCraneSerial)},
-      {kCraneYearEntry, b.H(kCraneYear + 1) + b.H(kCraneYear)},
-      {kLoadGroupEntry, "A" + b.D(kLoadGroup)},  // Latin "A"
+       b.H(device_serial + 3) + b.H(device_serial + 2) + b.H(device_serial + 1) + b.H(device_serial)},
+      {kInstallDateEntry, b.Date(area + kInstallDay, area + kInstallMonth, "20", area + kInstallYear)},
+      {kCraneSerialEntry, b.H(crane_serial + 3) + b.H(crane_serial + 2) + b.H(crane_serial + 1) + b.H(crane_serial)},
+      {kCraneYearEntry, b.H(area + kCraneYear + 1) + b.H(area + kCraneYear)},
+      {kLoadGroupEntry, "A" + b.D(area + kLoadGroup)},  // Latin "A"
   };
 }
 
