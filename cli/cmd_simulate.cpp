@@ -21,6 +21,7 @@
 #include "simulator/model_rows.h"
 #include "simulator/simulator.h"
 #include "terminal_text.h"
+#include "workspace/data_locations.h"
 
 namespace zorvel::cli {
 namespace {
@@ -75,7 +76,8 @@ std::string Usage() {
          "              за ним; по умолчанию - по расширению файла -o, иначе rpk\n"
          "  -o ФАЙЛ     куда записать дамп\n"
          "  --out-dir ПАПКА  записать в папку под именем, которое дал бы инженер:\n"
-         "              марка крана, № зав. номер, дата и время считывания\n"
+         "              марка крана, № зав. номер, дата и время считывания;\n"
+         "              недостающая папка создается\n"
          "  --after СТАРЫЙ.rpk  следующее считывание того же крана: паспорт тот же,\n"
          "              дата считывания на --days дней позже, журналы дополнены\n"
          "              записями этих дней (заполненное кольцо перезаписывает\n"
@@ -126,6 +128,23 @@ std::optional<DumpKind> ParseKind(std::string_view text) {
   return std::nullopt;
 }
 
+// Writes the dump to -o or into --out-dir, which is made when missing (as
+// report --batch makes its folder), and prints where it went.
+int WriteDump(const std::string& out_file, const std::string& out_dir, const std::string& file_name,
+              std::string_view bytes, const ProtectedFiles& untouchable) {
+  const std::filesystem::path target =
+      out_file.empty() ? std::filesystem::path(out_dir) / file_name : std::filesystem::path(out_file);
+  Result<void> written = out_dir.empty() ? Ok() : CreateFolderOnFirstUse(out_dir, "дампов");
+  if (written) written = untouchable.Check(target);
+  if (written) written = WriteFileAtomically(target, bytes, untouchable);
+  if (!written) {
+    std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
+    return 1;
+  }
+  std::printf("%s\n", Printable(target.string()).c_str());
+  return 0;
+}
+
 int WriteLaterVisit(const CommandLine& command_line, const std::string& after, int days, std::uint64_t seed,
                     const std::string& out_file, const std::string& out_dir) {
   if (KindOfFile(std::filesystem::path(after).filename().string()) != DumpKind::kRpk) {
@@ -142,18 +161,9 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   // The old dump cannot go on for those days (a model without continued
   // logs, a ВИТ-3 past its clock's year): a parameter error too.
   if (!visit) return command_line.Fail(after + ": " + visit.error().message);
-  const std::filesystem::path target =
-      out_file.empty() ? std::filesystem::path(out_dir) / visit->dump.file_name : std::filesystem::path(out_file);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
   untouchable.Add(after, "старый дамп");
-  Result<void> written = untouchable.Check(target);
-  if (written) written = WriteFileAtomically(target, visit->dump.file_bytes, untouchable);
-  if (!written) {
-    std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
-    return 1;
-  }
-  std::printf("%s\n", Printable(target.string()).c_str());
-  return 0;
+  return WriteDump(out_file, out_dir, visit->dump.file_name, visit->dump.file_bytes, untouchable);
 }
 
 }  // namespace
@@ -220,17 +230,7 @@ int RunSimulate(Args args) {
   }
 
   const SimulatedDump dump = Simulate(*model, seed, *kind);
-  const std::filesystem::path target =
-      out_file.empty() ? std::filesystem::path(out_dir) / dump.file_name : std::filesystem::path(out_file);
-  ProtectedFiles untouchable = ProgramFilesOfThisProcess();
-  Result<void> written = untouchable.Check(target);
-  if (written) written = WriteFileAtomically(target, dump.file_bytes, untouchable);
-  if (!written) {
-    std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
-    return 1;
-  }
-  std::printf("%s\n", Printable(target.string()).c_str());
-  return 0;
+  return WriteDump(out_file, out_dir, dump.file_name, dump.file_bytes, ProgramFilesOfThisProcess());
 }
 
 }  // namespace zorvel::cli

@@ -47,6 +47,34 @@ TEST(SimulateCommand, OutDirUsesTheEngineersNameAndPrintsIt) {
   EXPECT_NE(written.filename().string().find(" №"), std::string::npos);
 }
 
+TEST(SimulateCommand, OutDirIsMadeWhenMissingAndAFileInItsPlaceIsNamed) {
+  TestFolder folder;
+  const std::string earlier = (kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk").string();
+  const std::vector<std::string> fresh = {"simulate", "--model", "V3", "--seed", "2"};
+  const std::vector<std::string> later = {"simulate", "--after", earlier, "--days", "5"};
+  for (const auto& args : {fresh, later}) {
+    SCOPED_TRACE(args[1]);
+    const fs::path out = folder.path() / ("new " + args[1]) / "дампы";
+    std::vector<std::string> with_dir = args;
+    with_dir.insert(with_dir.end(), {"--out-dir", out.string()});
+    const test::CliRun run = RunCli(folder.path(), with_dir);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const fs::path written = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(written.parent_path(), out);
+    EXPECT_TRUE(fs::is_regular_file(written));
+  }
+
+  // A file where the folder should be: nothing written, the folder named.
+  const fs::path blocked = folder.path() / "blocked";
+  std::ofstream(blocked) << "x";
+  const test::CliRun run =
+      RunCli(folder.path(), {"simulate", "--model", "V3", "--out-dir", (blocked / "out").string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("zorvel-cli simulate: Не удалось создать папку дампов \"" + (blocked / "out").string() + "\""),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
   TestFolder folder;
   const std::string out = (folder.path() / "x.rpk").string();
