@@ -11,12 +11,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "private_postgres.h"
@@ -154,8 +157,8 @@ void PrintStoredBytes(const char* engine, SqlConnection& connection) {
   }
 }
 
-bool Measure(const char* engine, const std::string& target, const fs::path& dumps, std::size_t readings,
-             unsigned jobs, Figures& figures, const std::function<double()>& stored_bytes,
+bool Measure(const char* engine, const std::string& target, const fs::path& dumps, std::size_t readings, unsigned jobs,
+             Figures& figures, const std::function<double()>& stored_bytes,
              const std::function<Result<std::unique_ptr<SqlConnection>>()>& connect) {
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
   if (!opened) {
@@ -203,6 +206,67 @@ bool Measure(const char* engine, const std::string& target, const fs::path& dump
   return true;
 }
 
+constexpr const char* kUsage =
+    "usage: bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both] [--jobs J]\n"
+    "                      [--per-recorder K] [--days D]\n"
+    "\n"
+    "Imports N simulated dumps (10000; K = 5 readings of each recorder, D = 365 days\n"
+    "apart) into each engine with J workers (0, the default: one per core), fills in\n"
+    "further readings up to M (100000) and times the crane list and the visits of a\n"
+    "crane. PostgreSQL runs as a private server of the bench's own.\n";
+
+struct Options {
+  std::size_t dumps = 10000;
+  std::size_t readings = 100000;
+  std::string engine = "both";
+  unsigned jobs = 0;
+  std::size_t per_recorder = 5;
+  int days = 365;
+};
+
+template <typename Number>
+bool ParseNumber(const char* text, Number& value) {
+  const char* end = text + std::strlen(text);
+  auto [stop, ec] = std::from_chars(text, end, value);
+  return ec == std::errc{} && stop == end;
+}
+
+// False for an option it does not know or a value out of its range.
+bool ParseOption(std::string_view name, const char* value, Options& o) {
+  if (name == "--dumps") return ParseNumber(value, o.dumps) && o.dumps > 0;
+  if (name == "--readings") return ParseNumber(value, o.readings);
+  if (name == "--jobs") return ParseNumber(value, o.jobs);
+  if (name == "--per-recorder") return ParseNumber(value, o.per_recorder) && o.per_recorder > 0;
+  if (name == "--days") return ParseNumber(value, o.days) && o.days > 0;
+  if (name == "--engine") {
+    o.engine = value;
+    return o.engine == "sqlite" || o.engine == "postgres" || o.engine == "both";
+  }
+  return false;
+}
+
+// The options, or the exit code once the usage is printed: --help asks for it
+// (0), anything it does not know is a mistake (2). A run takes minutes on
+// every core, so nothing unknown is let through to start one.
+std::variant<Options, int> ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (name == "--help" || name == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (value == nullptr || !ParseOption(name, value, o)) {
+      std::fprintf(stderr, "bench_register: bad option %s%s%s\n\n%s", argv[i], value ? " " : "", value ? value : "",
+                   kUsage);
+      return 2;
+    }
+    ++i;
+  }
+  return o;
+}
+
 void Print(const char* engine, const Figures& f, std::size_t dumps) {
   std::printf(
       "%s: import of %zu dumps %.1f s (%.1f ms a dump; processor %.1f s, %.1f ms a dump); stored %.1f kB a dump\n",
@@ -218,20 +282,9 @@ void Print(const char* engine, const Figures& f, std::size_t dumps) {
 
 int main(int argc, char** argv) {
   using namespace zorvel;
-  std::size_t dumps = 10000;
-  std::size_t readings = 100000;
-  std::string engine = "both";
-  unsigned jobs = 0;
-  std::size_t per_recorder = 5;
-  int days = 365;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--dumps") == 0) dumps = std::stoul(argv[i + 1]);
-    if (std::strcmp(argv[i], "--readings") == 0) readings = std::stoul(argv[i + 1]);
-    if (std::strcmp(argv[i], "--engine") == 0) engine = argv[i + 1];
-    if (std::strcmp(argv[i], "--jobs") == 0) jobs = static_cast<unsigned>(std::stoul(argv[i + 1]));
-    if (std::strcmp(argv[i], "--per-recorder") == 0) per_recorder = std::max<std::size_t>(1, std::stoul(argv[i + 1]));
-    if (std::strcmp(argv[i], "--days") == 0) days = std::stoi(argv[i + 1]);
-  }
+  const std::variant<Options, int> parsed = ParseOptions(argc, argv);
+  if (const int* exit_code = std::get_if<int>(&parsed)) return *exit_code;
+  const auto& [dumps, readings, engine, jobs, per_recorder, days] = std::get<Options>(parsed);
   TestFolder folder;
   auto start = Clock::now();
   MakeDumps(folder.path() / "dumps", dumps, per_recorder, days);

@@ -109,6 +109,14 @@ void BM_FillVit5cReport(benchmark::State& state) {
 }
 BENCHMARK(BM_FillVit5cReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The library's help knows nothing of --once.
+void PrintHelp() {
+  std::printf(
+      "bench_xlsx --once                         one fill, for the peak memory (/usr/bin/time -v)\n"
+      "bench_xlsx [--benchmark_...]              the timing:\n\n");
+  benchmark::PrintDefaultHelp();
+}
+
 }  // namespace
 }  // namespace zorvel
 
@@ -122,7 +130,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(w.folder, ec);
     return ok ? 0 : 1;
   }
-  benchmark::Initialize(&argc, argv);
+  benchmark::Initialize(&argc, argv, zorvel::PrintHelp);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
