@@ -5,9 +5,18 @@
 # ("ZorvelXL.ini"), the version map, the layout files and the templates there,
 # and keeps the working copy of a reading there. On the first start the
 # settings are seeded so that the file list shows samples/.
+#
+# Only what it runs is built (the window, zorvel-cli and the program folder's
+# data), in the build/ that scripts/test.sh builds, with the same flags
+# (scripts/build.sh): the tests built after it reuse all of it, and a run
+# after the tests builds nothing again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+
+has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+targets=(--target zorvel-cli --target zorvel-data)
+if has_display; then targets+=(--target zorvel); fi
+bash scripts/build.sh "${targets[@]}"
 
 PROGRAM=build/program
 if [ ! -f "$PROGRAM/ZorvelXL.ini" ]; then
@@ -16,7 +25,7 @@ if [ ! -f "$PROGRAM/ZorvelXL.ini" ]; then
   printf '[Настройки]\r\nРабочая директория=../../samples\r\n' | iconv -f UTF-8 -t CP1251 >"$PROGRAM/ZorvelXL.ini"
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if ! has_display; then
   echo "Нет графического дисплея (DISPLAY и WAYLAND_DISPLAY пусты), окно ZORVEL не открыть." >&2
   echo "Вместо него - паспорта образцов из samples/ (zorvel-cli passport):" >&2
   echo >&2
