@@ -15,7 +15,6 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
-#include "base/system_error_text.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "dump/dump_passport.h"
@@ -141,11 +140,8 @@ int RunBatch(const Options& o) {
                  Printable(Quoted(*o.batch)).c_str());
     return kExitOk;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(*o.out_dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "zorvel-cli report: не удалось создать папку %s: %s\n", Printable(Quoted(*o.out_dir)).c_str(),
-                 SystemErrorText(ec.value()).c_str());
+  if (Result<void> made = CreateFolderOnFirstUse(*o.out_dir, "отчетов"); !made) {
+    std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(made.error().message).c_str());
     return kExitFailed;
   }
 
