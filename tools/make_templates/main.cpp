@@ -1,14 +1,24 @@
-// zorvel-make-templates FOLDER: writes the report template workbooks into
-// FOLDER. Each template has the passport sheet first and the log sheets after
-// it, with headings right above the ranges the report fills, number formats
-// for the filled values, print set-up, and each log's chart on a chart sheet
-// after the log.
+// zorvel-make-templates LAYOUTS VERSION_MAP FOLDER: writes the report template
+// workbook of every layout source in LAYOUTS into FOLDER, under the name the
+// layout's first line gives. Each template has the passport sheet first and
+// the log sheets after it, with headings right above the ranges the report
+// fills, number formats for the filled values, print set-up, and each log's
+// chart on a chart sheet after the log. What the sheets hold comes from the
+// layout's lines and the model row of the model the layout names: a ring
+// table's sheet from the table's fields, a fixed log's sheets from the writer
+// of its exporter's keyword.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
+#include "base/ini_file.h"
+#include "dump/models/all_models.h"
 #include "template_charts.h"
 #include "template_print.h"
 #include "template_sheets.h"
@@ -16,14 +26,17 @@
 namespace zorvel::templates {
 namespace {
 
-std::vector<PassportRow> Counters(bool v3) {
+// The counter rows of a model's passport sheet; the date the recorder keeps
+// among them is the last switch-on or the date of verification.
+std::vector<PassportRow> Counters(const ModelDescriptor& row) {
+  const bool switch_on = row.counter_date == CounterDateForm::kSwitchOnClock;
   return {
       {"Циклов нагружения всего", kGeneral},
       {"Наработка, ч:мм:сс", kElapsed},
       {"Перегрузок всего", kGeneral},
       {"Минимальная температура, °C", kTenths},
       {"Наибольший поднятый груз, т", kHundredths},
-      v3 ? PassportRow{"Последнее включение", kDateMinutes} : PassportRow{"Дата поверки", kDate},
+      switch_on ? PassportRow{"Последнее включение", kDateMinutes} : PassportRow{"Дата поверки", kDate},
       {"Версия программы", kText},
       {"Номер платы", kText},
       {"Калибровочные коэффициенты", kText},
@@ -69,46 +82,60 @@ void ValueOverTime(lxw_workbook* wb, const LogSheet& log, int time_column, int v
   AddScatterChartSheet(wb, log.name, chart);
 }
 
-void V5MSheets(lxw_workbook* wb, Formats& f) {
-  const LogSheet cycles{"Циклы нагружения", "Циклы нагружения", 4, 4, 1988};
-  lxw_worksheet* sheet = AddLogSheet(wb, f, cycles,
-                                     {{0, "Начало цикла", 19, kDateTime},
-                                      {1, "Макс. нагрузка, т", 12, kHundredths},
-                                      {2, "Вылет, м", 12, kHundredths},
-                                      {3, "Загрузка, %"},
-                                      {4, "Перегрузка"},
-                                      {5, "Без опор"},
-                                      {6, "Длительность, с"}});
-  // The band table starts below the heading row, which repeats on every
-  // printed page; only its rows there would. The log with it fits one page
-  // wide at full size.
-  AddBandChart(wb, sheet, cycles.name, "Циклы по загрузке", "Загрузка, %", "Циклов", Filled(cycles, 3),
-               {{"до 25", "", "25"},
-                {"25–49", "25", "50"},
-                {"50–74", "50", "75"},
-                {"75–89", "75", "90"},
-                {"90–99", "90", "100"},
-                {"100–109", "100", "110"},
-                {"110 и более", "110", ""}},
-               cycles.heading_row + 1, 8, f.heading);
+// The number format and width a ring table's field is shown in.
+Heading HeadingOf(const CycleField& field, int column) {
+  switch (field.kind) {
+    case CycleFieldKind::kDateTime:
+      return field.size >= 6 ? Heading{column, std::string(field.heading), 19, kDateTime}
+                             : Heading{column, std::string(field.heading), 11, kDate};
+    case CycleFieldKind::kInt:
+      if (field.scale == 0.01) return {column, std::string(field.heading), 12, kHundredths};
+      if (field.scale == 0.1) return {column, std::string(field.heading), 12, kTenths};
+      break;
+    case CycleFieldKind::kBin:
+      break;
+  }
+  return {column, std::string(field.heading)};
+}
 
-  const LogSheet overloads{"Перегрузки", "Перегрузки", 4, 4, 4100};
-  AddLogSheet(wb, f, overloads,
-              {{0, "Дата и время", 19, kDateTime},
-               {1, "Наработка, ч", 12, kTenths},
-               {2, "Нагрузка, т", 12, kHundredths},
-               {3, "Грузоподъемность, т", 12, kHundredths},
-               {4, "Вылет, м", 12, kHundredths},
-               {5, "Длина стрелы, м", 12, kHundredths},
-               {6, "Перегрузка, %"},
-               {7, "Отключение"},
-               {8, "Ключ КДС"},
-               {9, "Ветер, м/с", 12, kTenths}});
-  ValueOverTime(wb, overloads, 0, 2, "Нагрузка, т");
+// The row number of a cell reference such as "A5".
+int RowOfCell(const std::string& cell) {
+  const std::size_t digits = cell.find_first_of("0123456789");
+  return digits == std::string::npos ? 0 : std::stoi(cell.substr(digits));
+}
 
-  const LogSheet daily{"Суточные итоги", "Суточные итоги", 4, 4, 516};
-  AddLogSheet(wb, f, daily, {{0, "Дата", 11, kDate}, {1, "Циклов"}, {2, "Перегрузок"}, {3, "Работа, ч", 12, kTenths}});
-  ValueOverTime(wb, daily, 0, 1, "Циклов");
+// The sheet of a ring table, filled where its AddrCycle line (`line`) puts it.
+void RingTableSheet(lxw_workbook* wb, Formats& f, const CycleTable& table, const std::vector<std::string>& line) {
+  const std::string name(table.name);
+  const int heading_row = RowOfCell(line.at(7)) - 1;
+  const LogSheet log{name.c_str(), name.c_str(), heading_row, heading_row, RowOfCell(line.at(8))};
+  std::vector<Heading> headings;
+  for (std::size_t i = 0; i < table.fields.size(); ++i)
+    headings.push_back(HeadingOf(table.fields[i], static_cast<int>(i)));
+  lxw_worksheet* sheet = AddLogSheet(wb, f, log, headings);
+  const int charted = static_cast<int>(table.charted_field);
+  switch (table.chart) {
+    case TableChart::kNone:
+      break;
+    case TableChart::kOverTime:
+      ValueOverTime(wb, log, 0, charted, headings[table.charted_field].text);
+      break;
+    case TableChart::kCyclesByLoad:
+      // The band table starts below the heading row, which repeats on every
+      // printed page; only its rows there would. The log with it fits one
+      // page wide at full size.
+      AddBandChart(wb, sheet, log.name, "Циклы по загрузке", headings[table.charted_field].text, "Циклов",
+                   Filled(log, charted),
+                   {{"до 25", "", "25"},
+                    {"25–49", "25", "50"},
+                    {"50–74", "50", "75"},
+                    {"75–89", "75", "90"},
+                    {"90–99", "90", "100"},
+                    {"100–109", "100", "110"},
+                    {"110 и более", "110", ""}},
+                   log.heading_row + 1, static_cast<int>(table.fields.size()) + 1, f.heading);
+      break;
+  }
 }
 
 void V5BSheets(lxw_workbook* wb, Formats& f) {
@@ -233,22 +260,52 @@ void V3Sheets(lxw_workbook* wb, Formats& f) {
   ValueOverTime(wb, oper, 0, 2, "Груз, т");
 }
 
-enum class Kind { kV5M, kV5B, kV5C, kV5C33, kV3 };
-
-struct Template {
-  const char* file_name;
-  const char* model;
-  Kind kind;
+// A layout source: its name ("rpV5C_33") and its lines split at tabs.
+struct LayoutSource {
+  std::string name;
+  std::vector<std::vector<std::string>> lines;
 };
 
-constexpr Template kTemplates[] = {
-    {"Отчет ВИТ-5М.xlsx", "ВИТ-5М", Kind::kV5M}, {"Отчет ВИТ-5Б.xlsx", "ВИТ-5Б", Kind::kV5B},
-    {"Отчет ВИТ-5С.xlsx", "ВИТ-5С", Kind::kV5C}, {"Отчет ВИТ-5С верс. 33.xlsx", "ВИТ-5С", Kind::kV5C33},
-    {"Отчет ВИТ-3.xlsx", "ВИТ-3", Kind::kV3},
-};
+std::optional<LayoutSource> ReadLayoutSource(const std::filesystem::path& path) {
+  ReadOutcome text = ReadWholeFile(path.string());
+  if (!text.ok) {
+    std::fprintf(stderr, "zorvel-make-templates: %s\n", text.error.message.c_str());
+    return std::nullopt;
+  }
+  LayoutSource source{path.stem().string(), {}};
+  std::size_t start = 0;
+  while (start < text.bytes.size()) {
+    std::size_t end = text.bytes.find('\n', start);
+    if (end == std::string::npos) end = text.bytes.size();
+    std::string line = text.bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> columns;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+      columns.push_back(line.substr(from, tab - from));
+    }
+    columns.push_back(line.substr(from));
+    columns.resize(std::max<std::size_t>(columns.size(), 12));
+    source.lines.push_back(std::move(columns));
+    start = end + 1;
+  }
+  return source;
+}
 
-bool Write(const std::string& folder, const Template& t) {
-  std::string path = folder + "/" + t.file_name;
+bool Write(const std::string& folder, const LayoutSource& layout, const IniFile& version_map) {
+  const std::optional<DeviceModel> model =
+      layout.lines.empty() ? std::nullopt : ModelFromDesignation(layout.lines[0][0]);
+  if (!model) {
+    std::fprintf(stderr, "zorvel-make-templates: %s: первая строка не называет модель регистратора\n",
+                 layout.name.c_str());
+    return false;
+  }
+  const ModelDescriptor& row = MapOf(*model);
+  // The ВИТ-5С exporter writes the boom angle of version 33 in whole degrees:
+  // a layout the version map gives version 33 heads it so.
+  const bool version_33 = version_map.Get(row.designation, "33") == layout.name + ".dll";
+
+  std::string path = folder + "/" + layout.lines[0][1];
   lxw_workbook* wb = workbook_new(path.c_str());
   if (wb == nullptr) {
     std::fprintf(stderr, "zorvel-make-templates: не удалось создать \"%s\"\n", path.c_str());
@@ -259,42 +316,65 @@ bool Write(const std::string& folder, const Template& t) {
   workbook_set_properties(wb, &properties);
   Formats f(wb);
   lxw_worksheet* passport = workbook_add_worksheet(wb, "Паспорт");
-  int last_row = WritePassportSheet(passport, f, t.model, Counters(t.kind == Kind::kV3));
+  int last_row = WritePassportSheet(passport, f, std::string(row.designation), Counters(row));
   SetUpPassportPrinting(passport, last_row);
-  switch (t.kind) {
-    case Kind::kV5M:
-      V5MSheets(wb, f);
-      break;
-    case Kind::kV5B:
+  bool described = true;
+  for (std::size_t i = 2; i < layout.lines.size(); ++i) {
+    const std::vector<std::string>& line = layout.lines[i];
+    const std::string& keyword = line[3];
+    if (keyword == "AddrCycle") {
+      const auto table =
+          std::ranges::find_if(row.cycle_tables, [&](const CycleTable* t) { return t->name == line[0]; });
+      if (table == row.cycle_tables.end()) {
+        std::fprintf(stderr, "zorvel-make-templates: %s: в карте модели %s нет таблицы \"%s\"\n", layout.name.c_str(),
+                     std::string(row.designation).c_str(), line[0].c_str());
+        described = false;
+        continue;
+      }
+      RingTableSheet(wb, f, **table, line);
+    } else if (keyword == "OperV5B") {
       V5BSheets(wb, f);
-      break;
-    case Kind::kV5C:
-      V5CSheets(wb, f, false);
-      break;
-    case Kind::kV5C33:
-      V5CSheets(wb, f, true);
-      break;
-    case Kind::kV3:
+    } else if (keyword == "OperV5C") {
+      V5CSheets(wb, f, version_33);
+    } else if (keyword == "OperV3") {
       V3Sheets(wb, f);
-      break;
+    }
   }
   lxw_error error = workbook_close(wb);
   if (error != LXW_NO_ERROR) {
     std::fprintf(stderr, "zorvel-make-templates: \"%s\": %s\n", path.c_str(), lxw_strerror(error));
     return false;
   }
-  return true;
+  return described;
 }
 
 }  // namespace
 }  // namespace zorvel::templates
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Использование: zorvel-make-templates ПАПКА\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "Использование: zorvel-make-templates ПАПКА_ОПИСАНИЙ VersionRP.ini ПАПКА\n");
     return 2;
   }
+  zorvel::Result<zorvel::IniFile> version_map = zorvel::IniFile::Load(argv[2]);
+  if (!version_map) {
+    std::fprintf(stderr, "zorvel-make-templates: %s\n", version_map.error().message.c_str());
+    return 1;
+  }
+  std::vector<std::filesystem::path> sources;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(argv[1], ec)) {
+    if (entry.path().extension() == ".txt") sources.push_back(entry.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  if (ec || sources.empty()) {
+    std::fprintf(stderr, "zorvel-make-templates: в \"%s\" нет описаний отчета\n", argv[1]);
+    return 1;
+  }
   bool ok = true;
-  for (const auto& t : zorvel::templates::kTemplates) ok = zorvel::templates::Write(argv[1], t) && ok;
+  for (const auto& path : sources) {
+    const std::optional<zorvel::templates::LayoutSource> layout = zorvel::templates::ReadLayoutSource(path);
+    ok = layout && zorvel::templates::Write(argv[3], *layout, *version_map) && ok;
+  }
   return ok ? 0 : 1;
 }

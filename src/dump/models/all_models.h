@@ -91,11 +91,12 @@ static_assert(std::ranges::all_of(kModelRows,
                                     return std::ranges::all_of(row->cycle_tables, [](const CycleTable* t) {
                                       return t->record_size <= std::size_t{kMaxCycleRecordSize} &&
                                              t->checksum_last < t->record_size && t->End() <= kChecksumOffset &&
+                                             (t->chart == TableChart::kNone || t->charted_field < t->fields.size()) &&
                                              (t->pointer_width == 0 || t->pointer_width == 4 || t->pointer_width == 8);
                                     });
                                   }),
               "a ring table's record is longer than 32 bytes, its checksum reaches past the record, it reaches "
-              "into the transfer checksum, or its pointer width is not 0, 4 or 8");
+              "into the transfer checksum, its pointer width is not 0, 4 or 8, or it charts a field it does not have");
 // A pointer holds a dump offset as a signed number of its width.
 static_assert(std::ranges::all_of(kModelRows,
                                   [](const ModelDescriptor* row) {

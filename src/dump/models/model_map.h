@@ -108,8 +108,15 @@ struct CycleField {
   int shown_value = 1;  // kBin only: the cell shows this when the bit equals it
 };
 
+// What the report template charts of a ring table, on a chart sheet after it.
+enum class TableChart {
+  kNone,
+  kOverTime,      // the charted field over the time of field 0
+  kCyclesByLoad,  // how many records fall into each band of the charted field, a load in per cent
+};
+
 struct CycleTable {
-  std::string_view name;
+  std::string_view name;       // the AddrCycle line's first column and the template's sheet
   std::size_t pointer_offset;  // P: the pointer pair (p, ~p); 0 when pointer_width is 0
   int pointer_width;           // W: 4 = two 16-bit words, 8 = two 32-bit words, 0 = none
   std::size_t slot_count;      // R
@@ -117,6 +124,8 @@ struct CycleTable {
   std::size_t checksum_last;   // K: last byte covered by the checksum, < record_size
   std::size_t base;            // B: dump offset of slot 0
   std::span<const CycleField> fields;
+  TableChart chart = TableChart::kNone;
+  std::size_t charted_field = 0;  // index in fields
 
   constexpr std::size_t SlotOffset(std::size_t slot) const { return base + slot * record_size; }
   constexpr std::size_t End() const { return base + slot_count * record_size; }

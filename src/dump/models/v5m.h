@@ -91,9 +91,10 @@ struct AreaMap {
 constexpr AreaMap MapAt(std::size_t area, int load_cycle_pointer_width) {
   return {
       .load_cycles = {"Циклы нагружения", area + 0x0200, load_cycle_pointer_width, 1984, 16, 15, area + 0x0400,
-                      kLoadCycleFields},
-      .overloads = {"Перегрузки", area + 0x0208, 8, 4096, 24, 22, area + 0x8000, kOverloadFields},
-      .daily_totals = {"Суточные итоги", 0, 0, 512, 8, 7, area + 0x20000, kDailyTotalFields},
+                      kLoadCycleFields, TableChart::kCyclesByLoad, 3},
+      .overloads = {"Перегрузки", area + 0x0208, 8, 4096, 24, 22, area + 0x8000, kOverloadFields, TableChart::kOverTime,
+                    2},
+      .daily_totals = {"Суточные итоги", 0, 0, 512, 8, 7, area + 0x20000, kDailyTotalFields, TableChart::kOverTime, 1},
       .counters = {{
           {"Циклов нагружения всего", "Int", area + 0x0300, area + 0x0340, 4, "1 цикл"},
           {"Наработка", "Time", area + 0x0304, area + 0x0344, 4, "минуты (множитель 60)"},
