@@ -30,16 +30,17 @@ std::string RegisterTargetOf(const Settings& settings, const DataLocations& loca
   return (path.is_absolute() ? path : locations.settings_folder / path).string();
 }
 
-Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access) {
+Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
+                                                   const RegisterDeadlines& deadlines) {
   Result<std::unique_ptr<SqlConnection>> connection = Error{};
   if (IsConnectionString(target)) {
-    connection = OpenPostgresConnection(target);
+    connection = OpenPostgresConnection(target, deadlines);
   } else {
     const std::filesystem::path file(target);
     if (access == RegisterAccess::kCreateIfMissing && file.has_parent_path()) {
       if (Result<void> made = CreateFolderOnFirstUse(file.parent_path(), "реестра"); !made) return made.error();
     }
-    connection = OpenSqliteConnection(file, access == RegisterAccess::kCreateIfMissing);
+    connection = OpenSqliteConnection(file, access == RegisterAccess::kCreateIfMissing, deadlines.lock_wait);
   }
   if (!connection) return connection.error();
   if (Result<void> prepared = PrepareRegisterSchema(**connection); !prepared) return prepared.error();

@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "register/dump_register.h"
+#include "register/register_deadlines.h"
 #include "workspace/data_locations.h"
 #include "workspace/settings.h"
 
@@ -34,7 +35,9 @@ enum class RegisterAccess {
 
 // Opened and brought to the current schema. A text that is not a register
 // (another program's database, any other file, a failing server) is refused
-// and left as it was.
-Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access);
+// and left as it was. No wait on the register's database outlasts
+// `deadlines`: a server that does not answer fails the call.
+Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
+                                                   const RegisterDeadlines& deadlines = {});
 
 }  // namespace zorvel

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "register/register_deadlines.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
@@ -18,6 +19,10 @@ namespace zorvel {
 // takes it from instead.
 Result<void> CheckConnectionString(std::string_view conninfo);
 
-Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view conninfo);
+// Every exchange with the server, the connection itself included, waits at
+// most what `deadlines` allow; a call past them drops the connection, and
+// every later call on it fails at once.
+Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view conninfo,
+                                                              const RegisterDeadlines& deadlines = {});
 
 }  // namespace zorvel

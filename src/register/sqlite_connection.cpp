@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <system_error>
 #include <unordered_map>
 
@@ -157,7 +159,8 @@ class SqliteConnection final : public SqlConnection {
 
 }  // namespace
 
-Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesystem::path& file, bool create) {
+Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesystem::path& file, bool create,
+                                                            std::chrono::milliseconds lock_wait) {
   const std::string name = Quoted(file);
   std::error_code ec;
   if (!create && !std::filesystem::exists(file, ec)) return Error{"Реестр " + name + " не найден"};
@@ -173,8 +176,8 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
     return Error{"Не удалось открыть реестр " + name + ": " + reason};
   }
   sqlite3_extended_result_codes(db, 1);
-  // Another process adding dumps holds the write lock for one dump at a time.
-  sqlite3_busy_timeout(db, 60000);
+  // Another process adding dumps holds the write lock for one batch at a time.
+  sqlite3_busy_timeout(db, static_cast<int>(std::min<long long>(lock_wait.count(), INT_MAX)));
   auto connection = std::make_unique<SqliteConnection>(db, name);
   // The first read tells an SQLite file from anything else, before anything
   // is written to it.

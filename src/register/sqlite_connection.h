@@ -2,6 +2,7 @@
 // The register in an SQLite file: one laptop's register, the default. WAL, so
 // that readers never wait for a writer; foreign keys on; writers queue on the
 // file's lock for up to a minute instead of failing.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -18,7 +19,8 @@ inline constexpr int kRegisterApplicationId = 0x5a524547;
 // `create`: a missing file is made (its folder must exist); else a missing
 // file is an error. A file that is no SQLite database is refused; an SQLite
 // database of another program is opened untouched (PrepareRegisterSchema
-// refuses it).
-Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesystem::path& file, bool create);
+// refuses it). A writer waits up to `lock_wait` for another's lock.
+Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(
+    const std::filesystem::path& file, bool create, std::chrono::milliseconds lock_wait = std::chrono::minutes(1));
 
 }  // namespace zorvel

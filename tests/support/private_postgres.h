@@ -5,6 +5,7 @@
 // run as root, and CI runs as root), stopped and removed at the end.
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,13 @@ class PrivatePostgres {
     Run({std::string(kPostgresBin) + "/pg_ctl", "-D", (folder_ / "data").string(), "-m", "fast", "-w", "stop"});
   }
 
+  // Every process of the server stopped (SIGSTOP) or let go on (SIGCONT):
+  // a server that hangs without closing its connections, as a host suspended
+  // or a network dropping packets looks to its clients. False when the
+  // server's process is not found.
+  bool Pause() { return SignalServer(SIGSTOP); }
+  bool Resume() { return SignalServer(SIGCONT); }
+
   // libpq's key=value string for `database` on this server, no password.
   std::string ConnectionString(const std::string& database) const {
     return "host=" + folder_.string() + " port=5432 user=" + kSuperuser + " dbname=" + database;
@@ -82,6 +90,32 @@ class PrivatePostgres {
   static constexpr const char* kSuperuser = "zorvel";
 
   std::filesystem::path ServerLogPath() const { return folder_ / "server.log"; }
+
+  // The postmaster first: stopped, it starts no child meanwhile. Each child
+  // is a session of its own, so they are found by their parent.
+  bool SignalServer(int signal) {
+    std::ifstream pid_file(folder_ / "data" / "postmaster.pid");
+    pid_t server = 0;
+    if (!(pid_file >> server) || server <= 0 || ::kill(server, signal) != 0) {
+      log_ += "no server process to signal\n";
+      return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      // pid (command) state ppid ...; the command may hold spaces and ")".
+      const std::size_t end = line.rfind(')');
+      if (end == std::string::npos) continue;
+      std::istringstream fields(line.substr(end + 1));
+      std::string state;
+      pid_t parent = 0;
+      if (fields >> state >> parent && parent == server) ::kill(static_cast<pid_t>(std::stol(name)), signal);
+    }
+    return true;
+  }
 
   // The program run as the server's user, its output added to log_.
   bool Run(const std::vector<std::string>& argv) {
