@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "base/trace_log.h"
@@ -11,6 +13,7 @@
 #include "gui/application_look.h"
 #include "gui/main_window.h"
 #include "gui/qt_translations.h"
+#include "gui/register/register_worker.h"
 #include "gui/splash_screen.h"
 #include "workspace/process_environment.h"
 #include "workspace/trace_file_path.h"
@@ -66,9 +69,22 @@ int main(int argc, char** argv) {
   zorvel::TraceFile trace(std::move(trace_options));
   zorvel::ScopedProcessTrace installed_trace(trace);
 
-  zorvel::MainWindow main_window(*locations);
-  zorvel::SplashScreen splash(&main_window);
-  main_window.setSplashScreen(&splash);
-  main_window.show();
-  return QApplication::exec();
+  int status = 0;
+  {
+    zorvel::MainWindow main_window(*locations);
+    zorvel::SplashScreen splash(&main_window);
+    main_window.setSplashScreen(&splash);
+    main_window.show();
+    status = QApplication::exec();
+  }
+  // A register query still under way gets a moment to end cleanly (an add
+  // committed, a connection closed); one that waits on a server that does
+  // not answer does not keep the closed window's process alive. Leaving
+  // at once, nothing is torn down under it (the trace writes each line as
+  // it comes, so none is lost).
+  if (!zorvel::RegisterWorker::WaitForThreadsLetGo(std::chrono::seconds(2))) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

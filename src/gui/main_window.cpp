@@ -123,7 +123,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
       std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_, *in_passing_);
   folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
   register_ = std::make_unique<RegisterController>(*this, locations_, settings_, desktop(), *register_panel_,
-                                                   *passport_, *logs_, *report_);
+                                                   *passport_, *logs_, *report_, options_.register_deadlines);
   menu_ = std::make_unique<MenuController>(
       *this, *menu_bar_, *browser_, *passport_, *reading_, *report_, *logs_controller_, *folders_, *register_,
       [this] { showFiles(); }, [this] { showCranes(); });

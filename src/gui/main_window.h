@@ -16,6 +16,7 @@
 #include "dump/device_model.h"
 #include "gui/window_frame.h"
 #include "gui/window_state.h"
+#include "register/register_deadlines.h"
 #include "workspace/data_locations.h"
 #include "workspace/settings.h"
 
@@ -62,6 +63,8 @@ struct MainWindowOptions {
   // Whether the user may open serial devices, for the driver help; this
   // process's user when null.
   std::function<SerialGroupMembership()> serial_group;
+  // How long the register's database may keep a call waiting.
+  RegisterDeadlines register_deadlines;
 };
 
 class MainWindow : public QWidget, public WindowFrame {

@@ -1,7 +1,6 @@
 #include "gui/register_controller.h"
 
 #include <QDir>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "gui/desktop.h"
 #include "gui/logs/logs_panel.h"
 #include "gui/passport_panel.h"
+#include "gui/register/answer_gate.h"
 #include "gui/register/register_panel.h"
 #include "gui/register/register_settings_dialog.h"
 #include "gui/register/register_worker.h"
@@ -65,7 +65,7 @@ QString ImportSummaryText(const ImportSummary& summary, const QString& folder) {
 
 RegisterController::RegisterController(WindowFrame& frame, const DataLocations& locations, Settings& settings,
                                        Desktop& desktop, RegisterPanel& panel, PassportPanel& passport, LogsPanel& logs,
-                                       ReportController& report, QObject* parent)
+                                       ReportController& report, const RegisterDeadlines& deadlines, QObject* parent)
     : QObject(parent),
       frame_(frame),
       locations_(locations),
@@ -74,7 +74,9 @@ RegisterController::RegisterController(WindowFrame& frame, const DataLocations& 
       panel_(panel),
       passport_(passport),
       logs_(logs),
-      report_(report) {
+      report_(report),
+      deadlines_(deadlines),
+      gate_(std::make_shared<AnswerGate>(this)) {
   connect(&panel_, &RegisterPanel::craneChosen, this, &RegisterController::onCraneChosen);
   connect(&panel_, &RegisterPanel::readingChosen, this, &RegisterController::onReadingChosen);
   connect(panel_.compareButton(), &QPushButton::clicked, this, &RegisterController::compareWithPrevious);
@@ -87,8 +89,9 @@ RegisterController::RegisterController(WindowFrame& frame, const DataLocations& 
 
 RegisterController::~RegisterController() {
   if (import_stop_) import_stop_->store(true);
-  // Waits for the query under way; the answers still queued are dropped
-  // with this object.
+  // The query under way is not waited for: its thread ends by itself, and
+  // what it still answers goes nowhere.
+  gate_->close();
   worker_.reset();
 }
 
@@ -96,30 +99,34 @@ std::string RegisterController::target() const { return RegisterTargetOf(setting
 
 template <typename T>
 void RegisterController::ask(RegisterAccess access, std::function<Result<T>(DumpRegister&)> query,
-                             std::function<void(Result<T>)> answer) {
+                             std::function<void(Result<T>)> answer, std::function<bool()> wanted) {
   const std::string now = target();
   if (!worker_ || worker_->target() != now) {
-    // Another register: what the old one still answers is of no use.
-    worker_ = std::make_unique<RegisterWorker>(now);
+    // Another register: what the old one still answers is of no use, and
+    // its thread is let go even while it waits on a server.
+    worker_ = std::make_unique<RegisterWorker>(now, deadlines_);
     ++worker_generation_;
     pending_ = 0;
   }
   ++pending_;
   const int generation = worker_generation_;
-  worker_->post(access,
-                [this, generation, query = std::move(query), answer = std::move(answer)](Result<DumpRegister*> opened) {
-                  auto result = std::make_shared<Result<T>>(opened ? query(**opened) : Result<T>(opened.error()));
-                  const bool fine = result->ok();
-                  QMetaObject::invokeMethod(
-                      this,
-                      [this, generation, answer, result] {
-                        if (generation != worker_generation_) return;
-                        --pending_;
-                        answer(std::move(*result));
-                      },
-                      Qt::QueuedConnection);
-                  return fine;
-                });
+  auto job = [this, gate = gate_, generation, query = std::move(query),
+              answer = std::move(answer)](Result<DumpRegister*> opened) {
+    auto result = std::make_shared<Result<T>>(opened ? query(**opened) : Result<T>(opened.error()));
+    const bool fine = result->ok();
+    gate->post([this, generation, answer, result] {
+      if (generation != worker_generation_) return;
+      --pending_;
+      answer(std::move(*result));
+    });
+    return fine;
+  };
+  auto dropped = [this, gate = gate_, generation] {
+    gate->post([this, generation] {
+      if (generation == worker_generation_) --pending_;
+    });
+  };
+  worker_->post(access, std::move(job), std::move(wanted), std::move(dropped));
 }
 
 void RegisterController::viewShown() {
@@ -155,6 +162,7 @@ void RegisterController::reload() {
   }
   panel_.showMessage(QString::fromUtf8("Чтение реестра…"));
   const int period = settings_.visit_period_months;
+  const int asked = ++*latest_reload_;
   ask<std::vector<CraneRow>>(
       RegisterAccess::kExisting,
       [period](DumpRegister& reg) -> Result<std::vector<CraneRow>> {
@@ -175,7 +183,8 @@ void RegisterController::reload() {
                                  : QString());
         if (active_) showCount();
         emit cranesShown();
-      });
+      },
+      [latest = latest_reload_, asked] { return latest->load() == asked; });
 }
 
 void RegisterController::showCount() {
@@ -191,7 +200,11 @@ void RegisterController::showCount() {
 void RegisterController::showFailure(const QString& text) {
   const QString said = QString::fromUtf8("Реестр \"%1\" не прочитан: %2").arg(FromUtf8(target()), text);
   panel_.showMessage(said);
-  if (active_) frame_.showStatusWithDetails(QString::fromUtf8("Реестр не прочитан."), said);
+  // The reason in the line itself: "не отвечает" is news the user acts on.
+  if (active_) {
+    frame_.showStatusWithDetails(QString::fromUtf8("Реестр не прочитан: %1").arg(QString(text).replace('\n', ' ')),
+                                 said);
+  }
 }
 
 void RegisterController::onCraneChosen(int row) {
@@ -415,20 +428,17 @@ void RegisterController::addFolder() {
   frame_.showStatus(QString::fromUtf8("Добавление папки \"%1\" в реестр…").arg(folder));
   ask<ImportSummary>(
       RegisterAccess::kCreateIfMissing,
-      [this, path, locations, stop, progress](DumpRegister& reg) -> Result<ImportSummary> {
+      [this, gate = gate_, path, locations, stop, progress](DumpRegister& reg) -> Result<ImportSummary> {
         const fs::path paths[] = {path};
-        auto report = [this, progress](std::size_t done, std::size_t total, const fs::path& file) {
+        auto report = [this, gate, progress](std::size_t done, std::size_t total, const fs::path& file) {
           const int percent = total == 0 ? 0 : static_cast<int>(done * 100 / total);
           if (!progress->Post({percent, QString::fromStdString(file.filename().string())})) return;
-          QMetaObject::invokeMethod(
-              this,
-              [this, progress] {
-                if (!importing()) return;
-                const ImportStep step = progress->Take();
-                frame_.showProgress(step.percent);
-                frame_.showStatus(QString::fromUtf8("В реестр: %1 (%2%)").arg(step.file).arg(step.percent));
-              },
-              Qt::QueuedConnection);
+          gate->post([this, progress] {
+            if (!importing()) return;
+            const ImportStep step = progress->Take();
+            frame_.showProgress(step.percent);
+            frame_.showStatus(QString::fromUtf8("В реестр: %1 (%2%)").arg(step.file).arg(step.percent));
+          });
         };
         return ImportDumps(reg, paths, locations, report, StopToken(stop.get()));
       },

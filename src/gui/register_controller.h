@@ -19,10 +19,12 @@
 #include "gui/window_state.h"
 #include "register/crane_rows.h"
 #include "register/open_register.h"
+#include "register/register_deadlines.h"
 #include "workspace/data_locations.h"
 
 namespace zorvel {
 
+class AnswerGate;
 class Desktop;
 class LogsPanel;
 class PassportPanel;
@@ -37,9 +39,10 @@ class RegisterController : public QObject {
  public:
   // Everything given outlives the controller.
   // The register's settings are changed through `settings` and saved at once.
+  // No wait on the register's database outlasts `deadlines`.
   RegisterController(WindowFrame& frame, const DataLocations& locations, Settings& settings, Desktop& desktop,
                      RegisterPanel& panel, PassportPanel& passport, LogsPanel& logs, ReportController& report,
-                     QObject* parent = nullptr);
+                     const RegisterDeadlines& deadlines = {}, QObject* parent = nullptr);
   ~RegisterController() override;
 
   // The register the view reads: the setting's, else the default file.
@@ -50,6 +53,7 @@ class RegisterController : public QObject {
   bool viewActive() const { return active_; }
   void viewHidden() { active_ = false; }
   // Reads the crane list anew (F5, after an import, another register chosen).
+  // Asked again before the register answered, only the last asking reads.
   void reload();
   // The register changed behind the view (a dump added in passing): read
   // anew now when the view is in front, else the next time it comes there.
@@ -95,8 +99,11 @@ class RegisterController : public QObject {
  private:
   // Runs `query` on the register's thread; `answer` gets its result here.
   // Answers of a crane or reading chosen meanwhile are dropped by their callers.
+  // `wanted` (from the register's thread) may drop the query before the
+  // register is opened for it; its answer then never comes.
   template <typename T>
-  void ask(RegisterAccess access, std::function<Result<T>(DumpRegister&)> query, std::function<void(Result<T>)> answer);
+  void ask(RegisterAccess access, std::function<Result<T>(DumpRegister&)> query, std::function<void(Result<T>)> answer,
+           std::function<bool()> wanted = {});
   void onCraneChosen(int row);
   void onReadingChosen(int row);
   // Writes the stored dumps of `entries`' digests not yet written, then calls
@@ -117,6 +124,9 @@ class RegisterController : public QObject {
   PassportPanel& passport_;
   LogsPanel& logs_;
   ReportController& report_;
+  const RegisterDeadlines deadlines_;
+  // Shared with the register's threads, which may outlive this object.
+  std::shared_ptr<AnswerGate> gate_;
   std::unique_ptr<RegisterWorker> worker_;
   QTemporaryDir dumps_folder_;
   std::map<std::string, std::filesystem::path> dump_files_;  // by digest
@@ -128,6 +138,9 @@ class RegisterController : public QObject {
   // Bumped at each choice: an answer for an earlier one is dropped.
   int crane_choice_ = 0;
   int reading_choice_ = 0;
+  // The last reading of the crane list asked for; the earlier ones still
+  // queued are dropped.
+  std::shared_ptr<std::atomic<int>> latest_reload_ = std::make_shared<std::atomic<int>>(0);
   std::shared_ptr<std::atomic<bool>> import_stop_;
 };
 

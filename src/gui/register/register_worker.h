@@ -1,21 +1,22 @@
 #pragma once
 // The register as the window reaches it: every query runs on one thread of
-// its own, in the order asked, so the window never waits on a database (a
-// server that stops answering holds up this thread, not the window). The
+// its own, in the order asked, so the window never waits on a database. The
 // register is opened on that thread at the first job and kept open; a job
 // that fails closes it, so the next one opens it anew (a server back after
-// a restart is found again).
-#include <condition_variable>
-#include <deque>
+// a restart, or after it stopped answering, is found again).
+//
+// The window never waits for this thread either: a worker that is replaced
+// or closed lets go of its thread, which ends by itself once the job under
+// way returns (no later than the register's deadlines allow).
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "base/result.h"
 #include "register/dump_register.h"
 #include "register/open_register.h"
+#include "register/register_deadlines.h"
 
 namespace zorvel {
 
@@ -26,27 +27,26 @@ class RegisterWorker {
   using Job = std::function<bool(Result<DumpRegister*> opened)>;
 
   // `target`: a file path or a connection string (open_register.h).
-  explicit RegisterWorker(std::string target);
-  // Jobs not yet begun are dropped; the one running is waited for.
+  explicit RegisterWorker(std::string target, const RegisterDeadlines& deadlines = {});
+  // Jobs not yet begun are dropped; the one running is not waited for.
   ~RegisterWorker();
   RegisterWorker(const RegisterWorker&) = delete;
   RegisterWorker& operator=(const RegisterWorker&) = delete;
 
-  const std::string& target() const { return target_; }
+  const std::string& target() const;
 
-  // `access` says whether the job may create a missing register file.
-  void post(RegisterAccess access, Job job);
+  // `access` says whether the job may create a missing register file. When
+  // `wanted` says no as the job's turn comes, the register is not even
+  // opened for it: `dropped` is called instead, on the worker's thread.
+  void post(RegisterAccess access, Job job, std::function<bool()> wanted = {}, std::function<void()> dropped = {});
+
+  // At the program's end: waits up to `limit` for the threads of every
+  // worker let go to end; false when one is still waiting on its register.
+  static bool WaitForThreadsLetGo(std::chrono::milliseconds limit);
 
  private:
-  void run();
-
-  const std::string target_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::pair<RegisterAccess, Job>> jobs_;
-  bool stopping_ = false;
-  std::unique_ptr<DumpRegister> register_;  // only touched on the thread
-  std::thread thread_;
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace zorvel
