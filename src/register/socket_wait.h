@@ -1,6 +1,6 @@
 #pragma once
-// Waiting on a database client's socket with a deadline: the one place that
-// knows how the platform waits on a socket.
+// Waiting on a database client's socket with a deadline, in the system's own
+// way (socket_wait_posix.cpp, socket_wait_windows.cpp).
 #include <chrono>
 
 namespace zorvel {
