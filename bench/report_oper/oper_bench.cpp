@@ -29,6 +29,7 @@ class DiscardingContext : public ReportContext {
   const std::string& RecorderVersion() const override { return version_; }
   const std::string& ModelDesignation() const override { return version_; }
   const std::string& ReadingTime() const override { return version_; }
+  const LocalDateTime& RequestTime() const override { return request_time_; }
   char DecimalSeparator() const override { return ','; }
   const std::vector<std::string>& Lines() const override { return lines_; }
   int LineIndex() const override { return 2; }
@@ -51,6 +52,7 @@ class DiscardingContext : public ReportContext {
  private:
   const std::vector<std::uint8_t>& source_;
   std::string version_;
+  LocalDateTime request_time_{2024, 6, 1, 12, 0, 0};
   std::vector<std::string> lines_;
   int sheet_ = 1;
   int last_progress_ = 0;

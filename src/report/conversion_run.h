@@ -53,6 +53,7 @@ class ConversionRun final : public ReportContext {
   const std::string& RecorderVersion() const override { return report_.recorder_version; }
   const std::string& ModelDesignation() const override { return report_.model_designation; }
   const std::string& ReadingTime() const override { return report_.reading_time; }
+  const LocalDateTime& RequestTime() const override { return report_.request_time; }
   char DecimalSeparator() const override { return report_.decimal_separator; }
   const std::vector<std::string>& Lines() const override { return report_.layout_lines; }
   int LineIndex() const override { return line_index_; }

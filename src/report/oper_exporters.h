@@ -23,7 +23,8 @@ Result<void> ExportOperV5C(ReportContext& ctx);
 Result<void> ExportOperV5B(ReportContext& ctx);
 
 // The operational ring onto worksheet 2, oldest record first. The records'
-// clocks have no year; it is completed from the computer's clock, read once so
+// clocks have no year; it is completed against the dump's reading time, or the
+// request's time when the dump holds none (V3ClockReference), taken once so
 // that every record is judged against the same instant.
 Result<void> ExportOperV3(ReportContext& ctx);
 Result<void> ExportOperV3(ReportContext& ctx, const LocalDateTime& now);

@@ -10,7 +10,7 @@
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
 #include "dump/ring_pointer.h"
-#include "report/v3_clock.h"
+#include "records/v3_clock.h"
 
 namespace zorvel {
 namespace {
@@ -46,7 +46,9 @@ void DecodeRecord(RecordBytes r, std::string clock_text, CellRow& row, char sep)
 
 }  // namespace
 
-Result<void> ExportOperV3(ReportContext& ctx) { return ExportOperV3(ctx, V3ClockReference(ctx.ReadingTime(), Now())); }
+Result<void> ExportOperV3(ReportContext& ctx) {
+  return ExportOperV3(ctx, V3ClockReference(ctx.ReadingTime(), ctx.RequestTime()));
+}
 
 Result<void> ExportOperV3(ReportContext& ctx, const LocalDateTime& now) {
   CellArray values = MakeTransferArray(kV3Oper);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
 #include "base/result.h"
 #include "spreadsheet/workbook_sink.h"
 
@@ -27,6 +28,9 @@ class ReportContext {
   virtual const std::string& RecorderVersion() const = 0;   // passport entry 1, UTF-8
   virtual const std::string& ModelDesignation() const = 0;  // passport entry 0
   virtual const std::string& ReadingTime() const = 0;       // passport entry 16, "dd.mm.yyyy hh:mm"
+  // When the report was asked for: what a dump without a reading time of its
+  // own is dated against.
+  virtual const LocalDateTime& RequestTime() const = 0;
   virtual char DecimalSeparator() const = 0;
 
   // The layout lines (UTF-8) and the index of the line being processed.

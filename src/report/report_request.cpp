@@ -67,6 +67,7 @@ ReportRequest RequestForBytes(const std::filesystem::path& dump, std::string byt
   request.passport = PassportOfBytes(dump, bytes, today);
   request.decimal_separator = decimal_separator;
   request.source_bytes = std::move(bytes);
+  request.request_time = today;
   return request;
 }
 
@@ -83,6 +84,7 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   report.user_data_folder = request.user_data_folder;
   report.model_designation = request.passport[kModelEntry];
   report.reading_time = request.passport[kReadingDateEntry];
+  report.request_time = request.request_time.value_or(Now());
   report.recorder_version = request.passport[kRecorderVersionEntry];
   report.decimal_separator = request.decimal_separator;
   report.source_path = request.work_folder / request.file_name;

@@ -41,6 +41,9 @@ struct ReportRequest {
   // run takes everything from them and never opens the file again, so a file
   // replaced meanwhile cannot pair one version's passport with another's logs.
   std::optional<std::string> source_bytes;
+  // What a dump that holds no reading time of its own is dated against (the
+  // years of ВИТ-3 records); none: the computer's clock when it is prepared.
+  std::optional<LocalDateTime> request_time;
 };
 
 struct PreparedReport {
@@ -55,6 +58,7 @@ struct PreparedReport {
   std::string model_designation;          // entry 0
   std::string recorder_version;           // entry 1
   std::string reading_time;               // entry 16
+  LocalDateTime request_time;             // the request's, or the clock's when it gave none
   char decimal_separator = ',';
 };
 

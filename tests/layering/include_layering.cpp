@@ -19,10 +19,11 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
   static const std::map<std::string, std::vector<std::string>> kTable = {
       {"base", {}},
       {"dump", {"base"}},
+      {"records", {"dump"}},
       {"spreadsheet", {"base"}},
       {"workspace", {"base"}},
       {"acquisition", {"dump", "workspace"}},
-      {"report", {"dump", "spreadsheet", "workspace"}},
+      {"report", {"dump", "records", "spreadsheet", "workspace"}},
       {"logs", {"report"}},
       {"register", {"logs"}},
       {"browser", {"dump"}},

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "dump/dump_passport.h"
 #include "command_run.h"
 #include "report_listing.h"
 #include "sample_dumps.h"
@@ -153,6 +154,39 @@ TEST_P(GoldenReport, MatchesItsGoldenCells) {
     ADD_FAILURE() << "the report of samples/" << dump.filename().string() << " differs from tests/data/golden/"
                   << golden_file.filename().string() << ": " << Difference(expected.bytes, actual, *cells)
                   << "If the change is intended: bash scripts/update-golden.sh";
+  }
+}
+
+// The cells of `zorvel-cli report` of `dump` with the computer's clock at `clock`.
+std::string CellsReportedAt(const fs::path& dump, const std::string& clock) {
+  TestFolder folder;
+  const fs::path program = CopyProgramData(folder);
+  const fs::path xlsx = folder.path() / "report.xlsx";
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  test::CliRun run = test::RunCommand(
+      folder.path(), "/usr/bin/env",
+      {"LD_PRELOAD=" ZORVEL_FAKETIME_LIBRARY, "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
+       std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0", ZORVEL_CLI, "report",
+       dump.string(), "-o", xlsx.string(), "--program-folder", program.string(), "--decimal-separator", ","});
+  EXPECT_EQ(run.exit_code, 0) << dump.filename() << "\n" << run.out << run.err;
+  Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);
+  EXPECT_TRUE(cells.ok()) << dump.filename() << ": " << (cells.ok() ? "" : cells.error().message);
+  return cells.ok() ? golden::GoldenText(*cells, kShape) : std::string();
+}
+
+// A ВИТ-3 log is dated by the dump's own reading time: a November record of a
+// reading made in 2023 stays in 2023 when it is reported in 2027.
+TEST(GoldenReports, AV3DumpReportedYearsAfterItsReadingHasTheSameCells) {
+  ASSERT_NE(std::string(ZORVEL_FAKETIME_LIBRARY), "")
+      << "libfaketime is missing (bash scripts/install-deps.sh installs it)";
+  for (const fs::path& dump : SampleDumps()) {
+    Result<PassportFields> passport = LoadPassportForFile(dump, Now());
+    ASSERT_TRUE(passport.ok()) << dump.filename();
+    if ((*passport)[kModelEntry] != "ВИТ-3") continue;
+    const std::string then = CellsReportedAt(dump, ReadingTimeOf(dump));
+    const std::string later = CellsReportedAt(dump, "2027-01-04 06:00:00");
+    ASSERT_FALSE(then.empty()) << dump.filename();
+    EXPECT_TRUE(then == later) << dump.filename() << " differs when reported in 2027";
   }
 }
 

@@ -58,6 +58,8 @@ class FakeReportContext : public ReportContext {
   const std::string& ModelDesignation() const override { return model_; }
   const std::string& ReadingTime() const override { return reading_time_; }
   void SetReadingTime(std::string text) { reading_time_ = std::move(text); }
+  const LocalDateTime& RequestTime() const override { return request_time_; }
+  void SetRequestTime(const LocalDateTime& t) { request_time_ = t; }
   char DecimalSeparator() const override { return separator_; }
 
   const std::vector<std::string>& Lines() const override { return lines_; }
@@ -117,6 +119,7 @@ class FakeReportContext : public ReportContext {
   std::string version_;
   std::string model_;
   std::string reading_time_;
+  LocalDateTime request_time_ = Now();
   char separator_;
   std::vector<std::string> lines_;
   int line_index_ = 2;

@@ -69,6 +69,23 @@ TEST(ExportOperV3, YearsAreJudgedAgainstTheDumpsReadingTime) {
   EXPECT_EQ(Show(ctx.WriteOf("A7", "AI11006").values[0][0]), "01.01.2021 01:00:00");
 }
 
+TEST(ExportOperV3, ADumpWithoutAReadingTimeIsDatedAgainstTheRequestNotTheClock) {
+  std::vector<std::uint8_t> dump = BlankDump();
+  PutClockRecord(dump, 0, 60);  // 1 January 01:00
+  PutClockRecord(dump, 1, 0);   // 1 January 00:00, before it
+  for (const char* reading_time : {"", "31.02.2023 10:00", "не записано"}) {
+    FakeReportContext ctx(dump);
+    ctx.SetReadingTime(reading_time);
+    ctx.SetRequestTime({2019, 1, 1, 0, 30, 0});
+    ASSERT_TRUE(ExportOperV3(ctx));
+    const CellArray& values = ctx.WriteOf("A7", "AI11006").values;
+    // 01:00 lies after the request's half past midnight: the year before,
+    // and so the older record.
+    EXPECT_EQ(Show(values[0][0]), "01.01.2018 01:00:00") << reading_time;
+    EXPECT_EQ(Show(values[1][0]), "01.01.2019 00:00:00") << reading_time;
+  }
+}
+
 TEST(ExportOperV3, FullRingRunsFromTheRecordAfterTheNewest) {
   for (int newest : {4999, 10999, 0}) {
     std::vector<std::uint8_t> dump = BlankDump();

@@ -1,4 +1,4 @@
-#include "report/v3_clock.h"
+#include "records/v3_clock.h"
 
 #include "dump/bytes.h"
 

@@ -1,8 +1,10 @@
 #pragma once
 // A ВИТ-3 record carries its clock without a year (seconds, minutes, hours, day,
-// month, binary-coded decimal). The report completes it with the year that puts
-// it last before the export time, and uses the result both as the shown text and
-// to find the newest record of the ring.
+// month, binary-coded decimal). It is completed with the year that puts it last
+// before the dump was read, and the result serves both as the shown text and to
+// find the newest record of the ring. The report, the logs tab, the comparison
+// and the register all date the records here, so one dump's records carry the
+// same years wherever and whenever they are shown.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,8 +29,9 @@ constexpr std::int64_t ClockOrder(int year, int month, int day, int hour, int mi
 V3RecordClock ReconstructV3Clock(std::span<const std::uint8_t, 5> bytes, const LocalDateTime& now);
 
 // The time a dump's record clocks are completed against: the dump's reading
-// time (passport entry 16, "dd.mm.yyyy hh:mm") when it reads as one, else
-// `clock`, the computer's time. A dump reported years after it was read keeps
+// time (passport entry 16 of an .rpk, the trailer's of a .sai or .pkd,
+// "dd.mm.yyyy hh:mm") when it reads as one, else `clock`, the computer's time
+// when the dump was asked for. A dump reported years after it was read keeps
 // its records in the years they were made.
 LocalDateTime V3ClockReference(std::string_view reading_time, const LocalDateTime& clock);
 

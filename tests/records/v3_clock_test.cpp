@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "report/v3_clock.h"
+#include "records/v3_clock.h"
 
 namespace zorvel {
 namespace {
