@@ -201,6 +201,58 @@ TEST_F(WindowTest, PassportColumnsTellTwoReadingsOfOneCraneApartAndHeadersSort) 
   EXPECT_EQ(StoredSetting(kKeyPassportColumns), "2;4");
 }
 
+// Sorted by the date of reading, the list keeps that order through every
+// listing anew: F5, a change on disk, the folder opened again; the header's
+// arrow stays on the column the list is sorted by.
+TEST_F(WindowTest, TheChosenSortOutlivesEveryListing) {
+  const SimulatedDump dump = Simulate(DeviceModel::kV5B, 4, DumpKind::kRpk);
+  PassportFields fields = dump.passport;
+  // Name order and reading order disagree.
+  fields[kReadingDateEntry] = "29.09.2021 16:05";
+  WriteBytes(work() / "a.rpk", BuildRpkBytes(dump.image, fields));
+  fields[kReadingDateEntry] = "14.09.2021 09:05";
+  WriteBytes(work() / "b.rpk", BuildRpkBytes(dump.image, fields));
+  WriteSettings({{kKeyPassportColumns, "4"}});
+  MainWindow& w = Open();
+  Activate();
+  auto* view = qobject_cast<QTreeView*>(FileList()->currentView());
+  ASSERT_NE(view, nullptr);
+  const int reading_date = static_cast<int>(ListColumn::kReadingDate);
+  auto listed = [&] {
+    return WaitUntil([&] { return !view->model()->index(RowOf("a.rpk"), reading_date).data().toString().isEmpty() &&
+                                  !view->model()->index(RowOf("b.rpk"), reading_date).data().toString().isEmpty(); },
+                     5000);
+  };
+  ASSERT_TRUE(listed());
+  FileList()->sortByColumn(ListColumn::kReadingDate);
+  ASSERT_LT(RowOf("b.rpk"), RowOf("a.rpk"));
+  auto sorted_by_reading_date = [&](const char* after) {
+    ASSERT_TRUE(listed()) << after;
+    // The passports arrive after the listing; the order follows them.
+    EXPECT_TRUE(WaitUntil([&] { return RowOf("b.rpk") < RowOf("a.rpk"); }, 3000)) << after;
+    EXPECT_TRUE(view->header()->isSortIndicatorShown()) << after;
+    EXPECT_EQ(view->header()->sortIndicatorSection(), reading_date) << after;
+    EXPECT_EQ(view->header()->sortIndicatorOrder(), Qt::AscendingOrder) << after;
+  };
+
+  QTest::keyClick(&w, Qt::Key_F5);
+  sorted_by_reading_date("F5");
+
+  WriteBytes(work() / "c.rpk", "x");
+  ASSERT_TRUE(WaitUntil([&] { return FileList()->count() == 3; }, 5000));
+  sorted_by_reading_date("a change on disk");
+
+  TestFolder other;
+  w.browser().showFolder(other.path().string());
+  w.browser().showFolder(WorkFolderNormalised());
+  sorted_by_reading_date("the folder opened again");
+
+  // The column sorted by turned off: the order and the arrow go to the name.
+  FileList()->setShownPassportColumns({});
+  EXPECT_EQ(view->header()->sortIndicatorSection(), static_cast<int>(ListColumn::kName));
+  EXPECT_LT(RowOf("a.rpk"), RowOf("b.rpk"));
+}
+
 // The columns are reached from the Файл menu by keys as well as from the
 // header's menu by the mouse.
 TEST_F(WindowTest, TheListColumnsMenuTurnsAPassportColumnOnByKeys) {

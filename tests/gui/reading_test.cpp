@@ -614,5 +614,93 @@ TEST_F(ReadingTest, EscapeStopsAReadingWithoutStoringAnything) {
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
 }
 
+// A device that answers the probe with another byte is told apart from one
+// that never answers: the status names the port, what it answered and what
+// the reader answers; either way it says what to try.
+TEST_F(ReadingTest, APortThatAnswersTheProbeWithAnotherByteIsNamedWithItsAnswer) {
+  EmulatorSettings other_device;
+  other_device.reply = 0x55;
+  EmulatedReader other(other_device);
+  EmulatorSettings silent_device;
+  silent_device.reply = std::nullopt;
+  EmulatedReader silent(silent_device);
+  WriteSettings({{kKeyPorts, other.device() + ";" + silent.device()}});
+  MainWindowOptions options;
+  options.reader_timing = &timing_;
+  MainWindow& w = Open(options);
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  const QString status = StatusLine()->text();
+  EXPECT_TRUE(status.startsWith(QString::fromUtf8("ПКД-8 не подключено. "))) << status.toStdString();
+  EXPECT_TRUE(status.contains(Q(other.device()) + QString::fromUtf8("\" ответил"))) << status.toStdString();
+  EXPECT_TRUE(status.contains("0x55")) << status.toStdString();
+  EXPECT_TRUE(status.contains("0xA0")) << status.toStdString();
+  EXPECT_FALSE(status.contains(Q(silent.device()) + QString::fromUtf8("\" ответил"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QString::fromUtf8("другое устройство"))) << status.toStdString();
+  EXPECT_TRUE(StatusLine()->toolTip().contains("0x55")) << StatusLine()->toolTip().toStdString();
+}
+
+// Nothing answers at all: the status says what to check.
+TEST_F(ReadingTest, NoAnswerAtAllSaysWhatToCheck) {
+  EmulatorSettings silent_device;
+  silent_device.reply = std::nullopt;
+  EmulatedReader silent(silent_device);
+  MainWindow& w = OpenWithReader(silent.device());
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  const QString status = StatusLine()->text();
+  EXPECT_TRUE(status.startsWith(QString::fromUtf8("ПКД-8 не подключено. Опрошены порты: ") + Q(silent.device())))
+      << status.toStdString();
+  EXPECT_FALSE(status.contains(QString::fromUtf8("ответил"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QString::fromUtf8("Проверьте"))) << status.toStdString();
+}
+
+// The name shown is the name saved: typed passport entries carry into the
+// proposed name at once, until the engineer types a name of their own.
+TEST_F(ReadingTest, TheShownFileNameFollowsThePassportUntilANameIsTyped) {
+  const SimulatedDump recorder = Simulate(DeviceModel::kV5B, 5, DumpKind::kOther);
+  EmulatorSettings settings;
+  settings.image = recorder.image;
+  EmulatedReader reader(settings);
+  MainWindow& w = OpenWithReader(reader.device());
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingStored; }));
+  QLineEdit* file_name = Edit("Edit_FileName");
+  QLineEdit* crane = Edit("Edit_K_Marka");
+  crane->setFocus();
+  crane->selectAll();
+  TypeText(crane, QString::fromUtf8("КС-45717"));
+  EXPECT_TRUE(file_name->text().startsWith(QString::fromUtf8("КС-45717 №") + Q(Fields()[6]) + " "))
+      << file_name->text().toStdString();
+  QLineEdit* serial = Edit("Edit_K_ZN");
+  serial->setFocus();
+  serial->selectAll();
+  QTest::keyClicks(serial, "00001096");
+  const QString shown = file_name->text();
+  EXPECT_TRUE(shown.startsWith(QString::fromUtf8("КС-45717 №00001096 "))) << shown.toStdString();
+
+  // Ctrl+S writes exactly the name shown.
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(BrowsingMode());
+  EXPECT_TRUE(std::filesystem::exists(work() / shown.toStdString())) << shown.toStdString();
+
+  // A name typed by the engineer stays as typed.
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kReadingStored; }));
+  file_name->setFocus();
+  file_name->selectAll();
+  TypeText(file_name, QString::fromUtf8("Мой"));
+  crane->setFocus();
+  crane->selectAll();
+  TypeText(crane, QString::fromUtf8("КС-55713"));
+  EXPECT_EQ(file_name->text(), QString::fromUtf8("Мой"));
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(BrowsingMode());
+  EXPECT_TRUE(std::filesystem::exists(work() / "Мой.rpk"));
+}
+
 }  // namespace
 }  // namespace zorvel

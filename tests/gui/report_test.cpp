@@ -141,6 +141,43 @@ TEST_F(ReportTest, AfterNoReaderTheNextDumpIsReportedAndTheStatusNamesTheFile) {
   EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Отчет создан: ") + Q(report.string()));
 }
 
+// Another folder opened by Ctrl+O: nothing of the previous folder stays on
+// screen, neither its passport nor what the status said about it; and a
+// report of a dump that is gone from disk names the file it looked for.
+TEST_F(ReportTest, AnotherFolderLeavesNothingOfThePreviousOneAndAMissingDumpIsNamed) {
+  InstallLayout();
+  WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);
+  TestFolder other;
+  WriteSettings({{kKeyReportsFolder, reports_.path().string()}});
+  MainWindow& w = Open();
+  Activate();
+  QWidget* list = FileList()->currentView();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_End);
+  ASSERT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("Кран.rpk"));
+  ASSERT_FALSE(Edit("Edit_K_Marka")->text().isEmpty());
+  w.showStatus(QString::fromUtf8("Файл \"Кран.rpk\" сохранен."));
+
+  desktop_.chosen_folder = Q(other.path().string());
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(w.browser().workFolder(), NormaliseFolderPath(other.path().string()));
+  for (QLineEdit* edit : w.passport().allEdits()) EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+  EXPECT_TRUE(StatusLine()->text().isEmpty()) << StatusLine()->text().toStdString();
+  QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Дамп не выбран: выберите в списке файл регистратора для отчета."));
+
+  // Back, the dump selected, then deleted before the list has noticed.
+  desktop_.chosen_folder = Q(work().string());
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(list, Qt::Key_End);
+  ASSERT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("Кран.rpk"));
+  std::filesystem::remove(work() / "Кран.rpk");
+  w.report().reportClicked();
+  ASSERT_TRUE(WaitUntil([&] { return !w.report().running(); }));
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Кран.rpk"))) << StatusLine()->text().toStdString();
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("не найден"))) << StatusLine()->text().toStdString();
+}
+
 TEST_F(ReportTest, SecondRequestIsRefusedAndClosingWaitsForTheRun) {
   InstallLayout(20000);
   WriteBytes(work() / "Кран.rpk", Simulate(DeviceModel::kV5B, 8, DumpKind::kRpk).file_bytes);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,17 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 15000)
   }
   QCoreApplication::processEvents();
   return true;
+}
+
+// Types `text` into `widget` key by key, as a keyboard of any layout would:
+// QTest::keyClicks knows Latin letters only.
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {

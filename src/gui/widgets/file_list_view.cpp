@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 constexpr int kNameColumnMin = 100;
 constexpr int kDateColumnWidth = 100;
 constexpr int kPassportColumnWidth = 80;
+// The passports of a listing arrive one by one; a sort by one of their
+// columns follows them once per burst.
+constexpr int kPassportResortDelayMs = 30;
 
 // The selection stays visible when the list loses the focus.
 void KeepSelectionVisible(QAbstractItemView* view) {
@@ -88,6 +92,11 @@ FileListView::FileListView(QWidget* parent)
   stack_->addWidget(list_view_);
   stack_->addWidget(report_view_);
   setViewStyle(ViewStyle::kReport);
+
+  resort_timer_ = new QTimer(this);
+  resort_timer_->setSingleShot(true);
+  resort_timer_->setInterval(kPassportResortDelayMs);
+  connect(resort_timer_, &QTimer::timeout, this, &FileListView::applyUserSort);
 }
 
 FileListView::~FileListView() = default;
@@ -132,7 +141,13 @@ void FileListView::setItems(std::vector<FileListItem> items) {
 }
 
 void FileListView::setPassport(const std::string& caption, const ListedPassport& passport) {
-  model_->setPassport(caption, passport);
+  // A listing comes before its passports: sorted by one of their columns, the
+  // list is in name order until they are there, and would stay so.
+  if (model_->setPassport(caption, passport) && sortedByPassport()) resort_timer_->start();
+}
+
+bool FileListView::sortedByPassport() const {
+  return sort_column_ && static_cast<int>(*sort_column_) >= static_cast<int>(ListColumn::kCrane);
 }
 
 void FileListView::sortByColumn(ListColumn column) {
@@ -171,7 +186,16 @@ void FileListView::setShownPassportColumns(const std::vector<ListColumn>& column
     const bool shown = std::find(columns.begin(), columns.end(), static_cast<ListColumn>(column)) != columns.end();
     report_view_->header()->setSectionHidden(column, !shown);
   }
+  keepSortInSight();
   emit passportColumnsChanged();
+}
+
+void FileListView::keepSortInSight() {
+  // An order by a column no longer shown could not be told from the header.
+  if (!sort_column_ || !report_view_->header()->isSectionHidden(static_cast<int>(*sort_column_))) return;
+  sort_column_ = ListColumn::kName;
+  sort_ascending_ = true;
+  applyUserSort();
 }
 
 void FileListView::fillColumnMenu(QMenu* menu) {
@@ -183,6 +207,7 @@ void FileListView::fillColumnMenu(QMenu* menu) {
     action->setChecked(!report_view_->header()->isSectionHidden(column));
     connect(action, &QAction::toggled, this, [this, column](bool on) {
       report_view_->header()->setSectionHidden(column, !on);
+      keepSortInSight();
       emit passportColumnsChanged();
     });
   }

@@ -20,6 +20,7 @@ class QPoint;
 class QListView;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QTreeView;
 
 namespace zorvel {
@@ -93,6 +94,9 @@ class FileListView : public QWidget {
   int minimumDateColumnWidth() const;
   void showColumnMenu(const QPoint& at);
   void applyUserSort();
+  bool sortedByPassport() const;
+  // Sorted by a column that was hidden: by name instead.
+  void keepSortInSight();
 
   FileListModel* model_;
   QStackedWidget* stack_;
@@ -103,6 +107,7 @@ class FileListView : public QWidget {
   // The order a header click chose; none: the listing's own.
   std::optional<ListColumn> sort_column_;
   bool sort_ascending_ = true;
+  QTimer* resort_timer_ = nullptr;
 };
 
 }  // namespace zorvel
