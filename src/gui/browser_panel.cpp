@@ -126,7 +126,11 @@ ViewStyle BrowserPanel::viewStyle() const { return file_list_->viewStyle(); }
 void BrowserPanel::setViewStyle(ViewStyle style) { file_list_->setViewStyle(style); }
 
 void BrowserPanel::showFolder(const std::string& folder) {
+  const bool another =
+      !work_folder_.empty() && NormaliseFolderPath(folder) != NormaliseFolderPath(work_folder_);
   work_folder_ = folder;
+  // Said before the listing, whose own problem the status may then show.
+  if (another) emit folderChanged();
   fillDriveList(work_folder_);
 }
 

@@ -62,6 +62,8 @@ class BrowserPanel : public QWidget {
   // The selected entry is no longer in the folder (deleted or renamed on
   // disk); nothing is selected now.
   void selectedEntryGone(const std::string& caption);
+  // The list shows another folder than before (not at the first listing).
+  void folderChanged();
   // A listing failed; the text says why.
   void statusMessage(const QString& text);
 

@@ -293,6 +293,7 @@ void MainWindow::connectPanels() {
   connect(browser_, &BrowserPanel::dumpActivated, this, &MainWindow::onDumpActivated);
   connect(browser_, &BrowserPanel::selectedEntryGone, this, &MainWindow::onSelectedEntryGone);
   connect(browser_, &BrowserPanel::statusMessage, this, &MainWindow::showStatus);
+  connect(browser_, &BrowserPanel::folderChanged, this, &MainWindow::onFolderChanged);
   connect(left_tabs_, &QTabWidget::currentChanged, this, &MainWindow::onLeftViewChanged);
   connect(browser_->driverButton(), &QPushButton::clicked, links_.get(), &LinksController::openDriver);
   connect(browser_->reportButton(), &QPushButton::clicked, report_.get(), &ReportController::reportClicked);
@@ -327,6 +328,17 @@ void MainWindow::onSelectedEntryGone(const std::string& caption) {
   passport_->clear();
   passport_->clearFields();
   showStatus(QString::fromUtf8("Файл \"%1\" больше не найден в рабочей папке.").arg(QString::fromStdString(caption)));
+}
+
+void MainWindow::onFolderChanged() {
+  // Nothing of the folder left behind stays on screen: its passport, and what
+  // the status said of it ("Файл … сохранен."), would pass for the new one's.
+  // A reading keeps its passport and its status wherever the list goes.
+  if (!ControlsIn(state_).selection_shows_passport || cranesShown()) return;
+  passport_->clear();
+  passport_->clearFields();
+  logs_->clear();
+  showStatus(QString());
 }
 
 bool MainWindow::cranesShown() const { return left_tabs_->currentWidget() == register_panel_; }

@@ -122,6 +122,7 @@ class MainWindow : public QWidget, public WindowFrame {
   void onEntrySelectionChanged(const FileListItem& item);
   void onDumpActivated(const std::string& path);
   void onSelectedEntryGone(const std::string& caption);
+  void onFolderChanged();
   void showRegisterProblem(const QString& text);
   // The passport and logs follow the view on top of the left side.
   void onLeftViewChanged();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QUrl>
+#include <filesystem>
 #include <system_error>
 
 #include "base/output_target.h"
@@ -15,11 +16,19 @@
 #include "gui/report_worker.h"
 #include "gui/system_decimal_separator.h"
 #include "gui/window_frame.h"
+#include "report/conversion_run.h"
 #include "report/program_folder_files.h"
 #include "workspace/process_environment.h"
 #include "workspace/reports_folder.h"
 
 namespace zorvel {
+namespace {
+
+QString MissingDumpStatus(const std::string& dump) {
+  return QString::fromUtf8("Файл \"%1\" не найден.").arg(QString::fromStdString(dump));
+}
+
+}  // namespace
 
 ReportController::ReportController(WindowFrame& frame, const DataLocations& locations, const Settings& settings,
                                    Desktop& desktop, BrowserPanel& browser, PassportPanel& passport,
@@ -74,6 +83,11 @@ void ReportController::reportDump(const std::filesystem::path& dump) {
 }
 
 void ReportController::reportOf(const std::string& folder, const std::string& file_name) {
+  const std::string dump = JoinPath(folder, file_name);
+  if (std::error_code ec; !std::filesystem::exists(dump, ec)) {
+    frame_.showStatus(MissingDumpStatus(dump));
+    return;
+  }
   // A foreign dump is reported with the passport as the edits show it.
   const DumpKind kind = KindOfFile(file_name);
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) passport_.takeFieldsFromEdits();
@@ -84,7 +98,7 @@ void ReportController::reportOf(const std::string& folder, const std::string& fi
   request.passport = passport_.fields();
   request.decimal_separator = SystemDecimalSeparator();
   ProtectedFiles untouchable = ProgramFiles(locations_);
-  untouchable.Add(JoinPath(folder, file_name), "исходный дамп");
+  untouchable.Add(dump, "исходный дамп");
   start(request, reportsFolder(), untouchable);
 }
 
@@ -129,6 +143,7 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
   }
   worker_.reset();
   end_shown_ = false;
+  reported_dump_ = JoinPath(request.work_folder.string(), request.file_name);
   worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable);
   connect(
       worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
@@ -154,7 +169,10 @@ void ReportController::onEnded() {
   showProgress(worker_->takeProgress());
   frame_.showProgress(0);
   if (const Result<void>& outcome = worker_->outcome(); !outcome) {
-    frame_.showStatus(QString::fromStdString(outcome.error().message));
+    // The run says only that its dump is gone; the window knows which one.
+    const bool dump_gone = outcome.error().message == kSourceMissingStatus && !reported_dump_.empty();
+    frame_.showStatus(dump_gone ? MissingDumpStatus(reported_dump_)
+                                : QString::fromStdString(outcome.error().message));
     return;
   }
   const QString path = QString::fromStdString(worker_->output().string());

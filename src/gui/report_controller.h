@@ -78,6 +78,8 @@ class ReportController : public QObject {
   BrowserPanel& browser_;
   PassportPanel& passport_;
   RegisterInPassing& in_passing_;
+  // The dump the last run was started on, folder and name.
+  std::string reported_dump_;
   std::vector<std::string> layout_lines_;
   std::unique_ptr<ReportWorker> worker_;
   bool end_shown_ = false;  // its end shown, its workbook opened

@@ -169,7 +169,7 @@ TEST_F(ReportTest, AnotherFolderLeavesNothingOfThePreviousOneAndAMissingDumpIsNa
   // Back, the dump selected, then deleted before the list has noticed.
   desktop_.chosen_folder = Q(work().string());
   QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-  QTest::keyClick(list, Qt::Key_End);
+  Select("Кран.rpk");
   ASSERT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("Кран.rpk"));
   std::filesystem::remove(work() / "Кран.rpk");
   w.report().reportClicked();
