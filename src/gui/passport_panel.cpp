@@ -65,18 +65,29 @@ void PassportPanel::clear() {
 }
 
 std::string PassportPanel::proposedName() const {
-  const std::optional<LocalDateTime> read_at = ParseDateTime(fields_[kReadingDateEntry]);
-  const std::string name = ProposedDumpName(fields_, read_at.value_or(Now()));
+  // From the edits: what Ctrl+S saves is what they show now.
+  const PassportFields shown = shownFields();
+  const std::optional<LocalDateTime> read_at = ParseDateTime(shown[kReadingDateEntry]);
+  const std::string name = ProposedDumpName(shown, read_at.value_or(Now()));
   return damaged_ ? DamagedDumpName(name) : name;
+}
+
+void PassportPanel::proposeName() {
+  proposed_name_ = FromUtf8(proposedName());
+  file_name_edit_->setText(proposed_name_);
+}
+
+void PassportPanel::followPassportWithName() {
+  // A name the engineer typed is theirs; one left as proposed follows.
+  if (proposed_name_.isEmpty() || file_name_edit_->text() != proposed_name_) return;
+  proposed_name_ = FromUtf8(proposedName());
+  file_name_edit_->setText(proposed_name_);
 }
 
 void PassportPanel::markDamaged(bool damaged) {
   damaged_ = damaged;
   damaged_label_->setVisible(damaged);
-  if (file_name_edit_->text() == proposed_name_) {
-    proposed_name_ = FromUtf8(proposedName());
-    file_name_edit_->setText(proposed_name_);
-  }
+  followPassportWithName();
 }
 
 void PassportPanel::placeBesideReadButton(QWidget* widget) {
@@ -116,8 +127,7 @@ void PassportPanel::restoreReading(const PassportFields& fields, bool damaged) {
   SetFieldLook(date, FieldLook::kToFill);
   damaged_ = damaged;
   damaged_label_->setVisible(damaged);
-  proposed_name_ = FromUtf8(proposedName());
-  file_name_edit_->setText(proposed_name_);
+  proposeName();
 }
 
 void PassportPanel::highlightModel(DeviceModel model) {
@@ -201,11 +211,12 @@ void PassportPanel::takeOverPassport(const std::filesystem::path& path) {
 
 std::string PassportPanel::takeReadingToSave() {
   takeFieldsFromEdits();
-  if (file_name_edit_->text() == proposed_name_) {
-    proposed_name_ = FromUtf8(proposedName());
-    file_name_edit_->setText(proposed_name_);
-  }
+  followPassportWithName();
   return file_name_edit_->text().toStdString();
+}
+
+void PassportPanel::followEdits() {
+  connect(this, &PassportPanel::passportChanged, this, &PassportPanel::followPassportWithName);
 }
 
 }  // namespace zorvel

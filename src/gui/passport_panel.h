@@ -104,15 +104,21 @@ class PassportPanel : public QWidget {
   void highlightModel(DeviceModel model);
   void showField(PassportField field, EmptyFields empty_fields);
   void showPassport(EmptyFields empty_fields);
-  // The name for the reading from the passport as it stands.
+  // The name for the reading from the passport as the edits show it.
   std::string proposedName() const;
+  // Shows that name as the proposal, which then follows the passport.
+  void proposeName();
+  // The proposal follows the passport until the engineer types a name.
+  void followPassportWithName();
+  // Connects the edits to the proposal; once, when they are built.
+  void followEdits();
 
   PassportFields fields_{};
   std::array<QLineEdit*, kPassportEditCount> edits_{};
   QLineEdit* file_name_edit_ = nullptr;
   QLabel* damaged_label_ = nullptr;
   // The name last proposed; while the edit still shows it, the engineer has
-  // not chosen a name of their own and it follows the passport.
+  // not chosen a name of their own and it follows the passport as it is edited.
   QString proposed_name_;
   bool damaged_ = false;
   QPushButton* read_button_ = nullptr;

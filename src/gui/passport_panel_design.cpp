@@ -193,6 +193,7 @@ void PassportPanel::buildEdits(QWidget* area) {
   column->addLayout(buttons);
   column->addStretch(1);
   save_button_->setEnabled(false);
+  followEdits();
 }
 
 void PassportPanel::buildPictureColumn(QWidget* column) {
