@@ -123,15 +123,13 @@ static_assert(
 static_assert(
     [] {
       for (const SimulatorRow& row : kRows) {
-        if (row.draw_recorder == nullptr || row.decoded_entries == nullptr || row.write_passport_area == nullptr ||
-            row.write_logs == nullptr || row.device_serial_format == nullptr || row.firmware.empty()) {
-          return false;
-        }
+        if (row.device_serial_format == nullptr || row.firmware.empty()) return false;
       }
       return true;
     }(),
-    "a simulator row lacks one of .draw_recorder, .device_serial_format, .decoded_entries, "
-    ".write_passport_area, .firmware, .write_logs");
+    "a simulator row lacks one of .device_serial_format, .firmware");
+// Rows without their functions are found by the simulated passport test: the
+// address of a function is no constant under the sanitizers' instrumentation.
 
 }  // namespace
 
