@@ -8,13 +8,11 @@
 // links is refused: a new file under one name would leave the others with the
 // old content. And a command never writes over the files it works from: its
 // source dumps, the program folder's own files and the running program.
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/file_node.h"
 #include "base/result.h"
 
 namespace zorvel {
@@ -42,14 +40,14 @@ class ProtectedFiles {
   // `target` and the reason.
   Result<void> Check(const std::filesystem::path& target) const;
 
-  // The same for the node `existing` (lstat of the name about to be
-  // replaced, taken at the moment of replacing), named `shown` in the error.
-  Result<void> CheckNode(const struct stat& existing, const std::filesystem::path& shown) const;
+  // The same for the node `existing` (the name about to be replaced looked
+  // at without following links, at the moment of replacing), named `shown`
+  // in the error.
+  Result<void> CheckNode(const FileNode& existing, const std::filesystem::path& shown) const;
 
  private:
   struct Entry {
-    dev_t device;
-    ino_t inode;
+    FileNode node;
     std::string role;
   };
   std::vector<Entry> entries_;

@@ -3,8 +3,7 @@
 // only when it is a regular file. A FIFO named like a dump would block the
 // open until someone writes to it, and opening a device can wake it; either
 // is refused at once with "это не файл".
-#include <sys/types.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,10 +11,6 @@
 #include "base/result.h"
 
 namespace zorvel {
-
-// "папка", "именованный канал", "устройство", "сокет", or "не обычный файл"
-// for the mode of something that is not a regular file.
-std::string KindOfNonRegular(mode_t mode);
 
 class RegularFile {
  public:
@@ -29,13 +24,17 @@ class RegularFile {
   // given) tells a refused non-file from a file that could not be opened.
   static Result<RegularFile> Open(const std::filesystem::path& path, bool* not_regular = nullptr);
 
-  int fd() const { return fd_; }
+  // Up to `size` bytes from where the last read ended, or from `offset`: 0 at
+  // the end of the file, -1 with errno set when the system refuses.
+  std::int64_t Read(char* buffer, std::size_t size);
+  std::int64_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
+
   // The size when it was opened; the file may change while it is read.
   std::uint64_t size() const { return size_; }
 
  private:
   RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  int fd_ = -1;
+  int fd_ = -1;  // the C library's descriptor
   std::uint64_t size_ = 0;
 };
 

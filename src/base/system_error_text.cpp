@@ -50,6 +50,8 @@ std::string SystemErrorText(int error_number) {
       return "файл занят выполняемой программой";
     case EEXIST:
       return "файл уже существует";
+    case kFileInUseElsewhere:
+      return "файл открыт в другой программе; закройте его там и повторите";
     default:
       break;
   }

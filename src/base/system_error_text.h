@@ -5,7 +5,12 @@
 
 namespace zorvel {
 
-// The reason for an errno value: Russian for the failures a user meets with
+// A number of the program's own, beyond errno's: the file is held open by
+// another program, which keeps it from being replaced (Windows refuses to
+// replace a report still open in the spreadsheet application).
+inline constexpr int kFileInUseElsewhere = 0x7A000001;
+
+// The reason for an errno value (or kFileInUseElsewhere): Russian for the failures a user meets with
 // files and ports, the system's own text for the rest.
 std::string SystemErrorText(int error_number);
 

@@ -8,17 +8,10 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "base/file_node_posix.h"
 #include "base/system_error_text.h"
 
 namespace zorvel {
-
-std::string KindOfNonRegular(mode_t mode) {
-  if (S_ISDIR(mode)) return "папка";
-  if (S_ISFIFO(mode)) return "именованный канал";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "устройство";
-  if (S_ISSOCK(mode)) return "сокет";
-  return "не обычный файл";
-}
 
 RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
 
@@ -39,7 +32,10 @@ Result<RegularFile> RegularFile::Open(const std::filesystem::path& path, bool* n
   if (not_regular != nullptr) *not_regular = false;
   auto refuse = [&](mode_t mode) -> Error {
     if (not_regular != nullptr) *not_regular = true;
-    return Error{"Не удалось открыть файл " + Quoted(path) + ": это не файл (" + KindOfNonRegular(mode) + ")"};
+    struct stat kind {};
+    kind.st_mode = mode;
+    return Error{"Не удалось открыть файл " + Quoted(path) + ": это не файл (" + KindOfNonRegular(NodeOfStat(kind).kind) +
+                 ")"};
   };
   auto failed = [&](int err) -> Error {
     return Error{"Не удалось открыть файл " + Quoted(path) + ": " + SystemErrorText(err)};
@@ -64,6 +60,22 @@ Result<RegularFile> RegularFile::Open(const std::filesystem::path& path, bool* n
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return RegularFile(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+std::int64_t RegularFile::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+std::int64_t RegularFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
 }
 
 }  // namespace zorvel
