@@ -12,6 +12,7 @@ int RunSimulate(Args args);
 int RunLayout(Args args);
 int RunReport(Args args);
 int RunCompare(Args args);
+int RunProtocol(Args args);
 int RunLogs(Args args);
 int RunRead(Args args);
 int RunPaths(Args args);

@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"read", zorvel::cli::RunRead, "считать регистратор через ПКД-8 и сохранить дамп"},
     {"report", zorvel::cli::RunReport, "заполнить отчет .xlsx по дампу"},
     {"compare", zorvel::cli::RunCompare, "сравнить два дампа одного регистратора"},
+    {"protocol", zorvel::cli::RunProtocol, "составить протокол посещения (PDF) по дампу"},
     {"logs", zorvel::cli::RunLogs, "показать журналы дампа"},
     {"layout", zorvel::cli::RunLayout, "расшифровать или зашифровать файл описания отчета"},
     {"simulate", zorvel::cli::RunSimulate, "создать дамп-образец регистратора"},

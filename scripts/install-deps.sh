@@ -11,12 +11,16 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # core libraries
   libzip-dev zipcmp zipmerge ziptool libdeflate-dev libpugixml-dev libxlsxwriter-dev libserialport-dev
+  # the visit protocol: PDF with embedded TrueType fonts
+  libhpdf-dev
   # the register of readings: SQLite and PostgreSQL engines, zstd for the stored dumps, SHA-256 from libcrypto
   libsqlite3-dev libpq-dev libzstd-dev libssl-dev
   # zorvel-cli: option parsing and JSON output (header-only)
   libcli11-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl libfaketime
+  # the protocol's tests read its pages back (pdftotext, pdfinfo)
+  poppler-utils
   # the register's tests start a private PostgreSQL 15 server
   postgresql-15
   # GUI: Qt 6 widgets, its platform plugins, a font with Cyrillic, a virtual display

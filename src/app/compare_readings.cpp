@@ -12,8 +12,10 @@ CompareOutcome CompareReadings(const ReadingsToCompare& readings, const DataLoca
   CompareOutcome outcome;
   std::filesystem::path earlier = readings.earlier;
   if (earlier.empty()) {
-    std::optional<std::filesystem::path> previous =
-        FindPreviousDump(readings.later, readings.later.parent_path(), Now(), stop);
+    // A bare file name is one in the current folder.
+    const std::filesystem::path folder =
+        readings.later.has_parent_path() ? readings.later.parent_path() : std::filesystem::path(".");
+    std::optional<std::filesystem::path> previous = FindPreviousDump(readings.later, folder, Now(), stop);
     if (!previous) {
       outcome.failure.message = "В папке нет более раннего файла этого регистратора. Выберите файл для сравнения.";
       return outcome;

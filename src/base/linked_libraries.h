@@ -27,7 +27,7 @@ struct LinkedLibrary {
   bool window_only;  // linked by the window alone, not by zorvel-cli
 };
 
-inline constexpr std::array<LinkedLibrary, 15> kLinkedLibraries = {{
+inline constexpr std::array<LinkedLibrary, 17> kLinkedLibraries = {{
     {"Qt 6", "LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only", "окно программы", "libqt6widgets6", true},
     {"Qt Charts 6", "GPL-3.0-only", "графики журналов", "libqt6charts6", true},
     {"libzip", "BSD-3-Clause", "чтение и запись книг .xlsx (архив zip)", "libzip4", false},
@@ -43,6 +43,8 @@ inline constexpr std::array<LinkedLibrary, 15> kLinkedLibraries = {{
     {"SQLite", "blessing", "реестр считываний в файле", "libsqlite3-0", false},
     {"libpq", "PostgreSQL", "реестр считываний на сервере PostgreSQL", "libpq5", false},
     {"Zstandard", "BSD-3-Clause OR GPL-2.0-only", "сжатие дампов в реестре", "libzstd1", false},
+    {"libharu", "Zlib", "протокол посещения (PDF)", "libhpdf-2.3.0", false},
+    {"libpng", "libpng-2.0", "картинки PDF (через libharu)", "libpng16-16", false},
     {"GNU C++ Library", "GPL-3.0-or-later WITH GCC-exception-3.1", "стандартная библиотека C++", "libstdc++6", false},
 }};
 

@@ -1,0 +1,180 @@
+// zorvel-cli protocol: the visit protocol of a reading, the few pages an
+// engineer hands the crane owner, as a PDF.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/make_protocol.h"
+#include "cli_app.h"
+#include "commands.h"
+#include "json_output.h"
+#include "locale_separator.h"
+#include "locations.h"
+#include "protocol/visit_protocol.h"
+#include "report/program_folder_files.h"
+#include "terminal_text.h"
+
+namespace zorvel::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Использование: zorvel-cli protocol ДАМП [--previous ДАМП2] -o ПРОТОКОЛ.pdf [--json]\n"
+    "                                   [--program-folder ПАПКА] [--decimal-separator C]\n"
+    "\n"
+    "Протокол посещения: две-три страницы A4 о считывании ДАМПА для владельца крана.\n"
+    "Кран и регистратор, даты этого и предыдущего считывания, счетчики тогда и сейчас\n"
+    "и их прирост, перегрузки с предыдущего считывания (20 наибольших и сколько еще),\n"
+    "сколько записей добавилось в каждый журнал и что он теперь охватывает, графики\n"
+    "записей по месяцам и загрузки по времени, сервисная организация и удостоверение\n"
+    "оператора (с предупреждением, если срок его действия истек к дате считывания),\n"
+    "строки для подписей. Числа - те же, что показывает zorvel-cli compare для той же\n"
+    "пары дампов. Предыдущее считывание - ДАМП2, иначе самый поздний более ранний дамп\n"
+    "того же регистратора в папке ДАМПА; если его нет, протокол говорит, что это\n"
+    "первое считывание.\n"
+    "\n"
+    "  --previous ДАМП2        предыдущее считывание того же регистратора\n"
+    "  -o ПРОТОКОЛ.pdf         куда записать протокол; исходные дампы и файлы программы\n"
+    "                          не перезаписываются\n"
+    "  --json                  вывести содержание протокола одним объектом JSON (UTF-8):\n"
+    "                          {\"dump\", \"previous\" (null - первое считывание),\n"
+    "                          \"pages\", \"crane\", \"recorder\", \"reading_date\",\n"
+    "                          \"previous_reading_date\", \"counters\": [{\"name\", \"then\",\n"
+    "                          \"now\", \"growth\"}], \"overloads\": {\"kept\", \"count\",\n"
+    "                          \"listed\", \"more\"}, \"logs\": [{\"sheet\", \"gained\",\n"
+    "                          \"records\", \"first\", \"last\"}], \"service\"}\n"
+    "  --program-folder ПАПКА  взять данные программы из ПАПКИ (по умолчанию - папки\n"
+    "                          zorvel-cli paths)\n"
+    "  --decimal-separator C   десятичный разделитель в текстах чисел (по умолчанию - из\n"
+    "                          языковых настроек окружения)\n"
+    "\n"
+    "Код возврата: 0 - протокол записан; 1 - дамп не прочитан или протокол не записан;\n"
+    "2 - ошибка в параметрах.\n";
+
+Json TextOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+const char* CertificateStateName(CertificateState state) {
+  switch (state) {
+    case CertificateState::kNotGiven:
+      return "not_given";
+    case CertificateState::kUnread:
+      return "unread";
+    case CertificateState::kValid:
+      return "valid";
+    case CertificateState::kExpired:
+      return "expired";
+  }
+  return "unread";
+}
+
+void PrintJson(const std::filesystem::path& output, const ProtocolOutcome& outcome) {
+  const VisitProtocol& p = outcome.protocol;
+  Json counters = Json::array();
+  for (const ProtocolCounter& c : p.counters) {
+    counters.push_back(
+        {{"name", c.name}, {"then", TextOrNull(c.then)}, {"now", TextOrNull(c.now)}, {"growth", TextOrNull(c.growth)}});
+  }
+  Json logs = Json::array();
+  for (const ProtocolLog& log : p.logs) {
+    logs.push_back({{"sheet", log.title},
+                    {"gained", log.gained ? Json(*log.gained) : Json(nullptr)},
+                    {"records", log.records},
+                    {"first", TextOrNull(log.first)},
+                    {"last", TextOrNull(log.last)},
+                    {"damaged", log.damaged ? Json(*log.damaged) : Json(nullptr)}});
+  }
+  const ProtocolOverloads& o = p.overloads;
+  const Json document = {
+      {"dump", p.dump.string()},
+      {"previous", p.first_reading ? Json(nullptr) : Json(p.previous_dump.string())},
+      {"output", output.string()},
+      {"pages", outcome.pages},
+      {"crane",
+       {{"model", p.crane_model},
+        {"serial", p.crane_serial},
+        {"registration", p.crane_registration},
+        {"owner", p.crane_owner}}},
+      {"recorder", {{"model", p.recorder_model}, {"serial", p.recorder_serial}, {"version", p.recorder_version}}},
+      {"reading_date", p.reading_date},
+      {"previous_reading_date", p.first_reading ? Json(nullptr) : Json(p.previous_reading_date)},
+      {"counters", std::move(counters)},
+      {"overloads",
+       {{"kept", o.kept},
+        {"sheet", TextOrNull(o.title)},
+        {"count", o.count},
+        {"listed", o.largest.size()},
+        {"more", o.more},
+        {"counter_growth", TextOrNull(o.counter_growth)}}},
+      {"logs", std::move(logs)},
+      {"charts",
+       {{"sheet", TextOrNull(p.charts.log_title)},
+        {"months", p.charts.per_month.size()},
+        {"load_points", p.charts.load.size()}}},
+      {"service",
+       {{"company", p.service.company},
+        {"operator", p.service.operator_name},
+        {"certificate", p.service.certificate},
+        {"valid_until", p.service.valid_until},
+        {"certificate_state", CertificateStateName(p.service.validity.state)},
+        {"warning", TextOrNull(p.service.warning)}}},
+  };
+  std::fputs(JsonLine(document).c_str(), stdout);
+}
+
+}  // namespace
+
+int RunProtocol(Args args) {
+  std::string dump;
+  std::optional<std::string> previous, output;
+  bool json = false;
+  std::optional<std::filesystem::path> program_folder;
+  char separator = LocaleDecimalSeparator();
+  CommandLine command_line("protocol", kUsage);
+  CLI::App& app = command_line.app();
+  CLI::Option* dump_option = app.add_option("dump", dump);
+  auto text_option = [&app](const std::string& name, std::optional<std::string>& value) {
+    return app.add_option_function<std::string>(name, [&value](const std::string& text) { value = text; });
+  };
+  const CLI::Option* once[] = {text_option("--previous", previous), text_option("-o", output)};
+  command_line.AddJson(json);
+  command_line.AddProgramFolder(program_folder);
+  command_line.AddDecimalSeparator(separator);
+  if (std::optional<int> done = command_line.Parse(args)) return *done;
+  for (const CLI::Option* option : once) {
+    if (option->count() > 1) return command_line.Fail(option->get_name() + " указан дважды");
+  }
+  if (dump_option->count() != 1) return command_line.Fail("укажите один дамп");
+  if (!output) return command_line.Fail("укажите -o ПРОТОКОЛ.pdf");
+  std::optional<DataLocations> locations = CommandLocations(program_folder, "protocol");
+  if (!locations) return 1;
+
+  ProtectedFiles untouchable = ProgramFiles(*locations);
+  untouchable.Add(dump, "исходный дамп");
+  if (previous) untouchable.Add(*previous, "исходный дамп");
+  ProtocolRequest request;
+  request.dump = dump;
+  if (previous) request.previous = *previous;
+  request.output = *output;
+  const ProtocolOutcome outcome = MakeVisitProtocol(request, *locations, separator, untouchable);
+  if (!outcome.ok) {
+    std::fprintf(stderr, "zorvel-cli protocol: %s\n", Printable(outcome.message).c_str());
+    return 1;
+  }
+  if (json) {
+    PrintJson(*output, outcome);
+  } else {
+    const VisitProtocol& p = outcome.protocol;
+    std::printf("Протокол записан: %s (страниц: %d)\n", Printable(*output).c_str(), outcome.pages);
+    if (p.first_reading) {
+      std::printf("Первое считывание: более раннего считывания регистратора не найдено.\n");
+    } else {
+      std::printf("Предыдущее считывание: %s (%s)\n", Printable(p.previous_dump.string()).c_str(),
+                  Printable(p.previous_reading_date).c_str());
+    }
+    if (!p.service.warning.empty()) std::printf("%s\n", Printable(p.service.warning).c_str());
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace zorvel::cli
