@@ -2,15 +2,15 @@
 
 namespace zorvel {
 
-std::tm LocalCalendarTime(std::time_t moment) {
+std::optional<std::tm> LocalCalendarTime(std::time_t moment) {
   std::tm fields{};
-  ::localtime_r(&moment, &fields);
+  if (::localtime_r(&moment, &fields) == nullptr) return std::nullopt;
   return fields;
 }
 
-std::tm UtcCalendarTime(std::time_t moment) {
+std::optional<std::tm> UtcCalendarTime(std::time_t moment) {
   std::tm fields{};
-  ::gmtime_r(&moment, &fields);
+  if (::gmtime_r(&moment, &fields) == nullptr) return std::nullopt;
   return fields;
 }
 

@@ -2,15 +2,15 @@
 
 namespace zorvel {
 
-std::tm LocalCalendarTime(std::time_t moment) {
+std::optional<std::tm> LocalCalendarTime(std::time_t moment) {
   std::tm fields{};
-  ::localtime_s(&fields, &moment);
+  if (::localtime_s(&fields, &moment) != 0) return std::nullopt;
   return fields;
 }
 
-std::tm UtcCalendarTime(std::time_t moment) {
+std::optional<std::tm> UtcCalendarTime(std::time_t moment) {
   std::tm fields{};
-  ::gmtime_s(&fields, &moment);
+  if (::gmtime_s(&fields, &moment) != 0) return std::nullopt;
   return fields;
 }
 

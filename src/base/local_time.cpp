@@ -9,7 +9,7 @@ namespace zorvel {
 
 LocalDateTime Now() {
   std::time_t now = std::time(nullptr);
-  const std::tm tm = LocalCalendarTime(now);
+  const std::tm tm = LocalCalendarTime(now).value_or(std::tm{});
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

@@ -1,27 +1,24 @@
 #include "browser/folder_listing.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <memory>
 
+#include "base/calendar_time.h"
 #include "base/file_io.h"
 #include "base/local_time.h"
+#include "browser/folder_entries.h"
 #include "dump/dump_format.h"
 
 namespace zorvel {
 namespace {
 
-std::string ModificationDate(const struct stat& st) {
-  std::tm tm{};
-  std::time_t seconds = st.st_mtim.tv_sec;
-  if (localtime_r(&seconds, &tm) == nullptr) return {};
-  return FormatDateTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min});
+std::string ModificationDate(std::optional<std::time_t> seconds) {
+  if (!seconds) return {};
+  const std::optional<std::tm> tm = LocalCalendarTime(*seconds);
+  if (!tm) return {};
+  return FormatDateTime({tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday, tm->tm_hour, tm->tm_min});
 }
 
 std::string FolderReadFailure(const std::string& folder, int err) {
@@ -65,10 +62,6 @@ std::size_t DumpGroup(DumpKind kind) {
   }
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // Search order of one group: byte order, so that names the list cannot tell
 // apart ("a.rpk", "A.rpk") always come out the same way.
 void SortByBytes(std::vector<FileListItem>& items) {
@@ -79,35 +72,20 @@ void SortByBytes(std::vector<FileListItem>& items) {
 }  // namespace
 
 Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEntry parent, HiddenEntries hidden) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return Error{FolderReadFailure(folder, errno)};
-  int dir_fd = ::dirfd(dir.get());
+  FolderEntries read;
+  int error = 0;
+  if (!ReadFolderEntries(folder, hidden, read, error)) return Error{FolderReadFailure(folder, error)};
 
   std::vector<FileListItem> folders;
   std::vector<FileListItem> dumps[3];  // .rpk, .sai, .pkd
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) {
-      if (errno != 0) return Error{FolderReadFailure(folder, errno)};
-      break;
-    }
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (name[0] == '.' && hidden == HiddenEntries::kHide) continue;
-
-    DumpKind kind = KindOfFile(name);
-    // Most of a folder may be other files; they need no stat.
-    if (entry->d_type == DT_REG && kind == DumpKind::kOther) continue;
-    if (entry->d_type != DT_REG && entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
-      continue;
-    }
-    struct stat st {};
-    if (::fstatat(dir_fd, name, &st, 0) != 0) continue;  // vanished, or a dangling link
-    if (S_ISDIR(st.st_mode)) {
-      folders.push_back(MakeItem(name, FileListImage::kFolder, ModificationDate(st), kFolderLevelKey));
-    } else if (S_ISREG(st.st_mode) && kind != DumpKind::kOther) {
-      dumps[DumpGroup(kind)].push_back(MakeItem(name, FileListImage::kDumpFile, ModificationDate(st), kDumpLevelKey));
+  for (FolderEntry& entry : read.entries) {
+    if (entry.folder) {
+      folders.push_back(MakeItem(std::move(entry.name), FileListImage::kFolder, ModificationDate(entry.modified),
+                                 kFolderLevelKey));
+    } else {
+      const std::size_t group = DumpGroup(KindOfFile(entry.name));
+      dumps[group].push_back(
+          MakeItem(std::move(entry.name), FileListImage::kDumpFile, ModificationDate(entry.modified), kDumpLevelKey));
     }
   }
 
@@ -115,8 +93,7 @@ Result<std::vector<FileListItem>> ListFolder(const std::string& folder, ParentEn
   std::size_t total = folders.size() + dumps[0].size() + dumps[1].size() + dumps[2].size() + 1;
   items.reserve(total);
   if (parent == ParentEntry::kShow) {
-    struct stat st {};
-    std::string date = ::fstatat(dir_fd, "..", &st, 0) == 0 ? ModificationDate(st) : std::string{};
+    std::string date = ModificationDate(read.parent_modified);
     items.push_back(MakeItem(kParentFolderCaption, FileListImage::kParentFolder, std::move(date), kFolderLevelKey));
   }
   SortByBytes(folders);

@@ -1,7 +1,5 @@
 #include "browser/volumes.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <map>
@@ -72,21 +70,6 @@ std::vector<Volume> VolumesFromMounts(const std::vector<MountRecord>& mounts) {
     if (type) volumes.push_back({root, *type});
   }
   return volumes;  // std::map keeps the roots in byte order
-}
-
-std::vector<Volume> ReadSystemVolumes() {
-  std::vector<MountRecord> mounts = ReadMountTable();
-  std::vector<MountRecord> kept;
-  kept.reserve(mounts.size());
-  for (MountRecord& mount : mounts) {
-    std::optional<DriveType> type = ClassifyMount(mount);
-    if (type && *type != DriveType::kNetwork && mount.mount_point != kSystemVolumeRoot) {
-      struct stat st {};
-      if (::stat(mount.mount_point.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    }
-    kept.push_back(std::move(mount));
-  }
-  return VolumesFromMounts(kept);
 }
 
 const Volume* VolumeOf(const std::vector<Volume>& volumes, std::string_view folder) {

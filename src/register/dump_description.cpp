@@ -1,6 +1,5 @@
 #include "register/dump_description.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "base/file_node.h"
 #include "base/system_error_text.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
@@ -32,11 +32,11 @@ LogSummary Summarise(const LogTable& table) {
 }  // namespace
 
 Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
-  struct stat link_info {};
-  if (::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-      const int error = errno;
+  FileNode link;
+  int error = 0;
+  if (LookAtNode(path, LinkRule::kDoNotFollow, link, error) && link.kind == NodeKind::kLink) {
+    FileNode target;
+    if (!LookAtNode(path, LinkRule::kFollow, target, error)) {
       if (error == ELOOP) return Error{"Файл " + Quoted(path) + " - символическая ссылка по кругу"};
       return Error{"Файл " + Quoted(path) + " - символическая ссылка в никуда: " + SystemErrorText(error)};
     }

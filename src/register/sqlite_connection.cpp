@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 
 namespace zorvel {
 namespace {
@@ -170,7 +171,7 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
   }
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(PathToUtf8(file).c_str(), &db, flags, nullptr) != SQLITE_OK) {
     std::string reason = db != nullptr ? sqlite3_errmsg(db) : "нет памяти";
     sqlite3_close_v2(db);
     return Error{"Не удалось открыть реестр " + name + ": " + reason};

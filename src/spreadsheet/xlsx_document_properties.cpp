@@ -61,7 +61,7 @@ Result<void> StampApplication(ZipPackage& package, const std::string& part) {
 
 std::string PropertiesTimestampNow() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  const std::tm utc = UtcCalendarTime(now);
+  const std::tm utc = UtcCalendarTime(now).value_or(std::tm{});
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;

@@ -1,14 +1,12 @@
 #include "workspace/working_copy.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "base/file_io.h"
+#include "base/file_rename.h"
 #include "base/system_error_text.h"
 
 namespace zorvel {
@@ -35,21 +33,18 @@ Result<std::optional<std::filesystem::path>> SetAsideUnsavedReading(const std::f
   for (int number = 1; number < 1000; ++number) {
     const std::filesystem::path kept =
         folder / (stem + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".tmp");
-    if (::renameat2(AT_FDCWD, working_copy.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return {kept};
-    if (errno == EEXIST) continue;
-    if (errno == EINVAL) {  // a file system that cannot refuse to replace
-      std::error_code ec;
-      if (std::filesystem::exists(kept, ec)) continue;
-      if (::rename(working_copy.c_str(), kept.c_str()) == 0) return {kept};
-    }
+    int error = 0;
+    if (RenameWithoutReplacing(working_copy, kept, error)) return {kept};
+    if (error == EEXIST) continue;
     return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) + " под именем " +
-                 Quoted(kept) + ": " + SystemErrorText(errno)};
+                 Quoted(kept) + ": " + SystemErrorText(error)};
   }
   return Error{"Не удалось сохранить прежнее несохраненное считывание " + Quoted(working_copy) + ": все имена заняты"};
 }
 
 void PutBackUnsavedReading(const std::filesystem::path& folder, const std::filesystem::path& kept) {
-  ::rename(kept.c_str(), WorkingCopyPath(folder).c_str());
+  std::error_code ec;
+  std::filesystem::rename(kept, WorkingCopyPath(folder), ec);
 }
 
 std::optional<std::string> UnsavedReadingDate(const std::filesystem::path& folder) {
