@@ -115,7 +115,12 @@ TEST_F(RegisterNoAnswerTest, TheWindowGoesOnWhileTheServerIsStoppedAndReadsItAga
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); }, 60000)) << StatusLine()->text().toStdString();
   EXPECT_EQ(desktop_.opened.back().toLocalFile().toStdString().rfind((work() / "reports").string(), 0), 0u);
 
-  // The view and the status line say the server does not answer.
+  // The view says the server does not answer, and so does the status line
+  // once nothing else speaks there: on a slow build the report may end after
+  // the register's answer and say its own words last, so the register is
+  // asked once more.
+  ASSERT_TRUE(WaitUntil([&] { return Settled() && SaysNoAnswer(); }, 20000)) << Panel().message()->text().toStdString();
+  Action("Action_Refresh")->trigger();
   ASSERT_TRUE(WaitUntil([&] { return Settled() && SaysNoAnswer(); }, 20000)) << Panel().message()->text().toStdString();
   EXPECT_TRUE(StatusLine()->text().contains(kNoAnswer)) << StatusLine()->text().toStdString();
 
