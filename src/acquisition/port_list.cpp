@@ -1,7 +1,5 @@
 #include "acquisition/port_list.h"
 
-#include <libserialport.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -71,21 +69,6 @@ std::vector<SystemPort> WithStableNames(std::vector<SystemPort> ports,
     if (auto found = names.find(DeviceBehind(port.device)); found != names.end()) port.stable_name = found->second;
   }
   return ports;
-}
-
-std::vector<SystemPort> ListSystemPorts() {
-  std::vector<SystemPort> ports;
-  sp_port** list = nullptr;
-  if (sp_list_ports(&list) != SP_OK || !list) return ports;
-  for (sp_port** p = list; *p; ++p) {
-    SystemPort port;
-    if (const char* name = sp_get_port_name(*p)) port.device = name;
-    if (const char* text = sp_get_port_description(*p)) port.description = text;
-    port.usb = sp_get_port_transport(*p) == SP_TRANSPORT_USB;
-    if (!port.device.empty()) ports.push_back(std::move(port));
-  }
-  sp_free_port_list(list);
-  return OrderPorts(WithStableNames(std::move(ports), StablePortNames(kStablePortFolder)));
 }
 
 std::vector<std::string> CandidatePorts(const std::vector<std::string>& command_line,

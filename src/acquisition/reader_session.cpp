@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "acquisition/line_drain.h"
-#include "acquisition/posix_serial_link.h"
 #include "base/file_io.h"
+#include "base/system_error_text.h"
 #include "dump/transfer_checksum.h"
 #include "workspace/working_copy.h"
 
@@ -148,8 +148,11 @@ bool ReaderSession::Probe(SerialLink& port, const std::string& device, std::vect
 
 std::unique_ptr<SerialLink> ReaderSession::FindReader(std::vector<std::string>& port_hints) {
   SerialPortOpener* opener = options_.opener;
-  PosixPortOpener system_ports({}, &trace_);
-  if (!opener) opener = &system_ports;
+  std::unique_ptr<SerialPortOpener> system_ports;
+  if (!opener) {
+    system_ports = SystemPortOpener(&trace_);
+    opener = system_ports.get();
+  }
 
   for (std::size_t n = 0; n < options_.ports.size(); ++n) {
     if (StopRequested()) break;
@@ -294,7 +297,7 @@ namespace {
 // The reader's own words for a failed store say access was refused; a full
 // disk is said as such.
 std::string CannotStoreText(int error_number) {
-  if (error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG) {
+  if (IsOutOfRoom(error_number)) {
     return "Невозможно создать файл. Нет места на диске.";
   }
   return kStatusCannotStore;

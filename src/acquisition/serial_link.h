@@ -1,8 +1,9 @@
 #pragma once
 // The serial port as the reader protocol needs it, and nothing more: a line
 // setting, a first-byte timeout, single-byte writes and reads that return what
-// has arrived. Small on purpose, so a Win32 implementation (CreateFileA, DCB,
-// COMMTIMEOUTS, ReadFile/WriteFile) fits under it without touching the protocol.
+// has arrived. Small on purpose: termios (serial_link_posix.cpp) and Win32
+// (CreateFileW, DCB, COMMTIMEOUTS, ReadFile/WriteFile in
+// serial_link_windows.cpp) fit under it without touching the protocol.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -76,5 +77,12 @@ class SerialPortOpener {
   virtual ~SerialPortOpener() = default;
   virtual OpenedLink Open(const std::string& device) = 0;
 };
+
+class TraceSink;
+
+// The system's serial ports: termios devices on Linux ("/dev/ttyUSB0"), COM
+// ports on Windows ("COM5"). What the system refuses and the link otherwise
+// passes over goes to `trace`, the process's trace when it is null.
+std::unique_ptr<SerialPortOpener> SystemPortOpener(TraceSink* trace);
 
 }  // namespace zorvel

@@ -58,4 +58,11 @@ std::string SystemErrorText(int error_number) {
   return std::strerror(error_number);
 }
 
+bool IsOutOfRoom(int error_number) {
+#ifdef EDQUOT
+  if (error_number == EDQUOT) return true;
+#endif
+  return error_number == ENOSPC || error_number == EFBIG;
+}
+
 }  // namespace zorvel

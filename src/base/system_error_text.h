@@ -14,4 +14,8 @@ inline constexpr int kFileInUseElsewhere = 0x7A000001;
 // files and ports, the system's own text for the rest.
 std::string SystemErrorText(int error_number);
 
+// A disk that is full, a quota used up or a file past the size the system
+// allows: the failures that more room would cure.
+bool IsOutOfRoom(int error_number);
+
 }  // namespace zorvel

@@ -271,4 +271,8 @@ OpenedLink PosixPortOpener::Open(const std::string& device) {
   return {std::make_unique<PosixSerialLink>(fd, control_, device, trace_), OpenFailure::kNone, {}};
 }
 
+std::unique_ptr<SerialPortOpener> SystemPortOpener(TraceSink* trace) {
+  return std::make_unique<PosixPortOpener>(TtyControl{}, trace);
+}
+
 }  // namespace zorvel
