@@ -39,6 +39,7 @@
 #include "gui/passport_panel.h"
 #include "gui/pictures/shell_pictures.h"
 #include "gui/port_controller.h"
+#include "gui/protocol_controller.h"
 #include "gui/reading_controller.h"
 #include "gui/register/register_panel.h"
 #include "gui/register_controller.h"
@@ -124,9 +125,11 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
   register_ = std::make_unique<RegisterController>(*this, locations_, settings_, desktop(), *register_panel_,
                                                    *passport_, *logs_, *report_, options_.register_deadlines);
+  protocol_ = std::make_unique<ProtocolController>(*this, locations_, desktop(), *browser_,
+                                                   [this] { return report_->reportsFolder(); });
   menu_ = std::make_unique<MenuController>(
       *this, *menu_bar_, *browser_, *passport_, *reading_, *report_, *logs_controller_, *folders_, *register_,
-      [this] { showFiles(); }, [this] { showCranes(); });
+      *protocol_, [this] { showFiles(); }, [this] { showCranes(); });
   // The design's size is the smallest the window goes, below its menu bar.
   setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
   resize(minimumSize());

@@ -34,6 +34,7 @@ class LinksController;
 class LogsController;
 class LogsPanel;
 class MenuController;
+class ProtocolController;
 class PassportPanel;
 class PortController;
 class ReadingController;
@@ -86,6 +87,7 @@ class MainWindow : public QWidget, public WindowFrame {
   LogsPanel& logs() const { return *logs_; }
   ReadingController& reading() const { return *reading_; }
   ReportController& report() const { return *report_; }
+  ProtocolController& protocol() const { return *protocol_; }
   RegisterController& registerView() const { return *register_; }
   RegisterInPassingStatus& registerInPassing() const { return *in_passing_; }
 
@@ -160,6 +162,7 @@ class MainWindow : public QWidget, public WindowFrame {
   std::unique_ptr<ReportController> report_;
   std::unique_ptr<FolderController> folders_;
   std::unique_ptr<RegisterController> register_;
+  std::unique_ptr<ProtocolController> protocol_;
   std::unique_ptr<MenuController> menu_;
 
   bool shown_once_ = false;

@@ -11,6 +11,7 @@
 #include "gui/folder_controller.h"
 #include "gui/logs_controller.h"
 #include "gui/passport_panel.h"
+#include "gui/protocol_controller.h"
 #include "gui/reading_controller.h"
 #include "gui/register_controller.h"
 #include "gui/report_controller.h"
@@ -21,8 +22,8 @@ namespace zorvel {
 
 MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
                                ReadingController& reading, ReportController& report, LogsController& logs,
-                               FolderController& folders, RegisterController& cranes, std::function<void()> show_files,
-                               std::function<void()> show_cranes, QObject* parent)
+                               FolderController& folders, RegisterController& cranes, ProtocolController& protocol,
+                               std::function<void()> show_files, std::function<void()> show_cranes, QObject* parent)
     : QObject(parent), frame_(frame), window_(*frame.frameWidget()) {
   QMenu* file = menu_bar.addMenu(QString::fromUtf8("&Файл"));
   file->setObjectName("Menu_File");
@@ -63,6 +64,9 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
                                    logs.compareSelected();
                                  }
                                });
+  QAction* visit_protocol =
+      addAction("Action_Protocol", QString::fromUtf8("Протокол посещен&ия…"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                [&protocol] { protocol.protocolOfSelected(); });
   QAction* refresh =
       addAction("Action_Refresh", QString::fromUtf8("О&бновить"), QKeySequence(Qt::Key_F5), [&browser, &cranes] {
         if (cranes.viewActive()) {
@@ -87,7 +91,7 @@ MenuController::MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPa
   columns->setObjectName("Menu_ListColumns");
   connect(columns, &QMenu::aboutToShow, this, [columns, &browser] { browser.fileList()->fillColumnMenu(columns); });
   file->addSeparator();
-  file->addActions({make_report, compare, refresh, reports_folder});
+  file->addActions({make_report, compare, visit_protocol, refresh, reports_folder});
   file->addSeparator();
   file->addAction(exit);
 

@@ -16,6 +16,7 @@ class BrowserPanel;
 class FolderController;
 class LogsController;
 class PassportPanel;
+class ProtocolController;
 class ReadingController;
 class RegisterController;
 class ReportController;
@@ -28,8 +29,8 @@ class MenuController : public QObject {
   // the controller.
   MenuController(WindowFrame& frame, QMenuBar& menu_bar, BrowserPanel& browser, PassportPanel& passport,
                  ReadingController& reading, ReportController& report, LogsController& logs, FolderController& folders,
-                 RegisterController& cranes, std::function<void()> show_files, std::function<void()> show_cranes,
-                 QObject* parent = nullptr);
+                 RegisterController& cranes, ProtocolController& protocol, std::function<void()> show_files,
+                 std::function<void()> show_cranes, QObject* parent = nullptr);
 
  private:
   QAction* addAction(const char* name, const QString& text, const QKeySequence& shortcut, std::function<void()> act);

@@ -206,7 +206,7 @@ TEST_F(FrameTest, MenuHoldsTheActionsAndAboutListsTheLicences) {
   EXPECT_EQ(items,
             QString::fromUtf8(
                 "Считать с ПКД-8|Стоп|Сохранить|Открыть папку…|Недавние папки|Столбцы списка|Отчет|Сравнить с ...|"
-                "Обновить|"
+                "Протокол посещения…|Обновить|"
                 "Открыть папку отчетов|Выход")
                 .split('|'));
   QStringList register_items;

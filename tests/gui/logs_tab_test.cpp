@@ -1,5 +1,5 @@
-// The window's "Журналы" tab beside the passport, and "Сравнить с ..." on the
-// selected dump.
+// The window's "Журналы" tab beside the passport, and "Сравнить с ..." and
+// "Протокол посещения…" on the selected dump.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include "gui/logs/log_charts.h"
 #include "gui/logs/log_records_view.h"
 #include "gui/logs/logs_panel.h"
+#include "gui/protocol_controller.h"
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
 #include "window_fixture.h"
@@ -122,6 +123,33 @@ TEST_F(LogsTabTest, CompareWithoutASelectedDumpSaysWhatToDo) {
   Action("Action_Compare")->trigger();
   EXPECT_EQ(window_->findChild<ComparisonDialog*>("Dialog_Compare"), nullptr);
   EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Выберите файл")));
+}
+
+TEST_F(LogsTabTest, VisitProtocolOfTheSelectedDumpIsWrittenWhereChosenAndOpened) {
+  Open();
+  // Nothing selected: nothing asked, the status says what to do.
+  Action("Action_Protocol")->trigger();
+  EXPECT_TRUE(desktop_.proposed_files.empty());
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Выберите файл")));
+
+  Select(kNew);
+  EXPECT_EQ(Action("Action_Protocol")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  // Cancelled in the dialog: nothing written.
+  desktop_.save_file.clear();
+  Action("Action_Protocol")->trigger();
+  ASSERT_EQ(desktop_.proposed_files.size(), 1u);
+  EXPECT_TRUE(desktop_.proposed_files[0].endsWith(QString::fromUtf8("протокол посещения.pdf")));
+  EXPECT_FALSE(window_->protocol().running());
+
+  const fs::path pdf = work() / "protocol.pdf";
+  desktop_.save_file = QString::fromStdString(pdf.string());
+  Action("Action_Protocol")->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !window_->protocol().running(); }));
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(StatusLine()->text().startsWith(QString::fromUtf8("Протокол посещения записан")))
+      << StatusLine()->text().toStdString();
+  ASSERT_FALSE(desktop_.opened.empty());
+  EXPECT_EQ(desktop_.opened.back(), QUrl::fromLocalFile(QString::fromStdString(pdf.string())));
 }
 
 TEST_F(LogsTabTest, ANewReadingEmptiesTheTabAndBrowsingAgainShowsTheSelectedDump) {
