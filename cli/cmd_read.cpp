@@ -1,7 +1,5 @@
 // zorvel-cli read: a reading from the ПКД-8 reader, as the window's reading
 // button runs it, and optionally the saving of the new dump.
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -246,8 +244,7 @@ int RunRead(Args args) {
     ReaderSession reading(options, [&](const ReadingReport& r) { console.Show(r); });
     end = reading.Run();
   }
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  StopCatchingInterrupts();
 
   int code = ExitCodeOf(end);
   bool stored = end == ReadingEnd::kCompleted || end == ReadingEnd::kChecksumFailed;

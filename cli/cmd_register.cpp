@@ -1,13 +1,12 @@
 // zorvel-cli register: the register of every reading, on one laptop (an
 // SQLite file) or a service team's server (PostgreSQL).
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_app.h"
 #include "commands.h"
+#include "console.h"
 #include "register/dump_import.h"
 #include "register_command.h"
 #include "terminal_text.h"
@@ -86,7 +85,7 @@ std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, Register
   return std::move(*opened);
 }
 
-ProgressLine::ProgressLine() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+ProgressLine::ProgressLine() : terminal_(StandardErrorIsTerminal()) {}
 ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Show(const std::string& text) {

@@ -1,6 +1,5 @@
 // zorvel-cli report: fills an .xlsx report from a dump, as the report button
 // of the window does, with the passport the file browser shows for the file.
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -217,8 +216,7 @@ int RunReport(Args args) {
   o.locations = *locations;
   CatchInterrupts();
   int code = o.batch ? RunBatch(o) : RunSingle(o);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  StopCatchingInterrupts();
   return code;
 }
 

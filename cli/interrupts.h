@@ -8,5 +8,7 @@ namespace zorvel::cli {
 // its stop flag. A second Ctrl+C ends the program outright.
 extern std::atomic<bool> g_stop;
 void CatchInterrupts();
+// Back to the system's own handling once the long part of a command is over.
+void StopCatchingInterrupts();
 
 }  // namespace zorvel::cli

@@ -1,6 +1,4 @@
 // zorvel-cli: the command-line twin of every action of the ZORVEL window.
-#include <signal.h>
-
 #include <clocale>
 #include <cstdio>
 #include <string_view>
@@ -8,6 +6,7 @@
 
 #include "base/version.h"
 #include "commands.h"
+#include "console.h"
 #include "run_trace.h"
 #include "terminal_text.h"
 
@@ -67,11 +66,9 @@ bool TakeVerbose(std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  // Past a file size limit (ulimit -f) a write fails with EFBIG and is
-  // reported with the file's name, instead of the signal ending the program
-  // without a word.
-  ::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+  zorvel::cli::PrepareProcess();
+  const std::vector<std::string> arguments = zorvel::cli::CommandLineArguments(argc, argv);
+  std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const bool verbose = TakeVerbose(args);
   if (args.empty() || IsHelp(args[0])) {
     PrintUsage(args.empty() ? stderr : stdout);

@@ -1,14 +1,14 @@
 #include "terminal_progress_bar.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "console.h"
+
 namespace zorvel::cli {
 
-TerminalProgressBar::TerminalProgressBar() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+TerminalProgressBar::TerminalProgressBar() : terminal_(StandardErrorIsTerminal()) {}
 
 void TerminalProgressBar::Show(int percent) {
   percent = std::clamp(percent, 0, 100);

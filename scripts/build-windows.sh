@@ -45,7 +45,7 @@ $SUDO bash scripts/windows/deb_src.sh
 echo "Зависимости для Windows (кэш $cache_dir):"
 mkdir -p "$cache_dir"
 source scripts/windows/dependency_cache.sh
-DEPENDENCIES=(pugixml libdeflate libzip libzstd sqlite3 openssl libpq libxlsxwriter googletest cli11 nlohmann-json)
+DEPENDENCIES=(pugixml libdeflate libzip libzstd sqlite3 openssl libpq libharu libxlsxwriter googletest cli11 nlohmann-json)
 for dep in "${DEPENDENCIES[@]}"; do build_dependency "$dep"; done
 
 # One folder with every dependency, for the toolchain file and Wine; links
