@@ -142,6 +142,9 @@ bool ReaderSession::Probe(SerialLink& port, const std::string& device, std::vect
     Trace(trace_, kTraceCategory,
           probe + ", ответ " + Hex(reply, 2) + " через " + Ms(Clock::now() - asked) +
               (reply == kPresenceReply ? ": это ПКД-8" : ": не ПКД-8"));
+    // Not the reader, but something is there: the user may have chosen the
+    // wrong port, which a plain "not connected" would not tell.
+    if (reply != kPresenceReply) state_.other_answers.push_back({device, reply});
   }
   return answered && reply == kPresenceReply;
 }

@@ -1,9 +1,16 @@
 #pragma once
 // What a reading tells the window while it runs, and how it ended.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zorvel {
+
+// A device that answered the presence probe, but not as the reader does.
+struct ProbeAnswer {
+  std::string port;
+  std::uint8_t reply = 0;
+};
 
 struct ReadingReport {
   std::string status_text;  // UTF-8, for the status line
@@ -21,6 +28,8 @@ struct ReadingReport {
   // A port could not be opened for lack of permission (on Linux: the user is
   // not in the group that owns the serial devices).
   bool access_denied = false;
+  // The ports where another device answered the probe, with its answer.
+  std::vector<ProbeAnswer> other_answers;
 };
 
 enum class ReadingEnd {

@@ -614,6 +614,49 @@ TEST_F(ReadingTest, EscapeStopsAReadingWithoutStoringAnything) {
   EXPECT_FALSE(std::filesystem::exists(program() / "default.tmp"));
 }
 
+// A device that answers the probe with another byte is told apart from one
+// that never answers: the status names the port, what it answered and what
+// the reader answers; either way it says what to try.
+TEST_F(ReadingTest, APortThatAnswersTheProbeWithAnotherByteIsNamedWithItsAnswer) {
+  EmulatorSettings other_device;
+  other_device.reply = 0x55;
+  EmulatedReader other(other_device);
+  EmulatorSettings silent_device;
+  silent_device.reply = std::nullopt;
+  EmulatedReader silent(silent_device);
+  WriteSettings({{kKeyPorts, other.device() + ";" + silent.device()}});
+  MainWindowOptions options;
+  options.reader_timing = &timing_;
+  MainWindow& w = Open(options);
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  const QString status = StatusLine()->text();
+  EXPECT_TRUE(status.startsWith(QString::fromUtf8("ПКД-8 не подключено. "))) << status.toStdString();
+  EXPECT_TRUE(status.contains(Q(other.device()) + QString::fromUtf8("\" ответил"))) << status.toStdString();
+  EXPECT_TRUE(status.contains("0x55")) << status.toStdString();
+  EXPECT_TRUE(status.contains("0xA0")) << status.toStdString();
+  EXPECT_FALSE(status.contains(Q(silent.device()) + QString::fromUtf8("\" ответил"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QString::fromUtf8("другое устройство"))) << status.toStdString();
+  EXPECT_TRUE(StatusLine()->toolTip().contains("0x55")) << StatusLine()->toolTip().toStdString();
+}
+
+// Nothing answers at all: the status says what to check.
+TEST_F(ReadingTest, NoAnswerAtAllSaysWhatToCheck) {
+  EmulatorSettings silent_device;
+  silent_device.reply = std::nullopt;
+  EmulatedReader silent(silent_device);
+  MainWindow& w = OpenWithReader(silent.device());
+  Activate();
+  QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return w.state() == WindowState::kBrowsing; }));
+  const QString status = StatusLine()->text();
+  EXPECT_TRUE(status.startsWith(QString::fromUtf8("ПКД-8 не подключено. Опрошены порты: ") + Q(silent.device())))
+      << status.toStdString();
+  EXPECT_FALSE(status.contains(QString::fromUtf8("ответил"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QString::fromUtf8("Проверьте"))) << status.toStdString();
+}
+
 // The name shown is the name saved: typed passport entries carry into the
 // proposed name at once, until the engineer types a name of their own.
 TEST_F(ReadingTest, TheShownFileNameFollowsThePassportUntilANameIsTyped) {
