@@ -74,14 +74,20 @@ std::string PassportPanel::proposedName() const {
 
 void PassportPanel::proposeName() {
   proposed_name_ = FromUtf8(proposedName());
+  showProposedName();
+}
+
+void PassportPanel::showProposedName() {
   file_name_edit_->setText(proposed_name_);
+  // The crane and its serial, which tell the file apart, rather than its end.
+  file_name_edit_->setCursorPosition(0);
 }
 
 void PassportPanel::followPassportWithName() {
   // A name the engineer typed is theirs; one left as proposed follows.
   if (proposed_name_.isEmpty() || file_name_edit_->text() != proposed_name_) return;
   proposed_name_ = FromUtf8(proposedName());
-  file_name_edit_->setText(proposed_name_);
+  showProposedName();
 }
 
 void PassportPanel::markDamaged(bool damaged) {
@@ -170,7 +176,7 @@ void PassportPanel::showFinishedReading(const FinishedReading& finished, EmptyFi
   // The date is the reading's own; the engineer checks it.
   SetFieldLook(date, FieldLook::kToFill);
   proposed_name_ = FromUtf8(damaged_ ? DamagedDumpName(finished.proposed_name) : finished.proposed_name);
-  file_name_edit_->setText(proposed_name_);
+  showProposedName();
   picture_column_->setFocus();
 }
 

@@ -108,6 +108,7 @@ class PassportPanel : public QWidget {
   std::string proposedName() const;
   // Shows that name as the proposal, which then follows the passport.
   void proposeName();
+  void showProposedName();
   // The proposal follows the passport until the engineer types a name.
   void followPassportWithName();
   // Connects the edits to the proposal; once, when they are built.
@@ -123,6 +124,7 @@ class PassportPanel : public QWidget {
   bool damaged_ = false;
   QPushButton* read_button_ = nullptr;
   QPushButton* save_button_ = nullptr;
+  QWidget* button_bar_ = nullptr;  // below the edits, outside their scrolling
   QHBoxLayout* button_row_ = nullptr;
   QWidget* picture_column_ = nullptr;
   std::array<ClickablePicture*, std::size(kAllModels)> model_pictures_{};

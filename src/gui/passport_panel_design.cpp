@@ -1,7 +1,8 @@
 // The design of the passport panel: the edits with their names, labels, limits
 // and groups, the two buttons under them, and the column of model pictures and
 // links. Layouts keep labels and edits apart whatever the font; a wider window
-// gives the long edits the room, the picture column keeps its width.
+// gives the long edits the room, the picture column keeps its width, and what
+// does not fit scrolls.
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,11 +20,11 @@
 #include "gui/pictures/shell_pictures.h"
 #include "gui/widgets/clickable_picture.h"
 #include "gui/widgets/push_button.h"
+#include "gui/widgets/vertical_scroll_area.h"
 
 namespace zorvel {
 namespace {
 
-constexpr int kEditsWidth = 408;
 constexpr int kColumnWidth = 80;
 constexpr int kEditHeight = 20;
 constexpr int kLinkSize = 24;
@@ -87,11 +88,23 @@ PassportPanel::PassportPanel(QWidget* parent) : QWidget(parent), model_images_(D
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  auto* edits = new QWidget(this);
+  auto* left = new QVBoxLayout;
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  // What does not fit in the height (the checksum warning at the smallest
+  // size) scrolls instead of squeezing the edits into one another.
+  auto* scroll = new VerticalScrollArea(this);
+  scroll->setObjectName("ScrollArea_Passport");
+  // Made in its place, so that Tab goes from the edits to the buttons and on
+  // to the pictures, in the order they are made.
+  auto* edits = new QWidget(scroll->viewport());
   edits->setObjectName("Panel_Passport");
-  edits->setMinimumWidth(kEditsWidth);
   buildEdits(edits);
-  row->addWidget(edits, 1);
+  scroll->setContents(edits);
+  left->addWidget(scroll, 1);
+  // The buttons stay in sight when the edits scroll.
+  left->addWidget(button_bar_);
+  row->addLayout(left, 1);
 
   auto* column = new QFrame(this);
   column->setFixedWidth(kColumnWidth);
@@ -167,22 +180,25 @@ void PassportPanel::buildEdits(QWidget* area) {
   QGroupBox* name_group = MakeGroup(area, "Имя файла");
   file_name_edit_->setParent(name_group);
   name_group->layout()->addWidget(file_name_edit_);
+  // Two lines of its own rather than wrapped: a wrapped label's height is
+  // known only once its width is, and a scrolled panel would cut it.
   damaged_label_ =
-      new QLabel(QString::fromUtf8("Ошибка контрольной суммы передачи: данные могут отличаться от памяти регистратора. "
-                                   "Лучше прочитать ПКД-8 еще раз."),
+      new QLabel(QString::fromUtf8("Ошибка контрольной суммы передачи: данные могут\nотличаться от памяти "
+                                   "регистратора. Лучше прочитать\nПКД-8 еще раз."),
                  name_group);
   damaged_label_->setObjectName("Label_DamagedReading");
-  damaged_label_->setWordWrap(true);
   damaged_label_->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
   damaged_label_->hide();
   name_group->layout()->addWidget(damaged_label_);
   column->addWidget(name_group);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(0, 2, 0, 0);
-  read_button_ = MakePushButton(area, "BitBtn_Read_PKD8", QString::fromUtf8("&ПКД-8"), DrawReaderIcon());
+  button_bar_ = new QWidget(this);
+  button_bar_->setObjectName("Panel_PassportButtons");
+  auto* buttons = new QHBoxLayout(button_bar_);
+  buttons->setContentsMargins(4, 2, 4, 2);
+  read_button_ = MakePushButton(button_bar_, "BitBtn_Read_PKD8", QString::fromUtf8("&ПКД-8"), DrawReaderIcon());
   read_button_->setToolTip(QString::fromUtf8("Считать память регистратора через ПКД-8 (Ctrl+R)"));
-  save_button_ = MakePushButton(area, "BitBtn_Save", QString::fromUtf8("&Сохранить"), DrawSaveIcon());
+  save_button_ = MakePushButton(button_bar_, "BitBtn_Save", QString::fromUtf8("&Сохранить"), DrawSaveIcon());
   save_button_->setToolTip(QString::fromUtf8("Сохранить считанные данные в рабочую папку (Ctrl+S)"));
   for (QPushButton* button : {read_button_, save_button_}) {
     button->setFixedSize(125, 32);
@@ -190,7 +206,6 @@ void PassportPanel::buildEdits(QWidget* area) {
   }
   buttons->addStretch(1);
   button_row_ = buttons;
-  column->addLayout(buttons);
   column->addStretch(1);
   save_button_->setEnabled(false);
   followEdits();

@@ -1,5 +1,6 @@
 // zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png [LOGS.png [LATER_DUMP COMPARE.png]]]
 // zorvel-screenshot --cranes PROGRAM_FOLDER REGISTER CRANES.png
+// zorvel-screenshot --sizes PROGRAM_FOLDER WORK_FOLDER FIRST_DUMP LATER_DUMP OUT_FOLDER
 //
 // Builds the main window in PROGRAM_FOLDER, shows WORK_FOLDER, selects the dump
 // DUMP_NAME as a click would and saves the window's picture. LOGS.png: the
@@ -7,6 +8,13 @@
 // COMPARE.png: the comparison of LATER_DUMP with its previous reading. The
 // settings file is not touched: the window is not closed, so nothing is
 // written back.
+//
+// --sizes: at the first-start size (784×487) and at 1366×768, the list with
+// FIRST_DUMP selected (list-WxH.png), the passport of that dump as a reading
+// whose transfer checksum failed (damaged-WxH.png), its logs tab
+// (logs-WxH.png), the comparison of
+// LATER_DUMP with it (compare-WxH.png, its passport tab compare-passport-WxH.png) and the folder dialog of Ctrl+O on
+// WORK_FOLDER (file-dialog-WxH.png), all into OUT_FOLDER.
 //
 // --cranes: the "Краны" view over the register REGISTER, the crane with the
 // most readings chosen and its latest reading shown. The settings file of
@@ -16,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -29,6 +38,7 @@
 #include "gui/compare/comparison_dialog.h"
 #include "gui/logs/logs_panel.h"
 #include "gui/main_window.h"
+#include "gui/passport_panel.h"
 #include "gui/qt_translations.h"
 #include "gui/register/register_panel.h"
 #include "gui/register_controller.h"
@@ -108,6 +118,85 @@ int TakeCranesPicture(const std::filesystem::path& program_folder, const std::st
   return Save(window, picture) ? 0 : 1;
 }
 
+// The window at `size` (its frame as the first start gives it), the pictures
+// of one size.
+int TakeSizedPictures(const std::filesystem::path& program_folder, const std::string& work_folder,
+                      const std::string& first, const std::string& later, const std::filesystem::path& out,
+                      QSize size) {
+  const std::string suffix = std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
+  auto picture = [&](const char* name) { return (out / (std::string(name) + "-" + suffix)).string(); };
+  zorvel::MainWindowOptions options;
+  options.show_splash = false;
+  zorvel::MainWindow window(program_folder, options);
+  window.resize(size);
+  window.show();
+  window.browser().showFolder(work_folder);
+  auto* list = window.findChild<zorvel::FileListView*>("ListView_FileList");
+  const int row = RowOf(*list, first);
+  if (row < 0) return 1;
+  list->selectRow(row);
+  list->setFocus();
+  Settle();
+  if (!Save(window, picture("list").c_str())) return 1;
+
+  // A reading of that dump whose checksum failed, as the panel shows it.
+  zorvel::PassportFields fields = window.passport().fields();
+  window.passport().restoreReading(fields, true);
+  Settle();
+  if (!Save(window, picture("damaged").c_str())) return 1;
+  window.passport().clear();
+  list->selectRow(row);
+
+  // The same dump's logs, its overloads chosen, with their charts.
+  window.findChild<QTabWidget*>("TabWidget_Details")->setCurrentIndex(1);
+  zorvel::LogsPanel& logs = window.logs();
+  if (!WaitFor([&] { return !logs.loading(); }) || logs.logs() == nullptr) {
+    std::fprintf(stderr, "zorvel-screenshot: журналы \"%s\" не прочитаны\n", first.c_str());
+    return 1;
+  }
+  const auto& tables = logs.logs()->logs;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (tables[i].title == "Перегрузки") logs.selectLog(static_cast<int>(i));
+  }
+  Settle();
+  if (!Save(window, picture("logs").c_str())) return 1;
+  window.findChild<QTabWidget*>("TabWidget_Details")->setCurrentIndex(0);
+
+  const int later_row = RowOf(*list, later);
+  if (later_row < 0) return 1;
+  list->selectRow(later_row);
+  window.findChild<QAction*>("Action_Compare")->trigger();
+  auto* dialog = window.findChild<zorvel::ComparisonDialog*>("Dialog_Compare");
+  if (dialog == nullptr || !WaitFor([&] { return !dialog->running(); }) || dialog->comparison() == nullptr) {
+    std::fprintf(stderr, "zorvel-screenshot: сравнение \"%s\" не получилось\n", later.c_str());
+    return 1;
+  }
+  dialog->resize(dialog->size().boundedTo(size));
+  Settle();
+  if (!Save(*dialog, picture("compare").c_str())) return 1;
+  // Its passport tab: the entries that changed, before and after.
+  if (auto* tabs = dialog->findChild<QTabWidget*>()) {
+    tabs->setCurrentWidget(tabs->widget(1));
+    Settle();
+    if (!Save(*dialog, picture("compare-passport").c_str())) return 1;
+  }
+  dialog->close();
+
+  // The dialog Qt draws itself (the system's own may be another program).
+  QFileDialog files(&window, QString::fromUtf8("Открыть папку"), QString::fromStdString(work_folder));
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setFileMode(QFileDialog::Directory);
+  files.setOption(QFileDialog::ShowDirsOnly, false);
+  files.setViewMode(QFileDialog::Detail);
+  files.resize(files.sizeHint().boundedTo(size));
+  files.show();
+  WaitFor([] { return true; });
+  QElapsedTimer listing;
+  listing.start();
+  while (listing.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Save(files, picture("file-dialog").c_str()) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +205,15 @@ int main(int argc, char** argv) {
   (void)zorvel::InstallQtTranslations(application);
   if (argc == 5 && std::string_view(argv[1]) == "--cranes") {
     return TakeCranesPicture(std::filesystem::absolute(argv[2]).lexically_normal(), argv[3], argv[4]);
+  }
+  if (argc == 7 && std::string_view(argv[1]) == "--sizes") {
+    const std::filesystem::path program_folder = std::filesystem::absolute(argv[2]).lexically_normal();
+    const std::string work_folder = std::filesystem::absolute(argv[3]).lexically_normal().string();
+    const std::filesystem::path out = std::filesystem::absolute(argv[6]);
+    for (const QSize size : {QSize(784, 487), QSize(1366, 768)}) {
+      if (int failed = TakeSizedPictures(program_folder, work_folder, argv[4], argv[5], out, size)) return failed;
+    }
+    return 0;
   }
   if (argc < 5) {
     std::fprintf(stderr, "zorvel-screenshot PROGRAM_FOLDER WORK_FOLDER DUMP_NAME WINDOW.png [SPLASH.png]\n");

@@ -29,15 +29,26 @@ QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& hea
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->verticalHeader()->hide();
-  table->horizontalHeader()->setStretchLastSection(true);
+  // The names take what they need; the values share the rest alike, one line
+  // each ("Было" as wide as "Стало"), a value too long for it shortened with
+  // its whole text in the tooltip.
+  table->setWordWrap(false);
+  table->setTextElideMode(Qt::ElideMiddle);
   table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  for (int column = 1; column < headers.size(); ++column) {
+    table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+  }
   return table;
 }
 
 void AddRow(QTableWidget* table, const QStringList& cells) {
   const int row = table->rowCount();
   table->insertRow(row);
-  for (int c = 0; c < cells.size(); ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
+  for (int c = 0; c < cells.size(); ++c) {
+    auto* item = new QTableWidgetItem(cells[c]);
+    item->setToolTip(cells[c]);
+    table->setItem(row, c, item);
+  }
 }
 
 }  // namespace

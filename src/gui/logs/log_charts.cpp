@@ -44,10 +44,12 @@ QFont Scaled(QFont font, double factor) {
   return font;
 }
 
+constexpr int kChartMargin = 2;
+
 QChart* NewChart() {
   auto* chart = new QChart;
   chart->legend()->hide();
-  chart->setMargins(QMargins(2, 2, 2, 2));
+  chart->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
   chart->setTitleFont(Scaled(chart->titleFont(), 0.9));
   return chart;
 }
@@ -87,11 +89,19 @@ QCategoryAxis* TimeAxis(const MonthSpan& span) {
   return axis;
 }
 
-void SetTicks(QCategoryAxis* axis, const MonthSpan& span, int width) {
+void SetTicks(QChart* chart, QCategoryAxis* axis, const MonthSpan& span, int width) {
   for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  int widest = 0;
+  const QFontMetrics metrics(axis->labelsFont());
   for (const MonthTick& tick : MonthTicks(span, std::max(2, width / kTickLabelWidth))) {
-    axis->append(QString::fromStdString(tick.label), MonthStart(tick.year, tick.month));
+    const QString label = QString::fromStdString(tick.label);
+    axis->append(label, MonthStart(tick.year, tick.month));
+    widest = std::max(widest, metrics.horizontalAdvance(label));
   }
+  // A label stands centred on its tick, and the last tick may be the right
+  // end of the axis: half a label of room there keeps it whole ("06.2023",
+  // not "06.202").
+  chart->setMargins(QMargins(kChartMargin, kChartMargin, std::max(kChartMargin, widest / 2 + 2), kChartMargin));
 }
 
 QCategoryAxis* TimeAxisOf(QWidget* view) {
@@ -213,7 +223,9 @@ void LogCharts::showLog(const LogChartData& chart_data, const QString& title) {
 void LogCharts::fitTicksAndTitles() {
   if (month_count_ == 0) return;
   for (QWidget* view : {months_view_, values_view_}) {
-    if (QCategoryAxis* axis = TimeAxisOf(view)) SetTicks(axis, span_, view->width());
+    if (QCategoryAxis* axis = TimeAxisOf(view)) {
+      SetTicks(static_cast<QChartView*>(view)->chart(), axis, span_, view->width());
+    }
   }
   FitTitle(months_view_, months_title_);
   if (point_count_ > 0) FitTitle(values_view_, values_title_);

@@ -1,0 +1,123 @@
+// The window's passport with the checksum warning, the comparison dialog and
+// the logs' charts at the first-start size (784×487, also the smallest) and at
+// 1366×768: nothing covers or cuts off anything else.
+#include <QAction>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <filesystem>
+#include <string>
+
+#include "gui/compare/comparison_dialog.h"
+#include "gui/logs/log_charts.h"
+#include "gui/logs/logs_panel.h"
+#include "logs/dump_logs.h"
+#include "widget_overlaps.h"
+#include "window_fixture.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "КС-45717 №00001096 06.04.2023 08-31.rpk";
+const std::string kNew = "КС-45717 №00001096 06.05.2023 08-31.rpk";
+const QSize kSizes[] = {QSize(784, 487), QSize(1366, 768)};
+
+std::string At(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+
+class LayoutTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    InstallProgramData();
+    const fs::path samples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
+    for (const std::string& name : {kOld, kNew}) fs::copy(samples / name, work() / name);
+    WriteSettings({});
+  }
+
+  // The window at `size`, the earlier reading of the pair selected.
+  MainWindow& OpenAt(QSize size) {
+    window_.reset();
+    MainWindow& w = Open();
+    w.resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), size);
+    Select(kOld);
+    QCoreApplication::processEvents();
+    return w;
+  }
+};
+
+TEST_F(LayoutTest, ThePassportWithTheChecksumWarningHasRoomForEveryField) {
+  for (const QSize size : kSizes) {
+    MainWindow& w = OpenAt(size);
+    w.passport().restoreReading(w.passport().fields(), true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Find<QLabel>(w, "Label_DamagedReading")->isVisible());
+    ExpectNoOverlaps(&w.passport(), "passport at " + At(size));
+    // Whatever has to scroll, the buttons stay in sight.
+    for (QPushButton* button : {w.passport().readButton(), w.passport().saveButton()}) {
+      EXPECT_EQ(VisiblePart(button, &w), QRect(button->mapTo(&w, QPoint(0, 0)), button->size()))
+          << At(size) << " " << NameOf(button);
+    }
+  }
+}
+
+TEST_F(LayoutTest, TheComparisonShowsBothReadingsWholeAndOnOneLine) {
+  for (const QSize size : kSizes) {
+    MainWindow& w = OpenAt(size);
+    Select(kNew);
+    Find<QAction>(w, "Action_Compare")->trigger();
+    auto* dialog = w.findChild<ComparisonDialog*>("Dialog_Compare");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->running(); }, 30000));
+    ASSERT_NE(dialog->comparison(), nullptr);
+    dialog->resize(dialog->size().boundedTo(size));
+    QCoreApplication::processEvents();
+    ExpectNoOverlaps(dialog, "comparison at " + At(size));
+
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (QTableWidget* table : {dialog->passportTable(), dialog->countersTable()}) {
+      tabs->setCurrentWidget(table);
+      QCoreApplication::processEvents();
+      ASSERT_GT(table->rowCount(), 0);
+      EXPECT_FALSE(table->wordWrap()) << "a value on two lines reads as two values";
+      const QFontMetrics metrics(table->font());
+      for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+          const QTableWidgetItem* item = table->item(row, column);
+          if (item == nullptr) continue;
+          // A date, a number: short enough to be shown whole in one line.
+          if (item->text().size() > 20) continue;
+          const QRect cell = table->visualItemRect(item);
+          EXPECT_GE(cell.width(), metrics.horizontalAdvance(item->text()) + 6)
+              << At(size) << " " << table->objectName().toStdString() << " " << item->text().toStdString();
+        }
+      }
+    }
+    dialog->close();
+  }
+}
+
+TEST_F(LayoutTest, EveryTextOfTheLogChartsIsInsideItsChart) {
+  for (const QSize size : kSizes) {
+    MainWindow& w = OpenAt(size);
+    Find<QTabWidget>(w, "TabWidget_Details")->setCurrentWidget(&w.logs());
+    ASSERT_TRUE(WaitUntil([&] { return !w.logs().loading() && w.logs().logs() != nullptr; }, 30000));
+    const auto& logs = w.logs().logs()->logs;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      w.logs().selectLog(static_cast<int>(i));
+      QCoreApplication::processEvents();
+      if (w.logs().charts()->monthCount() == 0) continue;
+      for (const QChartView* view : w.logs().charts()->findChildren<QChartView*>()) {
+        if (!view->isVisibleTo(&w)) continue;
+        ExpectChartTextsInside(view, At(size) + " " + logs[i].title);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvel
