@@ -76,8 +76,14 @@ std::optional<std::string> ChosenRegister(const RegisterOptions& options, const 
   return RegisterTargetOf(*settings, locations);
 }
 
-std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command) {
-  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, access);
+PostgresRegisterPlace ChosenPlace(const DataLocations& locations) {
+  Result<Settings> settings = LoadSettings(locations.settings_folder);
+  return RegisterPlaceOf(settings ? *settings : Settings{});
+}
+
+std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command,
+                                             const PostgresRegisterPlace& place) {
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, access, {}, place);
   if (!opened) {
     std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(opened.error().message).c_str());
     return nullptr;

@@ -18,7 +18,7 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "add");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add");
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
 
   CatchInterrupts();

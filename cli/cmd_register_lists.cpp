@@ -31,7 +31,7 @@ std::unique_ptr<DumpRegister> OpenListed(const RegisterOptions& options, const c
   if (!locations) return nullptr;
   std::optional<std::string> target = ChosenRegister(options, *locations, command);
   if (!target) return nullptr;
-  return OpenForCommand(*target, RegisterAccess::kExisting, command);
+  return OpenForCommand(*target, RegisterAccess::kExisting, command, ChosenPlace(*locations));
 }
 
 std::string Shown(const LogValue& value) { return value.empty() ? "(нет)" : Printable(value.text); }

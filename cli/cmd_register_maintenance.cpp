@@ -27,7 +27,7 @@ int RunRegisterExport(const RegisterOptions& options, const std::string& name, c
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "export");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "export");
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "export", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
   const ExportOutcome exported = ExportStoredDump(*reg, name, output, ProgramFilesOfThisProcess(), *target);
   const RegisterEntry& entry = exported.entry;
@@ -100,7 +100,7 @@ int RunRegisterCheck(const RegisterOptions& options) {
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "check");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "check");
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "check", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
   CatchInterrupts();
   ProgressLine line;

@@ -34,8 +34,13 @@ struct RegisterOptions {
 std::optional<std::string> ChosenRegister(const RegisterOptions& options, const DataLocations& locations,
                                           const char* command);
 
+// The schema and group of a PostgreSQL register the settings name; the
+// defaults when the settings cannot be read.
+PostgresRegisterPlace ChosenPlace(const DataLocations& locations);
+
 // Opened, or the message on stderr under the command's name.
-std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command);
+std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command,
+                                             const PostgresRegisterPlace& place = {});
 
 // "Обработано 12 из 340" redrawn on stderr when it is a terminal; nothing
 // otherwise. Cleared when destroyed.

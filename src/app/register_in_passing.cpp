@@ -17,8 +17,10 @@ PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const 
     return outcome;
   }
   if (dumps.empty()) return outcome;
-  const std::string target = RegisterTargetOf(settings ? *settings : Settings{}, locations);
-  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
+  const Settings chosen = settings ? *settings : Settings{};
+  const std::string target = RegisterTargetOf(chosen, locations);
+  Result<std::unique_ptr<DumpRegister>> opened =
+      OpenRegister(target, RegisterAccess::kCreateIfMissing, {}, RegisterPlaceOf(chosen));
   if (!opened) {
     outcome.problems.push_back("дамп не добавлен в реестр: " + opened.error().message);
     outcome.register_failed = true;

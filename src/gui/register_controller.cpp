@@ -104,7 +104,7 @@ void RegisterController::ask(RegisterAccess access, std::function<Result<T>(Dump
   if (!worker_ || worker_->target() != now) {
     // Another register: what the old one still answers is of no use, and
     // its thread is let go even while it waits on a server.
-    worker_ = std::make_unique<RegisterWorker>(now, deadlines_);
+    worker_ = std::make_unique<RegisterWorker>(now, deadlines_, RegisterPlaceOf(settings_));
     ++worker_generation_;
     pending_ = 0;
   }

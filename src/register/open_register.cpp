@@ -30,11 +30,16 @@ std::string RegisterTargetOf(const Settings& settings, const DataLocations& loca
   return (path.is_absolute() ? path : locations.settings_folder / path).string();
 }
 
+PostgresRegisterPlace RegisterPlaceOf(const Settings& settings) {
+  return PostgresRegisterPlace{settings.register_schema, settings.register_group};
+}
+
 Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
-                                                   const RegisterDeadlines& deadlines) {
+                                                   const RegisterDeadlines& deadlines,
+                                                   const PostgresRegisterPlace& place) {
   Result<std::unique_ptr<SqlConnection>> connection = Error{};
   if (IsConnectionString(target)) {
-    connection = OpenPostgresConnection(target, deadlines);
+    connection = OpenPostgresConnection(target, deadlines, place);
   } else {
     const std::filesystem::path file(target);
     if (access == RegisterAccess::kCreateIfMissing && file.has_parent_path()) {

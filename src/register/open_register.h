@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "register/dump_register.h"
+#include "register/postgres_connection.h"
 #include "register/register_deadlines.h"
 #include "workspace/data_locations.h"
 #include "workspace/settings.h"
@@ -28,6 +29,9 @@ std::filesystem::path DefaultRegisterFile(const DataLocations& locations);
 // else the default file.
 std::string RegisterTargetOf(const Settings& settings, const DataLocations& locations);
 
+// The settings' schema and group of a PostgreSQL register.
+PostgresRegisterPlace RegisterPlaceOf(const Settings& settings);
+
 enum class RegisterAccess {
   kExisting,         // an SQLite file must exist: listing, export, check
   kCreateIfMissing,  // adding: a missing file is made, and its folder
@@ -38,6 +42,7 @@ enum class RegisterAccess {
 // and left as it was. No wait on the register's database outlasts
 // `deadlines`: a server that does not answer fails the call.
 Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
-                                                   const RegisterDeadlines& deadlines = {});
+                                                   const RegisterDeadlines& deadlines = {},
+                                                   const PostgresRegisterPlace& place = {});
 
 }  // namespace zorvel

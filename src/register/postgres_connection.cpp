@@ -27,6 +27,72 @@ constexpr unsigned kTextType = 25;
 // would otherwise be called in its place.
 constexpr const char* kWriteLock = "SELECT pg_catalog.pg_advisory_xact_lock(2055555909)";
 
+// Where an older program kept the register; it keeps, after the move, a
+// mark of this version naming the register's schema.
+constexpr const char* kOlderSchema = "public";
+constexpr int kMovedMarkVersion = 7;
+
+// What in the register's schema (the first parameter) belongs to a role
+// that is not a member of the trusted one (the second). A role is a member
+// of itself; superusers are members of every role.
+constexpr const char* kForeignObjects = R"(
+WITH s AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = ?),
+objects (kind, name, owner) AS (
+  SELECT CASE c.relkind WHEN 'r' THEN 'таблица' WHEN 'i' THEN 'индекс' WHEN 'S' THEN 'последовательность'
+         WHEN 'v' THEN 'представление' WHEN 'm' THEN 'представление' ELSE 'отношение' END, c.relname::text, c.relowner
+    FROM pg_catalog.pg_class c JOIN s ON c.relnamespace = s.oid
+  UNION ALL SELECT 'функция', p.proname::text, p.proowner FROM pg_catalog.pg_proc p JOIN s ON p.pronamespace = s.oid
+  UNION ALL SELECT 'тип', t.typname::text, t.typowner FROM pg_catalog.pg_type t JOIN s ON t.typnamespace = s.oid
+    WHERE t.typrelid = 0 AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_type e WHERE e.typarray = t.oid)
+  UNION ALL SELECT 'оператор', o.oprname::text, o.oprowner FROM pg_catalog.pg_operator o JOIN s ON o.oprnamespace = s.oid
+  UNION ALL SELECT 'правило сортировки', l.collname::text, l.collowner
+    FROM pg_catalog.pg_collation l JOIN s ON l.collnamespace = s.oid
+  UNION ALL SELECT 'преобразование', v.conname::text, v.conowner
+    FROM pg_catalog.pg_conversion v JOIN s ON v.connamespace = s.oid
+  UNION ALL SELECT 'класс операторов', k.opcname::text, k.opcowner FROM pg_catalog.pg_opclass k JOIN s ON k.opcnamespace = s.oid
+  UNION ALL SELECT 'семейство операторов', f.opfname::text, f.opfowner
+    FROM pg_catalog.pg_opfamily f JOIN s ON f.opfnamespace = s.oid
+  UNION ALL SELECT 'конфигурация поиска', g.cfgname::text, g.cfgowner
+    FROM pg_catalog.pg_ts_config g JOIN s ON g.cfgnamespace = s.oid
+  UNION ALL SELECT 'словарь поиска', d.dictname::text, d.dictowner FROM pg_catalog.pg_ts_dict d JOIN s ON d.dictnamespace = s.oid
+  UNION ALL SELECT 'статистика', x.stxname::text, x.stxowner
+    FROM pg_catalog.pg_statistic_ext x JOIN s ON x.stxnamespace = s.oid)
+SELECT kind, name, pg_catalog.pg_get_userbyid(owner) FROM objects
+WHERE NOT pg_catalog.pg_has_role(owner, ?, 'MEMBER') ORDER BY 1, 2 LIMIT 20
+)";
+
+// Behaviour added to the schema's tables that ZORVEL never makes: triggers
+// (those behind foreign keys are the server's own), rules, and relations
+// that only look like tables.
+constexpr const char* kAddedBehaviour = R"(
+WITH s AS (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = ?)
+SELECT 'триггер ' || t.tgname || ' таблицы ' || c.relname FROM pg_catalog.pg_trigger t
+  JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN s ON c.relnamespace = s.oid WHERE NOT t.tgisinternal
+UNION ALL SELECT 'правило ' || r.rulename || ' таблицы ' || c.relname FROM pg_catalog.pg_rewrite r
+  JOIN pg_catalog.pg_class c ON c.oid = r.ev_class JOIN s ON c.relnamespace = s.oid WHERE r.rulename <> '_RETURN'
+UNION ALL SELECT c.relname || ' - не таблица' FROM pg_catalog.pg_class c JOIN s ON c.relnamespace = s.oid
+  WHERE c.relkind NOT IN ('r', 'i', 'S')
+LIMIT 20
+)";
+
+// The same for the tables an older program's register kept in public:
+// only those (the second parameter, an array), as public may hold anything
+// else. The first: the trusted role, empty for the connecting one.
+constexpr const char* kOlderTableProblems = R"(
+WITH trusted AS (SELECT COALESCE(NULLIF(?, ''), current_user::text) AS role),
+ours AS (
+  SELECT c.* FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname = 'public' AND c.relname = ANY (?))
+SELECT 'триггер ' || t.tgname || ' таблицы ' || c.relname FROM pg_catalog.pg_trigger t
+  JOIN ours c ON c.oid = t.tgrelid WHERE NOT t.tgisinternal
+UNION ALL SELECT 'правило ' || r.rulename || ' таблицы ' || c.relname FROM pg_catalog.pg_rewrite r
+  JOIN ours c ON c.oid = r.ev_class WHERE r.rulename <> '_RETURN'
+UNION ALL SELECT 'таблица ' || c.relname || ' принадлежит роли ' || pg_catalog.pg_get_userbyid(c.relowner) FROM ours c, trusted
+  WHERE NOT pg_catalog.pg_has_role(c.relowner, trusted.role, 'MEMBER')
+UNION ALL SELECT c.relname || ' - не таблица' FROM ours c WHERE c.relkind <> 'r'
+LIMIT 20
+)";
+
 // A connection that has gone quiet is probed after this many seconds of
 // silence, every few seconds after that, and given up after a few probes
 // unanswered: a server whose host has vanished is noticed between calls too.
@@ -195,34 +261,112 @@ class PostgresConnection final : public SqlConnection {
     return Ok();
   }
 
+  // Looked up in the register's own schema only. An older program kept the
+  // register in public; it is found there until PlaceRegister moves it.
   Result<SchemaMark> ReadSchemaMark() override {
-    Result<std::vector<SqlRow>> marked = Query(
-        "SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND "
-        "tablename = 'zorvel_register'");
-    if (!marked) return marked.error();
-    SchemaMark mark;
-    if (CellInteger((*marked)[0][0]) > 0) {
-      Result<std::vector<SqlRow>> version = Query("SELECT max(version) FROM zorvel_register");
-      if (!version) return version.error();
-      mark.ours = true;
-      mark.version = static_cast<int>(CellInteger((*version)[0][0]));
-      return mark;
+    if (Result<void> trusted = CheckPlace(); !trusted) return trusted.error();
+    const SqlValue schema = std::string_view(place_.schema);
+    Result<SchemaMark> own = MarkIn(place_.schema);
+    if (!own || own->ours) return own;
+    if (place_.schema != kOlderSchema) {
+      Result<SchemaMark> older = MarkIn(kOlderSchema);
+      if (!older) return older;
+      if (older->ours && older->version >= kMovedMarkVersion) {
+        return Error{"Реестр " + name_ + " не открыт: в схеме " + std::string(kOlderSchema) +
+                     " записана версия реестра " + std::to_string(older->version) +
+                     ", а реестр такой версии там не хранится; реестр не изменен"};
+      }
+      if (older->ours) return older;
     }
-    Result<std::vector<SqlRow>> tables = Query(
-        "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'm', 'p', 'f')");
-    if (!tables) return tables.error();
-    mark.empty = CellInteger((*tables)[0][0]) == 0;
+    Result<std::vector<SqlRow>> objects =
+        Query("SELECT pg_catalog.count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+              "ON n.oid = c.relnamespace WHERE n.nspname = ?",
+              {&schema, 1});
+    if (!objects) return objects.error();
+    SchemaMark mark;
+    mark.empty = CellInteger((*objects)[0][0]) == 0;
     return mark;
   }
 
   Result<void> WriteSchemaMark(int version) override {
-    if (Result<void> made = Execute("CREATE TABLE IF NOT EXISTS zorvel_register (version INTEGER NOT NULL)"); !made) {
+    const std::string table = Identifier(place_.schema) + ".zorvel_register";
+    if (Result<void> made = Execute("CREATE TABLE IF NOT EXISTS " + table + " (version INTEGER NOT NULL)"); !made) {
       return made;
     }
-    if (Result<void> cleared = Execute("DELETE FROM zorvel_register"); !cleared) return cleared;
+    if (Result<void> cleared = Execute("DELETE FROM " + table); !cleared) return cleared;
     const SqlValue value = std::int64_t{version};
-    return Execute("INSERT INTO zorvel_register (version) VALUES (?)", {&value, 1});
+    return Execute("INSERT INTO " + table + " (version) VALUES (?)", {&value, 1});
+  }
+
+  // The schema is made by the group when there is one, so that each of its
+  // members may bring it forward later. A register an older program kept in
+  // public moves in whole, and public keeps only a mark of a version no older
+  // program knows, naming the schema: an older program refuses the register
+  // as newer instead of making new tables beside it.
+  Result<void> PlaceRegister(std::span<const std::string_view> tables) override {
+    const std::string schema = Identifier(place_.schema);
+    const SqlValue schema_name = std::string_view(place_.schema);
+    Result<std::vector<SqlRow>> exists =
+        Query("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname OPERATOR(pg_catalog.=) ?", {&schema_name, 1});
+    if (!exists) return exists.error();
+    // Made only when missing: CREATE SCHEMA IF NOT EXISTS asks for the right
+    // to create schemas even when the one named is there, and a team's
+    // administrator may have made it for roles that have no such right.
+    if (exists->empty()) {
+      std::string sql = "CREATE SCHEMA " + schema;
+      if (!place_.group.empty()) sql += " AUTHORIZATION " + Identifier(place_.group);
+      if (Result<void> made = Execute(sql); !made) return made;
+    }
+    if (place_.schema != kOlderSchema) {
+      Result<SchemaMark> own = MarkIn(place_.schema);
+      if (!own) return own.error();
+      Result<SchemaMark> older = MarkIn(kOlderSchema);
+      if (!older) return older.error();
+      if (!own->ours && older->ours) {
+        if (Result<void> trusted = CheckOlderTables(tables); !trusted) return trusted;
+        const SqlValue older_name = std::string_view(kOlderSchema);
+        for (std::string_view table : tables) {
+          const SqlValue name = table;
+          const SqlValue key[] = {older_name, name};
+          Result<std::vector<SqlRow>> found = Query(
+              "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname OPERATOR(pg_catalog.=) ? AND "
+              "tablename OPERATOR(pg_catalog.=) ?",
+              key);
+          if (!found) return found.error();
+          if (found->empty()) continue;
+          const std::string quoted = Identifier(table);
+          if (Result<void> moved = Execute("ALTER TABLE " + std::string(kOlderSchema) + "." + quoted +
+                                           " SET SCHEMA " + schema);
+              !moved) {
+            return moved;
+          }
+          if (!place_.group.empty()) {
+            if (Result<void> given =
+                    Execute("ALTER TABLE " + schema + "." + quoted + " OWNER TO " + Identifier(place_.group));
+                !given) {
+              return given;
+            }
+          }
+        }
+        const SqlValue version = std::int64_t{kMovedMarkVersion};
+        const SqlValue moved_to = std::string_view(place_.schema);
+        const SqlValue mark[] = {version, moved_to};
+        if (Result<void> made = Execute(std::string("CREATE TABLE ") + kOlderSchema +
+                                        ".zorvel_register (version INTEGER NOT NULL, moved_to TEXT NOT NULL)");
+            !made) {
+          return made;
+        }
+        if (Result<void> marked =
+                Execute(std::string("INSERT INTO ") + kOlderSchema + ".zorvel_register (version, moved_to) VALUES (?, ?)",
+                        mark);
+            !marked) {
+          return marked;
+        }
+      }
+    }
+    // What the rest of the transaction makes belongs to the group.
+    if (!place_.group.empty()) return Execute("SET LOCAL ROLE " + Identifier(place_.group));
+    return Ok();
   }
 
   // BeginWrite holds the lock already: two programs preparing one database
@@ -231,13 +375,19 @@ class PostgresConnection final : public SqlConnection {
 
   Result<std::vector<std::string>> StorageProblems() override { return std::vector<std::string>{}; }
 
-  // The session's limits, kept by the server.
+  // The session's limits, kept by the server, and the only schemas it looks
+  // names up in: a function or operator in a schema anyone may create in
+  // (public, on clusters older than version 15) would otherwise win over the
+  // built-in one whenever its argument types match better.
   Result<void> SetLimits() {
     return Simple("SET client_encoding = 'UTF8'; SET statement_timeout = " + Milliseconds(deadlines_.statement) +
                       "; SET lock_timeout = " + Milliseconds(deadlines_.lock_wait) +
-                      "; SET idle_in_transaction_session_timeout = " + Milliseconds(deadlines_.idle_in_transaction),
+                      "; SET idle_in_transaction_session_timeout = " + Milliseconds(deadlines_.idle_in_transaction) +
+                      "; SET search_path = " + SearchPath(),
                   deadlines_.answer());
   }
+
+  void SetPlace(const PostgresRegisterPlace& place) { place_ = place; }
 
  private:
   // The register sends the same few statements for every dump it adds; the
@@ -330,11 +480,142 @@ class PostgresConnection final : public SqlConnection {
     return Error{dropped_};
   }
 
+  std::string SearchPath() { return Identifier(place_.schema) + ", pg_catalog"; }
+
+  std::string Identifier(std::string_view name) {
+    char* quoted = connection_ != nullptr ? PQescapeIdentifier(connection_, name.data(), name.size()) : nullptr;
+    if (quoted == nullptr) return "\"\"";
+    std::string text(quoted);
+    PQfreemem(quoted);
+    return text;
+  }
+
+  // The mark in `schema`: a register's version, or the mark an older
+  // schema keeps of a register moved elsewhere, which is refused.
+  Result<SchemaMark> MarkIn(std::string_view schema) {
+    const SqlValue name = schema;
+    Result<std::vector<SqlRow>> marked = Query(
+        "SELECT c.relkind, (SELECT pg_catalog.count(*) FROM pg_catalog.pg_attribute a WHERE a.attrelid "
+        "OPERATOR(pg_catalog.=) c.oid AND a.attname OPERATOR(pg_catalog.=) 'moved_to' AND NOT a.attisdropped) "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+        "WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) 'zorvel_register'",
+        {&name, 1});
+    if (!marked) return marked.error();
+    SchemaMark mark;
+    if (marked->empty()) return mark;
+    const std::string table = Identifier(schema) + ".zorvel_register";
+    if (CellText((*marked)[0][0]) != "r") {
+      return Error{"Реестр " + name_ + " отклонен: " + table + " - не таблица"};
+    }
+    if (CellInteger((*marked)[0][1]) > 0) {
+      Result<std::vector<SqlRow>> moved = Query("SELECT pg_catalog.max(moved_to) FROM " + table);
+      if (!moved) return moved.error();
+      return Error{"Реестр " + name_ + " перенесен из схемы " + std::string(schema) + " в схему " +
+                   CellText((*moved)[0][0]) + ": укажите ее в настройке \"Схема реестра\""};
+    }
+    Result<std::vector<SqlRow>> version = Query("SELECT pg_catalog.max(version) FROM " + table);
+    if (!version) return version.error();
+    mark.ours = true;
+    mark.version = static_cast<int>(CellInteger((*version)[0][0]));
+    return mark;
+  }
+
+  // Looked at with pg_catalog alone on the search path: what is being
+  // checked must not take part in checking it.
+  Result<void> CheckPlace() {
+    if (Result<void> narrowed = Simple("SET search_path = pg_catalog", deadlines_.answer()); !narrowed) return narrowed;
+    Result<void> checked = CheckPlaceNarrowed();
+    if (Result<void> widened = Simple("SET search_path = " + SearchPath(), deadlines_.answer()); !widened) {
+      return widened;
+    }
+    return checked;
+  }
+
+  Result<void> CheckPlaceNarrowed() {
+    const SqlValue schema = std::string_view(place_.schema);
+    const std::string shown_schema = "схема " + place_.schema;
+    Result<std::vector<SqlRow>> roles =
+        Query("SELECT current_user, (SELECT pg_catalog.count(*) FROM pg_catalog.pg_roles WHERE rolname = ?)",
+              std::vector<SqlValue>{std::string_view(place_.group)});
+    if (!roles) return roles.error();
+    const std::string user = CellText((*roles)[0][0]);
+    const std::string group = place_.group.empty() ? user : place_.group;
+    const SqlValue trusted = std::string_view(group);
+    if (!place_.group.empty()) {
+      if (CellInteger((*roles)[0][1]) == 0) {
+        return Error{"Реестр " + name_ + " не открыт: группы " + place_.group + " из настройки \"Группа реестра\" на сервере нет"};
+      }
+      Result<std::vector<SqlRow>> member = Query("SELECT pg_catalog.pg_has_role(current_user, ?, 'MEMBER')", {&trusted, 1});
+      if (!member) return member.error();
+      if (CellText((*member)[0][0]) != "t") {
+        return Error{"Реестр " + name_ + " не открыт: роль " + user + " не входит в группу " + place_.group};
+      }
+    }
+    std::vector<std::string> problems;
+    const SqlValue both[] = {schema, trusted};
+    if (place_.schema != kOlderSchema) {
+      Result<std::vector<SqlRow>> owner = Query(
+          "SELECT pg_catalog.pg_get_userbyid(nspowner), pg_catalog.pg_has_role(nspowner, ?, 'MEMBER') "
+          "FROM pg_catalog.pg_namespace WHERE nspname = ?",
+          std::vector<SqlValue>{trusted, schema});
+      if (!owner) return owner.error();
+      if (!owner->empty() && CellText((*owner)[0][1]) != "t") {
+        problems.push_back(shown_schema + " принадлежит роли " + CellText((*owner)[0][0]));
+      }
+      Result<std::vector<SqlRow>> creators = Query(
+          "SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END "
+          "FROM pg_catalog.pg_namespace n, pg_catalog.aclexplode(n.nspacl) a WHERE n.nspname = ? "
+          "AND a.privilege_type = 'CREATE' AND (a.grantee = 0 OR NOT pg_catalog.pg_has_role(a.grantee, ?, 'MEMBER'))",
+          both);
+      if (!creators) return creators.error();
+      for (const SqlRow& row : *creators) {
+        problems.push_back("создавать объекты в схеме " + place_.schema + " может роль " + CellText(row[0]));
+      }
+    }
+    Result<std::vector<SqlRow>> added = Query(kAddedBehaviour, {&schema, 1});
+    if (!added) return added.error();
+    for (const SqlRow& row : *added) problems.push_back(CellText(row[0]));
+    Result<std::vector<SqlRow>> foreign = Query(kForeignObjects, both);
+    if (!foreign) return foreign.error();
+    for (const SqlRow& row : *foreign) {
+      problems.push_back(CellText(row[0]) + " " + CellText(row[1]) + " принадлежит роли " + CellText(row[2]));
+    }
+    return Refused(problems);
+  }
+
+  // The tables of an older program's register in public, before they move:
+  // only those, as public may hold anything else.
+  Result<void> CheckOlderTables(std::span<const std::string_view> tables) {
+    std::string names = "{";
+    for (std::string_view table : tables) names += std::string(names.size() > 1 ? "," : "") + std::string(table);
+    names += "}";
+    if (Result<void> narrowed = Simple("SET search_path = pg_catalog", deadlines_.answer()); !narrowed) return narrowed;
+    Result<std::vector<SqlRow>> found =
+        Query(kOlderTableProblems, std::vector<SqlValue>{std::string_view(place_.group), std::string_view(names)});
+    if (Result<void> widened = Simple("SET search_path = " + SearchPath(), deadlines_.answer()); !widened) {
+      return widened;
+    }
+    if (!found) return found.error();
+    std::vector<std::string> problems;
+    for (const SqlRow& row : *found) problems.push_back(CellText(row[0]));
+    return Refused(problems);
+  }
+
+  Result<void> Refused(const std::vector<std::string>& problems) {
+    if (problems.empty()) return Ok();
+    constexpr std::size_t kNamed = 6;
+    std::string text = "Реестр " + name_ + " отклонен: его могут менять чужие роли - ";
+    for (std::size_t i = 0; i < std::min(problems.size(), kNamed); ++i) text += (i == 0 ? "" : "; ") + problems[i];
+    if (problems.size() > kNamed) text += " и еще " + std::to_string(problems.size() - kNamed);
+    return Error{text + ". Реестр не изменен; уберите их или укажите группу ролей в настройке \"Группа реестра\""};
+  }
+
   static constexpr std::size_t kMaxPrepared = 64;
 
   PGconn* connection_;
   std::string name_;
   RegisterDeadlines deadlines_;
+  PostgresRegisterPlace place_;
   std::string dropped_;  // why connection_ is gone
   // Looked up by a string_view without making a string of it.
   struct TextHash {
@@ -373,7 +654,8 @@ Result<void> CheckConnectionString(std::string_view conninfo) {
 }
 
 Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view conninfo,
-                                                              const RegisterDeadlines& deadlines) {
+                                                              const RegisterDeadlines& deadlines,
+                                                              const PostgresRegisterPlace& place) {
   if (Result<void> checked = CheckConnectionString(conninfo); !checked) return checked.error();
   const std::string text(conninfo);
   const std::string shown = ShownConnection(conninfo);
@@ -415,6 +697,7 @@ Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view c
   PQsetNoticeProcessor(
       connection, [](void*, const char*) {}, nullptr);
   auto opened = std::make_unique<PostgresConnection>(connection, shown, deadlines);
+  opened->SetPlace(place);
   if (Result<void> set = opened->SetLimits(); !set) return set.error();
   return std::unique_ptr<SqlConnection>(std::move(opened));
 }

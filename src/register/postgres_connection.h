@@ -19,10 +19,24 @@ namespace zorvel {
 // takes it from instead.
 Result<void> CheckConnectionString(std::string_view conninfo);
 
+// Where in the database the register lives, and who may own it. The register
+// keeps a schema of its own, so that no object another role may create (in
+// public, say) is ever on its search path; the session looks up names only in
+// that schema and pg_catalog. Without a group, the schema and everything in
+// it belong to the role that made it; with one, to members of that group role,
+// so that each engineer may log in as a role of their own. Anything in the
+// schema owned by another role, any role outside them allowed to create in
+// it, and any trigger or rule on its tables is refused by name.
+struct PostgresRegisterPlace {
+  std::string schema = "zorvel";
+  std::string group;  // empty: the connecting role alone
+};
+
 // Every exchange with the server, the connection itself included, waits at
 // most what `deadlines` allow; a call past them drops the connection, and
 // every later call on it fails at once.
 Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view conninfo,
-                                                              const RegisterDeadlines& deadlines = {});
+                                                              const RegisterDeadlines& deadlines = {},
+                                                              const PostgresRegisterPlace& place = {});
 
 }  // namespace zorvel

@@ -105,6 +105,9 @@ ALTER TABLE dumps DROP COLUMN content;
       R"(
 {POSTGRESQL} ALTER TABLE dump_contents ALTER COLUMN content SET STORAGE EXTERNAL;
 )",
+      // 6 -> 7: the tables themselves stay as they are; PlaceRegister has
+      // moved them.
+      "",
   };
   return kSteps;
 }
@@ -135,7 +138,7 @@ std::string InDialect(std::string sql, SqlEngine engine) {
   ReplaceAll(sql, "{ROW_KEY}", sqlite ? "INTEGER PRIMARY KEY" : "BIGINT PRIMARY KEY");
   ReplaceAll(sql, "{BLOB}", sqlite ? "BLOB" : "BYTEA");
   ReplaceAll(sql, "{REAL}", sqlite ? "REAL" : "DOUBLE PRECISION");
-  ReplaceAll(sql, "{KEY}", sqlite ? "TEXT" : "TEXT COLLATE \"C\"");
+  ReplaceAll(sql, "{KEY}", sqlite ? "TEXT" : "TEXT COLLATE pg_catalog.\"C\"");
   return sql;
 }
 
@@ -157,9 +160,17 @@ Error DamagedSchemaMark(SqlConnection& connection, int version) {
                ", а версии начинаются с 1; реестр не изменен"};
 }
 
+// Every table a register has had; those of an older program's register move
+// with it.
+constexpr std::string_view kTables[] = {"zorvel_register",  "recorders", "cranes", "dumps",        "sightings",
+                                        "passport_entries", "counters",  "logs",   "dump_contents"};
+
 Result<void> RunSteps(SqlConnection& connection, int from, int to) {
+  if (Result<void> placed = connection.PlaceRegister(kTables); !placed) return placed;
   for (int step = from; step < to; ++step) {
-    if (Result<void> done = connection.ExecuteScript(InDialect(Steps()[step], connection.engine())); !done) {
+    const std::string script = InDialect(Steps()[step], connection.engine());
+    if (script.find_first_not_of(" \n") == std::string::npos) continue;
+    if (Result<void> done = connection.ExecuteScript(script); !done) {
       return Error{"Не удалось обновить реестр " + connection.name() + " до версии " + std::to_string(step + 1) + ": " +
                    done.error().message};
     }
@@ -187,7 +198,8 @@ Result<void> PrepareRegisterSchema(SqlConnection& connection) {
   WriteTransaction transaction(connection);
   if (Result<void> begun = transaction.Begin(); !begun) return begun;
   if (Result<void> locked = connection.LockSchema(); !locked) return locked;
-  // Another process may have done it meanwhile.
+  // Another process may have done it meanwhile; and it is read again after
+  // the register has been placed.
   Result<int> version = RegisterSchemaVersion(connection);
   if (!version) return version.error();
   if (*version > kRegisterSchemaVersion) return NewerSchema(connection, *version);

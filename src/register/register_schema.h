@@ -25,12 +25,17 @@
 // Version 6: PostgreSQL stores those bytes as they come (STORAGE EXTERNAL):
 //   they are compressed already, and its own compression only spent time
 //   finding that out. Nothing changes in SQLite.
+// Version 7: PostgreSQL keeps the register in a schema of its own (zorvel
+//   unless the settings name another), never in public, where other roles may
+//   create objects. An older register found in public moves in whole in the
+//   transaction of this step; public keeps a mark of version 7 naming the
+//   schema, which older programs refuse as newer. Nothing changes in SQLite.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 6;
+inline constexpr int kRegisterSchemaVersion = 7;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

@@ -64,6 +64,13 @@ class SqlConnection {
   // Inside a write transaction: keeps other processes from changing the
   // schema until it ends.
   virtual Result<void> LockSchema() = 0;
+  // Inside the schema's transaction, after LockSchema: makes the place the
+  // register's tables are kept in, moving there those of `tables` an older
+  // program kept elsewhere.
+  virtual Result<void> PlaceRegister(std::span<const std::string_view> tables) {
+    (void)tables;
+    return Ok();
+  }
   // Problems of the storage itself (pages, indexes), for check.
   virtual Result<std::vector<std::string>> StorageProblems() = 0;
 

@@ -75,6 +75,9 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
     if (!folder.empty()) s.recent_folders.push_back(std::move(folder));
   }
   s.register_target = ini->GetString(kSettingsSection, kKeyRegister, "");
+  s.register_schema = ini->GetString(kSettingsSection, kKeyRegisterSchema, s.register_schema);
+  if (s.register_schema.empty()) s.register_schema = Settings{}.register_schema;
+  s.register_group = ini->GetString(kSettingsSection, kKeyRegisterGroup, "");
   s.add_to_register = ini->GetInt(kSettingsSection, kKeyAddToRegister, 1) != 0;
   // A period of no months would mark every crane; it keeps the default.
   if (const int period = ini->GetInt(kSettingsSection, kKeyVisitPeriod, 12); period > 0) s.visit_period_months = period;

@@ -30,6 +30,10 @@ inline constexpr int kRecentFolderKeys = 8;
 // string; and whether readings and reports are added to it.
 inline constexpr const char* kKeyRegister = "Реестр";
 inline constexpr const char* kKeyAddToRegister = "Добавлять в реестр";  // 0 or 1
+// A PostgreSQL register's schema ("zorvel" when missing) and the group role
+// whose members may own it (none: the role that made it).
+inline constexpr const char* kKeyRegisterSchema = "Схема реестра";
+inline constexpr const char* kKeyRegisterGroup = "Группа реестра";
 // Months after a crane's last reading when the "Краны" view marks it as due.
 inline constexpr const char* kKeyVisitPeriod = "Срок посещения, месяцев";
 // Whether the file list shows entries whose names start with "." (0 or 1).
@@ -57,6 +61,8 @@ struct Settings {
   std::vector<std::string> recent_folders;
   // UTF-8; empty when missing: the register file in the user's data folder.
   std::string register_target;
+  std::string register_schema = "zorvel";
+  std::string register_group;
   bool add_to_register = true;
   int visit_period_months = 12;
   bool show_hidden_files = false;

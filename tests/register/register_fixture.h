@@ -66,6 +66,15 @@ class RegisterTest : public testing::TestWithParam<SqlEngine> {
     return raw.ok() ? std::move(*raw) : nullptr;
   }
 
+  // The same as an older program saw it: on PostgreSQL, the tables of
+  // register versions up to 6 were made in public.
+  std::unique_ptr<SqlConnection> RawOfAnOlderProgram() {
+    if (GetParam() == SqlEngine::kSqlite) return Raw();
+    Result<std::unique_ptr<SqlConnection>> raw = OpenPostgresConnection(target_, {}, {.schema = "public", .group = ""});
+    EXPECT_TRUE(raw.ok()) << raw.error().message;
+    return raw.ok() ? std::move(*raw) : nullptr;
+  }
+
   TestFolder folder_;
   std::string target_;
 };

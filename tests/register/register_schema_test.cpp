@@ -26,7 +26,7 @@ class SchemaTest : public RegisterTest {};
 
 TEST_P(SchemaTest, AnOlderRegisterIsBroughtForwardKeepingItsData) {
   {
-    auto raw = Raw();
+    auto raw = RawOfAnOlderProgram();
     ASSERT_TRUE(raw);
     ASSERT_TRUE(CreateSchemaAtVersion(*raw, 1).ok());
     ASSERT_TRUE(raw->Execute("INSERT INTO cranes (model, serial, registration) VALUES ('КС-1', '1', '')").ok());
@@ -45,7 +45,7 @@ TEST_P(SchemaTest, AnOlderRegisterIsBroughtForwardKeepingItsData) {
 // version 2 gets them computed from the readings it holds.
 TEST_P(SchemaTest, TheCranesOfAVersion2RegisterGetTheirLatestReading) {
   {
-    auto raw = Raw();
+    auto raw = RawOfAnOlderProgram();
     ASSERT_TRUE(raw);
     ASSERT_TRUE(CreateSchemaAtVersion(*raw, 2).ok());
     ASSERT_TRUE(raw->ExecuteScript(R"(
@@ -81,7 +81,7 @@ TEST_P(SchemaTest, TheDumpsOfAVersion4RegisterMoveToTheirOwnTableAndStayReadable
   const fs::path older = kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk";
   const fs::path newer = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
   {
-    auto raw = Raw();
+    auto raw = RawOfAnOlderProgram();
     ASSERT_TRUE(raw);
     ASSERT_TRUE(CreateSchemaAtVersion(*raw, 4).ok());
     const std::string bytes = ReadText(older);
@@ -122,7 +122,7 @@ TEST_P(SchemaTest, TheDumpsOfAVersion4RegisterMoveToTheirOwnTableAndStayReadable
 // form of the step is empty.
 TEST_P(SchemaTest, AVersion5RegisterKeepsItsPackedBytesUnpackedByTheServer) {
   {
-    auto raw = Raw();
+    auto raw = RawOfAnOlderProgram();
     ASSERT_TRUE(raw);
     ASSERT_TRUE(CreateSchemaAtVersion(*raw, 5).ok());
   }
@@ -164,8 +164,10 @@ TEST_P(SchemaTest, ARegisterMarkedWithAnImpossibleVersionIsDamagedAndLeftAlone) 
   }
 }
 
+// On PostgreSQL, another program's tables in the register's own schema.
 TEST_P(SchemaTest, ADatabaseOfAnotherProgramIsNoRegister) {
-  ASSERT_TRUE(Raw()->ExecuteScript("CREATE TABLE invoices (number INTEGER); INSERT INTO invoices VALUES (7);").ok());
+  const std::string schema = GetParam() == SqlEngine::kPostgres ? "CREATE SCHEMA zorvel; " : "";
+  ASSERT_TRUE(Raw()->ExecuteScript(schema + "CREATE TABLE invoices (number INTEGER); INSERT INTO invoices VALUES (7);").ok());
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
   ASSERT_FALSE(opened.ok());
   EXPECT_NE(opened.error().message.find("не реестр ZORVEL"), std::string::npos) << opened.error().message;

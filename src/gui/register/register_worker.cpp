@@ -34,7 +34,8 @@ struct RegisterWorker::Shared {
     std::function<void()> dropped;
   };
 
-  Shared(std::string where, const RegisterDeadlines& limits) : target(std::move(where)), deadlines(limits) {}
+  Shared(std::string where, const RegisterDeadlines& limits, const PostgresRegisterPlace& schema)
+      : target(std::move(where)), deadlines(limits), place(schema) {}
 
   void run() {
     std::unique_ptr<DumpRegister> opened;
@@ -52,7 +53,7 @@ struct RegisterWorker::Shared {
         continue;
       }
       if (!opened) {
-        Result<std::unique_ptr<DumpRegister>> made = OpenRegister(target, next.access, deadlines);
+        Result<std::unique_ptr<DumpRegister>> made = OpenRegister(target, next.access, deadlines, place);
         if (!made) {
           next.job(made.error());
           continue;
@@ -65,14 +66,16 @@ struct RegisterWorker::Shared {
 
   const std::string target;
   const RegisterDeadlines deadlines;
+  const PostgresRegisterPlace place;
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Queued> jobs;
   bool stopping = false;
 };
 
-RegisterWorker::RegisterWorker(std::string target, const RegisterDeadlines& deadlines)
-    : shared_(std::make_shared<Shared>(std::move(target), deadlines)) {
+RegisterWorker::RegisterWorker(std::string target, const RegisterDeadlines& deadlines,
+                               const PostgresRegisterPlace& place)
+    : shared_(std::make_shared<Shared>(std::move(target), deadlines, place)) {
   {
     std::lock_guard lock(Running().mutex);
     ++Running().count;

@@ -27,7 +27,8 @@ class RegisterWorker {
   using Job = std::function<bool(Result<DumpRegister*> opened)>;
 
   // `target`: a file path or a connection string (open_register.h).
-  explicit RegisterWorker(std::string target, const RegisterDeadlines& deadlines = {});
+  explicit RegisterWorker(std::string target, const RegisterDeadlines& deadlines = {},
+                          const PostgresRegisterPlace& place = {});
   // Jobs not yet begun are dropped; the one running is not waited for.
   ~RegisterWorker();
   RegisterWorker(const RegisterWorker&) = delete;
