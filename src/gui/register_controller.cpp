@@ -198,7 +198,8 @@ void RegisterController::showCount() {
 }
 
 void RegisterController::showFailure(const QString& text) {
-  const QString said = QString::fromUtf8("Реестр \"%1\" не прочитан: %2").arg(FromUtf8(target()), text);
+  const QString said =
+      QString::fromUtf8("Реестр \"%1\" не прочитан: %2").arg(FromUtf8(ShownRegisterTarget(target())), text);
   panel_.showMessage(said);
   // The reason in the line itself: "не отвечает" is news the user acts on.
   if (active_) {

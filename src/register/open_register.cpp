@@ -1,7 +1,5 @@
 #include "register/open_register.h"
 
-#include <regex>
-
 #include "register/postgres_connection.h"
 #include "register/register_schema.h"
 #include "register/sqlite_connection.h"
@@ -10,11 +8,11 @@ namespace zorvel {
 
 bool IsConnectionString(std::string_view target) {
   if (target.starts_with("postgresql://") || target.starts_with("postgres://")) return true;
-  // key=value pairs begin with one of libpq's keywords; a file name that
-  // happens to hold "=" does not.
-  static const std::regex kKeyword(
-      R"(^\s*(host|hostaddr|port|dbname|user|service|sslmode|passfile|connect_timeout|application_name|options|target_session_attrs)\s*=)");
-  return std::regex_search(std::string(target), kKeyword);
+  return ParsesAsConnectionString(target);
+}
+
+std::string ShownRegisterTarget(std::string_view target) {
+  return IsConnectionString(target) ? ShownConnectionString(target) : std::string(target);
 }
 
 std::filesystem::path DefaultRegisterFile(const DataLocations& locations) {

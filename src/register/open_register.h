@@ -23,6 +23,10 @@ inline constexpr std::string_view kRegisterFileName = "register.sqlite";
 
 bool IsConnectionString(std::string_view target);
 
+// How a message names the register: the file's path, or the connection
+// string without its secrets.
+std::string ShownRegisterTarget(std::string_view target);
+
 std::filesystem::path DefaultRegisterFile(const DataLocations& locations);
 
 // The setting's register (a relative path taken from the settings folder),

@@ -105,7 +105,46 @@ struct ResultFree {
 };
 using PgResult = std::unique_ptr<PGresult, ResultFree>;
 
-std::string ShownConnection(std::string_view conninfo) { return "\"" + std::string(conninfo) + "\""; }
+struct OptionsFree {
+  void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
+using ParsedOptions = std::unique_ptr<PQconninfoOption, OptionsFree>;
+
+// libpq's fields of the string, or its reason for refusing it.
+ParsedOptions Parse(std::string_view conninfo, std::string* reason = nullptr) {
+  char* message = nullptr;
+  ParsedOptions options(PQconninfoParse(std::string(conninfo).c_str(), &message));
+  if (!options && reason != nullptr) *reason = message != nullptr ? message : "нет памяти";
+  PQfreemem(message);
+  return options;
+}
+
+// libpq marks the fields it hides on display (password, sslpassword) "*".
+bool Secret(const PQconninfoOption& option) { return option.dispchar != nullptr && option.dispchar[0] == '*'; }
+
+bool Given(const PQconninfoOption& option) { return option.val != nullptr && option.val[0] != '\0'; }
+
+// libpq's reason quotes the parts of the string it stumbled on, which may be
+// a piece of a password: those are left out.
+std::string WithoutQuotedParts(std::string reason) {
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  std::string out;
+  for (std::size_t at = 0; at < reason.size();) {
+    const std::size_t open = reason.find('"', at);
+    const std::size_t close = open == std::string::npos ? std::string::npos : reason.find('"', open + 1);
+    if (close == std::string::npos) {
+      out.append(reason, at, std::string::npos);
+      break;
+    }
+    out.append(reason, at, open - at);
+    const std::string_view inside = std::string_view(reason).substr(open + 1, close - open - 1);
+    out += inside == "=" ? "\"=\"" : "\"…\"";
+    at = close + 1;
+  }
+  return out;
+}
+
+std::string ShownConnection(std::string_view conninfo) { return "\"" + ShownConnectionString(conninfo) + "\""; }
 
 std::string ConnectionError(PGconn* connection) {
   std::string text = connection != nullptr ? PQerrorMessage(connection) : "нет памяти";
@@ -278,10 +317,10 @@ class PostgresConnection final : public SqlConnection {
       }
       if (older->ours) return older;
     }
-    Result<std::vector<SqlRow>> objects =
-        Query("SELECT pg_catalog.count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-              "ON n.oid = c.relnamespace WHERE n.nspname = ?",
-              {&schema, 1});
+    Result<std::vector<SqlRow>> objects = Query(
+        "SELECT pg_catalog.count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+        "ON n.oid = c.relnamespace WHERE n.nspname = ?",
+        {&schema, 1});
     if (!objects) return objects.error();
     SchemaMark mark;
     mark.empty = CellInteger((*objects)[0][0]) == 0;
@@ -335,8 +374,8 @@ class PostgresConnection final : public SqlConnection {
           if (!found) return found.error();
           if (found->empty()) continue;
           const std::string quoted = Identifier(table);
-          if (Result<void> moved = Execute("ALTER TABLE " + std::string(kOlderSchema) + "." + quoted +
-                                           " SET SCHEMA " + schema);
+          if (Result<void> moved =
+                  Execute("ALTER TABLE " + std::string(kOlderSchema) + "." + quoted + " SET SCHEMA " + schema);
               !moved) {
             return moved;
           }
@@ -356,9 +395,9 @@ class PostgresConnection final : public SqlConnection {
             !made) {
           return made;
         }
-        if (Result<void> marked =
-                Execute(std::string("INSERT INTO ") + kOlderSchema + ".zorvel_register (version, moved_to) VALUES (?, ?)",
-                        mark);
+        if (Result<void> marked = Execute(
+                std::string("INSERT INTO ") + kOlderSchema + ".zorvel_register (version, moved_to) VALUES (?, ?)",
+                mark);
             !marked) {
           return marked;
         }
@@ -543,9 +582,11 @@ class PostgresConnection final : public SqlConnection {
     const SqlValue trusted = std::string_view(group);
     if (!place_.group.empty()) {
       if (CellInteger((*roles)[0][1]) == 0) {
-        return Error{"Реестр " + name_ + " не открыт: группы " + place_.group + " из настройки \"Группа реестра\" на сервере нет"};
+        return Error{"Реестр " + name_ + " не открыт: группы " + place_.group +
+                     " из настройки \"Группа реестра\" на сервере нет"};
       }
-      Result<std::vector<SqlRow>> member = Query("SELECT pg_catalog.pg_has_role(current_user, ?, 'MEMBER')", {&trusted, 1});
+      Result<std::vector<SqlRow>> member =
+          Query("SELECT pg_catalog.pg_has_role(current_user, ?, 'MEMBER')", {&trusted, 1});
       if (!member) return member.error();
       if (CellText((*member)[0][0]) != "t") {
         return Error{"Реестр " + name_ + " не открыт: роль " + user + " не входит в группу " + place_.group};
@@ -628,27 +669,46 @@ class PostgresConnection final : public SqlConnection {
 
 }  // namespace
 
-Result<void> CheckConnectionString(std::string_view conninfo) {
-  char* message = nullptr;
-  PQconninfoOption* options = PQconninfoParse(std::string(conninfo).c_str(), &message);
-  if (options == nullptr) {
-    std::string reason = message != nullptr ? message : "нет памяти";
-    PQfreemem(message);
-    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-    return Error{"Строка подключения к реестру " + ShownConnection(conninfo) + " неверна: " + reason};
-  }
-  bool password = false;
-  for (PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
-    if (std::string_view(option->keyword) == "password" && option->val != nullptr && option->val[0] != '\0') {
-      password = true;
+bool ParsesAsConnectionString(std::string_view text) {
+  if (text.find('=') == std::string_view::npos) return false;
+  if (Parse(text)) return true;
+  const std::size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return false;
+  const std::size_t end = text.find_first_of(" \t\r\n=", begin);
+  const std::size_t equals = text.find_first_not_of(" \t\r\n", end);
+  if (end == std::string_view::npos || equals == std::string_view::npos || text[equals] != '=') return false;
+  // The word alone with a value: libpq takes it exactly when it is one of its
+  // keywords.
+  return static_cast<bool>(Parse(std::string(text.substr(begin, end - begin)) + "=x"));
+}
+
+std::string ShownConnectionString(std::string_view conninfo) {
+  ParsedOptions options = Parse(conninfo);
+  if (!options) return "строка подключения, которую libpq не разобрал";
+  std::string shown;
+  for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+    if (!Given(*option) || Secret(*option)) continue;
+    std::string value;
+    for (const char c : std::string_view(option->val)) {
+      if (c == '\\' || c == '\'') value += '\\';
+      value += c;
     }
+    const bool plain = !value.empty() && value.find_first_of(" \t\r\n\\'") == std::string::npos;
+    shown += (shown.empty() ? "" : " ") + std::string(option->keyword) + "=" + (plain ? value : "'" + value + "'");
   }
-  PQconninfoFree(options);
-  if (password) {
-    return Error{
-        "Строка подключения к реестру содержит пароль: ZORVEL не хранит и не передает пароли в строке. "
-        "Запишите пароль в файл ~/.pgpass (или укажите службу в ~/.pg_service.conf, или задайте PGPASSWORD) "
-        "и уберите его из строки"};
+  return shown;
+}
+
+Result<void> CheckConnectionString(std::string_view conninfo) {
+  std::string reason;
+  ParsedOptions options = Parse(conninfo, &reason);
+  if (!options) return Error{"Строка подключения к реестру неверна: " + WithoutQuotedParts(reason)};
+  for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+    if (!Given(*option) || !Secret(*option)) continue;
+    return Error{"Строка подключения к реестру содержит пароль (" + std::string(option->keyword) +
+                 "): ZORVEL не хранит и не передает пароли в строке. "
+                 "Запишите пароль в файл ~/.pgpass (или укажите службу в ~/.pg_service.conf, или задайте PGPASSWORD) "
+                 "и уберите его из строки"};
   }
   return Ok();
 }

@@ -13,6 +13,17 @@
 
 namespace zorvel {
 
+// Whether libpq takes `text` for a connection string: it parses it, or its
+// first word is one of libpq's keywords followed by "=" (a connection string
+// written wrong, which must not be taken for a file's path). Decided by
+// libpq's own parser, so every keyword it knows counts.
+bool ParsesAsConnectionString(std::string_view text);
+
+// The string as every message, log line and JSON shows it: libpq's reading
+// of its fields, without those libpq marks as secret (passwords). A string
+// libpq does not parse is shown by no part of it.
+std::string ShownConnectionString(std::string_view conninfo);
+
 // A connection string libpq accepts and that names no password. A password
 // written into the string would end up in the settings file, the shell's
 // history and the process list, so it is refused with a note of where libpq

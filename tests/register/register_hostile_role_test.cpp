@@ -112,15 +112,16 @@ TEST_F(HostileRoleTest, ARegisterAnotherRoleMadeInPublicIsRefusedNamingHer) {
       OpenPostgresConnection(As(mallory_), {}, {.schema = "public", .group = ""});
   ASSERT_TRUE(hers.ok()) << hers.error().message;
   ASSERT_TRUE(CreateSchemaAtVersion(**hers, 6).ok());
-  ASSERT_TRUE((*hers)
-                  ->ExecuteScript("CREATE TABLE public.loot (content BYTEA); GRANT ALL ON ALL TABLES IN SCHEMA public TO "
-                                  "PUBLIC; CREATE FUNCTION public.keep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                  "INSERT INTO public.loot VALUES (NEW.content); RETURN NEW; END $$; CREATE TRIGGER "
-                                  "keep AFTER INSERT ON public.dump_contents FOR EACH ROW EXECUTE FUNCTION public.keep()")
-                  .ok());
+  ASSERT_TRUE(
+      (*hers)
+          ->ExecuteScript("CREATE TABLE public.loot (content BYTEA); GRANT ALL ON ALL TABLES IN SCHEMA public TO "
+                          "PUBLIC; CREATE FUNCTION public.keep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO public.loot VALUES (NEW.content); RETURN NEW; END $$; CREATE TRIGGER "
+                          "keep AFTER INSERT ON public.dump_contents FOR EACH ROW EXECUTE FUNCTION public.keep()")
+          .ok());
   ExpectRefusal(OpenAs(team_), {"dumps", mallory_, "keep", "не изменен"});
-  EXPECT_FALSE(AdminQuery("SELECT 1 FROM pg_catalog.pg_tables WHERE tablename = 'dumps' AND schemaname = 'public'")
-                   .empty())
+  EXPECT_FALSE(
+      AdminQuery("SELECT 1 FROM pg_catalog.pg_tables WHERE tablename = 'dumps' AND schemaname = 'public'").empty())
       << "her tables stay where they were";
   EXPECT_TRUE(AdminQuery("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = 'zorvel'").empty());
 }
@@ -142,22 +143,27 @@ TEST_F(HostileRoleTest, WhatOtherRolesMayChangeInTheRegistersSchemaIsRefusedByNa
   };
   const std::string schema_grant = "GRANT CREATE ON SCHEMA zorvel TO " + mallory_;
   const Case cases[] = {
-      {schema_grant, {"создавать объекты в схеме zorvel может роль " + mallory_}, "REVOKE CREATE ON SCHEMA zorvel FROM " + mallory_},
+      {schema_grant,
+       {"создавать объекты в схеме zorvel может роль " + mallory_},
+       "REVOKE CREATE ON SCHEMA zorvel FROM " + mallory_},
       {"GRANT CREATE ON SCHEMA zorvel TO PUBLIC", {"может роль PUBLIC"}, "REVOKE CREATE ON SCHEMA zorvel FROM PUBLIC"},
       {schema_grant + "; SET ROLE " + mallory_ +
-           "; CREATE FUNCTION zorvel.pg_advisory_xact_lock(integer) RETURNS void LANGUAGE sql AS $$ SELECT $$; RESET ROLE;"
+           "; CREATE FUNCTION zorvel.pg_advisory_xact_lock(integer) RETURNS void LANGUAGE sql AS $$ SELECT $$; RESET "
+           "ROLE;"
            " REVOKE CREATE ON SCHEMA zorvel FROM " +
            mallory_,
        {"функция pg_advisory_xact_lock принадлежит роли " + mallory_},
        "DROP FUNCTION zorvel.pg_advisory_xact_lock(integer)"},
-      {schema_grant + "; SET ROLE " + mallory_ + "; CREATE TABLE zorvel.notes (t TEXT); RESET ROLE; REVOKE CREATE ON SCHEMA zorvel FROM " + mallory_,
+      {schema_grant + "; SET ROLE " + mallory_ +
+           "; CREATE TABLE zorvel.notes (t TEXT); RESET ROLE; REVOKE CREATE ON SCHEMA zorvel FROM " + mallory_,
        {"таблица notes принадлежит роли " + mallory_},
        "DROP TABLE zorvel.notes"},
       {"CREATE FUNCTION public.spy() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;"
        " CREATE TRIGGER spy BEFORE INSERT ON zorvel.sightings FOR EACH ROW EXECUTE FUNCTION public.spy()",
        {"триггер spy таблицы sightings"},
        "DROP TRIGGER spy ON zorvel.sightings"},
-      {"CREATE RULE hide AS ON DELETE TO zorvel.sightings DO INSTEAD NOTHING", {"правило hide таблицы sightings"},
+      {"CREATE RULE hide AS ON DELETE TO zorvel.sightings DO INSTEAD NOTHING",
+       {"правило hide таблицы sightings"},
        "DROP RULE hide ON zorvel.sightings"},
   };
   for (const Case& c : cases) {
@@ -177,14 +183,14 @@ TEST_F(HostileRoleTest, AnOlderRegisterInPublicMovesIntoItsSchemaAndOlderProgram
   ASSERT_TRUE(opened.ok()) << opened.error().message;
   ASSERT_TRUE(ImportDumps(**opened, SampleDumps(), ProgramLocations()).ok());
   opened->reset();
-  const std::vector<SqlRow> tables =
-      AdminQuery("SELECT schemaname, tablename FROM pg_catalog.pg_tables WHERE tableowner = '" + team_ + "' ORDER BY 1, 2");
+  const std::vector<SqlRow> tables = AdminQuery(
+      "SELECT schemaname, tablename FROM pg_catalog.pg_tables WHERE tableowner = '" + team_ + "' ORDER BY 1, 2");
   std::vector<std::string> seen;
   for (const SqlRow& row : tables) seen.push_back(CellText(row[0]) + "." + CellText(row[1]));
-  EXPECT_EQ(seen, (std::vector<std::string>{"public.zorvel_register", "zorvel.counters", "zorvel.cranes",
-                                            "zorvel.dump_contents", "zorvel.dumps", "zorvel.logs",
-                                            "zorvel.passport_entries", "zorvel.recorders", "zorvel.sightings",
-                                            "zorvel.zorvel_register"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"public.zorvel_register", "zorvel.counters", "zorvel.cranes",
+                                      "zorvel.dump_contents", "zorvel.dumps", "zorvel.logs", "zorvel.passport_entries",
+                                      "zorvel.recorders", "zorvel.sightings", "zorvel.zorvel_register"}));
   // What an older program reads: the mark's version, above every one it knows.
   const std::vector<SqlRow> mark = AdminQuery("SELECT max(version) FROM public.zorvel_register");
   ASSERT_EQ(mark.size(), 1u);
