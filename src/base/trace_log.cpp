@@ -1,16 +1,12 @@
 #include "base/trace_log.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
 
 #include "base/file_io.h"
+#include "base/shared_append_file.h"
 #include "base/system_error_text.h"
 
 namespace zorvel {
@@ -47,29 +43,10 @@ void AppendPrintable(std::string& line, std::string_view text) {
   }
 }
 
-std::string TimeStamp() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  char date[32];
-  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
-  char zone[16];
-  std::strftime(zone, sizeof zone, "%z", &local);
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%s.%03ld %s", date, now.tv_nsec / 1000000, zone);
-  return stamp;
-}
-
-bool SameFile(int fd, const std::filesystem::path& path) {
-  struct stat open_file {};
-  struct stat named {};
-  if (::fstat(fd, &open_file) != 0 || ::stat(path.c_str(), &named) != 0) return false;
-  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
-}
-
 std::filesystem::path Numbered(const std::filesystem::path& path, int n) {
-  return std::filesystem::path(path.string() + "." + std::to_string(n));
+  std::filesystem::path numbered = path;
+  numbered += "." + std::to_string(n);
+  return numbered;
 }
 
 std::atomic<TraceSink*> process_trace{nullptr};
@@ -77,8 +54,8 @@ std::atomic<TraceSink*> process_trace{nullptr};
 }  // namespace
 
 std::string TraceLine(TraceLevel level, std::string_view category, std::string_view text) {
-  std::string line = TimeStamp();
-  line += " [" + std::to_string(::getpid()) + "] ";
+  std::string line = LocalTimeStamp();
+  line += " [" + std::to_string(CurrentProcessId()) + "] ";
   line += LevelName(level);
   line += ' ';
   AppendPrintable(line, category);
@@ -124,20 +101,18 @@ bool TraceFile::OpenLocked() {
   // An installed program's state folder does not exist before its first use.
   std::error_code ec;
   std::filesystem::create_directories(options_.path.parent_path(), ec);
-  fd_ = ::open(options_.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  int error = 0;
+  fd_ = OpenSharedAppendFile(options_.path, error);
   if (fd_ < 0) {
     failed_ = true;
-    FailLocked("открыть файл", errno);
+    FailLocked("открыть файл", error);
     return false;
   }
-  // A file someone else made keeps no wider access than one made here.
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd_, st.st_mode & 0700);
   return true;
 }
 
 void TraceFile::CloseLocked() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseSharedAppendFile(fd_);
   fd_ = -1;
 }
 
@@ -151,8 +126,8 @@ void TraceFile::RotateLocked() {
     std::filesystem::rename(path, Numbered(path, 1), ec);
   }
   const int old = fd_;
-  if (OpenLocked()) ::flock(fd_, LOCK_EX);
-  ::close(old);  // releases its lock; another process waiting on it finds the new file
+  if (OpenLocked()) LockWholeFile(fd_);
+  CloseSharedAppendFile(old);  // releases its lock; another process waiting on it finds the new file
 }
 
 void TraceFile::Write(TraceLevel level, std::string_view category, std::string_view text) {
@@ -161,27 +136,25 @@ void TraceFile::Write(TraceLevel level, std::string_view category, std::string_v
   std::lock_guard<std::mutex> lock(mutex_);
   if (options_.path.empty() || failed_) return;
   if (fd_ < 0 && !OpenLocked()) return;
-  ::flock(fd_, LOCK_EX);
+  LockWholeFile(fd_);
   // Another process may have moved the file aside since it was opened here.
-  for (int attempt = 0; attempt < 3 && !SameFile(fd_, options_.path); ++attempt) {
+  for (int attempt = 0; attempt < 3 && !IsFileAt(fd_, options_.path); ++attempt) {
     CloseLocked();
     if (!OpenLocked()) return;
-    ::flock(fd_, LOCK_EX);
+    LockWholeFile(fd_);
   }
   if (!introduced_ && !options_.first_line.empty()) {
     line = TraceLine(TraceLevel::kNormal, "start", options_.first_line) + "\n" + line;
   }
   introduced_ = true;
-  struct stat st {};
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0 &&
-      static_cast<std::uintmax_t>(st.st_size) + line.size() > options_.max_size) {
+  const std::optional<std::uint64_t> size = OpenFileSize(fd_);
+  if (size && *size > 0 && *size + line.size() > options_.max_size) {
     RotateLocked();
     if (fd_ < 0) return;
   }
   std::string_view rest = line;
   while (!rest.empty()) {
-    const ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = AppendToFile(fd_, rest.data(), rest.size());
     if (n <= 0) {
       // A full disk may clear; the next line tries again, silently.
       FailLocked("записать в файл", n < 0 ? errno : ENOSPC);
@@ -189,7 +162,7 @@ void TraceFile::Write(TraceLevel level, std::string_view category, std::string_v
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  ::flock(fd_, LOCK_UN);
+  UnlockWholeFile(fd_);
 }
 
 TraceSink& ProcessTrace() {
