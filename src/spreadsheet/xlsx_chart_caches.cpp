@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/xlsx_cell_text.h"
+#include "spreadsheet/xlsx_chart_fit.h"
 #include "spreadsheet/xlsx_countifs.h"
 #include "spreadsheet/xlsx_xml_part.h"
 
@@ -110,7 +111,8 @@ Result<void> CacheChartValues(ZipPackage& package, const WorkbookMap& map, const
   for (const std::string& part : map.chart_parts) {
     pugi::xml_document chart;
     if (auto r = LoadXmlPart(package, part, chart); !r) return r;
-    bool changed = false;
+    // Fitted first: the caches follow the fitted references.
+    bool changed = FitChartToWrittenCells(chart, cells);
     RecacheAll(chart.document_element(), cells, formula_of, changed);
     if (changed) {
       if (auto r = package.Put(part, SaveXmlPart(chart)); !r) return r;

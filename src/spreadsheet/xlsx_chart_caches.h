@@ -19,8 +19,9 @@ namespace zorvel {
 // The formula of a cell of the workbook (as stored, without "="), if any.
 using FormulaLookup = std::function<std::optional<std::string>(std::string_view sheet, const CellRef& cell)>;
 
-// Every number and text reference of every chart over cells the report wrote
-// gets the values of those cells; a written cell that holds no number is left
+// Every chart over cells the report wrote is fitted to them first
+// (xlsx_chart_fit.h). Every number and text reference of every chart over
+// cells the report wrote gets the values of those cells; a written cell that holds no number is left
 // out of a number cache (a gap). A number reference over formulas that count
 // written cells (xlsx_countifs.h) gets their counts. Other references keep
 // their caches.

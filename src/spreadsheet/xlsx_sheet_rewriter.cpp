@@ -8,6 +8,7 @@
 
 #include "spreadsheet/huge_pages.h"
 #include "spreadsheet/typed_text.h"
+#include "spreadsheet/xlsx_cell_text.h"
 #include "spreadsheet/xlsx_formula_shift.h"
 #include "spreadsheet/xlsx_xml_scan.h"
 
@@ -46,8 +47,12 @@ struct SharedFormula {
 
 class SheetRewriter::Rewriter {
  public:
-  Rewriter(std::string_view xml, SheetWrites& writes, CellTyping typing)
-      : xml_(xml), writes_(writes), cells_(writes.Settle()), typing_(typing) {}
+  Rewriter(std::string_view xml, SheetWrites& writes, CellTyping typing, FormulaResult formula_result)
+      : xml_(xml),
+        writes_(writes),
+        cells_(writes.Settle()),
+        typing_(typing),
+        formula_result_(std::move(formula_result)) {}
 
   // First pass: the namespace prefix, column styles, the cells' extent and the
   // shared formulas whose carrier cell is overwritten; refuses broken markup.
@@ -493,10 +498,30 @@ class SheetRewriter::Rewriter {
     };
     std::vector<Cut> cuts;
     if (orphan != orphans_.end()) cuts.push_back({cell.formula_begin, cell.formula_end, true});
-    if (formula_kept && cell.has_value) cuts.push_back({cell.value_begin, cell.value_end, false});
+    // A result worked out from the written cells takes the place of the
+    // template's, or follows the formula.
+    std::optional<double> result;
+    if (formula_kept && formula_result_) {
+      const std::string formula = moved ? *moved : UnescapeXml(cell.formula_text);
+      if (!formula.empty()) result = formula_result_(formula);
+    }
+    if (formula_kept && cell.has_value) {
+      cuts.push_back({cell.value_begin, cell.value_end, false});
+    } else if (result) {
+      cuts.push_back({cell.formula_end, cell.formula_end, false});
+    }
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.begin < b.begin; });
     for (const Cut& cut : cuts) {
       Copy(from, cut.begin);
+      if (!cut.formula && result) {
+        out += '<';
+        out += prefix_;
+        out += "v>";
+        AppendNumber(out, *result);
+        out += "</";
+        out += prefix_;
+        out += "v>";
+      }
       if (cut.formula && moved) {
         out += '<';
         out += prefix_;
@@ -636,6 +661,7 @@ class SheetRewriter::Rewriter {
   SheetWrites& writes_;
   const std::vector<PendingCell>& cells_;
   CellTyping typing_;
+  FormulaResult formula_result_;
   std::size_t next_ = 0;
   const StopToken* stop_ = nullptr;
   std::int64_t rows_emitted_ = 0;
@@ -658,10 +684,10 @@ class SheetRewriter::Rewriter {
 Result<void> SheetRewriter::Rewriter::Survey() { return SurveyPart(); }
 
 Result<std::unique_ptr<SheetRewriter>> SheetRewriter::Prepare(std::string template_xml, SheetWrites& writes,
-                                                              CellTyping typing) {
+                                                              CellTyping typing, FormulaResult formula_result) {
   std::unique_ptr<SheetRewriter> rewriter(new SheetRewriter());
   rewriter->template_xml_ = std::move(template_xml);
-  rewriter->rewriter_ = std::make_unique<Rewriter>(rewriter->template_xml_, writes, typing);
+  rewriter->rewriter_ = std::make_unique<Rewriter>(rewriter->template_xml_, writes, typing, std::move(formula_result));
   if (auto r = rewriter->rewriter_->Survey(); !r) return r.error();
   return rewriter;
 }

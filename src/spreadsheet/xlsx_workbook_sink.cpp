@@ -5,6 +5,7 @@
 #include "base/file_io.h"
 #include "spreadsheet/xlsx_cell_fields.h"
 #include "spreadsheet/xlsx_chart_caches.h"
+#include "spreadsheet/xlsx_countifs.h"
 #include "spreadsheet/xlsx_document_properties.h"
 #include "spreadsheet/xlsx_package_edits.h"
 #include "spreadsheet/xlsx_sheet_rewriter.h"
@@ -167,7 +168,9 @@ Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {
     }
     auto xml = package_->Read(sheet.part);
     if (!xml) return xml.error();
-    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes->second, typing);
+    auto prepared = SheetRewriter::Prepare(std::move(*xml), writes->second, typing, [&](std::string_view formula) {
+      return EvaluateCountIfs(formula, sheet.name, written);
+    });
     if (!prepared) {
       return Error{"Шаблон " + Quoted(package_->path()) + ": лист \"" + sheet.name + "\" поврежден (" +
                    prepared.error().message + ")"};

@@ -645,7 +645,7 @@ namespace {
 
 // The text of every <c:pt> of the cache under the chart's reference `formula`,
 // as "index=value".
-std::vector<std::string> CachedPoints(const std::string& chart_xml, const std::string& formula) {
+std::vector<std::string> CachedPoints(const std::string& chart_xml, const std::string& formula, int count) {
   pugi::xml_document chart;
   EXPECT_TRUE(chart.load_buffer(chart_xml.data(), chart_xml.size()));
   std::vector<std::string> points;
@@ -655,7 +655,7 @@ std::vector<std::string> CachedPoints(const std::string& chart_xml, const std::s
     for (pugi::xml_node point : cache.children("c:pt")) {
       points.push_back(std::string(point.attribute("idx").value()) + "=" + point.child_value("c:v"));
     }
-    EXPECT_EQ(cache.child("c:ptCount").attribute("val").as_int(), 4) << formula;
+    EXPECT_EQ(cache.child("c:ptCount").attribute("val").as_int(), count) << formula;
   }
   return points;
 }
@@ -678,6 +678,7 @@ void MakeFieldsTemplate(const std::filesystem::path& path) {
   lxw_chart_series* series = chart_add_series(scatter, nullptr, nullptr);
   chart_series_set_categories(series, "Журнал", 1, 0, 4, 0);
   chart_series_set_values(series, "Журнал", 1, 1, 4, 1);
+  chart_axis_set_num_format(scatter->x_axis, "dd.mm.yy");
   lxw_chartsheet* chart_sheet = workbook_add_chartsheet(book, "График");
   chartsheet_set_chart(chart_sheet, scatter);
   chartsheet_set_header(chart_sheet, "&LКран {Паспорт!B1} № {Паспорт!B2}");
@@ -716,11 +717,25 @@ TEST(XlsxWorkbookSink, FillsPageHeadersTitleAndChartCachesFromTheWrittenCells) {
               HasSubstr("<oddFooter>&amp;LКС-45717 &lt;Р&amp;&amp;Д&gt;&amp;RСтраница &amp;P из &amp;N</oddFooter>"));
   EXPECT_THAT(parts["xl/chartsheets/sheet1.xml"], HasSubstr("&amp;LКран КС-45717 &lt;Р&amp;&amp;Д&gt; № 00001096"));
 
-  // Dates as their serial numbers (days since 1900 and the time as the fraction).
-  EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$A$2:$A$5"),
+  // Dates as their serial numbers (days since 1900 and the time as the
+  // fraction); the series end at the last row written, a value that is no
+  // number is a gap.
+  const std::string& scatter_xml = parts["xl/charts/chart2.xml"];
+  EXPECT_THAT(CachedPoints(scatter_xml, "'Журнал'!$A$2:$A$4", 3),
               ::testing::ElementsAre("0=45323.416666666664", "1=45323.458333333336", "2=45324.395833333336"));
-  EXPECT_THAT(CachedPoints(parts["xl/charts/chart2.xml"], "'Журнал'!$B$2:$B$5"),
-              ::testing::ElementsAre("0=2.5", "2=7"));
+  EXPECT_THAT(CachedPoints(scatter_xml, "'Журнал'!$B$2:$B$4", 3), ::testing::ElementsAre("0=2.5", "2=7"));
+  pugi::xml_document scatter;
+  ASSERT_TRUE(scatter.load_buffer(scatter_xml.data(), scatter_xml.size()));
+  EXPECT_STREQ(scatter.select_node("//c:chart/c:dispBlanksAs").node().attribute("val").value(), "gap");
+  EXPECT_STREQ(scatter.select_node("//c:ser/c:smooth").node().attribute("val").value(), "0");
+  // The date axis from the first point to the last, not from 30.12.1899.
+  const pugi::xml_node scaling = scatter.select_node("//c:valAx[c:numFmt/@formatCode='dd.mm.yy']/c:scaling").node();
+  EXPECT_STREQ(scaling.child("c:min").attribute("val").value(), "45323.416666666664");
+  EXPECT_STREQ(scaling.child("c:max").attribute("val").value(), "45324.395833333336");
+  // The band formulas keep their counts for a viewer that does not calculate.
+  EXPECT_THAT(parts["xl/worksheets/sheet2.xml"],
+              HasSubstr("<f>COUNTIFS($B$2:$B$5,\"&gt;=2\",$B$2:$B$5,\"&lt;5\")</f><v>1</v>"));
+  EXPECT_THAT(parts["xl/worksheets/sheet2.xml"], HasSubstr("<f>COUNTIFS($B$2:$B$5,\"&gt;=5\")</f><v>1</v>"));
   // The band counts: 2.5 in [2, 5), 7 at 5 or more.
   pugi::xml_document bands;
   const std::string& bands_xml = parts["xl/charts/chart1.xml"];

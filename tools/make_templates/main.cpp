@@ -75,8 +75,10 @@ void ValueOverTime(lxw_workbook* wb, const LogSheet& log, int time_column, int v
   chart.x_title = time_format != nullptr ? "Дата" : "№ записи";
   chart.y_title = value_name;
   chart.x_number_format = time_format;
-  // Record numbers follow each other without gaps; times do not.
-  chart.lines = time_format == nullptr;
+  // Points, never joined: thousands of records joined as a line are a solid
+  // band, and a line across a night without records shows values nobody
+  // recorded.
+  chart.lines = false;
   chart.on_off = on_off;
   chart.series.push_back({value_name, Filled(log, time_column), Filled(log, value_column)});
   AddScatterChartSheet(wb, log.name, chart);
