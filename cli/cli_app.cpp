@@ -41,6 +41,9 @@ CommandLine::CommandLine(std::string_view command, std::string_view usage)
   // An argument nobody takes is said in Russian after parsing, rather than
   // in CLI11's English while parsing.
   app_.allow_extras();
+  // Options are "--name" on every system; "/tmp/x" is a path, also where
+  // CLI11 would take it for a Windows-style option.
+  app_.allow_windows_style_options(false);
   // An option given twice keeps its last value; a command that needs it
   // once says so itself.
   app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

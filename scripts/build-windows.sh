@@ -59,6 +59,15 @@ echo "Зависимости: $((SECONDS - started)) с"
 export ZORVEL_WINDOWS_SYSROOT=$sysroot
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVEL_WINDOWS_SYSROOT="$sysroot" \
   -DZORVEL_GUI=OFF -DZORVEL_BENCH=OFF "$@" >/dev/null
-cmake --build "$build" -j "$jobs"
+# The program folder first: it must build whole.
+cmake --build "$build" -j "$jobs" --target zorvel-cli zorvel-data
 bash scripts/windows/gather_dlls.sh "$build/program" "$sysroot/bin"
-echo "Сборка для Windows: $((SECONDS - started)) с; программа в $build/program"
+echo "Программа для Windows: $((SECONDS - started)) с, папка $build/program"
+# Then everything else, the tests among it; what does not build yet for
+# Windows is named, and scripts/test-windows.sh runs what did.
+if ! cmake --build "$build" -j "$jobs" -- -k 0 >"$build/rest.log" 2>&1; then
+  echo "Не собрались для Windows (журнал $build/rest.log):" >&2
+  sed -n 's/^FAILED: .*CMakeFiles\/\([^/]*\)\.dir.*/  \1/p' "$build/rest.log" | sort -u >&2
+  exit 1
+fi
+echo "Сборка для Windows: $((SECONDS - started)) с"

@@ -19,10 +19,12 @@ while [ ${#queue[@]} -gt 0 ]; do
     key=${dll,,}
     [ -n "${seen[$key]:-}" ] && continue
     seen[$key]=1
+    # Windows names DLLs without regard to case ("LIBPQ.dll").
     for dir in "${search[@]}"; do
-      if [ -f "$dir/$dll" ]; then
-        cp -fL "$dir/$dll" "$folder/$dll"
-        queue+=("$folder/$dll")
+      found=$(find -L "$dir" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)
+      if [ -n "$found" ]; then
+        cp -fL "$found" "$folder/$(basename "$found")"
+        queue+=("$folder/$(basename "$found")")
         break
       fi
     done

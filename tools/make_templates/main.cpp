@@ -18,6 +18,7 @@
 
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "base/utf8_path.h"
 #include "dump/models/all_models.h"
 #include "template_charts.h"
 #include "template_print.h"
@@ -269,12 +270,12 @@ struct LayoutSource {
 };
 
 std::optional<LayoutSource> ReadLayoutSource(const std::filesystem::path& path) {
-  ReadOutcome text = ReadWholeFile(path.string());
+  ReadOutcome text = ReadWholeFile(path);
   if (!text.ok) {
     std::fprintf(stderr, "zorvel-make-templates: %s\n", text.error.message.c_str());
     return std::nullopt;
   }
-  LayoutSource source{path.stem().string(), {}};
+  LayoutSource source{PathToUtf8(path.stem()), {}};
   std::size_t start = 0;
   while (start < text.bytes.size()) {
     std::size_t end = text.bytes.find('\n', start);
@@ -307,8 +308,12 @@ bool Write(const std::string& folder, const LayoutSource& layout, const IniFile&
   // a layout the version map gives version 33 heads it so.
   const bool version_33 = version_map.Get(row.designation, "33") == layout.name + ".dll";
 
-  std::string path = folder + "/" + layout.lines[0][1];
-  lxw_workbook* wb = workbook_new(path.c_str());
+  // libxlsxwriter opens its file with the C library's narrow fopen, which on
+  // Windows takes the ANSI code page: the workbook is written under an ASCII
+  // name and then given its Cyrillic one.
+  const std::string path = folder + "/" + layout.lines[0][1];
+  const std::string written = folder + "/" + layout.name + ".xlsx.part";
+  lxw_workbook* wb = workbook_new(written.c_str());
   if (wb == nullptr) {
     std::fprintf(stderr, "zorvel-make-templates: не удалось создать \"%s\"\n", path.c_str());
     return false;
@@ -345,6 +350,12 @@ bool Write(const std::string& folder, const LayoutSource& layout, const IniFile&
   lxw_error error = workbook_close(wb);
   if (error != LXW_NO_ERROR) {
     std::fprintf(stderr, "zorvel-make-templates: \"%s\": %s\n", path.c_str(), lxw_strerror(error));
+    return false;
+  }
+  std::error_code renamed;
+  std::filesystem::rename(PathFromUtf8(written), PathFromUtf8(path), renamed);
+  if (renamed) {
+    std::fprintf(stderr, "zorvel-make-templates: \"%s\": %s\n", path.c_str(), renamed.message().c_str());
     return false;
   }
   return described;
