@@ -30,21 +30,23 @@ void DecodedV5(const RecorderFacts& f, PassportFields& p) {
   p[kLoadGroupEntry] = "A" + std::to_string(f.load_group);
 }
 
+// A recorder of the ВИТ-5М map (v5m::MapAt), wherever its area lies.
+void DrawV5MRecorder(RecorderFacts& f, Prng& rng) {
+  f.version = rng.Int(20, 27);
+  f.device_serial = Serial(rng, 99999);
+}
+void DecodedV5MEntries(const RecorderFacts& f, PassportFields& p) {
+  DecodedV5(f, p);
+  p[kDeviceDesignationEntry] = p[kModelEntry];
+  p[kCraneSerialEntry] = Format("%08lld", f.crane_serial);  // 4 BCD bytes
+}
+
 constexpr SimulatorRow kRows[] = {
     {
         .model = DeviceModel::kV5M,
-        .draw_recorder =
-            [](RecorderFacts& f, Prng& rng) {
-              f.version = rng.Int(20, 27);
-              f.device_serial = Serial(rng, 99999);
-            },
+        .draw_recorder = DrawV5MRecorder,
         .device_serial_format = "%08lld",  // 4 BCD bytes
-        .decoded_entries =
-            [](const RecorderFacts& f, PassportFields& p) {
-              DecodedV5(f, p);
-              p[kDeviceDesignationEntry] = p[kModelEntry];
-              p[kCraneSerialEntry] = Format("%08lld", f.crane_serial);  // 4 BCD bytes
-            },
+        .decoded_entries = DecodedV5MEntries,
         .write_passport_area = WritePassportAreaV5M,
         .firmware = "ВИТ-5М ПО 2.14",
         .write_logs = WriteLogsV5M,

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "base/version.h"
+#include "dump/device_model.h"
 #include "gui/splash_screen.h"
 #include "window_fixture.h"
 
@@ -260,8 +261,13 @@ TEST(SplashTest, ShowsTheVersionRunsItsBarAndClosesByItself) {
   EXPECT_TRUE(intro.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(Find<QLabel>(intro, "Label_Version")->text(),
             QString::fromUtf8("Версия: %1.%2").arg(kVersionMajor).arg(kVersionMinor));
-  EXPECT_EQ(Find<QLabel>(intro, "Label1")->text(),
-            QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3"));
+  // Every model of the rows, in the order of the rows.
+  const QString models = Find<QLabel>(intro, "Label1")->text();
+  EXPECT_TRUE(models.startsWith(QString::fromUtf8("Обработка данных РП ВИТ-5М, ВИТ-5Б, ВИТ-5С, ВИТ-3")))
+      << models.toStdString();
+  for (DeviceModel model : kAllModels) {
+    EXPECT_TRUE(models.contains(QString::fromUtf8(std::string(Designation(model)).c_str()))) << Designation(model);
+  }
 
   // A safety net: a splash that never closes would hang the test otherwise.
   QTimer::singleShot(5000, &intro, [&intro] { intro.done(-1); });

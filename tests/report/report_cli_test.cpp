@@ -228,13 +228,21 @@ std::uint64_t SeedWithVersion(DeviceModel model, const std::string& version, boo
 }
 
 TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
-  const ModelCase cases[] = {
+  std::vector<ModelCase> cases = {
       {DeviceModel::kV5M, 11, {"1:1:40", "2:1:40", "3:1:40", "4:1:40"}},
       {DeviceModel::kV5B, 12, {"1:1:40", "2:1:12", "3:1:60", "4:1:12"}},
       {DeviceModel::kV5C, SeedWithVersion(DeviceModel::kV5C, "33", true), {"1:1:40", "2:1:12", "3:1:12", "4:1:12"}},
       {DeviceModel::kV5C, SeedWithVersion(DeviceModel::kV5C, "33", false), {"1:1:40", "4:1:12"}},
       {DeviceModel::kV3, 14, {"1:1:40", "2:1:12"}},
   };
+  // Any other model: its passport sheet and a sheet for each of its ring tables.
+  for (DeviceModel model : kAllModels) {
+    if (std::ranges::any_of(cases, [model](const ModelCase& c) { return c.model == model; })) continue;
+    ModelCase added{model, 11, {"1:1:40"}};
+    for (std::size_t t = 0; t < MapOf(model).cycle_tables.size(); ++t)
+      added.windows.push_back(std::to_string(t + 2) + ":1:40");
+    cases.push_back(added);
+  }
   TestFolder folder;
   std::vector<SimulatedDump> dumps;
   std::vector<std::filesystem::path> dump_paths;
