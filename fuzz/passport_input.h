@@ -1,5 +1,5 @@
 #pragma once
-// One passport input: model recognition, the four passport decoders and the
+// One passport input: model recognition, every model's passport decoder and the
 // dump trailer over any bytes of any length. A damaged or foreign dump must give
 // some passport, never a read outside the file. Shared by the fuzz target and
 // the regression test that replays its findings.

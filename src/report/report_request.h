@@ -62,7 +62,8 @@ struct PreparedReport {
   char decimal_separator = ',';
 };
 
-// "rpV5M.dll" ... for the four designations; "нет" for anything else.
+// The layout file of the model row with this designation ("rpV5M.dll" for
+// "ВИТ-5М" ...); "нет" for anything else.
 std::string_view DefaultLayoutName(std::string_view designation);
 
 // Sets the request's folders from `locations`, so the window and zorvel-cli
