@@ -93,11 +93,17 @@ BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
   auto* button_row = new QHBoxLayout(buttons);
   button_row->setContentsMargins(0, 2, 0, 4);
   driver_button_ = MakePushButton(buttons, "BitBtn_DrvPKD1", QString::fromUtf8(" &Драйвер"), DrawDriverIcon());
-  driver_button_->setFixedSize(125, 32);
+  // Narrower than their design when the list is given less of the width, so
+  // that the splitter moves at the smallest window too.
+  driver_button_->setFixedHeight(32);
+  driver_button_->setMinimumWidth(100);
+  driver_button_->setMaximumWidth(125);
   driver_button_->setCursor(Qt::PointingHandCursor);
   driver_button_->setToolTip(QString::fromUtf8("Установить драйвер считывателя ПКД-8"));
   report_button_ = MakePushButton(buttons, "BitBtn_SendToXcl", QString::fromUtf8("Создать &отчет"), DrawReportIcon());
-  report_button_->setFixedSize(140, 32);
+  report_button_->setFixedHeight(32);
+  report_button_->setMinimumWidth(118);
+  report_button_->setMaximumWidth(140);
   report_button_->setToolTip(QString::fromUtf8("Создать отчет по выбранному файлу (Ctrl+E)"));
   button_row->addWidget(driver_button_);
   button_row->addStretch(1);

@@ -41,7 +41,7 @@ struct EditDesign {
 const EditDesign kEditDesigns[kPassportEditCount] = {
     {"Edit_O_Ver", "Верс. РП", 10, 80},
     {"Edit_O_Marka", "Марка прибора", 14, 0},
-    {"Edit_O_ZN", "Зав. №", 7, 80},
+    {"Edit_O_ZN", "Зав. №", 7, 60},
     {"Edit_O_Date", "Дата установки", 10, 80},
     {"Edit_K_Marka", "Марка крана", 19, 0},
     {"Edit_K_ZN", "Зав. №", 19, 0},
@@ -131,8 +131,8 @@ void PassportPanel::buildEdits(QWidget* area) {
   file_name_edit_->setFixedHeight(kEditHeight);
 
   auto* column = new QVBoxLayout(area);
-  column->setContentsMargins(4, 2, 4, 2);
-  column->setSpacing(4);
+  column->setContentsMargins(4, 2, 4, 0);
+  column->setSpacing(2);
 
   int label_column = 0;
   for (PassportField field : kColumnLabels) {
@@ -195,7 +195,7 @@ void PassportPanel::buildEdits(QWidget* area) {
   button_bar_ = new QWidget(this);
   button_bar_->setObjectName("Panel_PassportButtons");
   auto* buttons = new QHBoxLayout(button_bar_);
-  buttons->setContentsMargins(4, 2, 4, 2);
+  buttons->setContentsMargins(4, 0, 4, 1);
   read_button_ = MakePushButton(button_bar_, "BitBtn_Read_PKD8", QString::fromUtf8("&ПКД-8"), DrawReaderIcon());
   read_button_->setToolTip(QString::fromUtf8("Считать память регистратора через ПКД-8 (Ctrl+R)"));
   save_button_ = MakePushButton(button_bar_, "BitBtn_Save", QString::fromUtf8("&Сохранить"), DrawSaveIcon());

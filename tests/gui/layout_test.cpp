@@ -4,13 +4,18 @@
 #include <QAction>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeView>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "gui/compare/comparison_dialog.h"
 #include "gui/logs/log_charts.h"
+#include "gui/widgets/dump_name_delegate.h"
 #include "gui/logs/logs_panel.h"
 #include "logs/dump_logs.h"
 #include "widget_overlaps.h"
@@ -117,6 +122,63 @@ TEST_F(LayoutTest, EveryTextOfTheLogChartsIsInsideItsChart) {
       }
     }
   }
+}
+
+// At the first-start size two readings of one crane never look alike in the
+// list, passport columns on or off: a name too long for its column keeps its
+// end, the date and time of reading, and the start of the crane's name. The splitter moves either way, and
+// "Дата" says whose time it shows.
+TEST_F(LayoutTest, AtTheFirstStartSizeTwoReadingsOfOneCraneNeverLookAlike) {
+  const fs::path samples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
+  for (const auto& entry : fs::directory_iterator(samples)) {
+    if (!fs::exists(work() / entry.path().filename())) fs::copy(entry.path(), work() / entry.path().filename());
+  }
+  MainWindow& w = OpenAt(kSizes[0]);
+  auto* view = qobject_cast<QTreeView*>(FileList()->currentView());
+  ASSERT_NE(view, nullptr);
+  auto shown_names = [&] {
+    std::set<QString> names;
+    int dumps = 0;
+    for (int row = 0; row < FileList()->count(); ++row) {
+      if (FileList()->item(row).image != FileListImage::kDumpFile) continue;
+      ++dumps;
+      const QModelIndex index = view->model()->index(row, 0);
+      // The name's cell less its picture and the margins around them.
+      const int room = view->header()->sectionSize(0) - view->iconSize().width() - 14;
+      const QString shown = ElideKeepingEnd(view->fontMetrics(), index.data().toString(), room);
+      names.insert(shown);
+    }
+    EXPECT_GE(dumps, 10);
+    return std::make_pair(dumps, names.size());
+  };
+  const auto [dumps, distinct] = shown_names();
+  EXPECT_EQ(distinct, static_cast<std::size_t>(dumps));
+
+  FileList()->setShownPassportColumns({ListColumn::kCrane, ListColumn::kSerial, ListColumn::kReadingDate});
+  QCoreApplication::processEvents();
+  EXPECT_GE(view->header()->sectionSize(0), 180);
+  const auto [dumps_with_columns, distinct_with_columns] = shown_names();
+  EXPECT_EQ(distinct_with_columns, static_cast<std::size_t>(dumps_with_columns));
+  FileList()->setShownPassportColumns({});
+  QCoreApplication::processEvents();
+
+  // The passport keeps the width its edits need; the list gives it more, at
+  // the smallest size too.
+  auto* splitter = Find<QSplitter>(w, "Splitter_Main");
+  auto moves = [&](int by) {
+    const QList<int> sizes = splitter->sizes();
+    splitter->setSizes({sizes[0] + by, sizes[1] - by});
+    const bool moved = splitter->sizes()[0] == sizes[0] + by;
+    splitter->setSizes(sizes);
+    return moved;
+  };
+  EXPECT_TRUE(moves(-20));
+  w.resize(kSizes[1]);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(moves(-200));
+
+  const QString date_tip = view->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
+  EXPECT_TRUE(date_tip.contains(QString::fromUtf8("файл"))) << date_tip.toStdString();
 }
 
 }  // namespace

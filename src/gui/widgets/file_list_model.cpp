@@ -43,10 +43,19 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kListColumnCount) {
-    return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= kListColumnCount) return {};
+  const auto column = static_cast<ListColumn>(section);
+  if (role == Qt::DisplayRole) return QString::fromUtf8(ListColumnTitle(column));
+  if (role != Qt::ToolTipRole) return {};
+  // A copied folder gives every dump the time of the copy: "Дата" is no
+  // reading's date, and says so.
+  if (column == ListColumn::kFileDate) {
+    return QString::fromUtf8(
+        "Время файла: когда файл последний раз записан или скопирован, а не когда считан регистратор "
+        "(это «Дата чтения» из паспорта, столбец включается в меню заголовка)");
   }
-  return QString::fromUtf8(ListColumnTitle(static_cast<ListColumn>(section)));
+  if (column == ListColumn::kReadingDate) return QString::fromUtf8("Дата и время считывания из паспорта дампа");
+  return {};
 }
 
 }  // namespace zorvel

@@ -11,12 +11,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/widgets/dump_name_delegate.h"
 #include "gui/widgets/file_list_model.h"
 
 namespace zorvel {
 namespace {
 
 constexpr int kNameColumnMin = 100;
+// With passport columns shown, below this the name column stops taking what
+// the others leave and keeps this width; the list scrolls sideways instead.
+constexpr int kNameColumnRoom = 180;
 constexpr int kDateColumnWidth = 100;
 constexpr int kPassportColumnWidth = 80;
 // The passports of a listing arrive one by one; a sort by one of their
@@ -56,6 +60,8 @@ FileListView::FileListView(QWidget* parent)
   report_view_->setAllColumnsShowFocus(true);
   report_view_->setIconSize(QSize(16, 16));
   report_view_->setTextElideMode(Qt::ElideMiddle);
+  name_delegate_ = new DumpNameDelegate(report_view_);
+  report_view_->setItemDelegateForColumn(0, name_delegate_);
   QHeaderView* header = report_view_->header();
   header->setStretchLastSection(false);
   header->setSectionsMovable(false);
@@ -78,6 +84,10 @@ FileListView::FileListView(QWidget* parent)
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header, &QHeaderView::customContextMenuRequested, this, &FileListView::showColumnMenu);
 
+  report_view_->viewport()->installEventFilter(this);
+  connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+    if (section != 0) fitNameColumn();
+  });
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(list_view_), static_cast<QAbstractItemView*>(report_view_)}) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -186,6 +196,7 @@ void FileListView::setShownPassportColumns(const std::vector<ListColumn>& column
     const bool shown = std::find(columns.begin(), columns.end(), static_cast<ListColumn>(column)) != columns.end();
     report_view_->header()->setSectionHidden(column, !shown);
   }
+  fitNameColumn();
   keepSortInSight();
   emit passportColumnsChanged();
 }
@@ -207,6 +218,7 @@ void FileListView::fillColumnMenu(QMenu* menu) {
     action->setChecked(!report_view_->header()->isSectionHidden(column));
     connect(action, &QAction::toggled, this, [this, column](bool on) {
       report_view_->header()->setSectionHidden(column, !on);
+      fitNameColumn();
       keepSortInSight();
       emit passportColumnsChanged();
     });
@@ -260,7 +272,26 @@ QAbstractItemView* FileListView::currentView() const {
   return static_cast<QAbstractItemView*>(stack_->currentWidget());
 }
 
+void FileListView::fitNameColumn() {
+  QHeaderView* header = report_view_->header();
+  int others = 0;
+  for (int column = 1; column < kListColumnCount; ++column) {
+    if (!header->isSectionHidden(column)) others += header->sectionSize(column);
+  }
+  const int room = report_view_->viewport()->width() - others;
+  // Name and date alone always share the width: both stay in view.
+  const bool stretch = shownPassportColumns().empty() || room >= kNameColumnRoom;
+  if (stretch == (header->sectionResizeMode(0) == QHeaderView::Stretch)) return;
+  if (stretch) {
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  } else {
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    header->resizeSection(0, kNameColumnRoom);
+  }
+}
+
 bool FileListView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == report_view_->viewport() && event->type() == QEvent::Resize) fitNameColumn();
   if (event->type() == QEvent::KeyPress && (watched == list_view_ || watched == report_view_)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -25,6 +25,7 @@ class QTreeView;
 
 namespace zorvel {
 
+class DumpNameDelegate;
 class FileListModel;
 
 // The values are those stored as "Вид списка файлов".
@@ -73,6 +74,9 @@ class FileListView : public QWidget {
   // Widths below the one a whole date needs are raised to it.
   void setDateColumnWidth(int width);
 
+  // How the details view draws the names: shortened keeping their end.
+  DumpNameDelegate* nameDelegate() const { return name_delegate_; }
+
   // The Qt view of the current style, which takes the keys.
   QAbstractItemView* currentView() const;
 
@@ -95,6 +99,8 @@ class FileListView : public QWidget {
   void showColumnMenu(const QPoint& at);
   void applyUserSort();
   bool sortedByPassport() const;
+  // The names keep a readable width whatever columns are shown.
+  void fitNameColumn();
   // Sorted by a column that was hidden: by name instead.
   void keepSortInSight();
 
@@ -108,6 +114,7 @@ class FileListView : public QWidget {
   std::optional<ListColumn> sort_column_;
   bool sort_ascending_ = true;
   QTimer* resort_timer_ = nullptr;
+  DumpNameDelegate* name_delegate_ = nullptr;
 };
 
 }  // namespace zorvel
