@@ -58,7 +58,7 @@ void Axes(PdfCanvas& canvas, const Plot& plot) {
 
 }  // namespace
 
-void DrawRecordsPerMonth(PdfCanvas& canvas, const ChartBox& box, const std::vector<MonthCount>& months) {
+void DrawRecordsPerMonth(PdfCanvas& canvas, const ChartBox& box, const std::vector<RecordsInMonth>& months) {
   const Plot plot = PlotOf(box);
   if (months.empty()) {
     Axes(canvas, plot);
@@ -66,13 +66,13 @@ void DrawRecordsPerMonth(PdfCanvas& canvas, const ChartBox& box, const std::vect
     return;
   }
   std::size_t largest = 0;
-  for (const MonthCount& m : months) largest = std::max(largest, m.records);
+  for (const RecordsInMonth& m : months) largest = std::max(largest, m.records);
   const ValueAxis axis = MakeValueAxis(0, static_cast<double>(std::max<std::size_t>(largest, 1)), 6);
   ValueGrid(canvas, plot, axis);
   const float slot = (plot.x1 - plot.x0) / static_cast<float>(months.size());
   const std::size_t label_every = (months.size() + 11) / 12;
   for (std::size_t i = 0; i < months.size(); ++i) {
-    const MonthCount& m = months[i];
+    const RecordsInMonth& m = months[i];
     const float x = plot.x0 + slot * static_cast<float>(i);
     const float h = static_cast<float>(static_cast<double>(m.records) / axis.max) * (plot.y1 - plot.y0);
     const float bar = std::min(slot * 0.7f, 36.0f);

@@ -13,7 +13,7 @@ struct ChartBox {
   float left = 0, bottom = 0, width = 0, height = 0;
 };
 
-void DrawRecordsPerMonth(PdfCanvas& canvas, const ChartBox& box, const std::vector<MonthCount>& months);
+void DrawRecordsPerMonth(PdfCanvas& canvas, const ChartBox& box, const std::vector<RecordsInMonth>& months);
 
 // `percent`: the values are per cent of the rated load; 100 % is marked.
 void DrawLoadOverTime(PdfCanvas& canvas, const ChartBox& box, const std::vector<ChartPoint>& points, bool percent);

@@ -56,7 +56,7 @@ struct ProtocolOverloads {
   std::string counter_growth;
 };
 
-struct MonthCount {
+struct RecordsInMonth {
   int year = 0, month = 0;
   std::size_t records = 0;
 };
@@ -68,7 +68,7 @@ struct ChartPoint {
 
 struct ProtocolCharts {
   std::string log_title;              // the log the charts are drawn from
-  std::vector<MonthCount> per_month;  // every month from the first to the last, empty ones too
+  std::vector<RecordsInMonth> per_month;  // every month from the first to the last, empty ones too
   std::string load_name;              // its load column
   std::vector<ChartPoint> load;       // in time order
 };
