@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "app/make_protocol.h"
+#include "app/previous_from_register.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "json_output.h"
@@ -14,12 +17,14 @@
 #include "protocol/visit_protocol.h"
 #include "report/program_folder_files.h"
 #include "terminal_text.h"
+#include "workspace/settings.h"
 
 namespace zorvel::cli {
 namespace {
 
 constexpr const char* kUsage =
     "Использование: zorvel-cli protocol ДАМП [--previous ДАМП2] -o ПРОТОКОЛ.pdf [--json]\n"
+    "                                   [--register РЕЕСТР | --no-register]\n"
     "                                   [--program-folder ПАПКА] [--decimal-separator C]\n"
     "\n"
     "Протокол посещения: две-три страницы A4 о считывании ДАМПА для владельца крана.\n"
@@ -29,15 +34,20 @@ constexpr const char* kUsage =
     "записей по месяцам и загрузки по времени, сервисная организация и удостоверение\n"
     "оператора (с предупреждением, если срок его действия истек к дате считывания),\n"
     "строки для подписей. Числа - те же, что показывает zorvel-cli compare для той же\n"
-    "пары дампов. Предыдущее считывание - ДАМП2, иначе самый поздний более ранний дамп\n"
-    "того же регистратора в папке ДАМПА; если его нет, протокол говорит, что это\n"
-    "первое считывание.\n"
+    "пары дампов. Предыдущее считывание - ДАМП2, иначе последнее более раннее\n"
+    "считывание того же регистратора в реестре (настройка \"Реестр\"), иначе самый\n"
+    "поздний более ранний дамп этого регистратора в папке ДАМПА; если его нет,\n"
+    "протокол говорит, что это первое считывание.\n"
     "\n"
     "  --previous ДАМП2        предыдущее считывание того же регистратора\n"
+    "  --register РЕЕСТР       реестр, в котором искать предыдущее считывание (по\n"
+    "                          умолчанию - как у zorvel-cli register)\n"
+    "  --no-register           не искать предыдущее считывание в реестре\n"
     "  -o ПРОТОКОЛ.pdf         куда записать протокол; исходные дампы и файлы программы\n"
     "                          не перезаписываются\n"
     "  --json                  вывести содержание протокола одним объектом JSON (UTF-8):\n"
     "                          {\"dump\", \"previous\" (null - первое считывание),\n"
+    "                          \"previous_source\" (\"указано\", \"из реестра\", \"из папки\"),\n"
     "                          \"pages\", \"crane\", \"recorder\", \"reading_date\",\n"
     "                          \"previous_reading_date\", \"counters\": [{\"name\", \"then\",\n"
     "                          \"now\", \"growth\"}], \"overloads\": {\"kept\", \"count\",\n"
@@ -87,6 +97,7 @@ void PrintJson(const std::filesystem::path& output, const ProtocolOutcome& outco
   const Json document = {
       {"dump", p.dump.string()},
       {"previous", p.first_reading ? Json(nullptr) : Json(p.previous_dump.string())},
+      {"previous_source", p.first_reading ? Json(nullptr) : Json(p.previous_source)},
       {"output", output.string()},
       {"pages", outcome.pages},
       {"crane",
@@ -121,12 +132,29 @@ void PrintJson(const std::filesystem::path& output, const ProtocolOutcome& outco
   std::fputs(JsonLine(document).c_str(), stdout);
 }
 
+// A new, empty folder in the system's temporary folder; empty when none can be made.
+std::filesystem::path RunFolder() {
+  std::error_code ec;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::filesystem::path folder = temporary / ("zorvel-protocol-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder, ec)) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+      return folder;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int RunProtocol(Args args) {
   std::string dump;
-  std::optional<std::string> previous, output;
+  std::optional<std::string> previous, output, register_target;
   bool json = false;
+  bool no_register = false;
   std::optional<std::filesystem::path> program_folder;
   char separator = LocaleDecimalSeparator();
   CommandLine command_line("protocol", kUsage);
@@ -135,7 +163,9 @@ int RunProtocol(Args args) {
   auto text_option = [&app](const std::string& name, std::optional<std::string>& value) {
     return app.add_option_function<std::string>(name, [&value](const std::string& text) { value = text; });
   };
-  const CLI::Option* once[] = {text_option("--previous", previous), text_option("-o", output)};
+  const CLI::Option* once[] = {text_option("--previous", previous), text_option("-o", output),
+                               text_option("--register", register_target)};
+  app.add_flag("--no-register", no_register);
   command_line.AddJson(json);
   command_line.AddProgramFolder(program_folder);
   command_line.AddDecimalSeparator(separator);
@@ -144,6 +174,7 @@ int RunProtocol(Args args) {
     if (option->count() > 1) return command_line.Fail(option->get_name() + " указан дважды");
   }
   if (dump_option->count() != 1) return command_line.Fail("укажите один дамп");
+  if (register_target && no_register) return command_line.Fail("--register и --no-register вместе не указываются");
   if (!output) return command_line.Fail("укажите -o ПРОТОКОЛ.pdf");
   std::optional<DataLocations> locations = CommandLocations(program_folder, "protocol");
   if (!locations) return 1;
@@ -155,7 +186,22 @@ int RunProtocol(Args args) {
   request.dump = dump;
   if (previous) request.previous = *previous;
   request.output = *output;
+  // A dump taken out of the register lives in a folder of this run's own.
+  std::filesystem::path stored_dumps;
+  if (!previous && !no_register) {
+    const Result<Settings> settings = LoadSettings(locations->settings_folder);
+    stored_dumps = RunFolder();
+    if (settings && !stored_dumps.empty()) {
+      request.from_register =
+          PreviousReadingInRegister(register_target ? *register_target : RegisterTargetOf(*settings, *locations),
+                                    RegisterPlaceOf(*settings), stored_dumps);
+    }
+  }
   const ProtocolOutcome outcome = MakeVisitProtocol(request, *locations, separator, untouchable);
+  if (!stored_dumps.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(stored_dumps, ec);
+  }
   if (!outcome.ok) {
     std::fprintf(stderr, "zorvel-cli protocol: %s\n", Printable(outcome.message).c_str());
     return 1;
@@ -168,8 +214,8 @@ int RunProtocol(Args args) {
     if (p.first_reading) {
       std::printf("Первое считывание: более раннего считывания регистратора не найдено.\n");
     } else {
-      std::printf("Предыдущее считывание: %s (%s)\n", Printable(p.previous_dump.string()).c_str(),
-                  Printable(p.previous_reading_date).c_str());
+      std::printf("Предыдущее считывание: %s (%s, %s)\n", Printable(p.previous_reading_date).c_str(),
+                  Printable(p.previous_dump.filename().string()).c_str(), Printable(p.previous_source).c_str());
     }
     if (!p.service.warning.empty()) std::printf("%s\n", Printable(p.service.warning).c_str());
   }

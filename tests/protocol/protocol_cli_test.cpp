@@ -57,7 +57,7 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
   for (const fs::path& dump : samples) {
     SCOPED_TRACE(dump.filename().string());
     const fs::path pdf = folder_.path() / (dump.stem().string() + ".pdf");
-    const test::CliRun run = Cli("protocol", {dump.string(), "-o", pdf.string(), "--json"});
+    const test::CliRun run = Cli("protocol", {dump.string(), "-o", pdf.string(), "--json", "--no-register"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Json protocol = Json::parse(run.out);
     const int pages = PdfPages(pdf);
@@ -153,6 +153,41 @@ TEST_F(ProtocolCommandTest, PreviousReadingGivenExplicitlyMustBeEarlierAndOfTheS
   EXPECT_NE(run.err.find("Протокол не создан"), std::string::npos) << run.err;
   run = Cli("protocol", {later.string()});
   EXPECT_EQ(run.exit_code, 2);
+}
+
+TEST_F(ProtocolCommandTest, PreviousReadingFromTheRegisterWhenTheFolderHoldsOnlyTheLatest) {
+  const fs::path earlier = test::kSamplesFolder / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  const fs::path alone = folder_.path() / "alone";
+  fs::create_directories(alone);
+  const fs::path later = alone / "КС-45717 №00001096 06.05.2023 08-31.rpk";
+  fs::copy(test::kSamplesFolder / later.filename(), later);
+  const fs::path reg = folder_.path() / "register.sqlite";
+  const fs::path pdf = folder_.path() / "protocol.pdf";
+
+  // Neither the folder nor the register knows an earlier reading yet.
+  test::CliRun run = Cli("protocol", {later.string(), "--register", reg.string(), "-o", pdf.string(), "--json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(Json::parse(run.out)["previous"].is_null());
+
+  const test::CliRun added = test::RunCommand(
+      folder_.path(), ZORVEL_CLI,
+      {"register", "add", earlier.string(), "--register", reg.string(), "--program-folder", ZORVEL_PROGRAM_DIR});
+  ASSERT_EQ(added.exit_code, 0) << added.err;
+  run = Cli("protocol", {later.string(), "--register", reg.string(), "-o", pdf.string(), "--json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Json protocol = Json::parse(run.out);
+  EXPECT_EQ(protocol["previous_source"], "из реестра");
+  EXPECT_EQ(protocol["previous_reading_date"], "06.04.2023 08:31");
+  const Json comparison = Json::parse(Cli("compare", {earlier.string(), later.string(), "--json"}).out);
+  std::size_t growths = 0;
+  for (const Json& counter : protocol["counters"]) growths += counter["growth"].is_null() ? 0 : 1;
+  EXPECT_EQ(growths, comparison["counters"].size());
+  EXPECT_NE(PdfText(pdf).find("из реестра"), std::string::npos);
+
+  // Without the register the folder alone holds no earlier reading.
+  run = Cli("protocol", {later.string(), "--no-register", "-o", pdf.string(), "--json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(Json::parse(run.out)["previous"].is_null());
 }
 
 }  // namespace
