@@ -37,9 +37,10 @@ constexpr const char* kUsage =
     "                              регистрационный номер крана, заводской номер регистратора\n"
     "                              или \"марка №номер\") со счетчиками и тем, что изменилось\n"
     "                              с предыдущего считывания регистратора\n"
-    "  export ХЕШ-ИЛИ-ПОСЕЩЕНИЕ -o ФАЙЛ\n"
+    "  export ХЕШ-ИЛИ-ПОСЕЩЕНИЕ -o ФАЙЛ [--force]\n"
     "                              записать сохраненный дамп в ФАЙЛ байт в байт (номер\n"
-    "                              посещения или хеш SHA-256, можно его начало от 6 знаков)\n"
+    "                              посещения или хеш SHA-256, можно его начало от 6 знаков);\n"
+    "                              существующий ФАЙЛ заменяется только с --force\n"
     "  copy ОТКУДА КУДА            перенести все дампы одного реестра в другой; повторный\n"
     "                              перенос ничего не добавляет\n"
     "  check                       проверить каждый сохраненный дамп по его хешу; найденное\n"
@@ -123,6 +124,7 @@ int RunRegister(Args args) {
   std::optional<std::string> owner, search, output;
   std::optional<int> due;
   unsigned jobs = 0;
+  bool force = false;
   if (known) {
     app.add_option("operands", operands);
     if (sub == "cranes") {
@@ -140,7 +142,10 @@ int RunRegister(Args args) {
         due = months;
       });
     }
-    if (sub == "export") app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
+    if (sub == "export") {
+      app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
+      app.add_flag("--force", force);
+    }
     if (sub == "add") {
       app.add_option_function<std::string>("--jobs", [&jobs](const std::string& v) {
         int count = 0;
@@ -182,7 +187,7 @@ int RunRegister(Args args) {
   if (sub == "export") {
     if (std::optional<int> bad = count(1, "хеш или номер посещения")) return *bad;
     if (!output || output->empty()) return command_line.Fail("не указан файл (-o)");
-    return RunRegisterExport(options, operands[0], *output);
+    return RunRegisterExport(options, operands[0], *output, force);
   }
   if (sub == "copy") {
     if (std::optional<int> bad = count(2, "реестр, откуда и куда переносить")) return *bad;

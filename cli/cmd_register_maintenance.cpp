@@ -22,14 +22,17 @@ std::string Dumped(const json& value) { return JsonLine(value); }
 
 }  // namespace
 
-int RunRegisterExport(const RegisterOptions& options, const std::string& name, const std::string& output) {
+int RunRegisterExport(const RegisterOptions& options, const std::string& name, const std::string& output,
+                      bool replace_existing) {
   std::optional<DataLocations> locations = CommandLocations(options.program_folder, "register export");
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "export");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "export", ChosenPlace(*locations));
+  std::unique_ptr<DumpRegister> reg =
+      OpenForCommand(*target, RegisterAccess::kExisting, "export", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
-  const ExportOutcome exported = ExportStoredDump(*reg, name, output, ProgramFilesOfThisProcess(), *target);
+  const ExportOutcome exported =
+      ExportStoredDump(*reg, name, output, ProgramFilesOfThisProcess(), *target, replace_existing);
   const RegisterEntry& entry = exported.entry;
   switch (exported.end) {
     case ExportEnd::kWritten:
@@ -100,7 +103,8 @@ int RunRegisterCheck(const RegisterOptions& options) {
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "check");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kExisting, "check", ChosenPlace(*locations));
+  std::unique_ptr<DumpRegister> reg =
+      OpenForCommand(*target, RegisterAccess::kExisting, "check", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
   CatchInterrupts();
   ProgressLine line;

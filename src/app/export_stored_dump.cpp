@@ -2,12 +2,13 @@
 
 #include "base/file_io.h"
 #include "register/open_register.h"
+#include "register/register_file_access.h"
 #include "register/stored_dump_file.h"
 
 namespace zorvel {
 
 ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_digest, const std::filesystem::path& output,
-                               ProtectedFiles program_files, std::string_view register_target) {
+                               ProtectedFiles program_files, std::string_view register_target, bool replace_existing) {
   ExportOutcome outcome;
   Result<std::optional<RegisterEntry>> found = reg.Find(visit_or_digest);
   if (!found) {
@@ -25,8 +26,30 @@ ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_dige
     outcome.message = bytes.error().message;
     return outcome;
   }
-  if (!IsConnectionString(register_target)) program_files.Add(std::filesystem::path(register_target), "файл реестра");
-  Result<void> written = program_files.Check(output);
+  Result<void> written = Ok();
+  if (!IsConnectionString(register_target)) {
+    const std::filesystem::path file(register_target);
+    program_files.Add(file, "файл реестра");
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::weakly_canonical(output, ec);
+    for (std::string_view suffix : kRegisterCompanionSuffixes) {
+      std::filesystem::path companion = file;
+      companion += std::string(suffix);
+      program_files.Add(companion, "файл реестра");
+      std::filesystem::path named = std::filesystem::weakly_canonical(file, ec);
+      named += std::string(suffix);
+      if (!shown.empty() && shown == named) {
+        written = Error{"Файл " + Quoted(output) +
+                        " не записан: это имя файла, который SQLite ведет рядом с реестром " + Quoted(file)};
+      }
+    }
+  }
+  std::error_code ec;
+  if (written && !replace_existing &&
+      std::filesystem::symlink_status(output, ec).type() != std::filesystem::file_type::not_found) {
+    written = Error{"Файл " + Quoted(output) + " уже есть; он не заменен (заменить его: --force)"};
+  }
+  if (written) written = program_files.Check(output);
   if (written) written = WriteFileAtomically(output, *bytes);
   if (!written) {
     outcome.end = ExportEnd::kNotWritten;

@@ -24,8 +24,12 @@ struct ExportOutcome {
 };
 
 // `program_files`: what no output may replace; the register's own file (for
-// an SQLite `register_target`) is added to them.
+// an SQLite `register_target`) and the files SQLite keeps beside it are added
+// to them, the latter by name too, as they come and go. An existing
+// `output` is replaced only when `replace_existing` (a choice the user made
+// knowing it is there): one dump is easily written over another.
 ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_digest, const std::filesystem::path& output,
-                               ProtectedFiles program_files, std::string_view register_target);
+                               ProtectedFiles program_files, std::string_view register_target,
+                               bool replace_existing);
 
 }  // namespace zorvel

@@ -394,7 +394,7 @@ void RegisterController::saveChosenAs() {
       RegisterAccess::kExisting,
       [digest, output, program_files = ProgramFiles(locations_),
        place = target()](DumpRegister& reg) -> Result<fs::path> {
-        const ExportOutcome exported = ExportStoredDump(reg, digest, output, program_files, place);
+        const ExportOutcome exported = ExportStoredDump(reg, digest, output, program_files, place, true);
         if (exported.end == ExportEnd::kNotFound) {
           return Error{"Дамп " + digest.substr(0, 12) + "… больше не найден в реестре " + reg.name()};
         }

@@ -1,6 +1,7 @@
 #include "register/open_register.h"
 
 #include "register/postgres_connection.h"
+#include "register/register_file_access.h"
 #include "register/register_schema.h"
 #include "register/sqlite_connection.h"
 
@@ -28,6 +29,77 @@ std::string RegisterTargetOf(const Settings& settings, const DataLocations& loca
   return (path.is_absolute() ? path : locations.settings_folder / path).string();
 }
 
+namespace {
+
+// What a refused register had made of itself, taken away again.
+class MadeForRegister {
+ public:
+  ~MadeForRegister() {
+    if (kept_) return;
+    std::error_code ec;
+    if (!file_.empty()) {
+      std::filesystem::remove(file_, ec);
+      for (std::string_view suffix : kRegisterCompanionSuffixes) {
+        std::filesystem::path companion = file_;
+        companion += std::string(suffix);
+        std::filesystem::remove(companion, ec);
+      }
+    }
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  void folder(std::filesystem::path made) { folder_ = std::move(made); }
+  void file(std::filesystem::path made) { file_ = std::move(made); }
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  bool kept_ = false;
+};
+
+Result<std::unique_ptr<DumpRegister>> OpenRegisterFile(const std::filesystem::path& file, bool writing,
+                                                       const RegisterDeadlines& deadlines) {
+  // SQLite's name for a register in memory alone: no file, nobody else's.
+  if (file == ":memory:") {
+    Result<std::unique_ptr<SqlConnection>> memory = OpenSqliteConnection(file, true, deadlines.lock_wait);
+    if (!memory) return memory.error();
+    if (Result<void> prepared = PrepareRegisterSchema(**memory); !prepared) return prepared.error();
+    return std::make_unique<DumpRegister>(std::move(*memory));
+  }
+  MadeForRegister made;
+  if (writing && file.has_parent_path()) {
+    Result<std::filesystem::path> folder = CreatePrivateFolders(file.parent_path());
+    if (!folder) return folder.error();
+    made.folder(*folder);
+  }
+  Result<std::filesystem::path> checked =
+      CheckRegisterFile(file, writing ? RegisterFileUse::kWriting : RegisterFileUse::kReading);
+  if (!checked) return checked.error();
+  if (writing) {
+    Result<bool> created = CreatePrivateFile(*checked);
+    if (!created) return created.error();
+    if (*created) made.file(*checked);
+  }
+  Result<std::unique_ptr<SqlConnection>> connection =
+      OpenSqliteConnection(file, writing, deadlines.lock_wait, !writing);
+  if (!connection) return connection.error();
+  if (!writing) {
+    // A register of an older version is brought forward where it can be
+    // written; a read-only one is read once that is done elsewhere.
+    Result<int> version = RegisterSchemaVersion(**connection);
+    if (!version) return version.error();
+    if (*version > 0 && *version < kRegisterSchemaVersion) {
+      connection = OpenSqliteConnection(file, false, deadlines.lock_wait, false);
+      if (!connection) return connection.error();
+    }
+  }
+  if (Result<void> prepared = PrepareRegisterSchema(**connection, writing); !prepared) return prepared.error();
+  made.keep();
+  return std::make_unique<DumpRegister>(std::move(*connection));
+}
+
+}  // namespace
+
 PostgresRegisterPlace RegisterPlaceOf(const Settings& settings) {
   return PostgresRegisterPlace{settings.register_schema, settings.register_group};
 }
@@ -35,19 +107,14 @@ PostgresRegisterPlace RegisterPlaceOf(const Settings& settings) {
 Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
                                                    const RegisterDeadlines& deadlines,
                                                    const PostgresRegisterPlace& place) {
-  Result<std::unique_ptr<SqlConnection>> connection = Error{};
+  const bool writing = access == RegisterAccess::kCreateIfMissing;
   if (IsConnectionString(target)) {
-    connection = OpenPostgresConnection(target, deadlines, place);
-  } else {
-    const std::filesystem::path file(target);
-    if (access == RegisterAccess::kCreateIfMissing && file.has_parent_path()) {
-      if (Result<void> made = CreateFolderOnFirstUse(file.parent_path(), "реестра"); !made) return made.error();
-    }
-    connection = OpenSqliteConnection(file, access == RegisterAccess::kCreateIfMissing, deadlines.lock_wait);
+    Result<std::unique_ptr<SqlConnection>> connection = OpenPostgresConnection(target, deadlines, place);
+    if (!connection) return connection.error();
+    if (Result<void> prepared = PrepareRegisterSchema(**connection, writing); !prepared) return prepared.error();
+    return std::make_unique<DumpRegister>(std::move(*connection));
   }
-  if (!connection) return connection.error();
-  if (Result<void> prepared = PrepareRegisterSchema(**connection); !prepared) return prepared.error();
-  return std::make_unique<DumpRegister>(std::move(*connection));
+  return OpenRegisterFile(std::filesystem::path(target), writing, deadlines);
 }
 
 }  // namespace zorvel

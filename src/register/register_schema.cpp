@@ -189,11 +189,15 @@ Result<int> RegisterSchemaVersion(SqlConnection& connection) {
   return mark->version;
 }
 
-Result<void> PrepareRegisterSchema(SqlConnection& connection) {
+Result<void> PrepareRegisterSchema(SqlConnection& connection, bool may_create) {
   // Most openings find the register up to date and write nothing.
   Result<int> seen = RegisterSchemaVersion(connection);
   if (!seen) return seen.error();
   if (*seen == kRegisterSchemaVersion) return Ok();
+  if (*seen == 0 && !may_create) {
+    return Error{"В " + connection.name() +
+                 " еще нет реестра: его создаст первая команда, которая добавляет дампы; реестр не изменен"};
+  }
   if (*seen > kRegisterSchemaVersion) return NewerSchema(connection, *seen);
   WriteTransaction transaction(connection);
   if (Result<void> begun = transaction.Begin(); !begun) return begun;

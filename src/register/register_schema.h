@@ -43,7 +43,9 @@ Result<int> RegisterSchemaVersion(SqlConnection& connection);
 // Creates the tables in an empty database or runs the missing steps, in one
 // transaction that other processes opening the register wait for. Refuses a
 // database that holds something else, and a newer version.
-Result<void> PrepareRegisterSchema(SqlConnection& connection);
+// `may_create` false (a command that only reads): an empty database is
+// refused instead of being made a register.
+Result<void> PrepareRegisterSchema(SqlConnection& connection, bool may_create = true);
 
 // Brings an empty database to `version` exactly (the tests of the steps
 // begin from an older version).

@@ -10,6 +10,7 @@
 
 #include "base/file_io.h"
 #include "base/utf8_path.h"
+#include "register/register_file_access.h"
 
 namespace zorvel {
 namespace {
@@ -160,8 +161,51 @@ class SqliteConnection final : public SqlConnection {
 
 }  // namespace
 
+namespace {
+
+// "file:" URI of `file` with `query`: every byte outside the unreserved set
+// percent-encoded, so that no name is taken for a parameter.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : PathToUtf8(std::filesystem::absolute(file))) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + std::string(query);
+}
+
+sqlite3* OpenDatabase(const std::string& uri, int flags, std::string& reason) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    reason = db != nullptr ? sqlite3_errmsg(db) : "нет памяти";
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  // A register's schema runs nothing of the file's own (triggers, views and
+  // defaults calling functions with side effects), and no statement may
+  // change the file behind SQLite's back.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  return db;
+}
+
+bool CannotOpenReadOnly(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesystem::path& file, bool create,
-                                                            std::chrono::milliseconds lock_wait) {
+                                                            std::chrono::milliseconds lock_wait, bool read_only) {
   const std::string name = Quoted(file);
   std::error_code ec;
   if (!create && !std::filesystem::exists(file, ec)) return Error{"Реестр " + name + " не найден"};
@@ -169,16 +213,30 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
   if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
     return Error{"Реестр " + name + " - не обычный файл"};
   }
-  sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(PathToUtf8(file).c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    std::string reason = db != nullptr ? sqlite3_errmsg(db) : "нет памяти";
-    sqlite3_close_v2(db);
-    return Error{"Не удалось открыть реестр " + name + ": " + reason};
+  std::string reason;
+  // A reader opens the file for writing where it may write it: SQLite then
+  // takes away the files it makes beside it when the last one closes. It
+  // writes nothing (query_only). Elsewhere it opens it read-only.
+  const bool query_only = read_only && MayWriteInPlace(file);
+  if (query_only) read_only = false;
+  const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* db = OpenDatabase(file == ":memory:" ? std::string(":memory:") : FileUri(file, ""), flags, reason);
+  if (db == nullptr) return Error{"Не удалось открыть реестр " + name + ": " + reason};
+  if (read_only) {
+    // A register in WAL mode is read with the shared-memory file beside it;
+    // on read-only media that file cannot be made, and the register, which
+    // nobody can change there either, is read as it stands.
+    const int first = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (first != SQLITE_OK && CannotOpenReadOnly(sqlite3_extended_errcode(db))) {
+      sqlite3_close_v2(db);
+      db = OpenDatabase(FileUri(file, "immutable=1"), SQLITE_OPEN_READONLY, reason);
+      if (db == nullptr) return Error{"Не удалось открыть реестр " + name + ": " + reason};
+    }
   }
   sqlite3_extended_result_codes(db, 1);
   // Another process adding dumps holds the write lock for one batch at a time.
   sqlite3_busy_timeout(db, static_cast<int>(std::min<long long>(lock_wait.count(), INT_MAX)));
+  if (query_only) sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   auto connection = std::make_unique<SqliteConnection>(db, name);
   // The first read tells an SQLite file from anything else, before anything
   // is written to it.
@@ -189,7 +247,8 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
   }
   // Another program's database is refused by the schema's check; it gets
   // none of the register's settings written into it first.
-  if (!mark->ours && !mark->empty) return std::unique_ptr<SqlConnection>(std::move(connection));
+  if (read_only || query_only || (!mark->ours && !mark->empty))
+    return std::unique_ptr<SqlConnection>(std::move(connection));
   if (Result<void> wal = connection->ExecuteScript(
           "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
       !wal) {

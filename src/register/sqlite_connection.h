@@ -20,7 +20,11 @@ inline constexpr int kRegisterApplicationId = 0x5a524547;
 // file is an error. A file that is no SQLite database is refused; an SQLite
 // database of another program is opened untouched (PrepareRegisterSchema
 // refuses it). A writer waits up to `lock_wait` for another's lock.
+// `read_only`: nothing is written, not even the journal's mode, and a file
+// on read-only media (where the files beside it cannot be made) is read as
+// it stands.
 Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(
-    const std::filesystem::path& file, bool create, std::chrono::milliseconds lock_wait = std::chrono::minutes(1));
+    const std::filesystem::path& file, bool create, std::chrono::milliseconds lock_wait = std::chrono::minutes(1),
+    bool read_only = false);
 
 }  // namespace zorvel
