@@ -41,7 +41,9 @@ class ErrorShowingApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorvel::RussianSystemDates russian_dates;
   ErrorShowingApplication application(argc, argv);
+  russian_dates.finish();
   QApplication::setApplicationName(QString::fromUtf8("Обработка информации РП ВИТ-5М"));
   zorvel::SetUpApplicationLook();
   // Without the translation the window's own texts stay Russian; only Qt's

@@ -32,6 +32,7 @@
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
 #include "gui/folder_controller.h"
+#include "gui/layout_keys.h"
 #include "gui/links_controller.h"
 #include "gui/logs/logs_panel.h"
 #include "gui/logs_controller.h"
@@ -130,6 +131,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   menu_ = std::make_unique<MenuController>(
       *this, *menu_bar_, *browser_, *passport_, *reading_, *report_, *logs_controller_, *folders_, *register_,
       *protocol_, [this] { showFiles(); }, [this] { showCranes(); });
+  new LayoutKeys(*this, *menu_bar_);
   // The design's size is the smallest the window goes, below its menu bar.
   setMinimumSize(kClientWidth, kClientHeight + menu_bar_->sizeHint().height());
   resize(minimumSize());

@@ -1,8 +1,10 @@
 // The window's frame: its size and splitter, what it remembers, its menu and
 // keys, the list following its folder, and Qt's own texts in Russian.
 #include <QAction>
+#include <QDate>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <functional>
 
 #include "base/linked_libraries.h"
 #include "base/trace_log.h"
@@ -274,8 +277,48 @@ TEST_F(FrameTest, NewSelectionClearsTheStatus) {
   }
 }
 
+// The menus by keys in either keyboard layout: Alt and the key that carries
+// the mnemonic's letter opens its menu whether that key gives Ф or A, a
+// letter of an open menu works alike, and F10 goes to the menu bar.
+TEST_F(FrameTest, MenusOpenByTheSameKeysInEitherLayout) {
+  WriteSettings({});
+  MainWindow& w = Open();
+  Activate();
+  auto* file = Find<QMenu>(w, "Menu_File");
+  struct Case {
+    const char* how;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"Alt+Ф, Russian layout",
+       [&] {
+         QTest::sendKeyEvent(QTest::Click, FileList()->currentView(), static_cast<Qt::Key>(0x0424),
+                             QString::fromUtf8("ф"), Qt::AltModifier);
+       }},
+      {"Alt+A, Latin layout", [&] { QTest::keyClick(FileList()->currentView(), Qt::Key_A, Qt::AltModifier); }},
+      {"F10", [&] { QTest::keyClick(FileList()->currentView(), Qt::Key_F10); }},
+  };
+  for (const Case& c : cases) {
+    c.press();
+    EXPECT_TRUE(WaitUntil([&] { return file->isVisible(); }, 2000)) << c.how;
+    file->hide();
+    QCoreApplication::processEvents();
+  }
+
+  // In the open menu, the key of "О" of "&Отчет" in the Latin layout (J).
+  QSignalSpy report(Find<QAction>(w, "Action_Report"), &QAction::triggered);
+  QTest::keyClick(FileList()->currentView(), Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(WaitUntil([&] { return file->isVisible(); }, 2000));
+  QTest::keyClick(file, Qt::Key_J);
+  EXPECT_EQ(report.count(), 1);
+  EXPECT_EQ(StatusLine()->text(), QString::fromUtf8("Дамп не выбран: выберите в списке файл регистратора для отчета."));
+}
+
 TEST(QtTexts, MessageBoxButtonsAndEditMenusAreRussian) {
   ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance()));
+  // Qt's dialogs write dates and month names in Russian whatever the system's locale.
+  EXPECT_EQ(QLocale().language(), QLocale::Russian);
+  EXPECT_EQ(QLocale().toString(QDate(2027, 1, 4), "d MMM yyyy"), QString::fromUtf8("4 янв. 2027"));
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), QString::fromUtf8("Отмена"));

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -188,7 +189,7 @@ int TakeSizedPictures(const std::filesystem::path& program_folder, const std::st
   files.setFileMode(QFileDialog::Directory);
   files.setOption(QFileDialog::ShowDirsOnly, false);
   files.setViewMode(QFileDialog::Detail);
-  files.resize(files.sizeHint().boundedTo(size));
+  files.resize(QSize(std::min(size.width() - 24, 900), std::min(size.height() - 24, 560)));
   files.show();
   WaitFor([] { return true; });
   QElapsedTimer listing;
@@ -200,7 +201,9 @@ int TakeSizedPictures(const std::filesystem::path& program_folder, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorvel::RussianSystemDates russian_dates;
   QApplication application(argc, argv);
+  russian_dates.finish();
   zorvel::SetUpApplicationLook();
   (void)zorvel::InstallQtTranslations(application);
   if (argc == 5 && std::string_view(argv[1]) == "--cranes") {
