@@ -5,8 +5,11 @@
 # on its output, a non-zero exit, no PDF), and when its pages are not fit to
 # read on paper (scripts/check_report_pages.py): a blank page, text smaller
 # than 7 pt, a column heading broken inside a word, a page whose header does
-# not name the crane. It prints the pages and the smallest text of each
-# report. The PDFs and PNG pictures of each report's first pages are left in
+# not name the crane; and when a chart draws more than the report holds
+# (scripts/check_report_charts.py): a series past the filled rows, blanks
+# drawn as zeros, a date axis before the first record or after the last. It
+# prints the pages and the smallest text of each report. The PDFs and PNG
+# pictures of each report's first pages and of every chart page are left in
 # build/libreoffice-check/ to be looked at.
 #
 #   bash scripts/check-libreoffice.sh [PAGES]     (PAGES: pictures per report, 3)
@@ -59,7 +62,21 @@ for report in "$out"/reports/*.xlsx; do
     continue
   fi
   pdftoppm -f 1 -l "$pages" -r 60 -png "$pdf" "$out/png/$name"
+  # Every chart sheet prints as a page whose footer names it "<log>, график".
+  page=0
+  while IFS= read -r -d $'\f' text; do
+    page=$((page + 1))
+    if [[ $text == *", график"* ]]; then
+      pdftoppm -f "$page" -l "$page" -r 60 -png "$pdf" "$out/png/$name-chart"
+    fi
+  done < <(pdftotext -layout "$pdf" - 2>/dev/null)
   if verdict="$(python3 scripts/check_report_pages.py "$report" "$pdf")"; then
+    echo "$name: $verdict"
+  else
+    echo "ОШИБКА: $name: $verdict"
+    failed=1
+  fi
+  if verdict="$(python3 scripts/check_report_charts.py "$report")"; then
     echo "$name: $verdict"
   else
     echo "ОШИБКА: $name: $verdict"

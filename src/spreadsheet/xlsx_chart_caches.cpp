@@ -115,6 +115,7 @@ Result<void> CacheChartValues(ZipPackage& package, const WorkbookMap& map, const
     bool changed = FitChartToWrittenCells(chart, cells);
     RecacheAll(chart.document_element(), cells, formula_of, changed);
     if (changed) {
+      ShowBlanksAsGaps(chart);
       if (auto r = package.Put(part, SaveXmlPart(chart)); !r) return r;
     }
   }

@@ -184,4 +184,8 @@ bool FitChartToWrittenCells(pugi::xml_document& document, const WrittenCells& ce
   return changed;
 }
 
+void ShowBlanksAsGaps(pugi::xml_document& document) {
+  if (pugi::xml_node chart = FirstChildNamed(document.document_element(), "chart")) BlanksAsGaps(chart);
+}
+
 }  // namespace zorvel

@@ -16,4 +16,7 @@ namespace zorvel {
 // axes those series draw on. True when anything changed.
 bool FitChartToWrittenCells(pugi::xml_document& chart, const WrittenCells& cells);
 
+// The chart shows blanks as gaps (an absent setting means zeros).
+void ShowBlanksAsGaps(pugi::xml_document& chart);
+
 }  // namespace zorvel
