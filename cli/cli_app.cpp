@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "terminal_text.h"
 
 namespace zorvel::cli {
@@ -53,7 +54,7 @@ CommandLine::CommandLine(std::string_view command, std::string_view usage)
 CLI::Option* CommandLine::AddProgramFolder(std::optional<std::filesystem::path>& folder) {
   return app_.add_option_function<std::string>("--program-folder", [&folder](const std::string& value) {
     if (value.empty()) throw ParameterError("не указана папка программы (--program-folder)");
-    folder = std::filesystem::path(value);
+    folder = PathFromUtf8(value);
   });
 }
 

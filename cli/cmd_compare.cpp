@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/compare_readings.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "json_output.h"
@@ -167,9 +168,10 @@ int RunCompare(Args args) {
   std::optional<DataLocations> locations = CommandLocations(o.program_folder, "compare");
   if (!locations) return 1;
 
-  const CompareOutcome outcome = CompareReadings({o.dumps[0], o.dumps[1], true}, *locations, o.separator);
+  const CompareOutcome outcome =
+      CompareReadings({PathFromUtf8(o.dumps[0]), PathFromUtf8(o.dumps[1]), true}, *locations, o.separator);
   if (!outcome.compared) {
-    std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(outcome.failure.dump.string()).c_str(),
+    std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(PathToUtf8(outcome.failure.dump)).c_str(),
                  Printable(UnreadLogsText(outcome.failure.message, "Дампы не сравнены.")).c_str());
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "json_output.h"
@@ -137,7 +138,7 @@ int RunLogs(Args args) {
   std::optional<DataLocations> locations = CommandLocations(o.program_folder, "logs");
   if (!locations) return kExitFailed;
 
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(o.dump, *locations, o.separator);
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(PathFromUtf8(o.dump), *locations, o.separator);
   if (!logs) {
     std::fprintf(stderr, "zorvel-cli logs: %s: %s\n", Printable(o.dump).c_str(),
                  Printable(UnreadLogsText(logs.error().message, "Журналы дампа не прочитаны.")).c_str());

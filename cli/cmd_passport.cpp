@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/local_time.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "dump/dump_passport.h"
@@ -94,7 +95,7 @@ int RunPassport(Args args) {
   int exit_code = 0;
   bool first = true;
   for (const std::string& file : files) {
-    Result<PassportFields> fields = LoadPassportForFile(std::filesystem::path(file), today);
+    Result<PassportFields> fields = LoadPassportForFile(PathFromUtf8(file), today);
     if (!fields) {
       std::fflush(stdout);  // keep the error in its place among the files
       std::fprintf(stderr, "zorvel-cli passport: %s\n", Printable(fields.error().message).c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
@@ -40,7 +41,7 @@ constexpr const char* kUsage =
 
 void PrintLine(const char* caption, const std::filesystem::path& path) {
   // An XDG variable may hold any bytes, a line end or an escape among them.
-  std::printf("%s %s\n", caption, Printable(path.string()).c_str());
+  std::printf("%s %s\n", caption, Printable(PathToUtf8(path)).c_str());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/make_protocol.h"
 #include "app/previous_from_register.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "json_output.h"
@@ -95,10 +96,10 @@ void PrintJson(const std::filesystem::path& output, const ProtocolOutcome& outco
   }
   const ProtocolOverloads& o = p.overloads;
   const Json document = {
-      {"dump", p.dump.string()},
-      {"previous", p.first_reading ? Json(nullptr) : Json(p.previous_dump.string())},
+      {"dump", PathToUtf8(p.dump)},
+      {"previous", p.first_reading ? Json(nullptr) : Json(PathToUtf8(p.previous_dump))},
       {"previous_source", p.first_reading ? Json(nullptr) : Json(p.previous_source)},
-      {"output", output.string()},
+      {"output", PathToUtf8(output)},
       {"pages", outcome.pages},
       {"crane",
        {{"model", p.crane_model},
@@ -215,7 +216,7 @@ int RunProtocol(Args args) {
       std::printf("Первое считывание: более раннего считывания регистратора не найдено.\n");
     } else {
       std::printf("Предыдущее считывание: %s (%s, %s)\n", Printable(p.previous_reading_date).c_str(),
-                  Printable(p.previous_dump.filename().string()).c_str(), Printable(p.previous_source).c_str());
+                  Printable(PathToUtf8(p.previous_dump.filename())).c_str(), Printable(p.previous_source).c_str());
     }
     if (!p.service.warning.empty()) std::printf("%s\n", Printable(p.service.warning).c_str());
   }

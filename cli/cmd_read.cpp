@@ -16,6 +16,7 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "dump/dump_file_name.h"
@@ -135,7 +136,7 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
   ReadingToSave reading;
   reading.working_copy = working_copy;
   reading.folder = into_folder ? output : output.parent_path();
-  reading.name = into_folder ? done.proposed_name : output.filename().string();
+  reading.name = into_folder ? done.proposed_name : PathToUtf8(output.filename());
   reading.fields = done.fields;
   reading.damaged = checksum_failed;
   reading.untouchable = ProgramFiles(locations);
@@ -159,9 +160,9 @@ int SaveDump(const DataLocations& locations, const std::filesystem::path& output
     std::printf(
         "Образ не прошел проверку контрольной суммы передачи. Дамп сохранен отдельно: %s (образ остается в "
         "%s)\n",
-        Printable(saved.path.string()).c_str(), Printable(Quoted(working_copy)).c_str());
+        Printable(PathToUtf8(saved.path)).c_str(), Printable(Quoted(working_copy)).c_str());
   } else {
-    std::printf("Дамп сохранен: %s\n", Printable(saved.path.string()).c_str());
+    std::printf("Дамп сохранен: %s\n", Printable(PathToUtf8(saved.path)).c_str());
     in_passing.AddNow();
   }
   return kExitOk;

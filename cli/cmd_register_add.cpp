@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "interrupts.h"
 #include "json_output.h"
 #include "locations.h"
@@ -22,13 +23,14 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   if (!reg) return kRegisterFailed;
 
   CatchInterrupts();
-  std::vector<std::filesystem::path> given(paths.begin(), paths.end());
+  std::vector<std::filesystem::path> given;
+  for (const std::string& path : paths) given.push_back(PathFromUtf8(path));
   ProgressLine line;
   Result<ImportSummary> imported = ImportDumps(
       *reg, given, *locations,
       [&line](std::size_t done, std::size_t total, const std::filesystem::path& file) {
         line.Show("Добавлено " + std::to_string(done) + " из " + std::to_string(total) +
-                  (file.empty() ? std::string() : ": " + file.filename().string()));
+                  (file.empty() ? std::string() : ": " + PathToUtf8(file.filename())));
       },
       &g_stop, jobs);
   line.Clear();
@@ -39,9 +41,9 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   if (options.json) {
     Json out = {{"register", reg->name()},       {"new", imported->added},   {"known", imported->known},
                 {"unrecognised", Json::array()}, {"refused", Json::array()}, {"stopped", imported->stopped}};
-    for (const auto& file : imported->unrecognised) out["unrecognised"].push_back(file.string());
+    for (const auto& file : imported->unrecognised) out["unrecognised"].push_back(PathToUtf8(file));
     for (const ImportRefusal& refusal : imported->refused) {
-      out["refused"].push_back({{"path", refusal.path.string()}, {"reason", refusal.reason}});
+      out["refused"].push_back({{"path", PathToUtf8(refusal.path)}, {"reason", refusal.reason}});
     }
     std::fputs(JsonLine(out).c_str(), stdout);
   } else {
@@ -49,7 +51,8 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
     std::printf("Новых дампов: %zu\nУже были в реестре: %zu\nНе добавлено: %zu\n", imported->added, imported->known,
                 imported->refused.size());
     for (const auto& file : imported->unrecognised) {
-      std::printf("  Модель не распознана, дамп сохранен как нераспознанный: %s\n", Printable(file.string()).c_str());
+      std::printf("  Модель не распознана, дамп сохранен как нераспознанный: %s\n",
+                  Printable(PathToUtf8(file)).c_str());
     }
     for (const ImportRefusal& refusal : imported->refused) std::printf("  %s\n", Printable(refusal.reason).c_str());
     if (imported->stopped) std::printf("Добавление прервано; добавленное сохранено.\n");

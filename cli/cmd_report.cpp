@@ -14,6 +14,7 @@
 #include "base/file_io.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "dump/dump_passport.h"
@@ -112,12 +113,12 @@ ProtectedFiles Untouchable(const Options& o, const std::vector<std::filesystem::
 }
 
 int RunSingle(const Options& o) {
-  const std::filesystem::path dump = *o.dump;
+  const std::filesystem::path dump = PathFromUtf8(*o.dump);
   const ProtectedFiles untouchable = Untouchable(o, {dump});
   Console console(true);
   RegisterOnStderr in_passing(o.locations, "report");
   const ReportOutcome outcome = MakeReportOfFile(
-      dump, o.locations, o.separator, *o.output, untouchable,
+      dump, o.locations, o.separator, PathFromUtf8(*o.output), untouchable,
       [&console](std::string_view status, int progress) { console.Show(status, progress); }, &g_stop,
       o.no_register ? nullptr : &in_passing);
   console.ClearBar();
@@ -130,7 +131,7 @@ int RunSingle(const Options& o) {
 }
 
 int RunBatch(const Options& o) {
-  BatchListing listing = ListBatch(*o.batch);
+  BatchListing listing = ListBatch(PathFromUtf8(*o.batch));
   if (!listing.error.empty()) std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(listing.error).c_str());
   const std::vector<std::filesystem::path>& dumps = listing.dumps;
   if (dumps.empty()) {
@@ -139,13 +140,13 @@ int RunBatch(const Options& o) {
                  Printable(Quoted(*o.batch)).c_str());
     return kExitOk;
   }
-  if (Result<void> made = CreateFolderOnFirstUse(*o.out_dir, "отчетов"); !made) {
+  if (Result<void> made = CreateFolderOnFirstUse(PathFromUtf8(*o.out_dir), "отчетов"); !made) {
     std::fprintf(stderr, "zorvel-cli report: %s\n", Printable(made.error().message).c_str());
     return kExitFailed;
   }
 
-  const std::vector<std::filesystem::path> outputs = BatchOutputNames(dumps, *o.out_dir);
-  const std::vector<std::string> refused = RefusedBatchOutputs(outputs, *o.out_dir);
+  const std::vector<std::filesystem::path> outputs = BatchOutputNames(dumps, PathFromUtf8(*o.out_dir));
+  const std::vector<std::string> refused = RefusedBatchOutputs(outputs, PathFromUtf8(*o.out_dir));
   const ProtectedFiles untouchable = Untouchable(o, dumps);
   std::vector<ReportOutcome> outcomes(dumps.size());
   std::size_t written = 0;
@@ -162,10 +163,10 @@ int RunBatch(const Options& o) {
       [&](std::size_t i) {
         const ReportOutcome& outcome = outcomes[i];
         console.ClearBar();
-        std::string line = dumps[i].filename().string() + ": " + outcome.status;
+        std::string line = PathToUtf8(dumps[i].filename()) + ": " + outcome.status;
         if (outcome.ok) {
           ++written;
-          line += " -> " + outputs[i].string();
+          line += " -> " + PathToUtf8(outputs[i]);
         }
         std::printf("%s\n", Printable(line).c_str());
         std::fflush(stdout);

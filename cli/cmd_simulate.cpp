@@ -9,6 +9,7 @@
 
 #include "base/file_io.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "dump/device_model.h"
@@ -132,8 +133,7 @@ std::optional<DumpKind> ParseKind(std::string_view text) {
 // report --batch makes its folder), and prints where it went.
 int WriteDump(const std::string& out_file, const std::string& out_dir, const std::string& file_name,
               std::string_view bytes, const ProtectedFiles& untouchable) {
-  const std::filesystem::path target =
-      out_file.empty() ? std::filesystem::path(out_dir) / file_name : std::filesystem::path(out_file);
+  const std::filesystem::path target = out_file.empty() ? PathFromUtf8(out_dir) / file_name : PathFromUtf8(out_file);
   Result<void> written = out_dir.empty() ? Ok() : CreateFolderOnFirstUse(out_dir, "дампов");
   if (written) written = untouchable.Check(target);
   if (written) written = WriteFileAtomically(target, bytes, untouchable);
@@ -141,13 +141,13 @@ int WriteDump(const std::string& out_file, const std::string& out_dir, const std
     std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(written.error().message).c_str());
     return 1;
   }
-  std::printf("%s\n", Printable(target.string()).c_str());
+  std::printf("%s\n", Printable(PathToUtf8(target)).c_str());
   return 0;
 }
 
 int WriteLaterVisit(const CommandLine& command_line, const std::string& after, int days, std::uint64_t seed,
                     const std::string& out_file, const std::string& out_dir) {
-  if (KindOfFile(std::filesystem::path(after).filename().string()) != DumpKind::kRpk) {
+  if (KindOfFile(PathToUtf8(PathFromUtf8(after).filename())) != DumpKind::kRpk) {
     return command_line.Fail("--after ожидает дамп .rpk, а не \"" + after + "\"");
   }
   Result<DumpImage> image = ReadDumpImage(after);

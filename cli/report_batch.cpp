@@ -10,6 +10,7 @@
 #include "base/file_io.h"
 #include "base/output_target.h"
 #include "base/system_error_text.h"
+#include "base/utf8_path.h"
 #include "dump/dump_format.h"
 
 namespace zorvel::cli {
@@ -27,7 +28,7 @@ BatchListing ListBatch(const std::filesystem::path& folder) {
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::filesystem::path& path = it->path();
-    if (KindOfFile(path.filename().string()) == DumpKind::kOther) continue;
+    if (KindOfFile(PathToUtf8(path.filename())) == DumpKind::kOther) continue;
     std::error_code type_ec;
     if (it->is_directory(type_ec) && !type_ec) continue;
     listing.dumps.push_back(path);
@@ -43,7 +44,7 @@ std::vector<std::filesystem::path> BatchOutputNames(const std::vector<std::files
   std::vector<std::filesystem::path> names;
   names.reserve(dumps.size());
   for (const std::filesystem::path& dump : dumps) {
-    std::string stem = dump.stem().string();
+    std::string stem = PathToUtf8(dump.stem());
     // A dump whose name is all extension (".rpk") still gets a name.
     if (stem.empty() || stem == "." || stem == "..") stem = "Отчет";
     std::string name = stem + ".xlsx";

@@ -1,4 +1,5 @@
 #include "acquisition/port_list.h"
+#include "base/utf8_path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,7 +42,7 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 std::string DeviceBehind(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path target = std::filesystem::canonical(path, ec);
-  return ec ? path.string() : target.string();
+  return ec ? PathToUtf8(path) : PathToUtf8(target);
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ std::map<std::string, std::string> StablePortNames(const std::filesystem::path& 
   std::map<std::string, std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    names.emplace(DeviceBehind(it->path()), it->path().string());
+    names.emplace(DeviceBehind(it->path()), PathToUtf8(it->path()));
   }
   return names;
 }

@@ -1,6 +1,7 @@
 #include "app/export_stored_dump.h"
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "register/open_register.h"
 #include "register/register_file_access.h"
 #include "register/stored_dump_file.h"
@@ -28,7 +29,7 @@ ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_dige
   }
   Result<void> written = Ok();
   if (!IsConnectionString(register_target)) {
-    const std::filesystem::path file(register_target);
+    const std::filesystem::path file = PathFromUtf8(register_target);
     program_files.Add(file, "файл реестра");
     std::error_code ec;
     const std::filesystem::path shown = std::filesystem::weakly_canonical(output, ec);

@@ -5,6 +5,7 @@
 #include "app/compare_readings.h"
 #include "base/file_io.h"
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
 #include "protocol/protocol_fonts.h"
@@ -76,8 +77,8 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
   }
   made.ok = true;
   made.pages = document->pages;
-  Trace("protocol", "протокол " + request.output.string() + ": страниц " + std::to_string(made.pages) +
-                        (compared ? ", предыдущее считывание " + compared->earlier.dump.string()
+  Trace("protocol", "протокол " + PathToUtf8(request.output) + ": страниц " + std::to_string(made.pages) +
+                        (compared ? ", предыдущее считывание " + PathToUtf8(compared->earlier.dump)
                                   : std::string(", первое считывание")));
   return made;
 }

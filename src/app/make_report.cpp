@@ -1,6 +1,7 @@
 #include "app/make_report.h"
 
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
 
 namespace zorvel {
@@ -18,10 +19,11 @@ ReportOutcome RunPreparedReport(PreparedReport report, const std::filesystem::pa
   ConversionRun run(std::move(report), sink, progress, stop);
   const bool ok = run.Run().ok();
   if (ok) {
-    Trace("report", "отчет " + output.string() + " из " + source.string());
+    Trace("report", "отчет " + PathToUtf8(output) + " из " + PathToUtf8(source));
     if (in_passing) in_passing->Add({source});
   } else {
-    TraceError("report", "отчет " + output.string() + " из " + source.string() + " не создан: " + run.StatusText());
+    TraceError("report",
+               "отчет " + PathToUtf8(output) + " из " + PathToUtf8(source) + " не создан: " + run.StatusText());
   }
   return {ok, run.StatusText()};
 }
@@ -41,7 +43,7 @@ ReportOutcome MakeReportOfFile(const std::filesystem::path& dump, const DataLoca
   }
   Result<PreparedReport> prepared = PrepareReport(*request);
   if (!prepared) {
-    TraceError("report", dump.string() + ": " + prepared.error().message);
+    TraceError("report", PathToUtf8(dump) + ": " + prepared.error().message);
     return {false, prepared.error().message};
   }
   return RunPreparedReport(std::move(*prepared), output, untouchable, progress, stop, in_passing);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "dump/dump_file_name.h"
 #include "dump/rpk_file.h"
 
@@ -50,7 +51,7 @@ SaveOutcome SaveReading(const ReadingToSave& reading, const SaveQuestions& quest
   if (Result<void> written = WriteRpkFile(target, *image, reading.fields, reading.untouchable); !written) {
     return Failed(written.error().message);
   }
-  Trace("save", "дамп сохранен: " + target.string() + (reading.damaged ? " (ошибка контрольной суммы)" : ""));
+  Trace("save", "дамп сохранен: " + PathToUtf8(target) + (reading.damaged ? " (ошибка контрольной суммы)" : ""));
   if (in_passing && !reading.damaged) in_passing->Add({target});
 
   SaveOutcome saved;
@@ -62,7 +63,7 @@ SaveOutcome SaveReading(const ReadingToSave& reading, const SaveQuestions& quest
 
 std::string FreeDamagedDumpName(const fs::path& folder, const std::string& name) {
   const std::string tagged = DamagedDumpName(name);
-  const std::string stem = fs::path(tagged).stem().string();
+  const std::string stem = PathToUtf8(PathFromUtf8(tagged).stem());
   std::string candidate = tagged;
   for (int number = 2; Exists(folder / candidate); ++number) candidate = stem + " (" + std::to_string(number) + ").rpk";
   return candidate;

@@ -149,14 +149,24 @@ Result<void> AtomicFileWriter::Commit(const StopToken& stop) {
   return Ok();
 }
 
+// ReplaceFileW is given full paths with backslashes: Wine's refuses a
+// relative one or one with slashes ("the directory name is invalid").
+static std::filesystem::path FullPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) full = path;
+  return full.make_preferred();
+}
+
 Result<void> AtomicFileWriter::Replace() {
-  const std::filesystem::path temporary = FolderOf(target_) / PathFromUtf8(temp_);
+  const std::filesystem::path temporary = FullPath(FolderOf(target_) / PathFromUtf8(temp_));
+  const std::filesystem::path target = FullPath(target_);
   for (int attempt = 0; attempt < 5; ++attempt) {
     FileNode existing;
     int look_error = 0;
     if (LookAtNode(target_, LinkRule::kDoNotFollow, existing, look_error)) {
       if (Result<void> allowed = untouchable_.CheckNode(existing, shown_); !allowed) return allowed;
-      if (::ReplaceFileW(target_.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+      if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr)) {
         temp_.clear();
         return Ok();
@@ -167,7 +177,7 @@ Result<void> AtomicFileWriter::Replace() {
     } else if (look_error != ENOENT) {
       return Failed("заменить", look_error);
     }
-    if (::MoveFileExW(temporary.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
       temp_.clear();
       return Ok();
     }

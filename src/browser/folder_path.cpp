@@ -1,4 +1,5 @@
 #include "browser/folder_path.h"
+#include "base/utf8_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -22,7 +23,7 @@ std::string NormaliseFolderPath(std::string_view path) {
   std::string absolute;
   if (path.front() != '/') {
     std::error_code ec;
-    absolute = std::filesystem::current_path(ec).string();
+    absolute = PathToUtf8(std::filesystem::current_path(ec));
     absolute += '/';
   }
   absolute += path;

@@ -1,5 +1,6 @@
 #include "browser/listed_passport.h"
 
+#include "base/utf8_path.h"
 #include "dump/dump_format.h"
 #include "dump/dump_passport.h"
 
@@ -22,7 +23,7 @@ void ReadListedPassports(const std::filesystem::path& folder, const std::vector<
                          const StopToken& stop, const LocalDateTime& today) {
   for (const std::string& name : names) {
     if (stop.requested()) return;
-    each(name, ReadListedPassport(folder / name, today));
+    each(name, ReadListedPassport(folder / PathFromUtf8(name), today));
   }
 }
 

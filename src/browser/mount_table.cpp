@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 
 namespace zorvel {
 namespace {
@@ -75,9 +76,9 @@ std::optional<BlockDevice> ProbeBlockDevice(const std::filesystem::path& sys_roo
       std::filesystem::canonical(sys_root / "dev" / "block" / std::string(device_number), ec);
   if (ec) return std::nullopt;
   BlockDevice result;
-  result.name = device.filename().string();
+  result.name = PathToUtf8(device.filename());
   std::filesystem::path disk = std::filesystem::exists(device / "partition", ec) ? device.parent_path() : device;
-  result.removable = FileSaysOne(disk / "removable") || device.string().find("/usb") != std::string::npos;
+  result.removable = FileSaysOne(disk / "removable") || PathToUtf8(device).find("/usb") != std::string::npos;
   return result;
 }
 

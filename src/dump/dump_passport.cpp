@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "dump/models/all_models.h"
 #include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
@@ -11,7 +12,7 @@ namespace zorvel {
 
 Result<PassportFields> LoadPassportForFile(const std::filesystem::path& path, const LocalDateTime& today) {
   PassportFields fields;
-  switch (KindOfFile(path.filename().string())) {
+  switch (KindOfFile(PathToUtf8(path.filename()))) {
     case DumpKind::kRpk: {
       if (auto read = ReadPassportBlock(path, fields, 0, static_cast<int>(kPassportFieldCount) - 1); !read) {
         return read.error();
@@ -42,7 +43,7 @@ Result<PassportFields> LoadPassportForFile(const std::filesystem::path& path, co
 PassportFields PassportOfBytes(const std::filesystem::path& file_name, std::string_view bytes,
                                const LocalDateTime& today) {
   PassportFields fields;
-  switch (KindOfFile(file_name.filename().string())) {
+  switch (KindOfFile(PathToUtf8(file_name.filename()))) {
     case DumpKind::kRpk:
       return PassportBlockOfBytes(bytes);
     case DumpKind::kSai:

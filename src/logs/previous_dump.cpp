@@ -3,6 +3,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "base/utf8_path.h"
 #include "dump/dump_passport.h"
 #include "logs/dump_compare.h"
 
@@ -31,7 +32,7 @@ std::optional<std::filesystem::path> FindPreviousDump(const std::filesystem::pat
   for (auto it = entries; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec || stop.requested()) break;
     const std::filesystem::path& path = it->path();
-    if (KindOfFile(path.filename().string()) == DumpKind::kOther) continue;
+    if (KindOfFile(PathToUtf8(path.filename())) == DumpKind::kOther) continue;
     if (std::filesystem::equivalent(path, dump, ec)) continue;
     if (!it->is_regular_file(ec)) continue;
     Result<PassportFields> passport = LoadPassportForFile(path, today);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "protocol/date_axis.h"
 #include "protocol/pdf_canvas.h"
 #include "protocol/protocol_charts.h"
@@ -192,8 +193,8 @@ std::vector<Block> IdentityBlocks(PdfCanvas& canvas, const VisitProtocol& p) {
   blocks.push_back(Heading("Кран и регистратор"));
   std::string previous = "нет: первое считывание этого регистратора";
   if (!p.first_reading) {
-    previous = OrNone(p.previous_reading_date, "дата не указана") + " (" + p.previous_dump.filename().string() + ", " +
-               p.previous_source + ")";
+    previous = OrNone(p.previous_reading_date, "дата не указана") + " (" + PathToUtf8(p.previous_dump.filename()) +
+               ", " + p.previous_source + ")";
   }
   blocks.push_back(KeyValues(canvas, {
                                          {"Марка крана", OrNone(p.crane_model, "не указана")},

@@ -9,6 +9,7 @@
 #include "base/file_io.h"
 #include "base/file_node.h"
 #include "base/system_error_text.h"
+#include "base/utf8_path.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
 #include "logs/dump_compare.h"
@@ -67,9 +68,9 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
   entry.digest = std::move(digest);
   entry.size = bytes.size();
   entry.bytes = bytes;
-  entry.file_kind = std::string(FileExtension(path.filename().string()));
+  entry.file_kind = std::string(FileExtension(PathToUtf8(path.filename())));
   const std::string now = SightingTime(seen);
-  entry.sightings.push_back({path.string(), now, now});
+  entry.sightings.push_back({PathToUtf8(path), now, now});
 
   // Passport, logs and counters all from these bytes: the file may have
   // changed since they were read and digested.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "register/dump_description.h"
 #include "register/dump_digest.h"
 
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool HasDumpExtension(const fs::path& path) {
-  const DumpKind kind = KindOfFile(path.filename().string());
+  const DumpKind kind = KindOfFile(PathToUtf8(path.filename()));
   return kind == DumpKind::kRpk || kind == DumpKind::kSai || kind == DumpKind::kPkd;
 }
 
@@ -82,7 +83,7 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
     // Reading it again would tell nothing new: only where it was seen.
     entry.digest = digest;
     const std::string time = SightingTime(now);
-    entry.sightings.push_back({file.string(), time, time});
+    entry.sightings.push_back({PathToUtf8(file), time, time});
   } else {
     entry = DescribeDump(file, bytes, digest, locations, now);
   }
@@ -252,7 +253,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
         // Its bytes go now, so a batch waiting for the writer holds none.
         file.bytes = {};
         file.entry.digest = file.digest;
-        file.entry.sightings.push_back({files[first + i].string(), time, time});
+        file.entry.sightings.push_back({PathToUtf8(files[first + i]), time, time});
       }
       current.entries.push_back(std::move(file.entry));
     }

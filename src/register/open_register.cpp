@@ -1,5 +1,6 @@
 #include "register/open_register.h"
 
+#include "base/utf8_path.h"
 #include "register/postgres_connection.h"
 #include "register/register_file_access.h"
 #include "register/register_schema.h"
@@ -23,10 +24,10 @@ std::filesystem::path DefaultRegisterFile(const DataLocations& locations) {
 }
 
 std::string RegisterTargetOf(const Settings& settings, const DataLocations& locations) {
-  if (settings.register_target.empty()) return DefaultRegisterFile(locations).string();
+  if (settings.register_target.empty()) return PathToUtf8(DefaultRegisterFile(locations));
   if (IsConnectionString(settings.register_target)) return settings.register_target;
   const std::filesystem::path path(settings.register_target);
-  return (path.is_absolute() ? path : locations.settings_folder / path).string();
+  return PathToUtf8((path.is_absolute() ? path : locations.settings_folder / path));
 }
 
 namespace {

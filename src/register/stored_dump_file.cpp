@@ -4,6 +4,7 @@
 
 #include "base/file_io.h"
 #include "base/system_error_text.h"
+#include "base/utf8_path.h"
 #include "register/dump_digest.h"
 
 namespace zorvel {
@@ -12,7 +13,7 @@ std::string StoredDumpName(const RegisterEntry& entry) {
   const auto latest = std::max_element(entry.sightings.begin(), entry.sightings.end(),
                                        [](const Sighting& a, const Sighting& b) { return a.last_seen < b.last_seen; });
   if (latest != entry.sightings.end()) {
-    const std::string name = std::filesystem::path(latest->path).filename().string();
+    const std::string name = PathToUtf8(PathFromUtf8(latest->path).filename());
     if (!name.empty() && name != "." && name != "..") return name;
   }
   return entry.digest.substr(0, 12) + entry.file_kind;
@@ -37,7 +38,7 @@ Result<std::filesystem::path> WriteStoredDump(const RegisterEntry& entry, const 
   const std::filesystem::path own = folder / std::to_string(entry.visit);
   std::error_code ec;
   std::filesystem::create_directories(own, ec);
-  if (ec) return Error{"Не создана папка " + own.string() + ": " + SystemErrorText(ec.value())};
+  if (ec) return Error{"Не создана папка " + PathToUtf8(own) + ": " + SystemErrorText(ec.value())};
   const std::filesystem::path path = own / StoredDumpName(entry);
   if (Result<void> written = WriteFileAtomically(path, *bytes); !written) return written.error();
   return path;

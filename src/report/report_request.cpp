@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "base/ini_file.h"
 #include "base/local_time.h"
+#include "base/utf8_path.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
@@ -48,7 +49,8 @@ std::string NoLayoutStatus(const ReportRequest& request, const std::string& layo
   const std::string& model = request.passport[kModelEntry];
   if (layout_name == kNoLayoutName) {
     if (request.file_name.empty()) return status + " Файл для отчета не выбран.";
-    status += " Модель регистратора не определена (файл " + Quoted(request.work_folder / request.file_name);
+    status +=
+        " Модель регистратора не определена (файл " + Quoted(request.work_folder / PathFromUtf8(request.file_name));
     if (!model.empty()) status += ", в паспорте записано \"" + model + "\"";
     return status + ").";
   }
@@ -63,7 +65,7 @@ ReportRequest RequestForBytes(const std::filesystem::path& dump, std::string byt
   ReportRequest request;
   UseLocations(request, locations);
   request.work_folder = dump.has_parent_path() ? dump.parent_path() : std::filesystem::path(".");
-  request.file_name = dump.filename().string();
+  request.file_name = PathToUtf8(dump.filename());
   request.passport = PassportOfBytes(dump, bytes, today);
   request.decimal_separator = decimal_separator;
   request.source_bytes = std::move(bytes);
@@ -87,7 +89,7 @@ Result<PreparedReport> PrepareReport(const ReportRequest& request) {
   report.request_time = request.request_time.value_or(Now());
   report.recorder_version = request.passport[kRecorderVersionEntry];
   report.decimal_separator = request.decimal_separator;
-  report.source_path = request.work_folder / request.file_name;
+  report.source_path = request.work_folder / PathFromUtf8(request.file_name);
 
   DumpKind kind = KindOfFile(request.file_name);
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) {

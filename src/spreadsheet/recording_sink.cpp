@@ -1,4 +1,5 @@
 #include "spreadsheet/recording_sink.h"
+#include "base/utf8_path.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -32,7 +33,7 @@ Error NotOpen() { return Error{"Книга не открыта"}; }
 std::string Describe(const SinkCall& call) {
   switch (call.kind) {
     case SinkCall::Kind::kOpenTemplate:
-      return "open " + call.path.string();
+      return "open " + PathToUtf8(call.path);
     case SinkCall::Kind::kSelectSheet:
       return "select " + std::to_string(call.sheet);
     case SinkCall::Kind::kReleaseSheet:

@@ -4,6 +4,7 @@
 
 #include "base/file_io.h"
 #include "base/system_error_text.h"
+#include "base/utf8_path.h"
 #include "workspace/settings.h"
 
 namespace zorvel {
@@ -18,17 +19,17 @@ bool HoldsShippedData(const Environment& env, const std::filesystem::path& folde
 Result<std::filesystem::path> XdgFolder(const Environment& env, std::string_view variable,
                                         const std::filesystem::path& below_home) {
   std::optional<std::string> value = env.variable(variable);
-  if (value && std::filesystem::path(*value).is_absolute()) return std::filesystem::path(*value) / kProgramFolderName;
+  if (value && PathFromUtf8(*value).is_absolute()) return PathFromUtf8(*value) / kProgramFolderName;
   std::optional<std::string> home = env.variable("HOME");
   if (!home) {
     return Error{"Не удалось определить папку пользователя для ZORVEL: не заданы ни " + std::string(variable) +
                  ", ни домашняя папка (HOME)"};
   }
-  if (!std::filesystem::path(*home).is_absolute()) {
+  if (!PathFromUtf8(*home).is_absolute()) {
     return Error{"Не удалось определить папку пользователя для ZORVEL: не задана " + std::string(variable) +
                  ", а домашняя папка (HOME) " + Quoted(*home) + " задана не от корня (/)"};
   }
-  return std::filesystem::path(*home) / below_home / kProgramFolderName;
+  return PathFromUtf8(*home) / below_home / kProgramFolderName;
 }
 
 // Normal form without a trailing separator, so "/home/ivan/" is "/home/ivan".
@@ -40,8 +41,8 @@ std::filesystem::path Tidy(const std::filesystem::path& path) {
 
 std::optional<std::filesystem::path> AbsoluteHome(const Environment& env) {
   std::optional<std::string> home = env.variable("HOME");
-  if (!home || !std::filesystem::path(*home).is_absolute()) return std::nullopt;
-  return std::filesystem::path(*home);
+  if (!home || !PathFromUtf8(*home).is_absolute()) return std::nullopt;
+  return PathFromUtf8(*home);
 }
 
 // The value of `key` in a user-dirs.dirs text: a shell assignment with the
@@ -81,8 +82,7 @@ std::filesystem::path DocumentsFolder(const Environment& env) {
   if (!home) return {};
   const std::filesystem::path fallback = *home / "Documents";
   std::filesystem::path config = *home / ".config";
-  if (std::optional<std::string> xdg = env.variable("XDG_CONFIG_HOME");
-      xdg && std::filesystem::path(*xdg).is_absolute()) {
+  if (std::optional<std::string> xdg = env.variable("XDG_CONFIG_HOME"); xdg && PathFromUtf8(*xdg).is_absolute()) {
     config = *xdg;
   }
   std::optional<std::string> text = env.read_text ? env.read_text(config / "user-dirs.dirs") : std::nullopt;
@@ -100,7 +100,7 @@ std::filesystem::path DocumentsFolder(const Environment& env) {
     }
   }
   if (folder.empty()) {
-    if (!std::filesystem::path(*value).is_absolute()) return fallback;
+    if (!PathFromUtf8(*value).is_absolute()) return fallback;
     folder = *value;
   }
   if (Tidy(folder) == Tidy(*home)) return fallback;
@@ -154,7 +154,7 @@ Result<DataLocations> LocateData(const Environment& env) {
   locations.settings_folder = *settings;
   locations.working_copy_folder = *state;
   locations.reports_folder = DefaultReportsFolder(env);
-  if (std::optional<std::string> home = env.variable("HOME"); home && std::filesystem::path(*home).is_absolute()) {
+  if (std::optional<std::string> home = env.variable("HOME"); home && PathFromUtf8(*home).is_absolute()) {
     locations.default_work_folder = *home;
   }
   return locations;

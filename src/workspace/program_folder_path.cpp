@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/utf8_path.h"
+
 namespace zorvel {
 
 Result<std::filesystem::path> ResolveInProgramFolder(const std::filesystem::path& program_folder, std::string_view name,
@@ -16,7 +18,7 @@ Result<std::filesystem::path> ResolveInProgramFolder(const std::filesystem::path
   if (relative.front() == '/' || (relative.size() >= 2 && relative[1] == ':')) {
     return Error{outside + " должно быть задано относительно папки программы"};
   }
-  std::filesystem::path path(relative);
+  const std::filesystem::path path = PathFromUtf8(relative);
   for (const auto& part : path) {
     if (part == "..") return Error{outside + " ведет за пределы папки программы"};
   }

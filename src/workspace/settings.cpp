@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ini_file.h"
+#include "base/utf8_path.h"
 
 namespace zorvel {
 namespace {
@@ -60,7 +61,7 @@ Result<Settings> LoadSettings(const std::filesystem::path& program_folder) {
   if (!ini) return ini.error();
   Settings s;
   s.view_style = ini->GetInt(kSettingsSection, kKeyViewStyle, 3);
-  s.work_folder = ini->GetString(kSettingsSection, kKeyWorkFolder, program_folder.string());
+  s.work_folder = ini->GetString(kSettingsSection, kKeyWorkFolder, PathToUtf8(program_folder));
   s.ports = SplitPorts(ini->GetString(kSettingsSection, kKeyPorts, ""));
   s.support_mail = ini->GetString(kSettingsSection, kKeyMail, s.support_mail);
   s.web_page = ini->GetString(kSettingsSection, kKeyWebPage, s.web_page);
@@ -92,7 +93,7 @@ Result<void> SaveSettings(const std::filesystem::path& program_folder, const Set
   IniFile file = ini ? std::move(*ini) : IniFile{};
   if (auto r = file.Set(kSettingsSection, kKeyViewStyle, std::to_string(settings.view_style)); !r) return r;
   if (auto r = file.Set(kSettingsSection, kKeyWorkFolder, settings.work_folder); !r) {
-    return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
+    return Error{"Файл настроек \"" + PathToUtf8(path) + "\": " + r.error().message};
   }
   // The window's keys are ASCII numbers: setting them cannot fail.
   if (!settings.window_geometry.empty()) {
@@ -123,7 +124,7 @@ Result<void> SaveSettings(const std::filesystem::path& program_folder, const Set
   std::string ports;
   for (const std::string& port : settings.ports) ports += (ports.empty() ? "" : ";") + port;
   if (auto r = file.Set(kSettingsSection, kKeyPorts, ports); !r) {
-    return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
+    return Error{"Файл настроек \"" + PathToUtf8(path) + "\": " + r.error().message};
   }
   return file.Save(path);
 }
@@ -133,7 +134,7 @@ Result<void> SaveRegisterSettings(const std::filesystem::path& program_folder, c
   Result<IniFile> ini = IniFile::Load(path);
   IniFile file = ini ? std::move(*ini) : IniFile{};
   if (auto r = file.Set(kSettingsSection, kKeyRegister, settings.register_target); !r) {
-    return Error{"Файл настроек \"" + path.string() + "\": " + r.error().message};
+    return Error{"Файл настроек \"" + PathToUtf8(path) + "\": " + r.error().message};
   }
   (void)file.Set(kSettingsSection, kKeyVisitPeriod, std::to_string(settings.visit_period_months));
   return file.Save(path);
