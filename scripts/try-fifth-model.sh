@@ -289,10 +289,12 @@ check "the row in kModelRows" "$dump_object" "needs one row for each model of kA
 drop_line "$tree/src/dump/models/all_models.h" '#include "dump/models/v5mk.h"'
 check "the include of the row" "$dump_object" "v5mk. has not been declared"
 
-for member in designation code picture layout_file decode_passport trailer counters check_blocks; do
+for member in designation code picture layout_file trailer counters check_blocks; do
   drop_line "$tree/src/dump/models/v5mk.h" "    .$member = "
   check "the row's .$member" "$dump_object" "a model row has no \\.$member"
 done
+drop_line "$tree/src/dump/models/v5mk.h" "    .decode_passport = "
+check "the row's .decode_passport" "$dump_object" "ModelDescriptor::decode_passport. is uninitialized reference"
 
 python3 - "$tree/src/simulator/model_rows.cpp" <<'EOF'
 import sys
@@ -305,7 +307,8 @@ EOF
 check "the simulator row" "$rows_object" "needs one simulator row for each model of kAllModels"
 
 drop_line "$tree/src/simulator/model_rows.cpp" '.write_passport_area = WritePassportAreaV5M,'
-check "the simulator row's .write_passport_area" "$rows_object" "a simulator row lacks one of"
+check "the simulator row's .write_passport_area" "$rows_object" \
+  "SimulatorRow::write_passport_area. is uninitialized reference"
 
 # A 16-bit pointer cannot reach a ring beyond 32767.
 sed -i 's/MapAt(kPassportArea, 8)/MapAt(kPassportArea, 4)/' "$tree/src/dump/models/v5mk.h"

@@ -41,6 +41,35 @@ void DecodedV5MEntries(const RecorderFacts& f, PassportFields& p) {
   p[kCraneSerialEntry] = Format("%08lld", f.crane_serial);  // 4 BCD bytes
 }
 
+void DrawV5BRecorder(RecorderFacts& f, Prng& rng) {
+  f.version = rng.Int(10, 16);
+  f.device_serial = Serial(rng, 999999);
+}
+void DecodedV5BEntries(const RecorderFacts& f, PassportFields& p) {
+  DecodedV5(f, p);
+  p[kDeviceDesignationEntry] = p[kModelEntry];
+  p[kCraneModelEntry] = f.crane_model;
+}
+
+void DrawV5CRecorder(RecorderFacts& f, Prng& rng) {
+  f.version = rng.Pick(kV5CVersions);
+  f.designation_number = rng.Pick(kV5CDesignations);
+  f.device_serial = Serial(rng, 999999);
+}
+void DecodedV5CEntries(const RecorderFacts& f, PassportFields& p) {
+  DecodedV5(f, p);
+  p[kDeviceDesignationEntry] = Format("ВИТ-5C-%02lld", f.designation_number);  // Latin C
+  p[kCraneModelEntry] = f.crane_model;
+  p[kManufacturerEntry] = f.manufacturer;
+}
+
+void DrawV3Recorder(RecorderFacts& f, Prng& rng) { f.device_serial = Serial(rng, 99999); }
+void DecodedV3Entries(const RecorderFacts& f, PassportFields& p) {
+  p[kRecorderVersionEntry] = "1.0";
+  p[kDeviceDesignationEntry] = "ВИТ-3-";
+  p[kInstallDateEntry] = FormatDate(f.installed);
+}
+
 constexpr SimulatorRow kRows[] = {
     {
         .model = DeviceModel::kV5M,
@@ -54,18 +83,9 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5B,
-        .draw_recorder =
-            [](RecorderFacts& f, Prng& rng) {
-              f.version = rng.Int(10, 16);
-              f.device_serial = Serial(rng, 999999);
-            },
+        .draw_recorder = DrawV5BRecorder,
         .device_serial_format = "%07lld",  // 9-byte text slot
-        .decoded_entries =
-            [](const RecorderFacts& f, PassportFields& p) {
-              DecodedV5(f, p);
-              p[kDeviceDesignationEntry] = p[kModelEntry];
-              p[kCraneModelEntry] = f.crane_model;
-            },
+        .decoded_entries = DecodedV5BEntries,
         .write_passport_area = WritePassportAreaV5B,
         .firmware = "ВИТ-5Б ПО 1.07",
         .write_logs = WriteLogsV5B,
@@ -73,20 +93,9 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV5C,
-        .draw_recorder =
-            [](RecorderFacts& f, Prng& rng) {
-              f.version = rng.Pick(kV5CVersions);
-              f.designation_number = rng.Pick(kV5CDesignations);
-              f.device_serial = Serial(rng, 999999);
-            },
+        .draw_recorder = DrawV5CRecorder,
         .device_serial_format = "%08lld",  // 8-byte text slot, filled
-        .decoded_entries =
-            [](const RecorderFacts& f, PassportFields& p) {
-              DecodedV5(f, p);
-              p[kDeviceDesignationEntry] = Format("ВИТ-5C-%02lld", f.designation_number);  // Latin C
-              p[kCraneModelEntry] = f.crane_model;
-              p[kManufacturerEntry] = f.manufacturer;
-            },
+        .decoded_entries = DecodedV5CEntries,
         .write_passport_area = WritePassportAreaV5C,
         .firmware = "ВИТ-5С ПО 3.3",
         .write_logs = WriteLogsV5C,
@@ -94,14 +103,9 @@ constexpr SimulatorRow kRows[] = {
     },
     {
         .model = DeviceModel::kV3,
-        .draw_recorder = [](RecorderFacts& f, Prng& rng) { f.device_serial = Serial(rng, 99999); },
+        .draw_recorder = DrawV3Recorder,
         .device_serial_format = "%05lld",  // typed in by the engineer: the decoder does not show it
-        .decoded_entries =
-            [](const RecorderFacts& f, PassportFields& p) {
-              p[kRecorderVersionEntry] = "1.0";
-              p[kDeviceDesignationEntry] = "ВИТ-3-";
-              p[kInstallDateEntry] = FormatDate(f.installed);
-            },
+        .decoded_entries = DecodedV3Entries,
         .write_passport_area = WritePassportAreaV3,
         .firmware = "ВИТ-3 ПО 1.0",
         .write_logs = WriteLogsV3,
@@ -130,8 +134,6 @@ static_assert(
       return true;
     }(),
     "a simulator row lacks one of .device_serial_format, .firmware");
-// Rows without their functions are found by the simulated passport test: the
-// address of a function is no constant under the sanitizers' instrumentation.
 
 }  // namespace
 

@@ -16,18 +16,20 @@
 
 namespace zorvel::sim {
 
+// The writers are references: a row without one does not compile, naming the
+// member.
 struct SimulatorRow {
   DeviceModel model;
   // Draws what the recorder itself holds (firmware version, serial number,
   // ...), after the crane and the visit every model shares.
-  void (*draw_recorder)(RecorderFacts& facts, Prng& rng);
+  void (&draw_recorder)(RecorderFacts& facts, Prng& rng);
   // printf form of the device serial number as the passport shows it.
   const char* device_serial_format;
   // The entries the model's passport decoder makes of its passport area.
-  void (*decoded_entries)(const RecorderFacts& facts, PassportFields& entries);
-  void (*write_passport_area)(const RecorderFacts& facts, Prng& rng, Bytes image);
+  void (&decoded_entries)(const RecorderFacts& facts, PassportFields& entries);
+  void (&write_passport_area)(const RecorderFacts& facts, Prng& rng, Bytes image);
   std::string_view firmware;  // the "Char" counter's text
-  void (*write_logs)(const RecorderFacts& facts, Prng& rng, Bytes image);
+  void (&write_logs)(const RecorderFacts& facts, Prng& rng, Bytes image);
   // Continues the logs for a later visit; null for a model whose logs the
   // simulator cannot continue.
   ContinuedLogs (*continue_logs)(const LogContinuation& visit);

@@ -20,12 +20,6 @@ std::map<int, std::string> Decode(DeviceModel model, const Bytes& file, LocalDat
   return out;
 }
 
-TEST(DecodePassport, EveryModelRowHasADecoder) {
-  for (const ModelDescriptor* row : kModelRows) {
-    EXPECT_NE(row->decode_passport, nullptr) << "the model row of " << row->designation << " has no .decode_passport";
-  }
-}
-
 TEST(DecodePassport, EachDecoderSetsItsEntriesAndNoOthers) {
   const std::map<DeviceModel, std::set<int>> expected = {
       {DeviceModel::kV5M, {1, 2, 3, 4, 6, 8, 9}},

@@ -12,7 +12,6 @@
 #include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
 #include "dump/passport_decoder.h"
-#include "simulator/model_rows.h"
 #include "simulator/simulator.h"
 #include "test_folder.h"
 
@@ -65,16 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Simulator, EveryModelAndKind,
 // ВИТ-5М is tested first and shares offset 0 with ВИТ-5Б; the logs of ВИТ-5С
 // and ВИТ-3 lie where the other models keep their passports. Over many seeds
 // no dump may be taken for a model tested before its own.
-TEST(SimulatorRows, EveryRowHasItsFunctions) {
-  for (const sim::SimulatorRow& row : sim::SimulatorRows()) {
-    const std::string_view name = Designation(row.model);
-    EXPECT_NE(row.draw_recorder, nullptr) << "the simulator row of " << name << " has no .draw_recorder";
-    EXPECT_NE(row.decoded_entries, nullptr) << "the simulator row of " << name << " has no .decoded_entries";
-    EXPECT_NE(row.write_passport_area, nullptr) << "the simulator row of " << name << " has no .write_passport_area";
-    EXPECT_NE(row.write_logs, nullptr) << "the simulator row of " << name << " has no .write_logs";
-  }
-}
-
 TEST(SimulatorRecognition, EveryImagePassesAllItsOwnBlocksAndNoEarlierModel) {
   for (DeviceModel model : kAllModels) {
     for (std::uint64_t seed = 100; seed < 112; ++seed) {

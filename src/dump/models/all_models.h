@@ -37,8 +37,6 @@ static_assert(std::ranges::none_of(kModelRows, [](const ModelDescriptor* row) { 
               "a model row has no .designation");
 static_assert(std::ranges::none_of(kModelRows, [](const ModelDescriptor* row) { return row->layout_file.empty(); }),
               "a model row has no .layout_file");
-// A row without .decode_passport is found by the decoder test: the address of
-// a function is no constant under the sanitizers' instrumentation.
 static_assert(std::ranges::none_of(kModelRows,
                                    [](const ModelDescriptor* row) { return row->check_blocks.blocks.empty(); }),
               "a model row has no .check_blocks");

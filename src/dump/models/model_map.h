@@ -148,8 +148,8 @@ struct ModelDescriptor;
 // The entries a model's passport decoder sets from the passport area its row
 // places (a decoder may serve every model of its map); `today` serves the
 // ВИТ-3 century rule. A byte beyond the end of `file` reads as zero.
-using PassportDecoder = PassportEntries (*)(const ModelDescriptor& row, std::span<const std::uint8_t> file,
-                                            const LocalDateTime& today);
+using PassportDecoder = PassportEntries(const ModelDescriptor& row, std::span<const std::uint8_t> file,
+                                        const LocalDateTime& today);
 
 // How the window draws a model: the recorder's display unit with a stripe in
 // the model's colour and its row of keys. The window keeps its pictures in one
@@ -174,7 +174,8 @@ struct ModelDescriptor {
   std::size_t passport_area_size;
   CheckBlockTable check_blocks;  // base: where the passport area begins
   PassportCopy passport_copy;
-  PassportDecoder decode_passport;
+  // A reference: a row without its decoder does not compile, naming the member.
+  PassportDecoder& decode_passport;
   std::span<const TrailerSlot> trailer;  // .sai/.pkd trailer slots, in reading order
   std::span<const CounterField> counters;
   CounterDateForm counter_date = CounterDateForm::kMonthDayYear;
