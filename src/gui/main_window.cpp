@@ -126,7 +126,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
   register_ = std::make_unique<RegisterController>(*this, locations_, settings_, desktop(), *register_panel_,
                                                    *passport_, *logs_, *report_, options_.register_deadlines);
-  protocol_ = std::make_unique<ProtocolController>(*this, locations_, desktop(), *browser_,
+  protocol_ = std::make_unique<ProtocolController>(*this, locations_, settings_, desktop(), *browser_,
                                                    [this] { return report_->reportsFolder(); });
   menu_ = std::make_unique<MenuController>(
       *this, *menu_bar_, *browser_, *passport_, *reading_, *report_, *logs_controller_, *folders_, *register_,

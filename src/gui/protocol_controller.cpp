@@ -8,22 +8,26 @@
 #include <utility>
 
 #include "app/make_protocol.h"
+#include "app/previous_from_register.h"
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
 #include "gui/system_decimal_separator.h"
 #include "gui/widgets/file_list_view.h"
 #include "gui/window_frame.h"
+#include "register/open_register.h"
 #include "report/program_folder_files.h"
+#include "workspace/settings.h"
 
 namespace zorvel {
 
-ProtocolController::ProtocolController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop,
-                                       BrowserPanel& browser, std::function<std::filesystem::path()> reports_folder,
-                                       QObject* parent)
+ProtocolController::ProtocolController(WindowFrame& frame, const DataLocations& locations, const Settings& settings,
+                                       Desktop& desktop, BrowserPanel& browser,
+                                       std::function<std::filesystem::path()> reports_folder, QObject* parent)
     : QObject(parent),
       frame_(frame),
       locations_(locations),
+      settings_(settings),
       desktop_(desktop),
       browser_(browser),
       reports_folder_(std::move(reports_folder)) {}
@@ -70,6 +74,10 @@ void ProtocolController::start(const std::filesystem::path& dump, const std::fil
   ProtocolRequest request;
   request.dump = dump;
   request.output = output;
+  if (stored_dumps_.isValid()) {
+    request.from_register = PreviousReadingInRegister(RegisterTargetOf(settings_, locations_),
+                                                      RegisterPlaceOf(settings_), stored_dumps_.path().toStdString());
+  }
   thread_ = std::thread([this, request = std::move(request), untouchable = std::move(untouchable),
                          locations = locations_, separator = SystemDecimalSeparator()] {
     auto outcome = std::make_shared<ProtocolOutcome>(

@@ -1,8 +1,10 @@
 #pragma once
 // "Протокол посещения…": the visit protocol of the dump selected in the list,
 // written where the user chooses (proposed in the reports folder) on a thread
-// of its own, then opened by the desktop's PDF viewer. One at a time.
+// of its own, then opened by the desktop's PDF viewer. One at a time. The
+// previous reading is the register's, else the folder's.
 #include <QObject>
+#include <QTemporaryDir>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -17,14 +19,16 @@ class BrowserPanel;
 class Desktop;
 class WindowFrame;
 struct ProtocolOutcome;
+struct Settings;
 
 class ProtocolController : public QObject {
   Q_OBJECT
  public:
   // `reports_folder` names where protocols are proposed. Everything given
   // outlives the controller.
-  ProtocolController(WindowFrame& frame, const DataLocations& locations, Desktop& desktop, BrowserPanel& browser,
-                     std::function<std::filesystem::path()> reports_folder, QObject* parent = nullptr);
+  ProtocolController(WindowFrame& frame, const DataLocations& locations, const Settings& settings, Desktop& desktop,
+                     BrowserPanel& browser, std::function<std::filesystem::path()> reports_folder,
+                     QObject* parent = nullptr);
   ~ProtocolController() override;
 
   void protocolOfSelected();
@@ -43,9 +47,12 @@ class ProtocolController : public QObject {
 
   WindowFrame& frame_;
   const DataLocations& locations_;
+  const Settings& settings_;
   Desktop& desktop_;
   BrowserPanel& browser_;
   std::function<std::filesystem::path()> reports_folder_;
+  // The register's previous readings are written here for the comparison.
+  QTemporaryDir stored_dumps_;
   std::atomic<bool> stop_{false};
   bool running_ = false;
   std::thread thread_;
