@@ -86,6 +86,9 @@ BrowserPanel::BrowserPanel(QWidget* parent) : QWidget(parent) {
   file_list_ = new FileListView(this);
   file_list_->setObjectName("ListView_FileList");
   file_list_->setImages(DrawDirIcons());
+  file_list_->setEmptyHint(QString::fromUtf8(
+      "В этой папке нет дампов регистратора (.rpk, .sai, .pkd).\n\nОткрыть папку с дампами: Ctrl+O\n"
+      "Считать ПКД-8: Ctrl+R, затем сохранить: Ctrl+S"));
   column->addWidget(file_list_, 1);
 
   auto* buttons = new QWidget(this);

@@ -2,6 +2,7 @@
 // folders by keys and by the selector.
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTreeView>
@@ -153,6 +154,27 @@ TEST_F(WindowTest, CtrlOOpensAFolderWhichTheRecentFoldersOfferAgain) {
   recent->popup(QPoint(0, 0));
   EXPECT_EQ(recent->actions().size(), 1);
   recent->hide();
+}
+
+// A first start on a folder without dumps says where they come from; the
+// hint goes once a dump is there.
+TEST_F(WindowTest, AFolderWithoutDumpsSaysWhereDumpsComeFrom) {
+  std::filesystem::create_directory(work() / "sub");
+  WriteSettings({});
+  MainWindow& w = Open();
+  Activate();
+  QLabel* hint = FileList()->emptyHint();
+  ASSERT_TRUE(WaitUntil([&] { return hint->isVisible(); }, 2000));
+  EXPECT_TRUE(hint->text().contains("Ctrl+O")) << hint->text().toStdString();
+  EXPECT_TRUE(hint->text().contains("Ctrl+R")) << hint->text().toStdString();
+  // Under the entries there are, not over them.
+  QAbstractItemView* view = FileList()->currentView();
+  const QRect last = view->visualRect(view->model()->index(FileList()->count() - 1, 0));
+  EXPECT_GT(hint->mapTo(&w, QPoint(0, 0)).y(), view->viewport()->mapTo(&w, last.bottomLeft()).y());
+
+  WriteBytes(work() / "a.rpk", "x");
+  QTest::keyClick(&w, Qt::Key_F5);
+  EXPECT_FALSE(hint->isVisible());
 }
 
 // Two readings of one crane whose file names are alike: the passport columns

@@ -14,7 +14,8 @@
 // whose transfer checksum failed (damaged-WxH.png), its logs tab
 // (logs-WxH.png), the comparison of
 // LATER_DUMP with it (compare-WxH.png, its passport tab compare-passport-WxH.png) and the folder dialog of Ctrl+O on
-// WORK_FOLDER (file-dialog-WxH.png), all into OUT_FOLDER.
+// WORK_FOLDER (file-dialog-WxH.png) and a folder without dumps
+// (empty-WxH.png), all into OUT_FOLDER.
 //
 // --cranes: the "Краны" view over the register REGISTER, the crane with the
 // most readings chosen and its latest reading shown. The settings file of
@@ -182,6 +183,16 @@ int TakeSizedPictures(const std::filesystem::path& program_folder, const std::st
     if (!Save(*dialog, picture("compare-passport").c_str())) return 1;
   }
   dialog->close();
+
+  // A folder without dumps, as a first start shows one: the hint of what to do.
+  const std::filesystem::path empty = out / ("empty-folder-" + std::to_string(size.width()));
+  std::filesystem::create_directories(empty);
+  window.browser().showFolder(empty.string());
+  Settle();
+  const bool saved_empty = Save(window, picture("empty").c_str());
+  std::filesystem::remove_all(empty);
+  if (!saved_empty) return 1;
+  window.browser().showFolder(work_folder);
 
   // The dialog Qt draws itself (the system's own may be another program).
   QFileDialog files(&window, QString::fromUtf8("Открыть папку"), QString::fromStdString(work_folder));

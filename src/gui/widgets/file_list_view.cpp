@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
@@ -103,6 +104,14 @@ FileListView::FileListView(QWidget* parent)
   stack_->addWidget(report_view_);
   setViewStyle(ViewStyle::kReport);
 
+  empty_hint_ = new QLabel(this);
+  empty_hint_->setObjectName("Label_EmptyFolderHint");
+  empty_hint_->setWordWrap(true);
+  empty_hint_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  empty_hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  empty_hint_->setStyleSheet("QLabel { color: #555555; }");
+  empty_hint_->hide();
+
   resort_timer_ = new QTimer(this);
   resort_timer_->setSingleShot(true);
   resort_timer_->setInterval(kPassportResortDelayMs);
@@ -140,6 +149,7 @@ void FileListView::setViewStyle(ViewStyle style) {
       view_style_ == ViewStyle::kReport ? static_cast<QAbstractItemView*>(report_view_) : list_view_;
   const bool had_focus = stack_->currentWidget() && stack_->currentWidget()->hasFocus();
   stack_->setCurrentWidget(shown);
+  if (empty_hint_) placeEmptyHint();
   if (had_focus) shown->setFocus();
   const QModelIndex current = list_view_->selectionModel()->currentIndex();
   if (current.isValid()) shown->scrollTo(current);
@@ -148,6 +158,38 @@ void FileListView::setViewStyle(ViewStyle style) {
 void FileListView::setItems(std::vector<FileListItem> items) {
   model_->setItems(std::move(items));
   if (sort_column_) model_->sortItems(*sort_column_, sort_ascending_);
+  placeEmptyHint();
+  // Once the view has laid the new rows out.
+  QTimer::singleShot(0, this, &FileListView::placeEmptyHint);
+}
+
+void FileListView::setEmptyHint(const QString& text) {
+  empty_hint_->setText(text);
+  placeEmptyHint();
+}
+
+void FileListView::placeEmptyHint() {
+  const bool any_dump = std::any_of(items().begin(), items().end(),
+                                    [](const FileListItem& item) { return item.image == FileListImage::kDumpFile; });
+  if (any_dump || empty_hint_->text().isEmpty()) {
+    empty_hint_->hide();
+    return;
+  }
+  QAbstractItemView* view = currentView();
+  QWidget* viewport = view->viewport();
+  int top = 8;
+  if (count() > 0) top = view->visualRect(model_->index(count() - 1, 0)).bottom() + 12;
+  const QRect area(viewport->mapTo(this, QPoint(0, 0)), viewport->size());
+  const int width = std::max(60, area.width() - 16);
+  const int height = empty_hint_->heightForWidth(width);
+  empty_hint_->setGeometry(area.left() + 8, area.top() + top, width, std::max(0, std::min(height, area.height() - top)));
+  empty_hint_->raise();
+  empty_hint_->show();
+}
+
+void FileListView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeEmptyHint();
 }
 
 void FileListView::setPassport(const std::string& caption, const ListedPassport& passport) {

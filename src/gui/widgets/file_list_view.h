@@ -16,6 +16,7 @@
 
 class QAbstractItemView;
 class QItemSelection;
+class QLabel;
 class QPoint;
 class QListView;
 class QMenu;
@@ -77,6 +78,11 @@ class FileListView : public QWidget {
   // How the details view draws the names: shortened keeping their end.
   DumpNameDelegate* nameDelegate() const { return name_delegate_; }
 
+  // Said over the list while it holds no dump file (a first start, an empty
+  // folder): where dumps come from. Empty: nothing is said.
+  void setEmptyHint(const QString& text);
+  QLabel* emptyHint() const { return empty_hint_; }
+
   // The Qt view of the current style, which takes the keys.
   QAbstractItemView* currentView() const;
 
@@ -92,6 +98,7 @@ class FileListView : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -99,6 +106,8 @@ class FileListView : public QWidget {
   void showColumnMenu(const QPoint& at);
   void applyUserSort();
   bool sortedByPassport() const;
+  // Below the entries there are, while no dump is among them.
+  void placeEmptyHint();
   // The names keep a readable width whatever columns are shown.
   void fitNameColumn();
   // Sorted by a column that was hidden: by name instead.
@@ -115,6 +124,7 @@ class FileListView : public QWidget {
   bool sort_ascending_ = true;
   QTimer* resort_timer_ = nullptr;
   DumpNameDelegate* name_delegate_ = nullptr;
+  QLabel* empty_hint_ = nullptr;
 };
 
 }  // namespace zorvel
