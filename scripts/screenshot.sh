@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds ZORVEL and takes the README's pictures of the real window on a virtual
-# display (Xvfb): the main window with a sample dump selected, the splash, the
+# display (Xvfb): the window at its first-start size and at 1366x768 (below),
+# the main window with a sample dump selected, the splash, the
 # same dump's logs tab with its charts, the comparison of the bundled later
 # reading of that crane with it, and the "Краны" view over a register of the
 # samples in which that crane has three further, simulated yearly readings.
@@ -18,6 +19,20 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # build's own settings nor its register change.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+
+# The window at its first-start size (784x487) and at 1366x768, in a C
+# locale as a fresh system has it: the list of the bundled pairs, a reading
+# whose checksum failed, the logs, the comparison, Qt's folder dialog and a
+# folder without dumps. All go to build/screenshots to be looked at; the
+# README's go to docs/.
+sizes="build/screenshots"
+rm -rf "$sizes"
+mkdir -p "$sizes"
+LANG=C.UTF-8 LC_ALL= xvfb-run -a -s "-screen 0 1600x1000x24" \
+  build/tools/zorvel-screenshot --sizes build/program samples "$SAMPLE" "$LATER" "$sizes"
+cp "$sizes/empty-784x487.png" docs/first-start.png
+cp "$sizes/damaged-784x487.png" docs/damaged-reading.png
+cp "$sizes/file-dialog-784x487.png" docs/file-dialog.png
 mkdir -p "$scratch/program" "$scratch/later"
 cp build/program/*.dll build/program/VersionRP.ini build/program/*.xlsx "$scratch/program/"
 cli=build/program/zorvel-cli
@@ -31,4 +46,5 @@ done
 rm -rf "$scratch/later"  # the register alone keeps those readings
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   build/tools/zorvel-screenshot --cranes "$scratch/program" "$scratch/register.sqlite" docs/cranes.png
-echo "docs/screenshot.png, docs/splash.png, docs/logs.png, docs/compare.png, docs/cranes.png"
+echo "docs/screenshot.png, docs/splash.png, docs/logs.png, docs/compare.png, docs/cranes.png," \
+  "docs/first-start.png, docs/damaged-reading.png, docs/file-dialog.png; all sizes in $sizes"
