@@ -122,7 +122,6 @@ void DrawLoadOverTime(PdfCanvas& canvas, const ChartBox& box, const std::vector<
   if (percent) {
     const float y = y_of(100);
     canvas.Line(plot.x0, y, plot.x1, y, 0.8f, kLimit, true);
-    canvas.Text(plot.x1 - 30, y + 2, "100 %", {7, false, kLimit});
   }
   std::vector<std::pair<float, float>> centres;
   centres.reserve(points.size());

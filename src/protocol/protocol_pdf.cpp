@@ -278,9 +278,10 @@ std::vector<Block> OverloadBlocks(PdfCanvas& canvas, const VisitProtocol& p) {
   }
   std::string text = "Перегрузок: " + std::to_string(o.count) + ".";
   if (o.load_column) {
-    text +=
-        " Показаны " + std::to_string(o.largest.size()) + " наибольших по столбцу «" + o.columns[*o.load_column] + "»";
-    text += o.more > 0 ? ", и еще " + std::to_string(o.more) + " (полный список - в отчете)." : ".";
+    const std::string column = "«" + o.columns[*o.load_column] + "»";
+    text += o.more > 0 ? " Показаны " + std::to_string(o.largest.size()) + " наибольших по столбцу " + column +
+                             ", и еще " + std::to_string(o.more) + " (полный список - в отчете)."
+                       : " Все, от наибольшей по столбцу " + column + ".";
   } else if (o.more > 0) {
     text += " Показаны первые " + std::to_string(o.largest.size()) + ", и еще " + std::to_string(o.more) +
             " (полный список - в отчете).";
@@ -324,7 +325,7 @@ std::vector<Block> ChartBlocks(PdfCanvas& canvas, const VisitProtocol& p) {
   blocks.push_back(Heading(charts.load_name + " по времени"));
   blocks.push_back(Chart(
       [points = charts.load, percent](PdfCanvas& c, const ChartBox& box) { DrawLoadOverTime(c, box, points, percent); },
-      caption));
+      percent ? caption + " Красный пунктир - 100 %." : caption));
   return blocks;
 }
 
