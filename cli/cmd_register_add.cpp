@@ -19,7 +19,8 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "add");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add", ChosenPlace(*locations));
+  std::unique_ptr<DumpRegister> reg =
+      OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
 
   CatchInterrupts();
@@ -40,8 +41,12 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   }
   if (options.json) {
     Json out = {{"register", reg->name()},       {"new", imported->added},   {"known", imported->known},
-                {"unrecognised", Json::array()}, {"refused", Json::array()}, {"stopped", imported->stopped}};
+                {"unrecognised", Json::array()}, {"refused", Json::array()}, {"stopped", imported->stopped},
+                {"damaged", Json::array()}};
     for (const auto& file : imported->unrecognised) out["unrecognised"].push_back(PathToUtf8(file));
+    for (const ImportRefusal& damaged : imported->damaged) {
+      out["damaged"].push_back({{"path", PathToUtf8(damaged.path)}, {"reason", damaged.reason}});
+    }
     for (const ImportRefusal& refusal : imported->refused) {
       out["refused"].push_back({{"path", PathToUtf8(refusal.path)}, {"reason", refusal.reason}});
     }
@@ -53,6 +58,10 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
     for (const auto& file : imported->unrecognised) {
       std::printf("  Модель не распознана, дамп сохранен как нераспознанный: %s\n",
                   Printable(PathToUtf8(file)).c_str());
+    }
+    for (const ImportRefusal& damaged : imported->damaged) {
+      std::printf("  Дамп поврежден (%s), сохранен как поврежденный, а не как считывание: %s\n",
+                  Printable(damaged.reason).c_str(), Printable(PathToUtf8(damaged.path)).c_str());
     }
     for (const ImportRefusal& refusal : imported->refused) std::printf("  %s\n", Printable(refusal.reason).c_str());
     if (imported->stopped) std::printf("Добавление прервано; добавленное сохранено.\n");

@@ -10,6 +10,7 @@
 
 #include "base/file_io.h"
 #include "base/utf8_path.h"
+#include "register/dump_damage.h"
 #include "register/dump_description.h"
 #include "register/dump_digest.h"
 
@@ -86,6 +87,7 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
     entry.sightings.push_back({PathToUtf8(file), time, time});
   } else {
     entry = DescribeDump(file, bytes, digest, locations, now);
+    entry.damage = DumpDamage(entry.file_kind, bytes);
   }
   Result<AddOutcome> added = target.Add(entry);
   if (!added) return added.error();
@@ -95,7 +97,7 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
 }  // namespace
 
 Result<AddOutcome> ImportDumpFile(DumpRegister& target, const fs::path& file, const DataLocations& locations) {
-  Result<std::string> bytes = ReadDumpBytes(file);
+  Result<std::string> bytes = ReadSettledDumpBytes(file);
   if (!bytes) return bytes.error();
   std::error_code ec;
   Result<FileAdded> added = AddDumpBytes(target, fs::absolute(file, ec).lexically_normal(), *bytes, locations);
@@ -156,6 +158,9 @@ void Tally(const std::vector<fs::path>& files, const DescribedBatch& batch, cons
     const AddOutcome outcome = added[e];
     const RegisterEntry& entry = batch.entries[e++];
     (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
+    if (file.described && outcome == AddOutcome::kNew && !entry.damage.empty()) {
+      summary.damaged.push_back({files[batch.first + i], entry.damage});
+    }
     if (file.described && outcome == AddOutcome::kNew && !entry.recognised) {
       summary.unrecognised.push_back(files[batch.first + i]);
     }
@@ -197,7 +202,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
     std::vector<BatchFile>& batch = current.files;
     batch.assign(count, {});
     InParallel(count, jobs, stop, [&](std::size_t i) {
-      Result<std::string> bytes = ReadDumpBytes(files[first + i]);
+      Result<std::string> bytes = ReadSettledDumpBytes(files[first + i]);
       if (!bytes) {
         batch[i].refusal = bytes.error().message;
         return;
@@ -231,6 +236,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
       InParallel(to_describe.size(), jobs, stop, [&](std::size_t n) {
         BatchFile& file = batch[to_describe[n]];
         file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, file.digest, locations, Now());
+        file.entry.damage = DumpDamage(file.entry.file_kind, file.bytes);
         file.described = true;
         file.bytes = {};
       });

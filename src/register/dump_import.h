@@ -27,6 +27,9 @@ struct ImportSummary {
   // Kept, but no model recognises them (counted in added or known too).
   std::vector<std::filesystem::path> unrecognised;
   std::vector<ImportRefusal> refused;
+  // Kept as damaged, with why (DumpDamage); counted in added too, and in
+  // unrecognised when no model recognises them either.
+  std::vector<ImportRefusal> damaged;
   bool stopped = false;
 };
 

@@ -122,7 +122,8 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
     SqlValue recorder = nullptr;
     const std::string recorder_model = IdentityText(entry.model());
     const std::string recorder_serial = IdentityText(entry.recorder_serial());
-    if (!RecorderKeyOf(entry).empty()) {
+    const bool whole = entry.damage.empty();
+    if (whole && !RecorderKeyOf(entry).empty()) {
       const SqlValue key[] = {std::string_view(recorder_model), std::string_view(recorder_serial)};
       Result<std::int64_t> made = IdentityId("recorders (model, serial)", key);
       if (!made) return made.error();
@@ -132,7 +133,7 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
     const std::string crane_model = IdentityText(entry.crane_model());
     const std::string crane_serial = IdentityText(entry.crane_serial());
     const std::string registration = IdentityText(entry.registration());
-    if (HasCraneIdentity(entry)) {
+    if (whole && HasCraneIdentity(entry)) {
       const SqlValue key[] = {std::string_view(crane_model), std::string_view(crane_serial),
                               std::string_view(registration)};
       Result<std::int64_t> made = IdentityId("cranes (model, serial, registration)", key);
@@ -147,10 +148,11 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
                             recorder,
                             crane,
                             std::string_view(entry.owner()),
-                            std::string_view(entry.logs_error)};
+                            std::string_view(entry.logs_error),
+                            std::string_view(entry.damage)};
     Result<std::vector<SqlRow>> inserted = connection_->Query(
         "INSERT INTO dumps (sha256, size, file_kind, recognised, reading_date, recorder_id, crane_id, owner, "
-        "logs_error) VALUES " +
+        "logs_error, damage) VALUES " +
             Placeholders(std::size(row)) + " ON CONFLICT (sha256) DO NOTHING RETURNING id",
         row);
     if (!inserted) return inserted.error();
@@ -370,7 +372,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
                                                       bool with_content) {
   const std::string where(condition);
   Result<std::vector<SqlRow>> rows = connection_->Query(
-      "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error "
+      "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error, d.damage "
       "FROM dumps d WHERE " +
           where + " ORDER BY d.reading_date, d.id",
       parameters);
@@ -386,6 +388,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     entry.recognised = CellInteger(row[4]) != 0;
     entry.reading_date = CellText(row[5]);
     entry.logs_error = CellText(row[6]);
+    entry.damage = CellText(row[7]);
     index[entry.visit] = entries.size() - 1;
     if (with_content) {
       Result<std::string> bytes = contents_.Bytes(entry.visit);

@@ -58,6 +58,10 @@ struct RegisterEntry {
   std::vector<LogSummary> logs;
   // Why the logs and counters could not be read from a recognised dump.
   std::string logs_error;
+  // Why the bytes are no whole container (DumpDamage); empty when they are.
+  // A damaged dump is kept, but joins no crane and no recorder: it is no
+  // reading.
+  std::string damage;
   std::vector<Sighting> sightings;
 
   const std::string& model() const { return passport[0]; }

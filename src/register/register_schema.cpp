@@ -108,6 +108,10 @@ ALTER TABLE dumps DROP COLUMN content;
       // 6 -> 7: the tables themselves stay as they are; PlaceRegister has
       // moved them.
       "",
+      // 7 -> 8
+      R"(
+ALTER TABLE dumps ADD COLUMN damage TEXT NOT NULL DEFAULT '';
+)",
   };
   return kSteps;
 }

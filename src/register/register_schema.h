@@ -30,12 +30,15 @@
 //   create objects. An older register found in public moves in whole in the
 //   transaction of this step; public keeps a mark of version 7 naming the
 //   schema, which older programs refuse as newer. Nothing changes in SQLite.
+// Version 8: why a dump is no whole container (dumps.damage, empty when it
+//   is): a file whose transfer checksum fails or whose length is not its
+//   kind's is kept, but as no reading of any crane.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 7;
+inline constexpr int kRegisterSchemaVersion = 8;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

@@ -1,0 +1,44 @@
+#include "register/dump_damage.h"
+
+#include <cstdint>
+#include <span>
+#include <system_error>
+
+#include "base/file_io.h"
+#include "dump/dump_format.h"
+#include "dump/transfer_checksum.h"
+#include "register/dump_description.h"
+
+namespace zorvel {
+
+std::string DumpDamage(std::string_view file_kind, std::string_view bytes) {
+  std::string kind(file_kind);
+  for (char& c : kind) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (kind == ".rpk" && bytes.size() != kRpkFileSize) {
+    return "файл .rpk длиной " + std::to_string(bytes.size()) + " байт, а не " + std::to_string(kRpkFileSize);
+  }
+  if (bytes.size() < kChecksumOffset + 4) {
+    return "файл длиной " + std::to_string(bytes.size()) + " байт короче образа памяти";
+  }
+  const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes.data()), kChecksumOffset + 4);
+  if (!TransferChecksumMatches(image)) return "контрольная сумма передачи образа не сходится";
+  return {};
+}
+
+Result<std::string> ReadSettledDumpBytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size_before = std::filesystem::file_size(path, ec);
+  const auto time_before = std::filesystem::last_write_time(path, ec);
+  Result<std::string> bytes = ReadDumpBytes(path);
+  if (!bytes) return bytes;
+  std::error_code after;
+  const auto size_after = std::filesystem::file_size(path, after);
+  const auto time_after = std::filesystem::last_write_time(path, after);
+  if (!ec && (after || size_after != size_before || time_after != time_before || size_after != bytes->size())) {
+    return Error{"Файл " + Quoted(path) +
+                 " изменился, пока его читали: он не добавлен; добавьте его снова, когда запись в него закончится"};
+  }
+  return bytes;
+}
+
+}  // namespace zorvel
