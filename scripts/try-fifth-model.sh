@@ -76,7 +76,7 @@ namespace zorvel::v5mk {
 
 inline constexpr std::size_t kPassportArea = 0x10000;
 inline constexpr v5m::AreaMap kMap = v5m::MapAt(kPassportArea, 8);
-inline constexpr const CycleTable* kCycleTables[] = {&kMap.load_cycles, &kMap.overloads, &kMap.daily_totals};
+inline constexpr auto kCycleTables = v5m::CycleTablesOf(kMap);
 
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5MK,
@@ -244,6 +244,11 @@ check() {
     if ((status == 0)); then
       "$build/tests/report/test_report" --gtest_filter='LayoutSources.*' >"$scratch/leave.log" 2>&1 || status=$?
     fi
+  elif [[ "$target" == simulator-test ]]; then
+    cmake --build "$build" --target test_simulator >"$scratch/leave.log" 2>&1 || status=$?
+    if ((status == 0)); then
+      "$build/tests/test_simulator" >"$scratch/leave.log" 2>&1 || status=$?
+    fi
   else
     ninja -C "$build" "$target" >"$scratch/leave.log" 2>&1 || status=$?
   fi
@@ -313,6 +318,13 @@ check "the simulator row's .write_passport_area" "$rows_object" \
 # A 16-bit pointer cannot reach a ring beyond 32767.
 sed -i 's/MapAt(kPassportArea, 8)/MapAt(kPassportArea, 4)/' "$tree/src/dump/models/v5mk.h"
 check "the 32-bit ring pointer" "$dump_object" "a ring table with a 16-bit pointer \\(width 4\\) lies beyond 32767"
+
+# Last, as it rebuilds the simulator's test: a model of the ВИТ-5М map without
+# its tables. What this compiled is stale once the row is back, so the row is
+# marked changed for the next build.
+drop_line "$tree/src/dump/models/v5mk.h" "    .cycle_tables = "
+check "the row's .cycle_tables" simulator-test "ВИТ-5МК: its row needs .cycle_tables"
+touch "$tree/src/dump/models/v5mk.h"
 
 if ((failures > 0)); then
   echo "try-fifth-model.sh: $failures piece(s) can be left out unnoticed or crash" >&2

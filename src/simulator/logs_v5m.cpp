@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "dump/models/all_models.h"
 #include "dump/models/v5m.h"
@@ -40,23 +41,24 @@ Values<4> DailyTotal(Moment day, std::int64_t cycles, std::int64_t overloads, st
 }
 
 // The tables where the model's row places them, in the order of
-// v5m::kCycleTables.
+// v5m::CycleTablesOf (a test holds every row these writers serve to it).
 struct Tables {
   const CycleTable& load_cycles;
   const CycleTable& overloads;
   const CycleTable& daily_totals;
 };
-Tables TablesOf(DeviceModel model) {
+// None for a row without them: its logs stay erased, which the tests name.
+std::optional<Tables> TablesOf(DeviceModel model) {
   const std::span<const CycleTable* const> tables = MapOf(model).cycle_tables;
-  return {*tables[0], *tables[1], *tables[2]};
+  if (tables.size() != 3) return std::nullopt;
+  return Tables{*tables[0], *tables[1], *tables[2]};
 }
 
 void PutPointer(Bytes b, const CycleTable& table, std::size_t slot) {
   PutPointerPair(b, table.pointer_offset, table.pointer_width / 2, static_cast<std::int64_t>(table.SlotOffset(slot)));
 }
 
-void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const CycleTable& t = TablesOf(facts.model).load_cycles;
+void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b, const CycleTable& t) {
   const RingFill ring{static_cast<std::size_t>(rng.Range(t.slot_count / 3, 3 * t.slot_count)), t.slot_count};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 5 * kMinute, 40 * kMinute);
   Damage damage(rng);
@@ -70,8 +72,7 @@ void WriteLoadCycles(const RecorderFacts& facts, Prng& rng, Bytes b) {
   PutPointer(b, t, ring.NextSlot());
 }
 
-void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const CycleTable& t = TablesOf(facts.model).overloads;
+void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b, const CycleTable& t) {
   const RingFill ring{static_cast<std::size_t>(rng.Range(40, 2 * t.slot_count)), t.slot_count};
   const auto times = WorkTimes(rng, ToMoment(facts.reading), ring.Visible(), 2 * kHour, 30 * kHour);
   // Operating hours at the first surviving overload, then growing with time.
@@ -90,8 +91,7 @@ void WriteOverloads(const RecorderFacts& facts, Prng& rng, Bytes b) {
   PutPointer(b, t, ring.NextSlot());
 }
 
-void WriteDailyTotals(const RecorderFacts& facts, Prng& rng, Bytes b) {
-  const CycleTable& t = TablesOf(facts.model).daily_totals;
+void WriteDailyTotals(const RecorderFacts& facts, Prng& rng, Bytes b, const CycleTable& t) {
   const auto days = static_cast<std::size_t>(rng.Range(30, static_cast<std::int64_t>(t.slot_count)));
   const Moment today = ToMoment(facts.reading) / kDay * kDay;
   Moment day = today - static_cast<Moment>(days) * kDay * 8 / 5;  // a day off now and then
@@ -123,10 +123,12 @@ std::int64_t LastOperatingHours(const DumpImage& earlier, const CycleTable& tabl
 }  // namespace
 
 void WriteLogsV5M(const RecorderFacts& facts, Prng& rng, Bytes image) {
+  const std::optional<Tables> tables = TablesOf(facts.model);
+  if (!tables) return;
   Prng cycles = rng.Fork("cycles"), overloads = rng.Fork("overloads"), totals = rng.Fork("totals");
-  WriteLoadCycles(facts, cycles, image);
-  WriteOverloads(facts, overloads, image);
-  WriteDailyTotals(facts, totals, image);
+  WriteLoadCycles(facts, cycles, image, tables->load_cycles);
+  WriteOverloads(facts, overloads, image, tables->overloads);
+  WriteDailyTotals(facts, totals, image, tables->daily_totals);
 }
 
 ContinuedLogs ContinueLogsV5M(const LogContinuation& visit) {
@@ -135,7 +137,9 @@ ContinuedLogs ContinueLogsV5M(const LogContinuation& visit) {
   float heaviest_t = StoredMaxLoadT(visit, visit.model);
   const int capacity_ct = static_cast<int>(heaviest_t * 100 / 1.15f);
 
-  const Tables tables = TablesOf(visit.model);
+  const std::optional<Tables> found = TablesOf(visit.model);
+  if (!found) return {};
+  const Tables& tables = *found;
   RingWriter cycles(visit, tables.load_cycles);
   RingWriter overloads(visit, tables.overloads);
   RingWriter totals(visit, tables.daily_totals);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dump/models/all_models.h"
+#include "simulator/model_rows.h"
+#include "simulator/recorder_logs.h"
 #include "simulator/simulator.h"
 
 namespace zorvel {
@@ -84,6 +86,19 @@ Ring RingOf(const RecordRegion& region, std::size_t summed) {
 }
 
 constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4};
+
+// The ВИТ-5М writers take the tables of the model's row in the order of
+// v5m::CycleTablesOf: a row of that map must hold them so.
+TEST(SimulatedLogs, EveryModelWrittenAsAV5MHoldsTheV5MTables) {
+  for (const sim::SimulatorRow& row : sim::SimulatorRows()) {
+    if (&row.write_logs != &sim::WriteLogsV5M) continue;
+    const std::span<const CycleTable* const> tables = MapOf(row.model).cycle_tables;
+    ASSERT_EQ(tables.size(), 3u) << Designation(row.model) << ": its row needs .cycle_tables = v5m::CycleTablesOf(...)";
+    EXPECT_EQ(tables[0]->fields.data(), std::data(v5m::kLoadCycleFields)) << Designation(row.model);
+    EXPECT_EQ(tables[1]->fields.data(), std::data(v5m::kOverloadFields)) << Designation(row.model);
+    EXPECT_EQ(tables[2]->fields.data(), std::data(v5m::kDailyTotalFields)) << Designation(row.model);
+  }
+}
 
 TEST(SimulatedLogs, V5MRingTablesStartAtTheirOldestRecord) {
   for (std::uint64_t seed : kSeeds) {

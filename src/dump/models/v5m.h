@@ -109,6 +109,12 @@ constexpr AreaMap MapAt(std::size_t area, int load_cycle_pointer_width) {
   };
 }
 
+// The tables of a placed map for its row's cycle_tables, in the order the
+// simulator's writers of this map take them.
+constexpr std::array<const CycleTable*, 3> CycleTablesOf(const AreaMap& map) {
+  return {&map.load_cycles, &map.overloads, &map.daily_totals};
+}
+
 // The passport decoder of this map (v5m.cpp): it reads the area the model's
 // row places and gives the row's designation as the device's.
 PassportEntries DecodePassport(const ModelDescriptor& row, std::span<const std::uint8_t> file,
@@ -121,8 +127,7 @@ inline constexpr AreaMap kMap = MapAt(kPassportArea, 4);
 inline constexpr const CycleTable& kLoadCycles = kMap.load_cycles;
 inline constexpr const CycleTable& kOverloads = kMap.overloads;
 inline constexpr const CycleTable& kDailyTotals = kMap.daily_totals;
-// In this order in every row of this map: the simulator writes them by it.
-inline constexpr const CycleTable* kCycleTables[] = {&kLoadCycles, &kOverloads, &kDailyTotals};
+inline constexpr std::array<const CycleTable*, 3> kCycleTables = CycleTablesOf(kMap);
 
 inline constexpr ModelDescriptor kModel{
     .model = DeviceModel::kV5M,
