@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "command_run.h"
 #include "dump/dump_format.h"
 #include "dump/dump_passport.h"
+#include "dump/models/all_models.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -88,6 +90,8 @@ TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
       {"simulate", "--model", "V5M", "-o", out, "--out-dir", "."},   // two places
       {"simulate", "--model", "V5M", "-o"},                          // missing value
       {"simulate", "--model", "V5M", "--colour", "red", "-o", out},  // unknown option
+      {"simulate", "--models", "--model", "V5M", "-o", out},         // a list is no dump
+      {"simulate", "--model", "V5M", "--json", "-o", out},           // JSON only with the list
   };
   for (const auto& args : cases) {
     const test::CliRun run = RunCli(folder.path(), args);
@@ -95,6 +99,38 @@ TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
     EXPECT_NE(run.err.find("Использование"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(out));
+}
+
+// The list scripts take the models from, and the help's, are the rows': every
+// code the list gives makes a dump of its model, with its passport where the
+// list says.
+TEST(SimulateCommand, ModelsListsEveryRowAndEachCodeMakesThatModel) {
+  TestFolder folder;
+  const test::CliRun list = RunCli(folder.path(), {"simulate", "--models", "--json"});
+  ASSERT_EQ(list.exit_code, 0) << list.err;
+  const nlohmann::json models = nlohmann::json::parse(list.out);
+  ASSERT_EQ(models.size(), std::size(kAllModels));
+  const std::string help = RunCli(folder.path(), {"simulate", "--help"}).out;
+  for (std::size_t i = 0; i < models.size(); ++i) {
+    const ModelDescriptor& row = MapOf(kAllModels[i]);
+    const std::string code = models[i]["code"];
+    EXPECT_EQ(code, row.code);
+    EXPECT_EQ(models[i]["model"], std::string(row.designation));
+    EXPECT_EQ(models[i]["passport_area"], row.check_blocks.base);
+    EXPECT_EQ(models[i]["layout_file"], std::string(row.layout_file));
+    EXPECT_NE(help.find(code + " (" + std::string(row.designation) + ")"), std::string::npos) << help;
+
+    const std::string dump = (folder.path() / (code + ".pkd")).string();
+    ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", code, "-o", dump}).exit_code, 0) << code;
+    Result<PassportFields> shown = LoadPassportForFile(dump, Now());
+    ASSERT_TRUE(shown.ok()) << code;
+    EXPECT_EQ((*shown)[kModelEntry], row.designation) << code;
+  }
+  // As text, one line per model: the shipped ones first.
+  const std::string shipped =
+      "V5M\tВИТ-5М\t0\trpV5M.dll\nV5B\tВИТ-5Б\t0\trpV5B.dll\nV5C\tВИТ-5С\t232320\trpV5C.dll\n"
+      "V3\tВИТ-3\t264000\trpV3.dll\n";
+  EXPECT_EQ(RunCli(folder.path(), {"simulate", "--models"}).out.substr(0, shipped.size()), shipped);
 }
 
 TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatItCannotContinue) {
