@@ -14,7 +14,11 @@
 namespace zorvel {
 namespace {
 
+// What failed, and that no protocol was made.
 ProtocolOutcome Failed(std::string message) {
+  while (!message.empty() && message.back() == ' ') message.pop_back();
+  if (!message.empty() && message.back() != '.') message += '.';
+  message += " Протокол не создан.";
   TraceError("protocol", message);
   ProtocolOutcome outcome;
   outcome.message = std::move(message);
@@ -26,10 +30,10 @@ ProtocolOutcome Failed(std::string message) {
 ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLocations& locations,
                                   char decimal_separator, const ProtectedFiles& untouchable, const StopToken& stop) {
   if (Result<void> writable = untouchable.Check(request.output); !writable) {
-    return Failed(writable.error().message + " Протокол не создан.");
+    return Failed(writable.error().message);
   }
   Result<ProtocolFonts> fonts = FindProtocolFonts(ProtocolFontFolders(locations.shipped_data));
-  if (!fonts) return Failed(fonts.error().message + " Протокол не создан.");
+  if (!fonts) return Failed(fonts.error().message);
 
   std::filesystem::path previous = request.previous;
   std::string source = "указано";
@@ -51,11 +55,11 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
     const DumpComparison& comparison = compared->comparison;
     if (comparison.recorder_known && !comparison.same_recorder) {
       return Failed("Предыдущее считывание " + Quoted(compared->earlier.dump) + " - другого регистратора, чем " +
-                    Quoted(request.dump) + ". Протокол не создан.");
+                    Quoted(request.dump));
     }
     if (comparison.old_read_later) {
       return Failed("Предыдущее считывание " + Quoted(compared->earlier.dump) + " сделано позже, чем " +
-                    Quoted(request.dump) + ". Протокол не создан.");
+                    Quoted(request.dump));
     }
   } else if (outcome.failure.dump.empty() && previous.empty()) {
     // No earlier reading of this recorder anywhere: a first reading.
@@ -63,7 +67,7 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
     if (!now) return Failed(Quoted(request.dump) + ": " + now.error().message);
     alone = std::move(*now);
   } else {
-    return Failed(Quoted(outcome.failure.dump) + ": " + outcome.failure.message + " Протокол не создан.");
+    return Failed(Quoted(outcome.failure.dump) + ": " + outcome.failure.message);
   }
 
   ProtocolOutcome made;
@@ -71,9 +75,9 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
                            : GatherVisitProtocol(*alone, nullptr, nullptr);
   if (compared) made.protocol.previous_source = source;
   Result<ProtocolDocument> document = ProtocolPdf(made.protocol, *fonts);
-  if (!document) return Failed(document.error().message + " Протокол " + Quoted(request.output) + " не создан.");
+  if (!document) return Failed(Quoted(request.output) + ": " + document.error().message);
   if (Result<void> written = WriteFileAtomically(request.output, document->bytes, untouchable); !written) {
-    return Failed(written.error().message + " Протокол не создан.");
+    return Failed(written.error().message);
   }
   made.ok = true;
   made.pages = document->pages;
