@@ -757,5 +757,29 @@ TEST(XlsxWorkbookSink, FillsPageHeadersTitleAndChartCachesFromTheWrittenCells) {
   EXPECT_FALSE(app.child("Properties").child("AppVersion"));
 }
 
+TEST(XlsxWorkbookSink, AChartOverALogWithoutRecordsKeepsOneEmptyRowAndNoDateBounds) {
+  TestFolder folder;
+  auto template_path = folder.path() / "template.xlsx";
+  auto report_path = folder.path() / "report.xlsx";
+  MakeFieldsTemplate(template_path);
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(2));
+  // The log's range written empty, as a log without a valid record is.
+  ASSERT_TRUE(sink.WriteArray("A2", "B5", CellArray{}));
+  ASSERT_TRUE(sink.Finish());
+  auto parts = ReadCheckedZip(report_path);
+  pugi::xml_document scatter;
+  const std::string& xml = parts["xl/charts/chart2.xml"];
+  ASSERT_TRUE(scatter.load_buffer(xml.data(), xml.size()));
+  std::vector<std::string> references;
+  for (pugi::xpath_node f : scatter.select_nodes("//c:ser//c:f")) references.push_back(f.node().text().get());
+  // Not four rows of zeros: one row, a gap.
+  EXPECT_THAT(references, ::testing::ElementsAre("'Журнал'!$A$2:$A$2", "'Журнал'!$B$2:$B$2"));
+  EXPECT_TRUE(scatter.select_nodes("//c:ser//c:pt").empty());
+  EXPECT_FALSE(scatter.select_node("//c:scaling/c:min"));
+  EXPECT_STREQ(scatter.select_node("//c:chart/c:dispBlanksAs").node().attribute("val").value(), "gap");
+}
+
 }  // namespace
 }  // namespace zorvel
