@@ -10,6 +10,7 @@
 
 #include "acquisition/finish_reading.h"
 #include "acquisition/port_list.h"
+#include "acquisition/probe_answer_text.h"
 #include "acquisition/reader_session.h"
 #include "app/save_reading.h"
 #include "app/stored_reading.h"
@@ -240,10 +241,20 @@ int RunRead(Args args) {
 
   CatchInterrupts();
   ReadingEnd end;
+  std::vector<ProbeAnswer> other_answers;
   {
     Console console;
-    ReaderSession reading(options, [&](const ReadingReport& r) { console.Show(r); });
+    ReaderSession reading(options, [&](const ReadingReport& r) {
+      console.Show(r);
+      other_answers = r.other_answers;
+    });
     end = reading.Run();
+  }
+  if (end == ReadingEnd::kNoReader && !other_answers.empty()) {
+    for (const ProbeAnswer& answer : other_answers) {
+      std::fprintf(stderr, "zorvel-cli read: %s\n", Printable(ProbeAnswerText(answer)).c_str());
+    }
+    std::fprintf(stderr, "zorvel-cli read: укажите порт ПКД-8 в --port или отключите другое устройство.\n");
   }
   StopCatchingInterrupts();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acquisition/port_list.h"
+#include "acquisition/probe_answer_text.h"
 #include "acquisition/reader_protocol.h"
 #include "acquisition/reader_session.h"
 #include "acquisition/reading_report.h"
@@ -32,11 +33,6 @@
 namespace zorvel {
 namespace {
 
-// "0x08": a byte of the exchange as the trace writes it.
-QString ByteText(std::uint8_t byte) {
-  return "0x" + QString::number(byte, 16).toUpper().rightJustified(2, QChar('0'));
-}
-
 // What the status tooltip adds to "ПКД-8 не подключено.": the reasons the
 // session gave per port, the ports asked, the devices that answered the probe
 // otherwise than the reader, and what to try: on a permission error how a
@@ -54,18 +50,13 @@ QString NotConnectedDetails(const ReadingReport& report) {
     for (const std::string& port : report.tried_ports) ports << QString::fromStdString(port);
     lines << QString::fromUtf8("Опрошены порты: %1.").arg(ports.join(", "));
   }
-  for (const ProbeAnswer& answer : report.other_answers) {
-    lines << QString::fromUtf8("Порт \"%1\" ответил на запрос %2 байтом %3, а ПКД-8 отвечает %4: к нему подключено "
-                               "другое устройство.")
-                 .arg(QString::fromStdString(answer.port), ByteText(kPresenceProbe), ByteText(answer.reply),
-                      ByteText(kPresenceReply));
-  }
+  for (const ProbeAnswer& answer : report.other_answers) lines << QString::fromStdString(ProbeAnswerText(answer));
   if (report.access_denied) {
     lines << QString::fromUtf8(
         "Нет доступа к порту: добавьте пользователя в группу dialout (sudo usermod -aG dialout $USER) и войдите в "
         "систему заново.");
   } else if (!report.other_answers.empty()) {
-    lines << QString::fromUtf8("Выберите порт ПКД-8 в списке портов или отключите другое устройство и повторите чтение.");
+    lines << QString::fromUtf8(kOtherDeviceAdvice);
   } else {
     lines << QString::fromUtf8(
         "Проверьте, что ПКД-8 подключено к компьютеру и включено, и повторите чтение (Ctrl+R); если порт ПКД-8 "

@@ -188,6 +188,19 @@ TEST(CliRead, NoReaderExitsWithItsCodeAndSaysWhyEachNamedPortFailed) {
   }
 }
 
+TEST(CliRead, AnotherDeviceOnThePortIsNamedWithItsAnswer) {
+  TestFolder folder;
+  EmulatorSettings settings;
+  settings.reply = 0x55;
+  EmulatedReader other(settings);
+  Cli cli(folder, {"--program-folder", folder.path().string(), "--port", other.device()});
+  EXPECT_EQ(cli.ExitCode(), 3);
+  EXPECT_THAT(cli.Err(), HasSubstr("Порт " + Quoted(other.device()) +
+                                   " ответил на запрос 0x08 байтом 0x55, а ПКД-8 отвечает 0xA0: к нему подключено "
+                                   "другое устройство.\n"));
+  EXPECT_THAT(cli.Err(), HasSubstr("укажите порт ПКД-8 в --port"));
+}
+
 TEST(CliRead, InterruptStopsTheReadingAndLeavesTheFilesAlone) {
   TestFolder folder;
   EmulatorSettings settings;
