@@ -10,6 +10,7 @@
 #include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
+#include "register/open_register.h"
 #include "terminal_text.h"
 #include "workspace/process_environment.h"
 #include "workspace/reports_folder.h"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "(рабочая копия); папка дампов по умолчанию у нее - домашняя. Отчеты окна\n"
     "ложатся в папку \"Папка отчетов\" настроек, без нее - в ZORVEL папки документов.\n"
     "Журнал работы zorvel.log (для службы поддержки) лежит рядом с рабочей копией\n"
-    "самой программы, и при --program-folder тоже.\n"
+    "самой программы, и при --program-folder тоже. Реестр - тот, что называет\n"
+    "настройка \"Реестр\" (без нее register.sqlite в папке данных пользователя).\n"
     "\n"
     "  --program-folder ПАПКА  все в одной ПАПКЕ, как у команд read и report\n"
     "\n"
@@ -69,6 +71,15 @@ int RunPaths(Args args) {
   const std::filesystem::path reports =
       ReportsFolder(settings ? *settings : Settings{}, *locations, ProcessEnvironment());
   if (!reports.empty()) PrintLine("Папка отчетов:", reports);
+  // The register the window and the commands add to, as they would open it.
+  if (!settings) {
+    std::printf("Реестр: неизвестен, настройки не прочитаны: %s\n", Printable(settings.error().message).c_str());
+  } else if (Result<std::string> target = UsableRegisterTargetOf(*settings, *locations); !target) {
+    std::printf("Реестр: %s\n", Printable(target.error().message).c_str());
+  } else {
+    std::printf("Реестр: %s%s\n", Printable(ShownRegisterTarget(*target)).c_str(),
+                settings->add_to_register ? "" : " (\"Добавлять в реестр\" = 0: чтения и отчеты не добавляются)");
+  }
   return 0;
 }
 

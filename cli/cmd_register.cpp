@@ -74,7 +74,12 @@ std::optional<std::string> ChosenRegister(const RegisterOptions& options, const 
     std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(settings.error().message).c_str());
     return std::nullopt;
   }
-  return RegisterTargetOf(*settings, locations);
+  Result<std::string> target = UsableRegisterTargetOf(*settings, locations);
+  if (!target) {
+    std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(target.error().message).c_str());
+    return std::nullopt;
+  }
+  return *target;
 }
 
 PostgresRegisterPlace ChosenPlace(const DataLocations& locations) {

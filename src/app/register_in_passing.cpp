@@ -17,10 +17,18 @@ PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const 
     return outcome;
   }
   if (dumps.empty()) return outcome;
-  const Settings chosen = settings ? *settings : Settings{};
-  const std::string target = RegisterTargetOf(chosen, locations);
+  // Settings that cannot be read name no register: the default one in their
+  // place would take the reading away from the register meant.
+  Result<std::string> target =
+      settings ? UsableRegisterTargetOf(*settings, locations) : Result<std::string>(settings.error());
+  if (!target) {
+    outcome.problems.push_back("дамп не добавлен в реестр: " + target.error().message);
+    outcome.register_failed = true;
+    TraceError("register", outcome.problems.back());
+    return outcome;
+  }
   Result<std::unique_ptr<DumpRegister>> opened =
-      OpenRegister(target, RegisterAccess::kCreateIfMissing, {}, RegisterPlaceOf(chosen));
+      OpenRegister(*target, RegisterAccess::kCreateIfMissing, {}, RegisterPlaceOf(*settings));
   if (!opened) {
     outcome.problems.push_back("дамп не добавлен в реестр: " + opened.error().message);
     outcome.register_failed = true;

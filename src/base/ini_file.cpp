@@ -4,6 +4,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8.h"
 
 namespace zorvel {
 namespace {
@@ -19,10 +20,28 @@ std::string_view Trim(std::string_view s) {
 // Settings files are tiny; anything bigger is not one of ours.
 constexpr std::uint64_t kMaxIniBytes = 1 << 20;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool BeyondAscii(std::string_view bytes) {
+  for (char c : bytes) {
+    if ((static_cast<unsigned char>(c) & 0x80) != 0) return true;
+  }
+  return false;
+}
+
+bool ReadsAsUtf8(std::string_view bytes) { return BeyondAscii(bytes) && IsWellFormedUtf8(bytes); }
+
 }  // namespace
 
 IniFile IniFile::Parse(std::string_view bytes) {
   IniFile ini;
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+    ini.byte_order_mark_ = true;
+    ini.encoding_ = IniEncoding::kUtf8;
+  } else if (ReadsAsUtf8(bytes)) {
+    ini.encoding_ = IniEncoding::kUtf8;
+  }
   std::string section;
   size_t pos = 0;
   while (pos < bytes.size()) {
@@ -33,16 +52,21 @@ IniFile IniFile::Parse(std::string_view bytes) {
     if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
     if (pos < bytes.size() && bytes[pos] == '\n') ++pos;  // LF alone, or the LF of CR LF
 
+    // Each line on its own: in a 1251 file, a line some UTF-8 tool appended.
+    const bool utf8_line = ReadsAsUtf8(raw);
+    const auto text_of = [utf8_line](std::string_view piece) {
+      return utf8_line ? std::string(piece) : Cp1251ToUtf8(piece);
+    };
     Line line;
     line.raw = std::string(raw);
     std::string_view t = Trim(raw);
     if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string_view::npos) {
-      section = Cp1251ToUtf8(Trim(t.substr(1, t.find(']') - 1)));
+      section = text_of(Trim(t.substr(1, t.find(']') - 1)));
       line.is_section = true;
     } else if (!t.empty() && t.front() != ';' && t.find('=') != std::string_view::npos) {
       size_t eq = t.find('=');
-      line.key = Cp1251ToUtf8(Trim(t.substr(0, eq)));
-      line.value = Cp1251ToUtf8(Trim(t.substr(eq + 1)));
+      line.key = text_of(Trim(t.substr(0, eq)));
+      line.value = text_of(Trim(t.substr(eq + 1)));
     }
     line.section = section;
     ini.lines_.push_back(std::move(line));
@@ -99,11 +123,16 @@ Result<void> IniFile::Set(std::string_view section, std::string_view key, std::s
                    "\" не может храниться в INI-файле"};
     }
   }
-  Result<std::string> key_bytes = Utf8ToCp1251(key);
+  const auto encoded = [this](std::string_view text) -> Result<std::string> {
+    if (encoding_ == IniEncoding::kCp1251) return Utf8ToCp1251(text);
+    if (!IsWellFormedUtf8(text)) return Error{"текст не в кодировке UTF-8"};
+    return std::string(text);
+  };
+  Result<std::string> key_bytes = encoded(key);
   if (!key_bytes) return Error{"Ключ \"" + std::string(key) + "\": " + key_bytes.error().message};
-  Result<std::string> value_bytes = Utf8ToCp1251(value);
+  Result<std::string> value_bytes = encoded(value);
   if (!value_bytes) return Error{"Значение ключа \"" + std::string(key) + "\": " + value_bytes.error().message};
-  Result<std::string> section_bytes = Utf8ToCp1251(section);
+  Result<std::string> section_bytes = encoded(section);
   if (!section_bytes) return Error{"Раздел \"" + std::string(section) + "\": " + section_bytes.error().message};
 
   Line entry;
@@ -137,7 +166,7 @@ Result<void> IniFile::Set(std::string_view section, std::string_view key, std::s
 }
 
 std::string IniFile::Serialize() const {
-  std::string out;
+  std::string out = byte_order_mark_ ? std::string(kByteOrderMark) : std::string();
   for (const Line& line : lines_) {
     out += line.raw;
     out += "\r\n";

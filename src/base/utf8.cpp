@@ -60,4 +60,11 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!DecodeUtf8(text, pos)) return false;
+  }
+  return true;
+}
+
 }  // namespace zorvel

@@ -21,4 +21,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 // U+10FFFF) gives nullopt and advances one byte.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
+// Every sequence of `text` decodes (an empty or ASCII text included).
+bool IsWellFormedUtf8(std::string_view text);
+
 }  // namespace zorvel

@@ -1,5 +1,8 @@
 #include "register/open_register.h"
 
+#include <cctype>
+#include <vector>
+
 #include "base/utf8_path.h"
 #include "register/postgres_connection.h"
 #include "register/register_file_access.h"
@@ -23,11 +26,66 @@ std::filesystem::path DefaultRegisterFile(const DataLocations& locations) {
   return folder / kRegisterFileName;
 }
 
+namespace {
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
+
+// "word=" pairs of the text, by their words.
+std::vector<std::string_view> PairWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    std::size_t end = at;
+    while (end < text.size() && IsWordCharacter(text[end])) ++end;
+    const std::size_t equals = text.find_first_not_of(" \t", end);
+    if (end > at && equals != std::string_view::npos && text[equals] == '=') words.push_back(text.substr(at, end - at));
+    at = text.find_first_of(" \t", end);
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string WhyNoRegister(std::string_view target) {
+  if (IsConnectionString(target)) return {};
+  const std::string start = Lowered(target.substr(0, 11));
+  if (target.find("://") != std::string_view::npos || start.starts_with("postgres:") ||
+      start.starts_with("postgresql:")) {
+    return "это не строка подключения PostgreSQL (она начинается с postgresql:// или postgres://) и не путь к файлу";
+  }
+  const std::vector<std::string_view> words = PairWords(target);
+  if (words.empty()) return {};
+  // A path with an "=" in a name ("reg=1.sqlite") has one pair at most, and
+  // its word is no keyword of libpq's in any letter case.
+  const bool keyword = ParsesAsConnectionString(Lowered(words.front()) + "=x");
+  if (words.size() < 2 && !keyword) return {};
+  return "строку подключения libpq не разобрал (ключевые слова - строчными буквами, пары через пробел: "
+         "host=... dbname=...)";
+}
+
 std::string RegisterTargetOf(const Settings& settings, const DataLocations& locations) {
   if (settings.register_target.empty()) return PathToUtf8(DefaultRegisterFile(locations));
-  if (IsConnectionString(settings.register_target)) return settings.register_target;
+  if (IsConnectionString(settings.register_target) || !WhyNoRegister(settings.register_target).empty()) {
+    return settings.register_target;
+  }
   const std::filesystem::path path(settings.register_target);
   return PathToUtf8((path.is_absolute() ? path : locations.settings_folder / path));
+}
+
+Result<std::string> UsableRegisterTargetOf(const Settings& settings, const DataLocations& locations) {
+  if (const std::string why = WhyNoRegister(settings.register_target); !why.empty()) {
+    return Error{"Настройка \"Реестр\" файла " + PathToUtf8(SettingsPath(locations.settings_folder)) +
+                 " не используется: " + why};
+  }
+  return RegisterTargetOf(settings, locations);
 }
 
 namespace {
@@ -109,6 +167,7 @@ Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, Regi
                                                    const RegisterDeadlines& deadlines,
                                                    const PostgresRegisterPlace& place) {
   const bool writing = access == RegisterAccess::kCreateIfMissing;
+  if (const std::string why = WhyNoRegister(target); !why.empty()) return Error{"Реестр не открыт: " + why};
   if (IsConnectionString(target)) {
     Result<std::unique_ptr<SqlConnection>> connection = OpenPostgresConnection(target, deadlines, place);
     if (!connection) return connection.error();

@@ -29,9 +29,20 @@ std::string ShownRegisterTarget(std::string_view target);
 
 std::filesystem::path DefaultRegisterFile(const DataLocations& locations);
 
+// Why `target` cannot name a register: a text written as a connection string
+// ("postgresql:/host", "mysql://…", "Host=db", "hots=db dbname=zorvel") that
+// libpq does not take. Taken for a file's path, it would quietly make a new
+// register beside the one meant. Empty when it names one.
+std::string WhyNoRegister(std::string_view target);
+
 // The setting's register (a relative path taken from the settings folder),
-// else the default file.
+// else the default file. A text that names no register is given as it
+// stands, for OpenRegister to refuse.
 std::string RegisterTargetOf(const Settings& settings, const DataLocations& locations);
+
+// The same, or why the setting "Реестр" of the settings file cannot be used:
+// never another register in its place.
+Result<std::string> UsableRegisterTargetOf(const Settings& settings, const DataLocations& locations);
 
 // The settings' schema and group of a PostgreSQL register.
 PostgresRegisterPlace RegisterPlaceOf(const Settings& settings);

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "app/background_register.h"
+#include "base/file_io.h"
 #include "base/ini_file.h"
 #include "register/open_register.h"
 #include "sample_dumps.h"
@@ -66,6 +68,64 @@ TEST_F(PassingTest, ARegisterThatCannotBeOpenedIsNamedAndCanBeTriedAgain) {
   EXPECT_EQ(outcome.problems[0].rfind("дамп не добавлен в реестр: ", 0), 0u) << outcome.problems[0];
   EXPECT_NE(outcome.problems[0].find("чужой.sqlite"), std::string::npos) << outcome.problems[0];
   EXPECT_TRUE(outcome.register_failed);
+}
+
+// Every file the program folder holds, by name.
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST_F(PassingTest, TheRegisterOfAUtf8SettingsFileIsTheOneUsed) {
+  const fs::path team = program_.path() / "команда.sqlite";
+  ASSERT_TRUE(WriteFileAtomically(SettingsPath(program_.path()), "[Настройки]\nРеестр=" + team.string() + "\n"));
+  const fs::path dumps[] = {samples_.at(0)};
+  const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
+  EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+  EXPECT_EQ(outcome.added, 1u);
+  EXPECT_TRUE(fs::exists(team));
+  EXPECT_FALSE(fs::exists(RegisterFile()));
+}
+
+// A setting that names no register, or settings that cannot be read, are
+// named; no other register takes the dump in their place.
+TEST_F(PassingTest, ASettingThatCannotBeUsedIsNamedAndNoOtherRegisterTakesTheDump) {
+  const fs::path dumps[] = {samples_.at(0)};
+  for (const char* setting : {"postgresql:/db.example/zorvel", "mysql://db.example/zorvel", "Host=db.example",
+                              "hots=db.example dbname=zorvel", "postgres:db"}) {
+    Settings({{kKeyRegister, setting}});
+    const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
+    ASSERT_EQ(outcome.problems.size(), 1u) << setting;
+    EXPECT_NE(outcome.problems[0].find("Настройка \"Реестр\""), std::string::npos) << outcome.problems[0];
+    EXPECT_NE(outcome.problems[0].find("ZorvelXL.ini"), std::string::npos) << outcome.problems[0];
+    EXPECT_TRUE(outcome.register_failed) << setting;
+    EXPECT_EQ(outcome.added + outcome.known, 0u) << setting;
+    EXPECT_EQ(NamesIn(program_.path()), std::set<std::string>{"ZorvelXL.ini"}) << setting;
+  }
+  fs::remove(SettingsPath(program_.path()));
+  fs::create_directory(SettingsPath(program_.path()));
+  const PassingOutcome unreadable = AddToRegisterNow(locations_, dumps);
+  ASSERT_EQ(unreadable.problems.size(), 1u);
+  EXPECT_NE(unreadable.problems[0].find("ZorvelXL.ini"), std::string::npos) << unreadable.problems[0];
+  EXPECT_EQ(NamesIn(program_.path()), std::set<std::string>{"ZorvelXL.ini"});
+}
+
+// Paths are still paths, "=" in a name or a drive letter included.
+TEST(RegisterTarget, OnlyTextsWrittenAsConnectionStringsAreRefused) {
+  for (const char* path : {"реестр.sqlite", "reg=1.sqlite", "/data/a b=c.sqlite", "postgres.sqlite",
+                           "C:\\Реестр\\register.sqlite", "postgresql_backup/register.sqlite", ":memory:"}) {
+    EXPECT_EQ(WhyNoRegister(path), "") << path;
+  }
+  for (const char* connection : {"postgresql://db/zorvel", "postgres://db/zorvel", "host=db dbname=zorvel"}) {
+    EXPECT_EQ(WhyNoRegister(connection), "") << connection;
+  }
+  for (const char* wrong : {"postgresql:/db/zorvel", "Postgresql://db/zorvel", "mysql://db/zorvel", "HOST=db",
+                            "hots=db dbname=zorvel", "file:///srv/register.sqlite"}) {
+    EXPECT_NE(WhyNoRegister(wrong), "") << wrong;
+    Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(wrong, RegisterAccess::kCreateIfMissing);
+    EXPECT_FALSE(opened) << wrong;
+  }
 }
 
 TEST(BackgroundRegister, WhatTheRegisterRefusedGoesAgainWithTheNextDumps) {

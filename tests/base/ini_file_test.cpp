@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cp1251.h"
 #include "base/file_io.h"
 #include "child_process.h"
 #include "test_folder.h"
@@ -36,6 +37,81 @@ TEST(IniFile, SetKeepsOtherLinesAndRoundTrips) {
   EXPECT_EQ(again.GetString("C", "c", ""), "3");
   EXPECT_EQ(ini.Serialize().rfind("; comment\r\n[A]\r\nk=", 0), 0u);
   EXPECT_FALSE(ini.Set("A", "k", "日本"));
+}
+
+// A file a Linux editor saved is UTF-8: read as 1251 its keys would be other
+// words, and its settings silently gone.
+TEST(IniFile, AUtf8FileIsReadAsUtf8AndWrittenBackInTheEncodingItCameIn) {
+  const std::string utf8 = "[Настройки]\nРеестр=postgresql://db/zorvel\n; комментарий\nРабочая директория=/data/дампы\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    IniEncoding encoding;
+    std::string starts_with;  // what Serialize() begins with after a Set
+  };
+  const Case cases[] = {
+      {"UTF-8", utf8, IniEncoding::kUtf8, "[Настройки]\r\n"},
+      {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + utf8, IniEncoding::kUtf8, "\xEF\xBB\xBF[Настройки]\r\n"},
+      {"1251", *Utf8ToCp1251(utf8), IniEncoding::kCp1251, *Utf8ToCp1251("[Настройки]\r\n")},
+  };
+  for (const Case& c : cases) {
+    IniFile ini = IniFile::Parse(c.bytes);
+    EXPECT_EQ(ini.encoding(), c.encoding) << c.name;
+    EXPECT_EQ(ini.GetString("Настройки", "Реестр", ""), "postgresql://db/zorvel") << c.name;
+    EXPECT_EQ(ini.GetString("Настройки", "Рабочая директория", ""), "/data/дампы") << c.name;
+    ASSERT_TRUE(ini.Set("Настройки", "Вид списка файлов", "2")) << c.name;
+    ASSERT_TRUE(ini.Set("Настройки", "Рабочая директория", "/data/новые")) << c.name;
+    const std::string written = ini.Serialize();
+    EXPECT_EQ(written.rfind(c.starts_with, 0), 0u) << c.name;
+    // What it did not write stays as it was, comments included.
+    const std::string comment = c.encoding == IniEncoding::kUtf8 ? "; комментарий" : *Utf8ToCp1251("; комментарий");
+    EXPECT_NE(written.find(comment), std::string::npos) << c.name;
+    IniFile again = IniFile::Parse(written);
+    EXPECT_EQ(again.encoding(), c.encoding) << c.name;
+    EXPECT_EQ(again.GetString("Настройки", "Рабочая директория", ""), "/data/новые") << c.name;
+    EXPECT_EQ(again.GetInt("Настройки", "Вид списка файлов", 3), 2) << c.name;
+  }
+  // A UTF-8 file holds what 1251 cannot; a 1251 file refuses it.
+  IniFile utf8_file = IniFile::Parse(utf8);
+  EXPECT_TRUE(utf8_file.Set("Настройки", "Рабочая директория", "/data/日本"));
+  EXPECT_EQ(IniFile::Parse(utf8_file.Serialize()).GetString("Настройки", "Рабочая директория", ""), "/data/日本");
+  EXPECT_FALSE(IniFile::Parse(*Utf8ToCp1251(utf8)).Set("Настройки", "Рабочая директория", "/data/日本"));
+  // Only ASCII: nothing tells, and a new value goes in as 1251.
+  EXPECT_EQ(IniFile::Parse("[A]\nk=v\n").encoding(), IniEncoding::kCp1251);
+}
+
+// `echo 'Реестр=…' >> ZorvelXL.ini` in a UTF-8 terminal: one line of UTF-8 in
+// a 1251 file is read as what it says, and the rest as 1251.
+TEST(IniFile, AUtf8LineAppendedToA1251FileIsReadAsUtf8) {
+  const std::string bytes = *Utf8ToCp1251("[Настройки]\r\nРабочая директория=/data/дампы\r\n") +
+                            "Реестр=postgresql://db/zorvel\n";
+  IniFile ini = IniFile::Parse(bytes);
+  EXPECT_EQ(ini.encoding(), IniEncoding::kCp1251);
+  EXPECT_EQ(ini.GetString("Настройки", "Рабочая директория", ""), "/data/дампы");
+  EXPECT_EQ(ini.GetString("Настройки", "Реестр", ""), "postgresql://db/zorvel");
+  // Written back, the line that was set is 1251 like the file.
+  ASSERT_TRUE(ini.Set("Настройки", "Реестр", "реестр.sqlite"));
+  EXPECT_NE(ini.Serialize().find(*Utf8ToCp1251("Реестр=реестр.sqlite")), std::string::npos);
+}
+
+TEST(Settings, AUtf8FileKeepsItsEncodingWhenTheWindowSavesIt) {
+  TestFolder folder;
+  ASSERT_TRUE(WriteFileAtomically(SettingsPath(folder.path()),
+                                  "[Настройки]\nРеестр=команда.sqlite\nНедавняя папка 1=/data/日本\n"));
+  Result<Settings> s = LoadSettings(folder.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->register_target, "команда.sqlite");
+  EXPECT_EQ(s->recent_folders, std::vector<std::string>{"/data/日本"});
+  s->view_style = 0;
+  ASSERT_TRUE(SaveSettings(folder.path(), *s));
+  ASSERT_TRUE(SaveRegisterSettings(folder.path(), *s));
+  const std::string bytes = ReadWholeFile(SettingsPath(folder.path())).bytes;
+  EXPECT_NE(bytes.find("Вид списка файлов=0"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Реестр=команда.sqlite"), std::string::npos) << bytes;
+  Result<Settings> back = LoadSettings(folder.path());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->recent_folders, std::vector<std::string>{"/data/日本"});
+  EXPECT_EQ(back->view_style, 0);
 }
 
 TEST(Settings, DefaultsWithoutAFileAndWrittenBack) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,55 @@ TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesN
   run = report({});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
+}
+
+// The settings a Linux editor saved, UTF-8, name the team's register: the
+// report's dump goes there and nowhere else, and `paths` says so.
+TEST_P(RegisterCliTest, TheRegisterOfAUtf8SettingsFileTakesTheReportAndPathsNamesIt) {
+  const fs::path program = ProgramFolderCopy(folder_.path());
+  std::ofstream(program / "ZorvelXL.ini") << "[Настройки]\nРабочая директория=/tmp\nРеестр=" + target_ + "\n";
+  const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  CliRun run = RunCommand(folder_.path(), ZORVEL_CLI,
+                          {"report", dump.string(), "-o", (folder_.path() / "r.xlsx").string(), "--program-folder",
+                           program.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(fs::exists(program / "register.sqlite"));
+  CliRun cranes = Cli({"cranes", "--json"});
+  ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
+  ASSERT_EQ(json::parse(cranes.out).size(), 1u) << cranes.out;
+  CliRun paths = RunCommand(folder_.path(), ZORVEL_CLI, {"paths", "--program-folder", program.string()});
+  ASSERT_EQ(paths.exit_code, 0) << paths.err;
+  EXPECT_NE(paths.out.find("Реестр: " + ShownRegisterTarget(target_) + "\n"), std::string::npos) << paths.out;
+}
+
+TEST(RegisterSetting, ASettingThatNamesNoRegisterIsNamedByPathsAndTheCommandsAndNothingIsMade) {
+  TestFolder scratch;
+  const fs::path program = ProgramFolderCopy(scratch.path());
+  std::ofstream(program / "ZorvelXL.ini") << "[Настройки]\nРеестр=hots=db.example dbname=zorvel\n";
+  const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  const auto before = fs::directory_iterator(program);
+  std::set<fs::path> files;
+  for (const auto& entry : before) files.insert(entry.path());
+  const std::vector<std::vector<std::string>> commands = {
+      {"report", dump.string(), "-o", (scratch.path() / "r.xlsx").string()},
+      {"register", "add", dump.string()},
+      {"register", "cranes"},
+  };
+  for (std::vector<std::string> args : commands) {
+    args.insert(args.end(), {"--program-folder", program.string()});
+    const CliRun run = RunCommand(scratch.path(), ZORVEL_CLI, args);
+    EXPECT_NE(run.err.find("Настройка \"Реестр\" файла " + (program / "ZorvelXL.ini").string() + " не используется"),
+              std::string::npos)
+        << args[0] << ": " << run.err;
+    EXPECT_EQ(run.exit_code, args[0] == "report" ? 0 : 1) << args[0] << ": " << run.err;
+  }
+  std::set<fs::path> after;
+  for (const auto& entry : fs::directory_iterator(program)) after.insert(entry.path());
+  EXPECT_EQ(after, files);
+  CliRun paths = RunCommand(scratch.path(), ZORVEL_CLI, {"paths", "--program-folder", program.string()});
+  EXPECT_EQ(paths.exit_code, 0) << paths.err;
+  EXPECT_NE(paths.out.find("Реестр: Настройка \"Реестр\""), std::string::npos) << paths.out;
 }
 
 }  // namespace
