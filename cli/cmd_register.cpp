@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/export_stored_dump.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "console.h"
+#include "register/dump_digest.h"
 #include "register/dump_import.h"
 #include "register_command.h"
 #include "terminal_text.h"
@@ -37,10 +39,11 @@ constexpr const char* kUsage =
     "                              регистрационный номер крана, заводской номер регистратора\n"
     "                              или \"марка №номер\") со счетчиками и тем, что изменилось\n"
     "                              с предыдущего считывания регистратора\n"
-    "  export ХЕШ-ИЛИ-ПОСЕЩЕНИЕ -o ФАЙЛ [--force]\n"
-    "                              записать сохраненный дамп в ФАЙЛ байт в байт (номер\n"
-    "                              посещения или хеш SHA-256, можно его начало от 6 знаков);\n"
-    "                              существующий ФАЙЛ заменяется только с --force\n"
+    "  export ХЕШ -o ФАЙЛ [--force]\n"
+    "  export --visit НОМЕР -o ФАЙЛ [--force]\n"
+    "                              записать сохраненный дамп в ФАЙЛ байт в байт: по хешу\n"
+    "                              SHA-256 (можно его начало от 8 знаков) или по номеру\n"
+    "                              посещения; существующий ФАЙЛ заменяется только с --force\n"
     "  copy ОТКУДА КУДА            перенести все дампы одного реестра в другой; повторный\n"
     "                              перенос ничего не добавляет\n"
     "  check                       проверить каждый сохраненный дамп по его хешу; найденное\n"
@@ -130,6 +133,7 @@ int RunRegister(Args args) {
   std::optional<int> due;
   unsigned jobs = 0;
   bool force = false;
+  std::optional<std::string> visit;
   if (known) {
     app.add_option("operands", operands);
     if (sub == "cranes") {
@@ -150,6 +154,12 @@ int RunRegister(Args args) {
     if (sub == "export") {
       app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
       app.add_flag("--force", force);
+      app.add_option_function<std::string>("--visit", [&visit](const std::string& v) {
+        if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) {
+          throw ParameterError("--visit - номер посещения, а не \"" + Printable(v) + "\"");
+        }
+        visit = v;
+      });
     }
     if (sub == "add") {
       app.add_option_function<std::string>("--jobs", [&jobs](const std::string& v) {
@@ -187,12 +197,34 @@ int RunRegister(Args args) {
   }
   if (sub == "visits") {
     if (std::optional<int> bad = count(1, "кран или регистратор")) return *bad;
+    // An empty text is part of every name, and would list unrelated cranes.
+    if (operands[0].find_first_not_of(" \t") == std::string::npos) {
+      return command_line.Fail("кран или регистратор пуст: укажите номер крана или регистратора");
+    }
     return RunRegisterVisits(options, operands[0]);
   }
   if (sub == "export") {
-    if (std::optional<int> bad = count(1, "хеш или номер посещения")) return *bad;
+    if (visit) {
+      if (std::optional<int> bad = count(0, "")) return *bad;
+    } else if (std::optional<int> bad = count(1, "хеш или номер посещения (--visit)")) {
+      return *bad;
+    }
     if (!output || output->empty()) return command_line.Fail("не указан файл (-o)");
-    return RunRegisterExport(options, operands[0], *output, force);
+    if (visit) return RunRegisterExport(options, DumpToExport(*visit, true), *output, force);
+    const std::string& name = operands[0];
+    const bool number = name.find_first_not_of("0123456789") == std::string::npos;
+    if (!number && !LooksLikeDigest(name)) {
+      return command_line.Fail("\"" + name + "\" - не хеш дампа (нужно от " + std::to_string(kMinDigestPrefix) +
+                               " шестнадцатеричных цифр) и не номер посещения (--visit НОМЕР)");
+    }
+    if (number) {
+      // Numbers named visits before --visit did; they still do, for one release.
+      std::fprintf(stderr,
+                   "zorvel-cli register export: \"%s\" понято как номер посещения; пишите --visit %s: в следующей "
+                   "версии число без --visit будет началом хеша\n",
+                   name.c_str(), name.c_str());
+    }
+    return RunRegisterExport(options, DumpToExport(name), *output, force);
   }
   if (sub == "copy") {
     if (std::optional<int> bad = count(2, "реестр, откуда и куда переносить")) return *bad;

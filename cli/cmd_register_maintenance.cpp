@@ -22,7 +22,7 @@ std::string Dumped(const json& value) { return JsonLine(value); }
 
 }  // namespace
 
-int RunRegisterExport(const RegisterOptions& options, const std::string& name, const std::string& output,
+int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, const std::string& output,
                       bool replace_existing) {
   std::optional<DataLocations> locations = CommandLocations(options.program_folder, "register export");
   if (!locations) return kRegisterFailed;
@@ -39,7 +39,7 @@ int RunRegisterExport(const RegisterOptions& options, const std::string& name, c
       break;
     case ExportEnd::kNotFound:
       std::fprintf(stderr, "zorvel-cli register export: в реестре %s нет посещения или дампа \"%s\"\n",
-                   Printable(reg->name()).c_str(), Printable(name).c_str());
+                   Printable(reg->name()).c_str(), Printable(name.text).c_str());
       return kRegisterPartly;
     case ExportEnd::kFailed:
       // A stored dump that did not unpack is named by its digest.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/export_stored_dump.h"
 #include "register/dump_register.h"
 #include "register/open_register.h"
 #include "workspace/data_locations.h"
@@ -61,7 +62,7 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
 int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::string>& owner,
                       const std::optional<int>& due_months, const std::optional<std::string>& search);
 int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder);
-int RunRegisterExport(const RegisterOptions& options, const std::string& name, const std::string& output,
+int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, const std::string& output,
                       bool replace_existing);
 int RunRegisterCopy(const RegisterOptions& options, const std::string& from, const std::string& to);
 int RunRegisterCheck(const RegisterOptions& options);

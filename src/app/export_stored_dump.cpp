@@ -1,5 +1,7 @@
 #include "app/export_stored_dump.h"
 
+#include <charconv>
+
 #include "base/file_io.h"
 #include "base/utf8_path.h"
 #include "register/open_register.h"
@@ -8,10 +10,12 @@
 
 namespace zorvel {
 
-ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_digest, const std::filesystem::path& output,
+ExportOutcome ExportStoredDump(DumpRegister& reg, const DumpToExport& name, const std::filesystem::path& output,
                                ProtectedFiles program_files, std::string_view register_target, bool replace_existing) {
   ExportOutcome outcome;
-  Result<std::optional<RegisterEntry>> found = reg.Find(visit_or_digest);
+  std::int64_t visit = 0;
+  if (name.visit_only) std::from_chars(name.text.data(), name.text.data() + name.text.size(), visit);
+  Result<std::optional<RegisterEntry>> found = name.visit_only ? reg.FindVisit(visit) : reg.Find(name.text);
   if (!found) {
     outcome.message = found.error().message;
     return outcome;

@@ -17,6 +17,14 @@ enum class ExportEnd {
   kNotWritten,  // the output was refused or could not be written
 };
 
+// How the dump to write is named: a visit number or a digest (DumpRegister's
+// Find), or with `visit_only` a visit number alone.
+struct DumpToExport {
+  DumpToExport(std::string name, bool visit = false) : text(std::move(name)), visit_only(visit) {}
+  std::string text;
+  bool visit_only;
+};
+
 struct ExportOutcome {
   ExportEnd end = ExportEnd::kFailed;
   RegisterEntry entry;  // what was found, without its bytes
@@ -28,8 +36,7 @@ struct ExportOutcome {
 // to them, the latter by name too, as they come and go. An existing
 // `output` is replaced only when `replace_existing` (a choice the user made
 // knowing it is there): one dump is easily written over another.
-ExportOutcome ExportStoredDump(DumpRegister& reg, std::string_view visit_or_digest, const std::filesystem::path& output,
-                               ProtectedFiles program_files, std::string_view register_target,
-                               bool replace_existing);
+ExportOutcome ExportStoredDump(DumpRegister& reg, const DumpToExport& name, const std::filesystem::path& output,
+                               ProtectedFiles program_files, std::string_view register_target, bool replace_existing);
 
 }  // namespace zorvel

@@ -48,7 +48,7 @@ PreviousFromRegister PreviousReadingInRegister(std::string target, PostgresRegis
       previous = &entry;
     }
     if (previous == nullptr) return std::nullopt;
-    Result<std::optional<RegisterEntry>> found = reg.Find(std::to_string(previous->visit));
+    Result<std::optional<RegisterEntry>> found = reg.FindVisit(previous->visit);
     if (!found || !*found) {
       TraceError("protocol", found ? "посещение " + std::to_string(previous->visit) + " не найдено в реестре"
                                    : found.error().message);

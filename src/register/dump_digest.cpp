@@ -21,7 +21,7 @@ std::string DumpDigest(std::string_view bytes) {
 }
 
 bool LooksLikeDigest(std::string_view text) {
-  if (text.size() < 6 || text.size() > kDigestHexLength) return false;
+  if (text.size() < kMinDigestPrefix || text.size() > kDigestHexLength) return false;
   for (char c : text) {
     const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     if (!hex) return false;

@@ -11,8 +11,12 @@ inline constexpr std::size_t kDigestHexLength = 64;
 
 std::string DumpDigest(std::string_view bytes);
 
-// 64 hexadecimal digits, or a shorter start of them (at least 6) that a
-// command line may name a dump by.
+// The shortest start of a digest that names a dump: shorter ones are easily
+// taken for visit numbers, and fit several dumps of a large register.
+inline constexpr std::size_t kMinDigestPrefix = 8;
+
+// 64 hexadecimal digits, or a shorter start of them (at least
+// kMinDigestPrefix) that a command line may name a dump by.
 bool LooksLikeDigest(std::string_view text);
 
 }  // namespace zorvel

@@ -320,20 +320,20 @@ Result<std::vector<RegisterEntry>> DumpRegister::CraneReadings(const CraneSummar
   return Load("d.crane_id = ?", {&id, 1}, false);
 }
 
-Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
-  const bool number =
-      !visit_or_digest.empty() && visit_or_digest.size() <= 12 &&
-      std::all_of(visit_or_digest.begin(), visit_or_digest.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (number) {
-    std::int64_t visit = 0;
-    std::from_chars(visit_or_digest.data(), visit_or_digest.data() + visit_or_digest.size(), visit);
-    const SqlValue id = visit;
-    Result<std::vector<RegisterEntry>> found = Load("d.id = ?", {&id, 1}, true);
-    if (!found) return found.error();
-    if (!found->empty()) return std::optional<RegisterEntry>(std::move(found->front()));
+Result<std::optional<RegisterEntry>> DumpRegister::FindVisit(std::int64_t visit) {
+  const SqlValue id = visit;
+  Result<std::vector<RegisterEntry>> found = Load("d.id = ?", {&id, 1}, true);
+  if (!found) return found.error();
+  if (found->empty()) return std::optional<RegisterEntry>();
+  return std::optional<RegisterEntry>(std::move(found->front()));
+}
+
+Result<std::optional<RegisterEntry>> DumpRegister::FindDigest(std::string_view digest) {
+  if (!LooksLikeDigest(digest)) {
+    return Error{"\"" + std::string(digest) + "\" - не хеш дампа: нужно от " + std::to_string(kMinDigestPrefix) +
+                 " до " + std::to_string(kDigestHexLength) + " шестнадцатеричных цифр"};
   }
-  if (!LooksLikeDigest(visit_or_digest)) return std::optional<RegisterEntry>();
-  std::string prefix(visit_or_digest);
+  std::string prefix(digest);
   std::transform(prefix.begin(), prefix.end(), prefix.begin(),
                  [](char c) { return static_cast<char>(std::tolower(c)); });
   const SqlValue parameters[] = {static_cast<std::int64_t>(prefix.size()), std::string_view(prefix)};
@@ -345,6 +345,26 @@ Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_o
                  " дампам реестра: укажите хеш длиннее"};
   }
   return std::optional<RegisterEntry>(std::move(found->front()));
+}
+
+Result<std::optional<RegisterEntry>> DumpRegister::Find(std::string_view visit_or_digest) {
+  const bool number =
+      !visit_or_digest.empty() && visit_or_digest.size() <= 18 &&
+      std::all_of(visit_or_digest.begin(), visit_or_digest.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!number) return FindDigest(visit_or_digest);
+  std::int64_t visit = 0;
+  std::from_chars(visit_or_digest.data(), visit_or_digest.data() + visit_or_digest.size(), visit);
+  Result<std::optional<RegisterEntry>> by_visit = FindVisit(visit);
+  if (!by_visit || !LooksLikeDigest(visit_or_digest)) return by_visit;
+  Result<std::optional<RegisterEntry>> by_digest = FindDigest(visit_or_digest);
+  if (!by_digest) return by_digest;
+  if (!by_visit->has_value()) return by_digest;
+  if (by_digest->has_value() && (*by_digest)->visit != (*by_visit)->visit) {
+    return Error{"\"" + std::string(visit_or_digest) + "\" - и номер посещения, и начало хеша дампа посещения " +
+                 std::to_string((*by_digest)->visit) + ": укажите --visit " + std::string(visit_or_digest) +
+                 " или хеш длиннее"};
+  }
+  return by_visit;
 }
 
 Result<std::vector<std::string>> DumpRegister::Digests() {

@@ -78,9 +78,14 @@ class DumpRegister {
   // The readings of one crane as Cranes() lists it (its model, serial and
   // registration exactly), oldest first, without the bytes.
   Result<std::vector<RegisterEntry>> CraneReadings(const CraneSummary& crane);
-  // A dump named by its visit number or its digest (or a start of it, at
-  // least 6 digits, that only one dump has), with its bytes. None when no
-  // dump has it; an error when the start fits several.
+  // A dump by its visit number, with its bytes; none when no dump has it.
+  Result<std::optional<RegisterEntry>> FindVisit(std::int64_t visit);
+  // A dump by its digest or a start of it (kMinDigestPrefix digits or
+  // more), with its bytes. None when no dump has it; an error when the
+  // start fits several, or is too short or no digest's.
+  Result<std::optional<RegisterEntry>> FindDigest(std::string_view digest);
+  // Either: a text of decimal digits alone is a visit number, unless it is
+  // also the start of another dump's digest, which is refused as ambiguous.
   Result<std::optional<RegisterEntry>> Find(std::string_view visit_or_digest);
 
   // For copying: every digest, and the full entries of some.

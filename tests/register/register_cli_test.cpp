@@ -2,6 +2,7 @@
 // adding what they see.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,8 +12,11 @@
 
 #include "base/cp1251.h"
 #include "command_run.h"
+#include "register/dump_digest.h"
+#include "register/sqlite_connection.h"
 #include "register_fixture.h"
 #include "sample_dumps.h"
+#include "test_folder.h"
 
 namespace zorvel::test {
 namespace {
@@ -103,6 +107,10 @@ TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
       {{"cranes", "--due", "много"}, 2, "целое число месяцев"},
       {{"visits"}, 2, "не указан кран или регистратор"},
       {{"export", "1"}, 2, "не указан файл (-o)"},
+      {{"export", "abcdef", "-o", (folder_.path() / "x.rpk").string()}, 2, "не хеш дампа"},
+      {{"export", "--visit", "x1", "-o", (folder_.path() / "x.rpk").string()}, 2, "номер посещения"},
+      {{"visits", ""}, 2, "пуст"},
+      {{"visits", "  "}, 2, "пуст"},
       {{"frobnicate"}, 2, "неизвестная команда"},
   };
   for (const Case& c : cases) {
@@ -110,6 +118,69 @@ TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
     EXPECT_EQ(run.exit_code, c.exit_code) << c.args[0] << ": " << run.out << run.err;
     EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
   }
+}
+
+// A visit number and the start of a digest never meet: a bare number is a
+// visit and says it will not stay one, a digest's start has 8 digits at
+// least, and a number that is both is refused. (The visit numbers are
+// SQLite's row ids here, which the test sets.)
+TEST(RegisterVisitOrDigest, AVisitNumberAndTheStartOfADigestAreNeverTakenForEachOther) {
+  TestFolder folder;
+  const fs::path file = folder.path() / "register.sqlite";
+  // A file no model recognises whose digest begins with 8 decimal digits.
+  std::string junk(270336, 'z');
+  std::string digest;
+  for (unsigned i = 0;; ++i) {
+    std::memcpy(junk.data(), &i, sizeof i);
+    digest = DumpDigest(junk);
+    if (digest[0] != '0' && digest.find_first_not_of("0123456789") >= 8) break;
+  }
+  const std::string number = digest.substr(0, 8);
+  const fs::path junk_file = folder.path() / "junk.sai";
+  std::ofstream(junk_file, std::ios::binary) << junk;
+  auto cli = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "register");
+    args.insert(args.end(), {"--register", file.string(), "--program-folder", ZORVEL_PROGRAM_DIR});
+    return RunCommand(folder.path(), ZORVEL_CLI, args);
+  };
+  ASSERT_TRUE(OpenRegister(file.string(), RegisterAccess::kCreateIfMissing).ok());
+  {
+    // A row before them, so that the dumps added next get visits
+    // `number` - 1, `number` and `number` + 1.
+    auto raw = OpenSqliteConnection(file, false).value();
+    const SqlValue id = static_cast<std::int64_t>(std::stoll(number) - 2);
+    ASSERT_TRUE(raw->Execute("INSERT INTO dumps (id, sha256, size, file_kind, recognised, reading_date, owner, "
+                             "logs_error) VALUES (?, 'placeholder', 0, '', 0, '', '', '')",
+                             {&id, 1})
+                    .ok());
+  }
+  const fs::path sample = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  ASSERT_EQ(cli({"add", sample.string()}).exit_code, 0);
+  const fs::path other = kSamplesFolder / "КС-54711 №6488 27.03.2024 12-04.rpk";
+  ASSERT_EQ(cli({"add", other.string()}).exit_code, 0);
+  ASSERT_EQ(cli({"add", junk_file.string()}).exit_code, 0);
+  const std::string other_bytes = ReadText(other);
+  auto out = [&](const std::string& name) { return (folder.path() / name).string(); };
+
+  CliRun both = cli({"export", number, "-o", out("a.rpk")});
+  EXPECT_EQ(both.exit_code, 1) << both.err;
+  EXPECT_NE(both.err.find("и номер посещения, и начало хеша"), std::string::npos) << both.err;
+  EXPECT_FALSE(fs::exists(out("a.rpk")));
+
+  CliRun visit = cli({"export", "--visit", number, "-o", out("b.rpk")});
+  EXPECT_EQ(visit.exit_code, 0) << visit.err;
+  EXPECT_EQ(ReadText(out("b.rpk")), other_bytes);
+  CliRun hashed = cli({"export", digest.substr(0, 12), "-o", out("c.sai")});
+  EXPECT_EQ(hashed.exit_code, 0) << hashed.err;
+  EXPECT_EQ(ReadText(out("c.sai")), junk);
+
+  CliRun bare = cli({"export", std::to_string(std::stoll(number) - 1), "-o", out("d.rpk")});
+  EXPECT_EQ(bare.exit_code, 0) << bare.err;
+  EXPECT_NE(bare.err.find("понято как номер посещения"), std::string::npos) << bare.err;
+  EXPECT_EQ(ReadText(out("d.rpk")), ReadText(sample));
+  // Six digits were a digest's start before; now they are too few.
+  CliRun six = cli({"export", digest.substr(0, 6) + "x", "-o", out("e.rpk")});
+  EXPECT_EQ(six.exit_code, 2) << six.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCliTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),
