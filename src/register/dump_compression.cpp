@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "register/dump_description.h"
+
 namespace zorvel {
 namespace {
 
@@ -55,7 +57,12 @@ Result<std::string> DecompressDump(std::string_view compressed, std::size_t max_
   if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) {
     return Error{"сохраненный дамп поврежден: это не сжатые данные zstd"};
   }
-  if (size > max_size) return Error{"сохраненный дамп поврежден: размер после распаковки больше допустимого"};
+  // The register's own size of the dump is the bound, but never more than a
+  // dump file can be: a damaged or hostile row may claim any size, and a
+  // frame header any content size, which would be allocated first.
+  if (size > max_size || size > kMaxDumpFileSize) {
+    return Error{"сохраненный дамп поврежден: размер после распаковки больше допустимого"};
+  }
   const std::unique_ptr<ZSTD_DCtx, FreeCompression> context(ZSTD_createDCtx());
   if (!context) return Error{"не хватает памяти для распаковки сохраненного дампа"};
   if (!base.empty()) ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size());

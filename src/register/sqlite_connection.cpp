@@ -245,6 +245,19 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
     if (sqlite3_errcode(db) == SQLITE_NOTADB) return Error{"Файл " + name + " - не реестр ZORVEL (не база SQLite)"};
     return mark.error();
   }
+  // A register's names are its tables alone: a view in place of one (a
+  // recursive query named dumps) or a trigger would make every reading of
+  // the register run what the file brought.
+  if (mark->ours) {
+    Result<std::vector<SqlRow>> added =
+        connection->Query("SELECT type, name FROM sqlite_master WHERE type NOT IN ('table', 'index') ORDER BY name");
+    if (!added) return added.error();
+    if (!added->empty()) {
+      const std::string kind = CellText(added->front()[0]) == "view" ? "представление" : "триггер";
+      return Error{"Реестр " + name + " отклонен: в нем есть " + kind + " " + CellText(added->front()[1]) +
+                   ", а ZORVEL делает только таблицы; реестр не изменен"};
+    }
+  }
   // Another program's database is refused by the schema's check; it gets
   // none of the register's settings written into it first.
   if (read_only || query_only || (!mark->ours && !mark->empty))
