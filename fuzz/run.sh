@@ -40,9 +40,10 @@ if [[ ! -f "$build/build.ninja" ]]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORVEL_FUZZ=ON -DZORVEL_GUI=OFF -DZORVEL_TESTS=OFF -DZORVEL_BENCH=OFF >/dev/null
 fi
-# zorvel-cli makes the seed dumps, the data target the layout files and templates.
-extra=()
-[[ "$target" != passport && "$target" != settings ]] && extra=(zorvel-cli zorvel-data)
+# zorvel-cli makes the seed dumps and lists the models the passport seeds are
+# made for; the data target makes the layout files and templates.
+extra=(zorvel-cli)
+[[ "$target" != passport && "$target" != settings ]] && extra+=(zorvel-data)
 cmake --build "$build" -j2 --target "fuzz_$target" "${extra[@]}" 2>/dev/null ||
   cmake --build "$build" -j2 --target "fuzz_$target" zorvel-cli
 
