@@ -1,4 +1,6 @@
 // zorvel-cli register cranes and visits: the register's lists.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,7 +9,9 @@
 #include "json_output.h"
 #include "locations.h"
 #include "register/crane_filter.h"
+#include "log_value_json.h"
 #include "register/reading_changes.h"
+#include "register/records_added.h"
 #include "register_command.h"
 #include "terminal_text.h"
 
@@ -20,21 +24,71 @@ std::string Dumped(const json& value) { return JsonLine(value); }
 
 json OrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
+// As `compare --json` writes a counter: its shown digits, a float's shortest.
 json ValueJson(const LogValue& value) {
-  if (value.empty()) return nullptr;
-  if (value.kind == LogValueKind::kNumber) return value.number;
-  return value.text;
+  const LogValue shown = AsSinglePrecisionValue(value, kStoredDecimalSeparator);
+  if (shown.kind == LogValueKind::kNumber) {
+    // A text the layout framed ("17,7 т") is no JSON number: its value then.
+    std::string plain = shown.text;
+    for (char& c : plain) c = c == kStoredDecimalSeparator ? '.' : c;
+    double number = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), number);
+    if (error != std::errc() || end != plain.data() + plain.size() || plain.find_first_of("eE") != std::string::npos) {
+      return std::isfinite(shown.number) ? json(shown.number) : json(nullptr);
+    }
+  }
+  return JsonLogValue(shown, kStoredDecimalSeparator);
 }
 
-std::unique_ptr<DumpRegister> OpenListed(const RegisterOptions& options, const char* command) {
+std::string Shown(const LogValue& value) {
+  return value.empty() ? "(нет)" : Printable(AsSinglePrecisionValue(value, kStoredDecimalSeparator).text);
+}
+
+// What the newer reading's logs gained, by title: the records added, or
+// none when the dumps could not be read.
+const LogRecordsAdded* AddedTo(const std::optional<std::vector<LogRecordsAdded>>& added, const std::string& title) {
+  if (!added) return nullptr;
+  for (const LogRecordsAdded& log : *added) {
+    if (log.title == title) return &log;
+  }
+  return nullptr;
+}
+
+// The logs of a change: those whose count changed, then those that gained
+// records with the count unchanged (a full ring), in the newer reading's order.
+struct ChangedLog {
+  std::string title;
+  std::int64_t old_records = 0;
+  std::int64_t new_records = 0;
+  std::optional<std::int64_t> added;
+};
+
+std::vector<ChangedLog> ChangedLogs(const RegisterEntry& older, const RegisterEntry& newer,
+                                    const std::optional<std::vector<LogRecordsAdded>>& added) {
+  std::vector<ChangedLog> logs;
+  for (const LogSummary& log : newer.logs) {
+    std::int64_t before = 0;
+    for (const LogSummary& old : older.logs) {
+      if (old.title == log.title) before = old.records;
+    }
+    const LogRecordsAdded* gained = AddedTo(added, log.title);
+    if (before == log.records && gained == nullptr) continue;
+    ChangedLog changed{log.title, before, log.records, std::nullopt};
+    if (added) changed.added = gained != nullptr ? gained->records : 0;
+    logs.push_back(std::move(changed));
+  }
+  return logs;
+}
+
+std::unique_ptr<DumpRegister> OpenListed(const RegisterOptions& options, const char* command,
+                                         std::optional<DataLocations>* found = nullptr) {
   std::optional<DataLocations> locations = CommandLocations(options.program_folder, std::string("register ") + command);
   if (!locations) return nullptr;
+  if (found != nullptr) *found = locations;
   std::optional<std::string> target = ChosenRegister(options, *locations, command);
   if (!target) return nullptr;
   return OpenForCommand(*target, RegisterAccess::kExisting, command, ChosenPlace(*locations));
 }
-
-std::string Shown(const LogValue& value) { return value.empty() ? "(нет)" : Printable(value.text); }
 
 }  // namespace
 
@@ -82,7 +136,8 @@ int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::s
 }
 
 int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder) {
-  std::unique_ptr<DumpRegister> reg = OpenListed(options, "visits");
+  std::optional<DataLocations> locations;
+  std::unique_ptr<DumpRegister> reg = OpenListed(options, "visits", &locations);
   if (!reg) return kRegisterFailed;
   Result<std::vector<RegisterEntry>> visits = reg->Visits(crane_or_recorder);
   if (!visits) {
@@ -96,6 +151,12 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
     return kRegisterPartly;
   }
   const std::vector<std::optional<std::size_t>> previous = PreviousReadings(*visits);
+  Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> added =
+      RecordsAddedOf(*reg, *visits, previous, *locations);
+  if (!added) {
+    std::fprintf(stderr, "zorvel-cli register visits: %s\n", Printable(added.error().message).c_str());
+    return kRegisterFailed;
+  }
   if (options.json) {
     json out = json::array();
     for (std::size_t i = 0; i < visits->size(); ++i) {
@@ -141,10 +202,16 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
                {"new", ValueJson(d.new_value)},
                {"difference", d.difference_text.empty() ? json(nullptr) : json(d.difference_text)}});
         }
-        for (const LogCountChange& d : changes.logs) {
-          changed["logs"].push_back(
-              {{"title", d.title}, {"old_records", d.old_records}, {"new_records", d.new_records}});
+        std::optional<std::int64_t> total;
+        for (const ChangedLog& d : ChangedLogs((*visits)[*previous[i]], v, (*added)[i])) {
+          changed["logs"].push_back({{"title", d.title},
+                                     {"old_records", d.old_records},
+                                     {"new_records", d.new_records},
+                                     {"added_records", d.added ? json(*d.added) : json(nullptr)}});
+          if (d.added) total = total.value_or(0) + *d.added;
         }
+        if ((*added)[i]) total = total.value_or(0);
+        changed["added_records"] = total ? json(*total) : json(nullptr);
         item["changes"] = std::move(changed);
       }
       out.push_back(std::move(item));
@@ -179,7 +246,8 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
     if (!previous[i]) continue;
     const ReadingChanges changes = ChangesBetween((*visits)[*previous[i]], v);
     std::printf("  Изменения с посещения %lld:\n", static_cast<long long>((*visits)[*previous[i]].visit));
-    if (!changes.comparison.HasDifferences() && changes.logs.empty()) std::printf("    нет\n");
+    const std::vector<ChangedLog> logs = ChangedLogs((*visits)[*previous[i]], v, (*added)[i]);
+    if (!changes.comparison.HasDifferences() && logs.empty()) std::printf("    нет\n");
     for (const PassportDifference& d : changes.comparison.passport) {
       std::printf("    %s: \"%s\" -> \"%s\"\n", Printable(d.field).c_str(), Printable(d.old_value).c_str(),
                   Printable(d.new_value).c_str());
@@ -189,9 +257,11 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
       if (!d.difference_text.empty()) line += " (" + d.difference_text + ")";
       std::printf("%s\n", line.c_str());
     }
-    for (const LogCountChange& d : changes.logs) {
-      std::printf("    %s: записей было %lld, стало %lld\n", Printable(d.title).c_str(),
-                  static_cast<long long>(d.old_records), static_cast<long long>(d.new_records));
+    for (const ChangedLog& d : logs) {
+      std::string line = "    " + Printable(d.title) + ": ";
+      if (d.added) line += "новых записей " + std::to_string(*d.added) + "; ";
+      line += "записей было " + std::to_string(d.old_records) + ", стало " + std::to_string(d.new_records);
+      std::printf("%s\n", line.c_str());
     }
   }
   return kRegisterOk;

@@ -218,10 +218,10 @@ void RegisterController::onCraneChosen(int row) {
   const CraneSummary crane = panel_.cranes().row(row).crane;
   ask<CraneHistory>(
       RegisterAccess::kExisting,
-      [crane](DumpRegister& reg) -> Result<CraneHistory> {
+      [crane, locations = locations_](DumpRegister& reg) -> Result<CraneHistory> {
         Result<std::vector<RegisterEntry>> readings = reg.CraneReadings(crane);
         if (!readings) return readings.error();
-        return HistoryOf(std::move(*readings));
+        return HistoryWithRecordsOf(reg, std::move(*readings), locations);
       },
       [this, choice](Result<CraneHistory> history) {
         if (choice != crane_choice_) return;

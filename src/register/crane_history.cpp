@@ -33,6 +33,24 @@ CraneHistory HistoryOf(std::vector<RegisterEntry> readings) {
   return history;
 }
 
+Result<CraneHistory> HistoryWithRecordsOf(DumpRegister& reg, std::vector<RegisterEntry> readings,
+                                          const DataLocations& locations, const StopToken& stop) {
+  Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> added =
+      RecordsAddedOf(reg, readings, PreviousReadings(readings), locations, stop);
+  if (!added) return added.error();
+  CraneHistory history = HistoryOf(std::move(readings));
+  for (std::size_t i = 0; i < history.readings.size(); ++i) {
+    if (!(*added)[i]) continue;
+    HistoryReading& reading = history.readings[i];
+    reading.records_counted = true;
+    reading.records_added = std::move(*(*added)[i]);
+    std::int64_t total = 0;
+    for (const LogRecordsAdded& log : reading.records_added) total += log.records;
+    reading.new_records = total;
+  }
+  return history;
+}
+
 const StoredCounter* CounterOf(const RegisterEntry& reading, const std::string& name) {
   const auto found = std::find_if(reading.counters.begin(), reading.counters.end(),
                                   [&name](const StoredCounter& counter) { return counter.name == name; });

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "base/local_time.h"
+#include "base/result.h"
+#include "base/stop_token.h"
 #include "register/reading_changes.h"
+#include "register/records_added.h"
 #include "register/register_entry.h"
+#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -17,11 +21,14 @@ struct HistoryReading {
   RegisterEntry entry;  // without its bytes
   // The last earlier reading of the same recorder; none for its first.
   std::optional<std::size_t> previous;
-  // Records the logs gained since `previous`: the sum of the counts that
-  // grew. The register keeps counts, so a full ring that turned over adds
-  // nothing here. None without a previous reading.
+  // Records the logs gained since `previous`: with `records_counted`, the
+  // sum of records_added, as the comparison of the two dumps counts them;
+  // else the sum of the counts that grew, which a full ring that turned over
+  // leaves at nothing. None without a previous reading.
   std::optional<std::int64_t> new_records;
   std::vector<LogCountChange> log_changes;  // since `previous`
+  bool records_counted = false;
+  std::vector<LogRecordsAdded> records_added;  // only logs that gained records
 };
 
 struct CraneHistory {
@@ -30,8 +37,14 @@ struct CraneHistory {
   std::vector<std::string> counter_names;
 };
 
-// `readings` oldest first, as DumpRegister lists them.
+// `readings` oldest first, as DumpRegister lists them. Counts alone: no dump
+// is unpacked.
 CraneHistory HistoryOf(std::vector<RegisterEntry> readings);
+
+// The same with the records each reading added counted from the dumps that
+// `reg` holds; a reading whose logs cannot be read keeps the counts' growth.
+Result<CraneHistory> HistoryWithRecordsOf(DumpRegister& reg, std::vector<RegisterEntry> readings,
+                                          const DataLocations& locations, const StopToken& stop = {});
 
 // The counter of a reading by name; null when it has none of that name.
 const StoredCounter* CounterOf(const RegisterEntry& reading, const std::string& name);

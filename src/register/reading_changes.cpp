@@ -14,7 +14,9 @@ DumpLogs AsDumpLogs(const RegisterEntry& entry) {
   for (const StoredCounter& counter : entry.counters) {
     ScalarField field;
     field.name = counter.name;
-    field.value = counter.value;
+    // As the comparison shows a "Float" field; a register of an older
+    // program may hold the report's widened digits.
+    field.value = AsSinglePrecisionValue(counter.value, kStoredDecimalSeparator);
     field.cell.row = ++seen[counter.name];
     logs.fields.push_back(std::move(field));
   }

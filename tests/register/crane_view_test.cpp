@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "later_visits.h"
+#include "logs/dump_compare.h"
+#include "logs/dump_logs.h"
 #include "register/crane_history.h"
 #include "register/crane_rows.h"
 #include "register/dump_import.h"
@@ -163,6 +165,74 @@ TEST_P(CraneViewTest, EachNumericCounterIsASeriesOverTheDatedReadings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CraneViewTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres), EngineName);
+
+// "Новых записей" of a reading: the records the comparison of its dump with
+// the previous reading's finds, not the growth of the counts, which a full
+// ring keeps at nothing.
+class RecordsAddedTest : public RegisterTest {
+ protected:
+  static std::int64_t ComparedRecords(const fs::path& earlier, const fs::path& later) {
+    Result<DumpLogs> old_logs = ReadDumpLogsOfFile(earlier, ProgramLocations(), ',');
+    Result<DumpLogs> new_logs = ReadDumpLogsOfFile(later, ProgramLocations(), ',');
+    EXPECT_TRUE(old_logs && new_logs);
+    if (!old_logs || !new_logs) return -1;
+    std::int64_t records = 0;
+    for (const LogDifference& log : CompareDumps(*old_logs, *new_logs).logs) records += log.new_records;
+    return records;
+  }
+
+  // The readings of the crane of kLatestSample, oldest first, with what
+  // each added; after `dumps` are added.
+  std::vector<HistoryReading> AddAndShow(DumpRegister& reg, std::vector<fs::path> dumps) {
+    Result<ImportSummary> imported = ImportDumps(reg, dumps, ProgramLocations());
+    EXPECT_TRUE(imported.ok()) << imported.error().message;
+    Result<std::vector<CraneSummary>> cranes = reg.Cranes();
+    EXPECT_TRUE(cranes.ok());
+    for (const CraneSummary& crane : cranes.ok() ? *cranes : std::vector<CraneSummary>{}) {
+      if (crane.serial != "00001096") continue;
+      Result<std::vector<RegisterEntry>> readings = reg.CraneReadings(crane);
+      EXPECT_TRUE(readings.ok());
+      Result<CraneHistory> history = HistoryWithRecordsOf(reg, std::move(*readings), ProgramLocations());
+      EXPECT_TRUE(history.ok()) << history.error().message;
+      return history.ok() ? history->readings : std::vector<HistoryReading>{};
+    }
+    ADD_FAILURE() << "no crane 00001096";
+    return {};
+  }
+};
+
+TEST_P(RecordsAddedTest, AReadingCountsWhatTheComparisonFindsWhateverOrderTheReadingsCameIn) {
+  std::unique_ptr<DumpRegister> reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path earlier = kSamplesFolder / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  const fs::path later_folder = folder_.path() / "later";
+  fs::create_directories(later_folder);
+  const std::vector<fs::path> later = WriteLaterVisits(kLatestSample, {200, 200}, later_folder);
+  ASSERT_EQ(later.size(), 2u);
+
+  // The last first, then the bundled pair: the last counts since the newest
+  // sample, not since whatever came before it in the register.
+  std::vector<HistoryReading> shown = AddAndShow(*reg, {later[1], kLatestSample, earlier});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_FALSE(shown[0].new_records);
+  ASSERT_TRUE(shown[1].new_records && shown[1].records_counted);
+  EXPECT_EQ(*shown[1].new_records, ComparedRecords(earlier, kLatestSample));
+  EXPECT_GT(*shown[1].new_records, 27) << "more than the counts grew";
+  EXPECT_EQ(*shown[2].new_records, ComparedRecords(kLatestSample, later[1]));
+
+  // A reading added between two others changes the later one's count.
+  shown = AddAndShow(*reg, {later[0]});
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(*shown[1].new_records, ComparedRecords(earlier, kLatestSample));
+  EXPECT_EQ(*shown[2].new_records, ComparedRecords(kLatestSample, later[0]));
+  EXPECT_EQ(*shown[3].new_records, ComparedRecords(later[0], later[1]));
+  std::int64_t per_log = 0;
+  for (const LogRecordsAdded& log : shown[3].records_added) per_log += log.records;
+  EXPECT_EQ(per_log, *shown[3].new_records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordsAddedTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),
+                         EngineName);
 
 TEST(ShownCounterText, OnlyAFloatsWideningIsShortened) {
   struct Case {

@@ -90,6 +90,67 @@ TEST_P(RegisterCliTest, TheSamplesAddedGiveTheBundledPairsAsTwoReadingsOfOneCran
   EXPECT_EQ(text.out.find("46,0200004577637"), std::string::npos) << text.out;
 }
 
+// The bundled pairs: an earlier and a later reading of one recorder, and the
+// crane `visits` finds them by.
+struct BundledPair {
+  const char* crane;
+  const char* earlier;
+  const char* later;
+};
+const BundledPair kBundledPairs[] = {
+    {"17986", "КС-35714 №17986 14.09.2023 16-05.rpk", "КС-35714 №17986 29.09.2023 16-05.rpk"},
+    {"00001096", "КС-45717 №00001096 06.04.2023 08-31.rpk", "КС-45717 №00001096 06.05.2023 08-31.rpk"},
+    {"6488", "КС-54711 №6488 27.03.2024 12-04.rpk", "КС-54711 №6488 16.04.2024 12-04.rpk"},
+};
+
+// What each log gained and how each counter moved are what `compare` says of
+// the same two dumps, whichever of them reached the register first.
+TEST_P(RegisterCliTest, VisitsGiveWhatCompareGivesForEveryBundledPairInEitherOrderOfAdding) {
+  for (const BundledPair& pair : kBundledPairs) {
+    // The later reading first: the earlier gets the higher visit number.
+    for (const char* file : {pair.later, pair.earlier}) {
+      CliRun add = Cli({"add", (kSamplesFolder / file).string()});
+      ASSERT_EQ(add.exit_code, 0) << add.err;
+    }
+    CliRun compare = RunCommand(folder_.path(), ZORVEL_CLI,
+                                {"compare", (kSamplesFolder / pair.earlier).string(),
+                                 (kSamplesFolder / pair.later).string(), "--json", "--decimal-separator", ",",
+                                 "--program-folder", ZORVEL_PROGRAM_DIR});
+    ASSERT_EQ(compare.exit_code, 0) << compare.err;
+    const json compared = json::parse(compare.out);
+    CliRun visits = Cli({"visits", pair.crane, "--json"});
+    ASSERT_EQ(visits.exit_code, 0) << visits.err;
+    const json readings = json::parse(visits.out);
+    ASSERT_EQ(readings.size(), 2u) << pair.crane;
+    const json& changes = readings[1]["changes"];
+    ASSERT_TRUE(changes.is_object()) << visits.out;
+
+    std::map<std::string, json> added;
+    std::int64_t total = 0;
+    for (const json& log : changes["logs"]) {
+      if (log["added_records"] != 0) added[log["title"]] = log["added_records"];
+      total += log["added_records"].get<std::int64_t>();
+    }
+    std::map<std::string, json> expected;
+    std::int64_t expected_total = 0;
+    for (const json& log : compared["logs"]) {
+      expected[log["sheet"]] = log["new_records"];
+      expected_total += log["new_records"].get<std::int64_t>();
+    }
+    EXPECT_EQ(added, expected) << pair.crane << "\n" << changes.dump() << "\n" << compare.out.substr(0, 2000);
+    EXPECT_EQ(changes["added_records"], expected_total) << pair.crane;
+    EXPECT_EQ(total, expected_total) << pair.crane;
+    EXPECT_GT(expected_total, 0) << pair.crane;
+    EXPECT_EQ(changes["counters"], compared["counters"]) << pair.crane;
+    // The counters of the reading itself as compare writes them: no float noise.
+    for (const json& counter : readings[1]["counters"]) {
+      if (counter["value"].is_number()) {
+        EXPECT_LE(counter["value"].dump().size(), 12u) << counter.dump();
+      }
+    }
+  }
+}
+
 TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
   ASSERT_EQ(Cli({"add", (kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk").string()}).exit_code, 0);
   const fs::path truncated = folder_.path() / "short.rpk";

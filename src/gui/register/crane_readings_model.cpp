@@ -65,6 +65,13 @@ QVariant CraneReadingsModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (role == Qt::ToolTipRole) {
+    if (column == kNewRecords && shown.previous && shown.records_counted) {
+      QStringList lines;
+      for (const LogRecordsAdded& log : shown.records_added) {
+        lines << QString::fromUtf8("%1: новых записей %2").arg(FromUtf8(log.title)).arg(log.records);
+      }
+      return lines.isEmpty() ? QString::fromUtf8("Новых записей в журналах нет.") : lines.join('\n');
+    }
     if (column == kNewRecords && shown.previous) {
       QStringList lines;
       for (const LogCountChange& log : shown.log_changes) {
