@@ -129,7 +129,7 @@ int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::s
     const std::optional<int> months = MonthsSince(crane.last_reading, today);
     std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%lld\t%s\n", Printable(crane.crane_model).c_str(),
                 Printable(crane.serial).c_str(), Printable(crane.registration).c_str(), Printable(crane.owner).c_str(),
-                Printable(crane.recorder).c_str(), ShownReadingDate(crane.last_reading).c_str(),
+                Printable(crane.recorder).c_str(), Printable(ShownReadingDate(crane.last_reading)).c_str(),
                 static_cast<long long>(crane.readings), months ? std::to_string(*months).c_str() : "");
   }
   return kRegisterOk;
@@ -221,18 +221,19 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
   }
   for (std::size_t i = 0; i < visits->size(); ++i) {
     const RegisterEntry& v = (*visits)[i];
-    std::printf("%sПосещение %lld: %s\n", i == 0 ? "" : "\n", static_cast<long long>(v.visit),
-                v.reading_date.empty() ? "дата считывания неизвестна" : ShownReadingDate(v.reading_date).c_str());
+    std::printf(
+        "%sПосещение %lld: %s\n", i == 0 ? "" : "\n", static_cast<long long>(v.visit),
+        v.reading_date.empty() ? "дата считывания неизвестна" : Printable(ShownReadingDate(v.reading_date)).c_str());
     std::printf("  Регистратор: %s № %s\n", Printable(v.model()).c_str(), Printable(v.recorder_serial()).c_str());
     std::printf("  Кран: %s, зав. № %s, рег. № %s; владелец: %s\n", Printable(v.crane_model()).c_str(),
                 Printable(v.crane_serial()).c_str(), Printable(v.registration()).c_str(), Printable(v.owner()).c_str());
-    std::printf("  Хеш: %s\n", v.digest.c_str());
+    std::printf("  Хеш: %s\n", Printable(v.digest).c_str());
     for (const Sighting& s : v.sightings) std::printf("  Файл: %s\n", Printable(s.path).c_str());
     if (!v.logs_error.empty()) std::printf("  Журналы не прочитаны: %s\n", Printable(v.logs_error).c_str());
     if (!v.counters.empty()) {
       std::printf("  Счетчики:\n");
       for (const StoredCounter& c : v.counters)
-        std::printf("    %s: %s\n", Printable(c.name).c_str(), Shown(c.value).c_str());
+        std::printf("    %s: %s\n", Printable(c.name).c_str(), Printable(Shown(c.value)).c_str());
     }
     if (!v.logs.empty()) {
       std::printf("  Журналы:\n");
@@ -253,8 +254,9 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
                   Printable(d.new_value).c_str());
     }
     for (const CounterDifference& d : changes.comparison.counters) {
-      std::string line = "    " + Printable(d.name) + ": " + Shown(d.old_value) + " -> " + Shown(d.new_value);
-      if (!d.difference_text.empty()) line += " (" + d.difference_text + ")";
+      std::string line =
+          "    " + Printable(d.name) + ": " + Printable(Shown(d.old_value)) + " -> " + Printable(Shown(d.new_value));
+      if (!d.difference_text.empty()) line += " (" + Printable(d.difference_text) + ")";
       std::printf("%s\n", line.c_str());
     }
     for (const ChangedLog& d : logs) {

@@ -46,7 +46,7 @@ int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, 
       if (entry.digest.empty()) {
         std::fprintf(stderr, "zorvel-cli register export: %s\n", Printable(exported.message).c_str());
       } else {
-        std::fprintf(stderr, "zorvel-cli register export: %s: %s\n", entry.digest.c_str(),
+        std::fprintf(stderr, "zorvel-cli register export: %s: %s\n", Printable(entry.digest).c_str(),
                      Printable(exported.message).c_str());
       }
       return kRegisterFailed;
@@ -132,7 +132,7 @@ int RunRegisterCheck(const RegisterOptions& options) {
     std::printf("Реестр %s: проверено дампов: %lld\n", Printable(reg->name()).c_str(),
                 static_cast<long long>(checked->dumps));
     for (const CheckFinding& f : checked->damaged) {
-      std::printf("  Посещение %lld (%s): %s\n", static_cast<long long>(f.visit), f.digest.c_str(),
+      std::printf("  Посещение %lld (%s): %s\n", static_cast<long long>(f.visit), Printable(f.digest).c_str(),
                   Printable(f.problem).c_str());
     }
     for (const std::string& problem : checked->storage_problems) {

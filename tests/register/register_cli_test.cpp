@@ -181,6 +181,33 @@ TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
   }
 }
 
+// Texts from the register reach the terminal only through the filter of
+// control characters: a register changed by someone else cannot clear the
+// screen or retitle the window of whoever lists it.
+TEST_P(RegisterCliTest, NoControlCharacterFromTheRegisterReachesTheTerminal) {
+  ASSERT_EQ(Cli({"add", (kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk").string()}).exit_code, 0);
+  const std::string escape = "\x1b]0;pwned\x07\x1b[2J";
+  {
+    auto raw = Raw();
+    const SqlValue digest = std::string_view("ab" + escape);
+    const std::string date_text = "2023-09-14 16:05" + escape;
+    const SqlValue date = std::string_view(date_text);
+    ASSERT_TRUE(raw->Execute("UPDATE dumps SET sha256 = ?", {&digest, 1}).ok());
+    ASSERT_TRUE(raw->Execute("UPDATE dumps SET reading_date = ?", {&date, 1}).ok());
+    ASSERT_TRUE(raw->Execute("UPDATE cranes SET latest_reading_date = ?", {&date, 1}).ok());
+    ASSERT_TRUE(raw->Execute("UPDATE counters SET shown = ?", {&date, 1}).ok());
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"cranes"},
+                                             {"visits", "6488"},
+                                             {"check"},
+                                             {"export", "--visit", "1", "-o", (folder_.path() / "x.rpk").string()}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << args[0] << ": " << run.out << run.err;
+    EXPECT_EQ((run.out + run.err).find('\x07'), std::string::npos) << args[0];
+  }
+}
+
 // A visit number and the start of a digest never meet: a bare number is a
 // visit and says it will not stay one, a digest's start has 8 digits at
 // least, and a number that is both is refused. (The visit numbers are
@@ -308,9 +335,9 @@ TEST_P(RegisterCliTest, TheRegisterOfAUtf8SettingsFileTakesTheReportAndPathsName
   const fs::path program = ProgramFolderCopy(folder_.path());
   std::ofstream(program / "ZorvelXL.ini") << "[Настройки]\nРабочая директория=/tmp\nРеестр=" + target_ + "\n";
   const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
-  CliRun run = RunCommand(folder_.path(), ZORVEL_CLI,
-                          {"report", dump.string(), "-o", (folder_.path() / "r.xlsx").string(), "--program-folder",
-                           program.string()});
+  CliRun run = RunCommand(
+      folder_.path(), ZORVEL_CLI,
+      {"report", dump.string(), "-o", (folder_.path() / "r.xlsx").string(), "--program-folder", program.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(fs::exists(program / "register.sqlite"));
