@@ -42,6 +42,8 @@ for arg in "$@"; do
 done
 if [[ -z "$scratch" ]]; then
   scratch=$(mktemp -d /tmp/zorvel-fifth-model.XXXXXX)
+  # The register's tests run the copy's zorvel-cli as another user too.
+  chmod 755 "$scratch"
 fi
 if ((keep == 0)); then
   trap 'rm -rf "$scratch"' EXIT
