@@ -11,6 +11,7 @@
 #include "base/file_io.h"
 #include "base/utf8_path.h"
 #include "register/register_file_access.h"
+#include "register/register_schema.h"
 
 namespace zorvel {
 namespace {
@@ -260,7 +261,10 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
   }
   // Another program's database is refused by the schema's check; it gets
   // none of the register's settings written into it first.
-  if (read_only || query_only || (!mark->ours && !mark->empty))
+  // Nor does a register this program refuses (a newer one, a damaged mark):
+  // "не изменен" stays true of it.
+  const bool refused = mark->ours && (mark->version > kRegisterSchemaVersion || mark->version < 1);
+  if (read_only || query_only || refused || (!mark->ours && !mark->empty))
     return std::unique_ptr<SqlConnection>(std::move(connection));
   if (Result<void> wal = connection->ExecuteScript(
           "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");

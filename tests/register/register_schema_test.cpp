@@ -167,7 +167,8 @@ TEST_P(SchemaTest, ARegisterMarkedWithAnImpossibleVersionIsDamagedAndLeftAlone) 
 // On PostgreSQL, another program's tables in the register's own schema.
 TEST_P(SchemaTest, ADatabaseOfAnotherProgramIsNoRegister) {
   const std::string schema = GetParam() == SqlEngine::kPostgres ? "CREATE SCHEMA zorvel; " : "";
-  ASSERT_TRUE(Raw()->ExecuteScript(schema + "CREATE TABLE invoices (number INTEGER); INSERT INTO invoices VALUES (7);").ok());
+  ASSERT_TRUE(
+      Raw()->ExecuteScript(schema + "CREATE TABLE invoices (number INTEGER); INSERT INTO invoices VALUES (7);").ok());
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
   ASSERT_FALSE(opened.ok());
   EXPECT_NE(opened.error().message.find("не реестр ZORVEL"), std::string::npos) << opened.error().message;
@@ -202,6 +203,26 @@ TEST(SqliteRegister, IsKeptInWalModeAndMissingOnlyWhenAskedToExist) {
   auto raw = OpenSqliteConnection(file, false).value();
   EXPECT_EQ(CellText(raw->Query("PRAGMA journal_mode").value().at(0).at(0)), "wal");
   EXPECT_EQ(CellInteger(raw->Query("PRAGMA application_id").value().at(0).at(0)), kRegisterApplicationId);
+}
+
+// Refused as newer, it is left exactly as it was: its journal's mode too.
+TEST(SqliteRegister, ARegisterOfANewerProgramKeepsItsJournalMode) {
+  TestFolder folder;
+  const fs::path file = folder.path() / "newer.sqlite";
+  ASSERT_TRUE(OpenRegister(file.string(), RegisterAccess::kCreateIfMissing).ok());
+  {
+    auto raw = OpenSqliteConnection(file, false).value();
+    ASSERT_TRUE(raw->ExecuteScript("PRAGMA journal_mode = DELETE; PRAGMA user_version = " +
+                                   std::to_string(kRegisterSchemaVersion + 1))
+                    .ok());
+  }
+  for (const RegisterAccess access : {RegisterAccess::kCreateIfMissing, RegisterAccess::kExisting}) {
+    Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(file.string(), access);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find("не изменен"), std::string::npos) << opened.error().message;
+  }
+  auto raw = OpenSqliteConnection(file, false, std::chrono::seconds(1), true).value();
+  EXPECT_EQ(CellText(raw->Query("PRAGMA journal_mode").value().at(0).at(0)), "delete");
 }
 
 TEST(PostgresRegister, AFailingConnectionOrAPasswordInTheStringIsAClearRefusal) {
