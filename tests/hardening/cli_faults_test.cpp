@@ -421,6 +421,20 @@ INSTANTIATE_TEST_SUITE_P(Messages, CliFaults, ::testing::ValuesIn(kMessages),
 
 // zorvel-cli copied to folder/bin with no data beside it: an installed
 // program, whose user folders come from HOME and the XDG variables.
+// A terminal of this test process's own that never answers: /dev/ptmx itself
+// is one device for every process, which another test's reading may hold
+// locked at the same moment.
+const std::string& SilentTerminal() {
+  static const std::string device = [] {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return std::string("/dev/no-terminal");
+    // The master stays open for the life of the process: the terminal exists
+    // and nothing ever answers on it.
+    return std::string(::ptsname(master));
+  }();
+  return device;
+}
+
 std::string InstalledCopy(const std::filesystem::path& folder) {
   std::filesystem::create_directory(folder / "bin");
   std::filesystem::copy_file(ZORVEL_CLI, folder / "bin" / "zorvel-cli");
@@ -479,7 +493,7 @@ const Row kOutput[] = {
     {"VerboseAnywhereTracesTheDetailInTheStateFolder",
      [](const auto& f) -> std::vector<std::string> {
        return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f),
-               "--verbose",          "read",           "--port",           "/dev/ptmx",       "--verbose"};
+               "--verbose",          "read",           "--port",           SilentTerminal(),  "--verbose"};
      },
      3,
      {},
@@ -487,8 +501,8 @@ const Row kOutput[] = {
        const std::filesystem::path log = f / ".local" / "state" / "zorvel" / "zorvel.log";
        const std::string text = ReadWholeFile(log).bytes;
        EXPECT_THAT(text, HasSubstr("INFO start: ZORVEL "));
-       EXPECT_THAT(text, HasSubstr("DETAIL reader: /dev/ptmx: открыт"));
-       EXPECT_THAT(text, HasSubstr("INFO reader: /dev/ptmx: запрос присутствия 0x08, ответа нет"));
+       EXPECT_THAT(text, HasSubstr("DETAIL reader: " + SilentTerminal() + ": открыт"));
+       EXPECT_THAT(text, HasSubstr("INFO reader: " + SilentTerminal() + ": запрос присутствия 0x08, ответа нет"));
        EXPECT_THAT(text, HasSubstr("ERROR reader: итог: ПКД-8 не подключено."));
        struct stat st {};
        ASSERT_EQ(::stat(log.c_str(), &st), 0);
