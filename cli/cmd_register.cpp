@@ -1,7 +1,9 @@
 // zorvel-cli register: the register of every reading, on one laptop (an
 // SQLite file) or a service team's server (PostgreSQL).
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/export_stored_dump.h"
@@ -34,11 +36,18 @@ constexpr const char* kUsage =
     "  cranes [--owner ТЕКСТ] [--due МЕСЯЦЕВ] [--search ТЕКСТ]\n"
     "                              краны: владелец, регистратор, последнее считывание,\n"
     "                              число считываний и месяцев с последнего; --due - только\n"
-    "                              те, чье последнее считывание не моложе МЕСЯЦЕВ\n"
+    "                              те, чье последнее считывание не моложе МЕСЯЦЕВ; --search -\n"
+    "                              каждое слово ТЕКСТА в каком-нибудь столбце (регистр букв,\n"
+    "                              \"№\" и похожие латинские буквы - KC и КС - не важны)\n"
     "  visits КРАН-ИЛИ-РЕГИСТРАТОР все считывания крана или регистратора (заводской или\n"
     "                              регистрационный номер крана, заводской номер регистратора\n"
     "                              или \"марка №номер\") со счетчиками и тем, что изменилось\n"
-    "                              с предыдущего считывания регистратора\n"
+    "                              с предыдущего считывания регистратора (новых записей\n"
+    "                              журналов - как у compare); если номер подходит к\n"
+    "                              нескольким кранам, они названы в stderr\n"
+    "  visits [КРАН-ИЛИ-РЕГИСТРАТОР] [--owner ТЕКСТ] [--since ДАТА] [--until ДАТА]\n"
+    "                              только посещения владельца (без крана - всех его кранов)\n"
+    "                              и считанные в эти дни включительно (ДД.ММ.ГГГГ)\n"
     "  export ХЕШ -o ФАЙЛ [--force]\n"
     "  export --visit НОМЕР -o ФАЙЛ [--force]\n"
     "                              записать сохраненный дамп в ФАЙЛ байт в байт: по хешу\n"
@@ -66,6 +75,21 @@ constexpr const char* kUsage =
     "2 - ошибка в параметрах; 3 - add: часть файлов не добавлена, visits и export:\n"
     "ничего не найдено; 4 - check: найдены повреждения; 5 - export: файл не записан;\n"
     "130 - прервано (Ctrl+C).\n";
+
+// "dd.mm.yyyy" or "yyyy-mm-dd" as "yyyy-mm-dd", which sorts; none for
+// anything else.
+std::optional<std::string> DayOf(const std::string& text) {
+  int day = 0, month = 0, year = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &end) != 3 &&
+      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3) {
+    return std::nullopt;
+  }
+  if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  char sortable[32];
+  std::snprintf(sortable, sizeof sortable, "%04d-%02d-%02d", year, month, day);
+  return std::string(sortable);
+}
 
 }  // namespace
 
@@ -129,13 +153,24 @@ int RunRegister(Args args) {
   command_line.AddJson(options.json);
   command_line.AddProgramFolder(options.program_folder);
   std::vector<std::string> operands;
-  std::optional<std::string> owner, search, output;
+  std::optional<std::string> owner, search, output, since, until;
   std::optional<int> due;
   unsigned jobs = 0;
   bool force = false;
   std::optional<std::string> visit;
   if (known) {
     app.add_option("operands", operands);
+    if (sub == "visits") {
+      app.add_option_function<std::string>("--owner", [&owner](const std::string& v) { owner = v; });
+      for (auto [name, date] : {std::pair{"--since", &since}, std::pair{"--until", &until}}) {
+        app.add_option_function<std::string>(name, [name, date](const std::string& v) {
+          *date = DayOf(v);
+          if (!*date) {
+            throw ParameterError(std::string(name) + " - дата ДД.ММ.ГГГГ или ГГГГ-ММ-ДД, а не \"" + Printable(v) + "\"");
+          }
+        });
+      }
+    }
     if (sub == "cranes") {
       app.add_option_function<std::string>("--owner", [&owner](const std::string& v) { owner = v; });
       app.add_option_function<std::string>("--search", [&search](const std::string& v) { search = v; });
@@ -196,12 +231,19 @@ int RunRegister(Args args) {
     return RunRegisterCranes(options, owner, due, search);
   }
   if (sub == "visits") {
-    if (std::optional<int> bad = count(1, "кран или регистратор")) return *bad;
-    // An empty text is part of every name, and would list unrelated cranes.
-    if (operands[0].find_first_not_of(" \t") == std::string::npos) {
-      return command_line.Fail("кран или регистратор пуст: укажите номер крана или регистратора");
+    // An owner alone names the cranes: every one of theirs.
+    if (std::optional<int> bad = count(owner && operands.empty() ? 0 : 1, "кран или регистратор (или --owner)")) {
+      return *bad;
     }
-    return RunRegisterVisits(options, operands[0]);
+    // An empty text is part of every name, and would list unrelated cranes.
+    for (const std::optional<std::string>& text : {operands.empty() ? std::nullopt : std::optional(operands[0]), owner}) {
+      if (text && text->find_first_not_of(" \t") == std::string::npos) {
+        return command_line.Fail("кран, регистратор или владелец пуст: укажите номер крана или регистратора");
+      }
+    }
+    if (since && until && *until < *since) return command_line.Fail("--until раньше --since");
+    VisitsChoice choice{operands.empty() ? std::nullopt : std::optional(operands[0]), owner, since, until};
+    return RunRegisterVisits(options, choice);
   }
   if (sub == "export") {
     if (visit) {

@@ -1,15 +1,18 @@
 // zorvel-cli register cranes and visits: the register's lists.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/local_time.h"
 #include "json_output.h"
 #include "locations.h"
-#include "register/crane_filter.h"
 #include "log_value_json.h"
+#include "register/crane_filter.h"
 #include "register/reading_changes.h"
 #include "register/records_added.h"
 #include "register_command.h"
@@ -135,31 +138,104 @@ int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::s
   return kRegisterOk;
 }
 
-int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder) {
+namespace {
+
+// The cranes among `visits` by their identity; more than one when a serial
+// or a registration number is shared.
+std::vector<std::string> CranesAmong(const std::vector<RegisterEntry>& visits) {
+  std::vector<std::string> cranes;
+  std::set<std::string> seen;
+  for (const RegisterEntry& v : visits) {
+    if (!HasCraneIdentity(v)) continue;
+    const std::string key = IdentityText(v.crane_model()) + "\n" + IdentityText(v.crane_serial()) + "\n" +
+                            IdentityText(v.registration());
+    if (!seen.insert(key).second) continue;
+    std::string named = v.crane_model() + " зав. № " + v.crane_serial();
+    if (!v.registration().empty()) named += " рег. № " + v.registration();
+    if (!v.owner().empty()) named += " (" + v.owner() + ")";
+    cranes.push_back(std::move(named));
+  }
+  return cranes;
+}
+
+bool Chosen(const RegisterEntry& v, const VisitsChoice& choice) {
+  if (choice.owner && SearchFolded(v.owner()).find(SearchFolded(*choice.owner)) == std::string::npos) return false;
+  if ((choice.since || choice.until) && v.reading_date.size() < 10) return false;
+  const std::string day = v.reading_date.substr(0, 10);
+  if (choice.since && day < *choice.since) return false;
+  if (choice.until && day > *choice.until) return false;
+  return true;
+}
+
+Result<std::vector<RegisterEntry>> VisitsOf(DumpRegister& reg, const VisitsChoice& choice) {
+  if (choice.crane_or_recorder) return reg.Visits(*choice.crane_or_recorder);
+  Result<std::vector<CraneSummary>> cranes = reg.Cranes();
+  if (!cranes) return cranes.error();
+  std::vector<RegisterEntry> all;
+  for (const CraneSummary& crane : FilterCranes(*cranes, {choice.owner, std::nullopt, std::nullopt}, Now())) {
+    Result<std::vector<RegisterEntry>> readings = reg.CraneReadings(crane);
+    if (!readings) return readings.error();
+    for (RegisterEntry& reading : *readings) all.push_back(std::move(reading));
+  }
+  // One list in reading order, as one crane's is.
+  std::stable_sort(all.begin(), all.end(), [](const RegisterEntry& a, const RegisterEntry& b) {
+    return std::tie(a.reading_date, a.visit) < std::tie(b.reading_date, b.visit);
+  });
+  return all;
+}
+
+}  // namespace
+
+int RunRegisterVisits(const RegisterOptions& options, const VisitsChoice& choice) {
   std::optional<DataLocations> locations;
   std::unique_ptr<DumpRegister> reg = OpenListed(options, "visits", &locations);
   if (!reg) return kRegisterFailed;
-  Result<std::vector<RegisterEntry>> visits = reg->Visits(crane_or_recorder);
+  Result<std::vector<RegisterEntry>> visits = VisitsOf(*reg, choice);
   if (!visits) {
     std::fprintf(stderr, "zorvel-cli register visits: %s\n", Printable(visits.error().message).c_str());
     return kRegisterFailed;
   }
-  if (visits->empty()) {
+  const std::string asked = choice.crane_or_recorder.value_or("");
+  if (visits->empty() && choice.crane_or_recorder) {
     std::fprintf(stderr, "zorvel-cli register visits: в реестре %s нет ни крана, ни регистратора \"%s\"\n",
-                 Printable(reg->name()).c_str(), Printable(crane_or_recorder).c_str());
+                 Printable(reg->name()).c_str(), Printable(asked).c_str());
     if (options.json) std::fputs("[]\n", stdout);
     return kRegisterPartly;
   }
-  const std::vector<std::optional<std::size_t>> previous = PreviousReadings(*visits);
+  if (choice.crane_or_recorder) {
+    if (const std::vector<std::string> cranes = CranesAmong(*visits); cranes.size() > 1) {
+      std::string named;
+      for (const std::string& crane : cranes) named += (named.empty() ? "" : "; ") + crane;
+      std::fprintf(stderr,
+                   "zorvel-cli register visits: \"%s\" подходит к нескольким кранам (%zu): %s; показаны посещения "
+                   "всех, один кран называет \"марка №зав. номер\" или --owner\n",
+                   Printable(asked).c_str(), cranes.size(), Printable(named).c_str());
+    }
+  }
+  // The previous reading of each is looked for among all of them, also those
+  // the dates or the owner leave out.
+  std::vector<std::optional<std::size_t>> previous = PreviousReadings(*visits);
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < visits->size(); ++i) {
+    if (Chosen((*visits)[i], choice)) shown.push_back(i);
+  }
+  if (shown.empty()) {
+    std::fprintf(stderr, "zorvel-cli register visits: в реестре %s нет таких посещений\n",
+                 Printable(reg->name()).c_str());
+    if (options.json) std::fputs("[]\n", stdout);
+    return kRegisterPartly;
+  }
+  std::vector<std::optional<std::size_t>> compared(visits->size());
+  for (std::size_t i : shown) compared[i] = previous[i];
   Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> added =
-      RecordsAddedOf(*reg, *visits, previous, *locations);
+      RecordsAddedOf(*reg, *visits, compared, *locations);
   if (!added) {
     std::fprintf(stderr, "zorvel-cli register visits: %s\n", Printable(added.error().message).c_str());
     return kRegisterFailed;
   }
   if (options.json) {
     json out = json::array();
-    for (std::size_t i = 0; i < visits->size(); ++i) {
+    for (std::size_t i : shown) {
       const RegisterEntry& v = (*visits)[i];
       json item = {{"visit", v.visit},
                    {"sha256", v.digest},
@@ -219,10 +295,10 @@ int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_o
     std::fputs(Dumped(out).c_str(), stdout);
     return kRegisterOk;
   }
-  for (std::size_t i = 0; i < visits->size(); ++i) {
+  for (std::size_t i : shown) {
     const RegisterEntry& v = (*visits)[i];
     std::printf(
-        "%sПосещение %lld: %s\n", i == 0 ? "" : "\n", static_cast<long long>(v.visit),
+        "%sПосещение %lld: %s\n", i == shown.front() ? "" : "\n", static_cast<long long>(v.visit),
         v.reading_date.empty() ? "дата считывания неизвестна" : Printable(ShownReadingDate(v.reading_date)).c_str());
     std::printf("  Регистратор: %s № %s\n", Printable(v.model()).c_str(), Printable(v.recorder_serial()).c_str());
     std::printf("  Кран: %s, зав. № %s, рег. № %s; владелец: %s\n", Printable(v.crane_model()).c_str(),

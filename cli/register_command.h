@@ -61,7 +61,16 @@ class ProgressLine {
 int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string>& paths, unsigned jobs);
 int RunRegisterCranes(const RegisterOptions& options, const std::optional<std::string>& owner,
                       const std::optional<int>& due_months, const std::optional<std::string>& search);
-int RunRegisterVisits(const RegisterOptions& options, const std::string& crane_or_recorder);
+// Which visits `visits` lists: those of a crane or recorder, or of every crane
+// of an owner, and of those only the ones read within the dates (inclusive,
+// "yyyy-mm-dd").
+struct VisitsChoice {
+  std::optional<std::string> crane_or_recorder;
+  std::optional<std::string> owner;
+  std::optional<std::string> since;
+  std::optional<std::string> until;
+};
+int RunRegisterVisits(const RegisterOptions& options, const VisitsChoice& choice);
 int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, const std::string& output,
                       bool replace_existing);
 int RunRegisterCopy(const RegisterOptions& options, const std::string& from, const std::string& to);

@@ -282,11 +282,29 @@ Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
   return cranes;
 }
 
+namespace {
+
+// "ВИТ-5С № 00449597", as the readings are printed, and "ВИТ-5С№00449597"
+// are the "model №serial" the register compares.
+std::string NumberSignJoined(std::string text) {
+  constexpr std::string_view kSign = "№";
+  const std::size_t at = text.find(kSign);
+  if (at == std::string::npos) return text;
+  std::size_t serial = at + kSign.size();
+  while (serial < text.size() && text[serial] == ' ') ++serial;
+  std::size_t model_end = at;
+  while (model_end > 0 && text[model_end - 1] == ' ') --model_end;
+  if (model_end == 0) return text;
+  return text.substr(0, model_end) + " " + std::string(kSign) + text.substr(serial);
+}
+
+}  // namespace
+
 Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_or_recorder) {
   // The few cranes and recorders first, then their readings along the
   // indexes by crane and by recorder: one query with both lookups inside
   // made PostgreSQL read every dump.
-  const std::string key = IdentityText(crane_or_recorder);
+  const std::string key = NumberSignJoined(IdentityText(crane_or_recorder));
   const SqlValue k = std::string_view(key);
   const SqlValue three[] = {k, k, k};
   Result<std::vector<SqlRow>> cranes = connection_->Query(

@@ -40,6 +40,41 @@ TEST(CraneFilter, OwnerAndSearchIgnoreLetterCaseAndDueKeepsUndatedCranes) {
   EXPECT_EQ(serials({"стройкран", std::nullopt, 1}), (std::vector<std::string>{"22139"}));
 }
 
+// Searches as typed: the words of a file name, a Latin keyboard's "KC-",
+// "№" with or without a blank; every word must be found, each in some column.
+TEST(CraneFilter, SearchTakesEveryWordAnywhereWithNumberSignsAndLatinLookAlikesFolded) {
+  std::vector<CraneSummary> cranes(3);
+  cranes[0] = {"КС-35714", "17986", "25800", "МУП \"Горводоканал\"", "ВИТ-5С №00449597", "2023-09-29 16:05", 2};
+  cranes[1] = {"КС-45717", "00001096", "0007", "ООО \"Энергострой\"", "ВИТ-5М №118", "2023-05-06 08:31", 2};
+  cranes[2] = {"LTM 1050", "0007", "", "ООО \"Энергострой\"", "ВИТ-3 №7", "", 1};
+  const LocalDateTime today{2024, 3, 15, 12, 0};
+  struct Case {
+    const char* search;
+    std::vector<std::string> serials;
+  };
+  const Case cases[] = {
+      {"Энергострой 0007", {"00001096", "0007"}},
+      {"КС-35714 №17986", {"17986"}},
+      {"КС-35714 № 17986", {"17986"}},
+      {"KC-35714", {"17986"}},                 // Latin K and C
+      {"kc-45717 энергострой", {"00001096"}},  // Latin, lower case
+      {"ltm", {"0007"}},                       // a Latin model still found by Latin letters
+      {"ВИТ-5С № 00449597", {"17986"}},
+      {"Энергострой 17986", {}},               // every word, not any
+      {"45717 0007", {"00001096"}},            // in different columns
+      {"  ", {"17986", "00001096", "0007"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    for (const CraneSummary& crane : FilterCranes(cranes, {std::nullopt, c.search, std::nullopt}, today)) {
+      found.push_back(crane.serial);
+    }
+    EXPECT_EQ(found, c.serials) << c.search;
+  }
+  // No word across two columns: the model's end and the serial's start.
+  EXPECT_TRUE(FilterCranes(cranes, {std::nullopt, "3571417986", std::nullopt}, today).empty());
+}
+
 TEST(ReadingChanges, CountersPassportAndLogCountsOfTwoStoredReadings) {
   RegisterEntry older;
   older.passport[0] = "ВИТ-5М";

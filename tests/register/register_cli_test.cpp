@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "dump/rpk_file.h"
 #include "command_run.h"
 #include "register/dump_digest.h"
 #include "register/sqlite_connection.h"
@@ -149,6 +150,67 @@ TEST_P(RegisterCliTest, VisitsGiveWhatCompareGivesForEveryBundledPairInEitherOrd
       }
     }
   }
+}
+
+// Finding readings as an engineer asks for them: by the forms the program
+// prints, by owner and dates, by the words of a file name typed on either
+// keyboard; and a number two cranes share names both.
+TEST_P(RegisterCliTest, VisitsAndCranesAreFoundByTheFormsTheProgramPrintsAndByOwnerAndDates) {
+  ASSERT_EQ(Cli({"add", kSamplesFolder.string()}).exit_code, 0);
+  // Another crane with the serial of КС-54711 №6488.
+  const fs::path sample = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  Result<DumpImage> image = ReadDumpImage(sample);
+  ASSERT_TRUE(image);
+  PassportFields passport;
+  ASSERT_TRUE(ReadPassportBlock(sample, passport, 0, 16));
+  passport[3] = "77777";
+  passport[5] = "КС-99999";
+  passport[7] = "999";
+  const fs::path other = folder_.path() / "КС-99999 №6488 01.05.2024 10-00.rpk";
+  ASSERT_TRUE(WriteRpkFile(other, *image, passport));
+  ASSERT_EQ(Cli({"add", other.string()}).exit_code, 0);
+
+  CliRun shared = Cli({"visits", "6488"});
+  EXPECT_EQ(shared.exit_code, 0) << shared.err;
+  EXPECT_NE(shared.err.find("подходит к нескольким кранам (2)"), std::string::npos) << shared.err;
+  EXPECT_NE(shared.err.find("КС-54711 зав. № 6488"), std::string::npos) << shared.err;
+  EXPECT_NE(shared.err.find("КС-99999 зав. № 6488 рег. № 999"), std::string::npos) << shared.err;
+  CliRun one = Cli({"visits", "КС-54711 №6488"});
+  EXPECT_EQ(one.err, "");
+
+  // The recorder as `visits` prints it, given back.
+  CliRun text = Cli({"visits", "17986"});
+  ASSERT_EQ(text.exit_code, 0);
+  ASSERT_NE(text.out.find("Регистратор: ВИТ-5С № 00449597"), std::string::npos) << text.out;
+  for (const char* recorder : {"ВИТ-5С № 00449597", "ВИТ-5С №00449597", "вит-5с№00449597", "00449597"}) {
+    CliRun found = Cli({"visits", recorder, "--json"});
+    ASSERT_EQ(found.exit_code, 0) << recorder << ": " << found.err;
+    EXPECT_EQ(json::parse(found.out).size(), 2u) << recorder;
+  }
+
+  // An owner's cranes, and only the days asked for; the change is still
+  // since the reading the dates leave out.
+  CliRun owner = Cli({"visits", "--owner", "горводоканал", "--json"});
+  ASSERT_EQ(owner.exit_code, 0) << owner.err;
+  const json all = json::parse(owner.out);
+  ASSERT_EQ(all.size(), 2u);
+  CliRun late = Cli({"visits", "--owner", "Горводоканал", "--since", "20.09.2023", "--until", "2023-09-29", "--json"});
+  ASSERT_EQ(late.exit_code, 0) << late.err;
+  const json chosen = json::parse(late.out);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0]["reading_date"], "29.09.2023 16:05");
+  EXPECT_EQ(chosen[0]["changes"]["since_visit"], all[0]["visit"]);
+  EXPECT_GT(chosen[0]["changes"]["added_records"].get<int>(), 0);
+  EXPECT_EQ(Cli({"visits", "17986", "--until", "13.09.2023"}).exit_code, 3);
+  EXPECT_EQ(Cli({"visits", "17986", "--since", "30.09.2023", "--until", "01.09.2023"}).exit_code, 2);
+  EXPECT_EQ(Cli({"visits", "17986", "--since", "вчера"}).exit_code, 2);
+  EXPECT_EQ(Cli({"visits", "--since", "01.01.2023"}).exit_code, 2);
+
+  // The words of a file name, "KC" typed in Latin letters.
+  CliRun search = Cli({"cranes", "--search", "KC-35714 №17986", "--json"});
+  ASSERT_EQ(search.exit_code, 0) << search.err;
+  ASSERT_EQ(json::parse(search.out).size(), 1u) << search.out;
+  EXPECT_EQ(json::parse(search.out)[0]["serial"], "17986");
 }
 
 TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
