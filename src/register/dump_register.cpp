@@ -431,6 +431,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     if (with_content) {
       Result<std::string> bytes = contents_.Bytes(entry.visit);
       if (!bytes) {
+        if (!connection_->Alive()) return bytes.error();
         return Error{"Дамп посещения " + std::to_string(entry.visit) + " реестра " + name() +
                      " не распакован: " + bytes.error().message};
       }
@@ -509,6 +510,8 @@ Result<CheckSummary> DumpRegister::Check(const CheckProgress& progress, const St
     if (stop.requested()) return Error{"Проверка реестра " + name() + " прервана"};
     return walked.error();
   }
+  // What failed once the connection was lost was never looked at.
+  if (!connection_->Alive()) return Error{"Соединение с сервером реестра " + name() + " потеряно во время проверки"};
   std::sort(summary.damaged.begin(), summary.damaged.end(),
             [](const CheckFinding& a, const CheckFinding& b) { return a.visit < b.visit; });
   Result<std::vector<std::string>> problems = connection_->StorageProblems();

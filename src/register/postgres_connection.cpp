@@ -197,6 +197,7 @@ class PostgresConnection final : public SqlConnection {
   }
 
   SqlEngine engine() const override { return SqlEngine::kPostgres; }
+  bool Alive() const override { return connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK; }
   const std::string& name() const override { return name_; }
 
   Result<std::vector<SqlRow>> RunQuery(std::string_view sql, std::span<const SqlValue> parameters) override {
@@ -476,19 +477,19 @@ class PostgresConnection final : public SqlConnection {
   // the first failed result of it, else its last. `limit` bounds each
   // silence: a server still sending rows is still answering.
   Result<PgResult> Exchange(int sent, milliseconds limit) {
-    if (sent == 0) return Error{"Ошибка реестра " + name_ + ": " + ConnectionError(connection_)};
+    if (sent == 0) return Failure(ConnectionError(connection_));
     PgResult kept;
     Clock::time_point heard = Clock::now();
     for (;;) {
       for (;;) {
         const int flushed = PQflush(connection_);
-        if (flushed < 0) return Error{"Ошибка реестра " + name_ + ": " + ConnectionError(connection_)};
+        if (flushed < 0) return Failure(ConnectionError(connection_));
         if (flushed == 0 && !PQisBusy(connection_)) break;
         const SocketWait ready = WaitForSocket(PQsocket(connection_), true, flushed == 1, heard + limit);
         if (ready.timed_out) return NoAnswer(limit);
-        if (ready.failed) return Error{"Ошибка реестра " + name_ + ": " + ConnectionError(connection_)};
+        if (ready.failed) return Failure(ConnectionError(connection_));
         if (ready.readable && PQconsumeInput(connection_) == 0) {
-          return Error{"Ошибка реестра " + name_ + ": " + ConnectionError(connection_)};
+          return Failure(ConnectionError(connection_));
         }
         heard = Clock::now();
       }
@@ -501,9 +502,17 @@ class PostgresConnection final : public SqlConnection {
       std::string reason = PQresultErrorMessage(kept.get());
       while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
       if (reason.empty()) reason = ConnectionError(connection_);
-      return Error{"Ошибка реестра " + name_ + ": " + reason};
+      return Failure(reason);
     }
     return kept;
+  }
+
+  // A failed exchange, named as the loss of the connection when that is
+  // what it was (a server restarted or gone), not as an error of the
+  // statement.
+  Error Failure(const std::string& reason) const {
+    if (!Alive()) return Error{"Соединение с сервером реестра " + name_ + " потеряно: " + reason};
+    return Error{"Ошибка реестра " + name_ + ": " + reason};
   }
 
   // The server said nothing for `limit`. What it still does with the call

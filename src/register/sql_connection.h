@@ -36,6 +36,9 @@ class SqlConnection {
   virtual SqlEngine engine() const = 0;
   // How messages name the register: the file, or the connection string.
   virtual const std::string& name() const = 0;
+  // False once the connection to a server is lost: what fails then is no
+  // fault of what is stored.
+  virtual bool Alive() const { return true; }
 
   Result<std::vector<SqlRow>> Query(std::string_view sql, std::span<const SqlValue> parameters = {}) {
     return RunQuery(sql, parameters);

@@ -10,10 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "register/dump_import.h"
 #include "register/open_register.h"
 #include "register/postgres_connection.h"
 #include "register/sqlite_connection.h"
 #include "register_fixture.h"
+#include "sample_dumps.h"
 
 namespace zorvel::test {
 namespace {
@@ -197,7 +199,31 @@ TEST_F(PostgresDeadlineTest, ASessionLeftIdleInsideItsWriteReleasesTheLock) {
   EXPECT_GE(waited, limits.idle_in_transaction - 200ms) << Seconds(waited);
   EXPECT_LT(waited, limits.lock_wait) << Seconds(waited);
   ASSERT_TRUE(other->Commit().ok());
-  EXPECT_FALSE(suspended->Query("SELECT 1").ok());
+  Result<std::vector<SqlRow>> after = suspended->Query("SELECT 1");
+  ASSERT_FALSE(after.ok());
+  EXPECT_NE(after.error().message.find("Соединение с сервером реестра"), std::string::npos) << after.error().message;
+  EXPECT_NE(after.error().message.find("потеряно"), std::string::npos) << after.error().message;
+}
+
+// A server that ends the register's session (a restart, an administrator)
+// is named as a lost connection, not as damage of what is stored.
+TEST_F(PostgresDeadlineTest, ASessionEndedByTheServerIsNamedAsALostConnection) {
+  {
+    Result<std::unique_ptr<DumpRegister>> made = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    ASSERT_TRUE(ImportDumps(**made, SampleDumps(), ProgramLocations()).ok());
+  }
+  Result<std::unique_ptr<DumpRegister>> reg = OpenRegister(target_, RegisterAccess::kExisting);
+  ASSERT_TRUE(reg.ok()) << reg.error().message;
+  std::unique_ptr<SqlConnection> admin = Connect(Short());
+  ASSERT_TRUE(admin);
+  ASSERT_TRUE(admin
+                  ->Execute("SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity WHERE "
+                            "datname = pg_catalog.current_database() AND pid <> pg_catalog.pg_backend_pid()")
+                  .ok());
+  Result<CheckSummary> checked = (*reg)->Check();
+  ASSERT_FALSE(checked.ok()) << "damaged: " << (checked.ok() ? checked->damaged.size() : 0);
+  EXPECT_NE(checked.error().message.find("потеряно"), std::string::npos) << checked.error().message;
 }
 
 TEST(SqliteDeadlineTest, AWriterWaitsForAnotherWritersLockOnlyAsLongAsItIsTold) {
