@@ -120,6 +120,12 @@ TEST_F(RegisterViewTest, TheKeyboardAloneReachesADueCraneItsReadingsTheirCompari
   Key(Qt::Key_Backtab);
   QTest::keyClicks(Panel().filterEdit(), "00001096");
   EXPECT_EQ(Panel().shownCount(), 1);
+  // The words of its file name, "KC" in Latin letters: the same crane alone.
+  Panel().filterEdit()->setText(QString::fromUtf8("kc-45717 №00001096"));
+  EXPECT_EQ(Panel().shownCount(), 1);
+  Panel().filterEdit()->setText(QString::fromUtf8("КС-45717"));
+  EXPECT_EQ(Panel().shownCount(), 2);
+  Panel().filterEdit()->setText(QString::fromUtf8("00001096"));
   // Enter: the crane; Enter again, even before its readings came: the
   // readings, the latest chosen.
   Key(Qt::Key_Return);

@@ -1,6 +1,9 @@
 #include "gui/register/crane_filter_model.h"
 
+#include <utility>
+
 #include "gui/register/crane_table_model.h"
+#include "register/crane_filter.h"
 
 namespace zorvel {
 
@@ -12,9 +15,12 @@ CraneFilterModel::CraneFilterModel(CraneTableModel& cranes, QObject* parent)
 }
 
 void CraneFilterModel::setText(const QString& text) {
-  const QString folded = text.trimmed().toLower();
-  if (folded == text_) return;
-  text_ = folded;
+  std::vector<std::string> words;
+  for (const QString& word : QString::fromStdString(SearchFolded(text.toStdString())).split(' ', Qt::SkipEmptyParts)) {
+    words.push_back(word.toStdString());
+  }
+  if (words == words_) return;
+  words_ = std::move(words);
   invalidateRowsFilter();
 }
 
@@ -26,7 +32,11 @@ void CraneFilterModel::setDueOnly(bool due_only) {
 
 bool CraneFilterModel::filterAcceptsRow(int source_row, const QModelIndex&) const {
   if (due_only_ && !cranes_.row(source_row).due) return false;
-  return text_.isEmpty() || cranes_.searchText(source_row).contains(text_);
+  const std::string& row = cranes_.searchText(source_row);
+  for (const std::string& word : words_) {
+    if (row.find(word) == std::string::npos) return false;
+  }
+  return true;
 }
 
 }  // namespace zorvel

@@ -1,9 +1,12 @@
 #pragma once
-// The crane table as shown: sorted by any column, narrowed by a text found
-// in any of its columns (letter case aside), and, when asked, to the cranes
-// due for a visit.
+// The crane table as shown: sorted by any column, narrowed to the cranes in
+// whose columns every word of a text is found (as `register cranes --search`
+// finds them: letter case, "№" and Latin look-alikes aside), and, when asked,
+// to the cranes due for a visit.
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace zorvel {
 
@@ -23,7 +26,7 @@ class CraneFilterModel : public QSortFilterProxyModel {
 
  private:
   CraneTableModel& cranes_;
-  QString text_;  // lower case
+  std::vector<std::string> words_;  // folded as the rows are
   bool due_only_ = false;
 };
 

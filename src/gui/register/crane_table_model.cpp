@@ -5,6 +5,8 @@
 #include <QFont>
 #include <limits>
 
+#include "register/crane_filter.h"
+
 namespace zorvel {
 namespace {
 
@@ -48,7 +50,7 @@ void CraneTableModel::setRows(std::vector<CraneRow> rows) {
   for (const CraneRow& row : rows_) {
     QString text;
     for (int column = kCrane; column <= kLastReading; ++column) text += Shown(row, column) + QChar('\n');
-    search_texts_.push_back(text.toLower());
+    search_texts_.push_back(SearchFolded(text.toStdString()));
   }
   endResetModel();
 }

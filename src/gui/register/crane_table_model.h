@@ -4,6 +4,7 @@
 // filtering are CraneFilterModel's; this model only holds the rows.
 #include <QAbstractTableModel>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "register/crane_rows.h"
@@ -22,8 +23,9 @@ class CraneTableModel : public QAbstractTableModel {
   void setRows(std::vector<CraneRow> rows);
   const std::vector<CraneRow>& rows() const { return rows_; }
   const CraneRow& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
-  // Every column's text of a row, folded to lower case, for the filter.
-  const QString& searchText(int index) const { return search_texts_[static_cast<std::size_t>(index)]; }
+  // Every column's text of a row (UTF-8), folded as searches compare it
+  // (SearchFolded), for the filter.
+  const std::string& searchText(int index) const { return search_texts_[static_cast<std::size_t>(index)]; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,7 +34,7 @@ class CraneTableModel : public QAbstractTableModel {
 
  private:
   std::vector<CraneRow> rows_;
-  std::vector<QString> search_texts_;
+  std::vector<std::string> search_texts_;
 };
 
 }  // namespace zorvel
