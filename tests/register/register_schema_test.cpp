@@ -225,6 +225,21 @@ TEST(SqliteRegister, ARegisterOfANewerProgramKeepsItsJournalMode) {
   EXPECT_EQ(CellText(raw->Query("PRAGMA journal_mode").value().at(0).at(0)), "delete");
 }
 
+// A command that only reads makes no register where there is none: no
+// schema, no table.
+TEST(PostgresRegister, ACommandThatOnlyReadsMakesNoRegisterInAnEmptyDatabase) {
+  ASSERT_TRUE(SharedPostgresRunning()) << SharedPostgres()->log();
+  const std::string target = NewPostgresDatabase();
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kExisting);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_NE(opened.error().message.find("еще нет реестра"), std::string::npos) << opened.error().message;
+  auto raw = OpenPostgresConnection(target).value();
+  EXPECT_EQ(
+      CellInteger(
+          raw->Query("SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname = 'zorvel'").value().at(0).at(0)),
+      0);
+}
+
 TEST(PostgresRegister, AFailingConnectionOrAPasswordInTheStringIsAClearRefusal) {
   ASSERT_TRUE(SharedPostgresRunning()) << SharedPostgres()->log();
   struct Case {
