@@ -26,6 +26,7 @@ class DiscardingContext : public ReportContext {
     }
   }
   std::int64_t SourceSize() const override { return static_cast<std::int64_t>(source_.size()); }
+  std::span<const std::uint8_t> Source() const override { return source_; }
   const std::string& RecorderVersion() const override { return version_; }
   const std::string& ModelDesignation() const override { return version_; }
   const std::string& ReadingTime() const override { return version_; }

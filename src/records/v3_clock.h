@@ -18,6 +18,7 @@ struct V3RecordClock {
   std::string text;        // "dd.mm.yyyy hh:mm:ss", as the report shows it
   bool real_date = false;  // false: the text names a day its month lacks
   std::int64_t order = 0;  // grows with the instant; meaningful when real_date
+  friend bool operator==(const V3RecordClock&, const V3RecordClock&) = default;
 };
 
 // Orders clocks as instants; also defined for a day its month lacks.

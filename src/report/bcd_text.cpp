@@ -29,6 +29,22 @@ std::string BcdTimeText(std::span<const std::uint8_t, 3> bytes) {
   return out;
 }
 
+std::string BcdDateText(const BcdDate& date) {
+  const std::uint8_t bytes[] = {date.day, date.month, date.year};
+  return BcdDateText(bytes);
+}
+
+std::string BcdTimeText(const BcdTime& time) {
+  const std::uint8_t bytes[] = {time.second, time.minute, time.hour};
+  return BcdTimeText(bytes);
+}
+
+std::string BcdDateTimeText(const BcdDateTime& stamp) {
+  const std::uint8_t bytes[] = {stamp.date.day,      stamp.date.month,    stamp.date.year,
+                                stamp.time.second, stamp.time.minute, stamp.time.hour};
+  return BcdDateTimeText(bytes);
+}
+
 std::string BcdDateTimeText(std::span<const std::uint8_t, 6> bytes) {
   std::string out;
   out.reserve(17);

@@ -50,6 +50,7 @@ class ConversionRun final : public ReportContext {
   // ReportContext
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const override;
   std::int64_t SourceSize() const override { return source_size_; }
+  std::span<const std::uint8_t> Source() const override { return source_; }
   const std::string& RecorderVersion() const override { return report_.recorder_version; }
   const std::string& ModelDesignation() const override { return report_.model_designation; }
   const std::string& ReadingTime() const override { return report_.reading_time; }

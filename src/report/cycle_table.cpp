@@ -1,16 +1,15 @@
 #include "report/cycle_table.h"
 
-#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "dump/bytes.h"
+#include "records/cycle_records.h"
 #include "report/bcd_text.h"
 #include "report/layout_line.h"
 #include "report/number_format.h"
-#include "dump/ring_pointer.h"
 
 namespace zorvel {
 namespace {
@@ -132,48 +131,25 @@ Result<CycleFieldLine> ReadFieldLine(const LayoutLine& line, std::int32_t field_
 
 #undef ZORVEL_READ_INT
 
-// Where the traversal starts: the slot the pointer designates when the pair is
-// sound and the slot lies in the ring, else slot 0.
-int StartSlot(const ReportContext& ctx, const CycleHeader& h) {
-  std::optional<std::int64_t> pointer;
-  if (h.pointer_width == 4) {
-    std::array<std::uint8_t, 4> pair{};
-    ctx.ReadAt(h.pointer_offset, pair);
-    const std::int16_t p = S16At(pair, 0);
-    const std::int16_t c = S16At(pair, 2);
-    if (PointerPairIsValid(p, static_cast<std::uint32_t>(std::int32_t{c}))) pointer = p;
-  } else if (h.pointer_width == 8) {
-    std::array<std::uint8_t, 8> pair{};
-    ctx.ReadAt(h.pointer_offset, pair);
-    const std::int32_t p = S32At(pair, 0);
-    if (PointerPairIsValid(p, U32At(pair, 4))) pointer = p;
+std::string FieldText(const CycleFieldLine& f, const CycleValue& value, char separator) {
+  if (const auto* number = std::get_if<CycleNumber>(&value)) return FormatGeneral(number->value(), separator);
+  if (const auto* stamp = std::get_if<CycleStamp>(&value)) {
+    return stamp->time ? BcdDateTimeText(BcdDateTime{stamp->date, *stamp->time}) : BcdDateText(stamp->date);
   }
-  return RingStartSlot(pointer, h.base, h.record_size, h.slot_count);
+  if (const auto* bit = std::get_if<CycleBit>(&value)) return bit->shown ? std::string(f.shown_text) : std::string();
+  return {};
 }
 
-std::string FieldText(const ReportContext& ctx, const CycleFieldLine& f, std::int64_t at) {
-  if (!f.kind) return {};
-  switch (*f.kind) {
-    case CycleFieldKind::kInt: {
-      std::array<std::uint8_t, 4> b{};
-      ctx.ReadAt(at, std::span<std::uint8_t>(b.data(), static_cast<size_t>(f.size)));
-      const std::int32_t value = S32At(b, 0);
-      return FormatGeneral(static_cast<double>(value) * f.scale, ctx.DecimalSeparator());
-    }
-    case CycleFieldKind::kDateTime: {
-      std::array<std::uint8_t, 6> b{};
-      ctx.ReadAt(at, std::span<std::uint8_t>(b.data(), static_cast<size_t>(f.size)));
-      if (f.size == 6) return BcdDateTimeText(b);
-      return BcdDateText(std::span<const std::uint8_t, 3>(b.data(), 3));
-    }
-    case CycleFieldKind::kBin: {
-      std::array<std::uint8_t, 1> b{};
-      ctx.ReadAt(at, b);
-      int bit = (b[0] >> (f.bit - 1)) & 1;
-      return bit == f.shown_value ? std::string(f.shown_text) : std::string();
-    }
-  }
-  return {};
+CycleTableShape ShapeOf(const CycleHeader& h, const std::vector<CycleFieldLine>& fields) {
+  CycleTableShape shape;
+  shape.pointer_offset = h.pointer_offset;
+  shape.pointer_width = h.pointer_width;
+  shape.slot_count = h.slot_count;
+  shape.record_size = h.record_size;
+  shape.checksum_last = h.checksum_last;
+  shape.base = h.base;
+  for (const CycleFieldLine& f : fields) shape.fields.push_back({f.offset, f.kind, f.size, f.scale, f.bit, f.shown_value});
+  return shape;
 }
 
 }  // namespace
@@ -201,24 +177,15 @@ Result<void> ExportCycleTable(ReportContext& ctx) {
   }
 
   CellArray table(static_cast<size_t>(h.slot_count) + 1, static_cast<size_t>(h.field_count) + 1);
-  const int start = StartSlot(ctx, h);
-  size_t row = 0;
-  std::array<std::uint8_t, kMaxCycleRecordSize> record{};
-  for (int step = 0; step < h.slot_count; ++step) {
-    if (step % 4096 == 0 && ctx.StopRequested()) return Error{"остановлено"};
-    const int slot = RingSlotAt(start, step, h.slot_count);
-    const std::int64_t slot_offset = std::int64_t{h.base} + std::int64_t{slot} * h.record_size;
-    record.fill(0);
-    ctx.ReadAt(slot_offset, std::span<std::uint8_t>(record.data(), static_cast<size_t>(h.record_size)));
-    if (!RecordSumIsValid(std::span<const std::uint8_t>(record.data(), static_cast<size_t>(h.checksum_last) + 1))) {
-      continue;
+  const auto records = DecodeCycleTable(ShapeOf(h, fields), ctx.Source(),
+                                        [&ctx](int step, int) { return step % 4096 != 0 || !ctx.StopRequested(); });
+  if (!records) return Error{"остановлено"};
+  const char separator = ctx.DecimalSeparator();
+  for (std::size_t row = 0; row < records->size(); ++row) {
+    const CycleRecord& record = (*records)[row];
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+      table[row][static_cast<size_t>(fields[n].column)] = FieldText(fields[n], record.values[n], separator);
     }
-    // Fields are read from the dump, not from the record: an offset beyond the
-    // record reaches into the next slot, as the layout asks.
-    for (const CycleFieldLine& f : fields) {
-      table[row][static_cast<size_t>(f.column)] = FieldText(ctx, f, slot_offset + f.offset);
-    }
-    ++row;
   }
 
   if (Result<void> used = ctx.UseSheet(h.sheet); !used.ok()) return used;

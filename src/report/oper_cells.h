@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dump/bytes.h"
+#include "records/record_fields.h"
 #include "report/oper_ranges.h"
 #include "spreadsheet/workbook_sink.h"
 
@@ -22,6 +23,9 @@ std::string IntegerText(int value);
 // given decimal separator: ScaledText(65535, 2, ',') is "655,35", the text
 // FormatGeneral gives for 65535 × 0.01.
 std::string ScaledText(int value, int decimals, char decimal_separator);
+inline std::string ScaledText(const Scaled& value, char decimal_separator) {
+  return ScaledText(value.units, value.decimals, decimal_separator);
+}
 // Eight integer cells from `first_column` on: bit 7 first, 1 when set, else 0.
 void PutFlags(CellRow& row, std::size_t first_column, std::uint8_t bits);
 

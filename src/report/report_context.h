@@ -23,6 +23,9 @@ class ReportContext {
   // the end of the source read as zero, so `out` is always filled completely.
   virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const = 0;
   virtual std::int64_t SourceSize() const = 0;
+  // The whole source, for the log decoders (records/), which read records by
+  // offset and take bytes beyond its end as zero.
+  virtual std::span<const std::uint8_t> Source() const = 0;
 
   // Copies taken when the run started.
   virtual const std::string& RecorderVersion() const = 0;   // passport entry 1, UTF-8

@@ -53,6 +53,7 @@ class FakeReportContext : public ReportContext {
     std::memcpy(out.data(), source_.data() + from, std::min(out.size(), source_.size() - from));
   }
   std::int64_t SourceSize() const override { return static_cast<std::int64_t>(source_.size()); }
+  std::span<const std::uint8_t> Source() const override { return source_; }
 
   const std::string& RecorderVersion() const override { return version_; }
   const std::string& ModelDesignation() const override { return model_; }
