@@ -1,8 +1,6 @@
 #pragma once
 // Runs a program (zorvel-cli, python3) with arguments and collects its exit
 // code, its output and its error output.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +15,14 @@ struct CliRun {
   std::string out, err;
 };
 
-inline std::string ShellQuoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+// `arg` as one word of the system's command shell (sh on Linux, cmd.exe on
+// Windows).
+std::string ShellQuoted(const std::string& arg);
+
+// The command line's output through the shell's pipe, and the program's exit
+// code from the value the pipe's closing gives.
+FILE* OpenCommandPipe(const std::string& command);
+int CloseCommandPipe(FILE* pipe);
 
 inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,12 +38,11 @@ inline CliRun RunCommand(const std::filesystem::path& scratch, const std::string
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   command += " 2>" + ShellQuoted(err_path.string());
   CliRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
+  FILE* pipe = OpenCommandPipe(command);
   if (pipe == nullptr) return run;
   char buf[65536];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
-  const int status = ::pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.exit_code = CloseCommandPipe(pipe);
   run.err = ReadText(err_path);
   std::filesystem::remove(err_path);
   return run;
