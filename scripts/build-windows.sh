@@ -59,6 +59,14 @@ echo "Зависимости: $((SECONDS - started)) с"
 export ZORVEL_WINDOWS_SYSROOT=$sysroot
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVEL_WINDOWS_SYSROOT="$sysroot" \
   -DZORVEL_GUI=OFF -DZORVEL_BENCH=OFF "$@" >/dev/null
+# The build runs its own programs (the layout encoder, the template writer)
+# under Wine: the prefix is made once here, before several of them start at
+# once, and one Wine server serves them all.
+export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+bash scripts/windows/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+wineserver -p 60 || true  # an optimisation only
+
 # The program folder first: it must build whole.
 cmake --build "$build" -j "$jobs" --target zorvel-cli zorvel-data
 bash scripts/windows/gather_dlls.sh "$build/program" "$sysroot/bin"

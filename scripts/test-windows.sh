@@ -12,7 +12,7 @@ export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # One Wine server for the whole run, and the prefix made before the tests
 # start, not by the first few of them at once.
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
 bash scripts/windows/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+wineserver -p || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir "$build" -j "${ZORVEL_WINDOWS_JOBS:-4}" --timeout 300 "$@"
