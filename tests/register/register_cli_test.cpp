@@ -251,7 +251,9 @@ TEST_P(RegisterCliTest, NoControlCharacterFromTheRegisterReachesTheTerminal) {
   const std::string escape = "\x1b]0;pwned\x07\x1b[2J";
   {
     auto raw = Raw();
-    const SqlValue digest = std::string_view("ab" + escape);
+    // The values only view their texts, which must outlive the statements.
+    const std::string digest_text = "ab" + escape;
+    const SqlValue digest = std::string_view(digest_text);
     const std::string date_text = "2023-09-14 16:05" + escape;
     const SqlValue date = std::string_view(date_text);
     ASSERT_TRUE(raw->Execute("UPDATE dumps SET sha256 = ?", {&digest, 1}).ok());
