@@ -1,6 +1,7 @@
 #pragma once
-// Waiting on a database client's socket with a deadline, in the system's own
-// way (socket_wait_posix.cpp, socket_wait_windows.cpp).
+// Waiting on a database client's socket with a deadline. The deadline is kept
+// here (socket_wait.cpp); one look at the socket is the system's own
+// (socket_wait_posix.cpp, socket_wait_windows.cpp).
 #include <chrono>
 
 namespace zorvel {
@@ -15,5 +16,14 @@ struct SocketWait {
 // Until `socket` is readable (when `reading`) or writable (when `writing`),
 // or `deadline` has passed. An interrupted wait goes on.
 SocketWait WaitForSocket(int socket, bool reading, bool writing, std::chrono::steady_clock::time_point deadline);
+
+// One look at a valid `socket`, for at most `timeout_ms`.
+struct SocketLook {
+  enum class End { kReady, kNothingYet, kInterrupted, kFailed } end = End::kFailed;
+  bool readable = false;
+  bool writable = false;
+  bool invalid = false;  // the system says it is no socket
+};
+SocketLook LookAtSocket(int socket, bool reading, bool writing, int timeout_ms);
 
 }  // namespace zorvel

@@ -2,37 +2,27 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 
 namespace zorvel {
 
-SocketWait WaitForSocket(int socket, bool reading, bool writing, std::chrono::steady_clock::time_point deadline) {
-  SocketWait outcome;
-  if (socket < 0) {
-    outcome.failed = true;
-    return outcome;
+SocketLook LookAtSocket(int socket, bool reading, bool writing, int timeout_ms) {
+  SocketLook look;
+  pollfd watched{socket, static_cast<short>((reading ? POLLIN : 0) | (writing ? POLLOUT : 0)), 0};
+  const int ready = ::poll(&watched, 1, timeout_ms);
+  if (ready < 0) {
+    look.end = errno == EINTR ? SocketLook::End::kInterrupted : SocketLook::End::kFailed;
+    return look;
   }
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      outcome.timed_out = true;
-      return outcome;
-    }
-    pollfd watched{socket, static_cast<short>((reading ? POLLIN : 0) | (writing ? POLLOUT : 0)), 0};
-    const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      outcome.failed = true;
-      return outcome;
-    }
-    if (ready == 0) continue;  // the deadline is checked above
-    outcome.readable = (watched.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-    outcome.writable = (watched.revents & POLLOUT) != 0;
-    if ((watched.revents & POLLNVAL) != 0) outcome.failed = true;
-    return outcome;
+  if (ready == 0) {
+    look.end = SocketLook::End::kNothingYet;
+    return look;
   }
+  look.end = SocketLook::End::kReady;
+  look.readable = (watched.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  look.writable = (watched.revents & POLLOUT) != 0;
+  look.invalid = (watched.revents & POLLNVAL) != 0;
+  return look;
 }
 
 }  // namespace zorvel
