@@ -11,6 +11,25 @@ namespace zorvel {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + PathToUtf8(path) + "\""; }
 
+Error AtomicFileWriter::Failed(const std::string& what, int err) {
+  error_number_ = err;
+  return Error{"Не удалось " + what + " файл " + Quoted(shown_) + ": " + SystemErrorText(err)};
+}
+
+Result<void> AtomicFileWriter::TakeTarget(const std::filesystem::path& target, ProtectedFiles untouchable) {
+  Discard();
+  error_number_ = 0;
+  shown_ = target;
+  untouchable_ = std::move(untouchable);
+  Result<std::filesystem::path> resolved = ResolveOutputTarget(target);
+  if (!resolved.ok()) return resolved.error();
+  target_ = *resolved;
+  name_ = PathToUtf8(target_.filename());
+  // Refused now rather than after the work: the same check is made again on
+  // the file actually replaced.
+  return untouchable_.Check(target);
+}
+
 Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                  ProtectedFiles untouchable) {
   AtomicFileWriter writer;
@@ -37,7 +56,8 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::uint64_t max_b
   for (;;) {
     const std::int64_t n = file->Read(buffer, sizeof buffer);
     if (n < 0) {
-      out.error = {ReadFailure::kReadError, "Не удалось прочитать файл " + Quoted(path) + ": " + SystemErrorText(errno)};
+      out.error = {ReadFailure::kReadError,
+                   "Не удалось прочитать файл " + Quoted(path) + ": " + SystemErrorText(errno)};
       return out;
     }
     if (n == 0) break;

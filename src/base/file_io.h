@@ -57,6 +57,9 @@ class AtomicFileWriter {
   void TakeOverModeAndOwner();
   Result<void> Replace();
   Error Failed(const std::string& what, int err);
+  // The start of Open on every system: the target resolved and checked
+  // against `untouchable`, nothing opened yet.
+  Result<void> TakeTarget(const std::filesystem::path& target, ProtectedFiles untouchable);
 
   std::filesystem::path shown_;   // as the caller named it, for messages
   std::filesystem::path target_;  // the file the rename replaces

@@ -18,12 +18,9 @@
 #include "base/file_node_posix.h"
 #include "base/output_target.h"
 #include "base/stray_temporaries.h"
-#include "base/system_error_text.h"
 
 namespace zorvel {
 namespace {
-
-std::string SystemError(int err) { return SystemErrorText(err); }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   std::filesystem::path folder = file.parent_path();
@@ -77,23 +74,8 @@ void AtomicFileWriter::Discard() {
   }
 }
 
-Error AtomicFileWriter::Failed(const std::string& what, int err) {
-  error_number_ = err;
-  return Error{"Не удалось " + what + " файл " + Quoted(shown_) + ": " + SystemError(err)};
-}
-
 Result<void> AtomicFileWriter::Open(const std::filesystem::path& target, ProtectedFiles untouchable) {
-  Discard();
-  error_number_ = 0;
-  shown_ = target;
-  untouchable_ = std::move(untouchable);
-  Result<std::filesystem::path> resolved = ResolveOutputTarget(target);
-  if (!resolved.ok()) return resolved.error();
-  target_ = *resolved;
-  name_ = target_.filename().string();
-  // Refused now rather than after the work: the same check is made again on
-  // the file actually replaced.
-  if (Result<void> allowed = untouchable_.Check(target); !allowed) return allowed;
+  if (Result<void> taken = TakeTarget(target, std::move(untouchable)); !taken) return taken;
   const std::filesystem::path folder = FolderOf(target_);
   folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that may be written but not listed is still a place to write.

@@ -11,7 +11,6 @@
 
 #include "base/output_target.h"
 #include "base/stray_temporaries.h"
-#include "base/system_error_text.h"
 #include "base/utf8_path.h"
 #include "base/windows_error_windows.h"
 
@@ -67,23 +66,8 @@ void AtomicFileWriter::Discard() {
   }
 }
 
-Error AtomicFileWriter::Failed(const std::string& what, int err) {
-  error_number_ = err;
-  return Error{"Не удалось " + what + " файл " + Quoted(shown_) + ": " + SystemErrorText(err)};
-}
-
 Result<void> AtomicFileWriter::Open(const std::filesystem::path& target, ProtectedFiles untouchable) {
-  Discard();
-  error_number_ = 0;
-  shown_ = target;
-  untouchable_ = std::move(untouchable);
-  Result<std::filesystem::path> resolved = ResolveOutputTarget(target);
-  if (!resolved.ok()) return resolved.error();
-  target_ = *resolved;
-  name_ = PathToUtf8(target_.filename());
-  // Refused now rather than after the work: the same check is made again on
-  // the file actually replaced.
-  if (Result<void> allowed = untouchable_.Check(target); !allowed) return allowed;
+  if (Result<void> taken = TakeTarget(target, std::move(untouchable)); !taken) return taken;
   RemoveStrayTemporaries(target_);
   const std::string prefix = TemporaryPrefix(target_) + std::to_string(::GetCurrentProcessId()) + "-";
   DWORD error = ERROR_SUCCESS;
@@ -91,8 +75,8 @@ Result<void> AtomicFileWriter::Open(const std::filesystem::path& target, Protect
     const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::string name = prefix + std::to_string((stamp + attempt) % 1000000007ULL);
     const std::filesystem::path temporary = FolderOf(target_) / PathFromUtf8(name);
-    HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
       if (fd_ < 0) {
