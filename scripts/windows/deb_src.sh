@@ -6,7 +6,7 @@
 set -euo pipefail
 target=/etc/apt/sources.list.d/zorvel-deb-src.sources
 . /etc/os-release
-entries=$(
+deb822_entries=$(
   {
     shopt -s nullglob
     for file in /etc/apt/sources.list.d/*.sources; do
@@ -32,13 +32,22 @@ entries=$(
       }
       if (keep && has_types) printf "%s\n", out
     }'
+)
+# A one-line entry for an archive a deb822 file names already is left out: apt
+# refuses two entries of one archive that differ in their options (a
+# debootstrapped root has both, the deb822 one with Signed-By).
+entries=$(
+  [ -n "$deb822_entries" ] && printf '%s\n\n' "$deb822_entries"
   if [ -f /etc/apt/sources.list ]; then
     # One-line entries: "deb [options] uri suite components".
     sed -n "s/^[[:space:]]*deb[[:space:]]\(.*[[:space:]]$VERSION_CODENAME[^[:space:]]*[[:space:]].*\)$/deb-src \1/p" \
       /etc/apt/sources.list | while read -r line; do
-      echo "$line" | awk '{
+      echo "$line" | awk -v known="$deb822_entries" '{
         types = "Types: deb-src"; n = 2; opts = ""
         if ($2 ~ /^\[/) { while ($n !~ /\]$/) { opts = opts " " $n; n++ } opts = opts " " $n; n++ }
+        uri = $n; sub(/\/$/, "", uri)
+        split(known, lines, "\n")
+        for (k in lines) if (lines[k] ~ /^URIs:/ && (" " lines[k] " ") ~ ("[ \t]" uri "/?[ \t]")) exit
         printf "%s\nURIs: %s\nSuites: %s\nComponents:", types, $n, $(n+1)
         for (i = n + 2; i <= NF; i++) printf " %s", $i
         printf "\n"
