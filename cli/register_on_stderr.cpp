@@ -1,20 +1,19 @@
 #include "register_on_stderr.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "terminal_text.h"
 
 namespace zorvel::cli {
 
-void RegisterOnStderr::Add(std::vector<std::filesystem::path> dumps) {
-  handed_in_.insert(handed_in_.end(), dumps.begin(), dumps.end());
-}
+void RegisterOnStderr::Add(std::vector<std::filesystem::path> dumps) { handed_in_.Add(std::move(dumps)); }
 
 void RegisterOnStderr::AddNow() {
-  if (handed_in_.empty()) return;
+  const std::vector<std::filesystem::path> dumps = handed_in_.Take();
+  if (dumps.empty()) return;
   std::fflush(stdout);
-  const PassingOutcome outcome = AddToRegisterNow(locations_, handed_in_);
-  handed_in_.clear();
+  const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
   for (const std::string& problem : outcome.problems) {
     std::fprintf(stderr, "zorvel-cli %s: %s\n", command_, Printable(problem).c_str());
   }

@@ -24,7 +24,7 @@ class RegisterOnStderr final : public RegisterInPassing {
  private:
   const DataLocations& locations_;
   const char* command_;
-  std::vector<std::filesystem::path> handed_in_;
+  HeldDumps handed_in_;
 };
 
 }  // namespace zorvel::cli
