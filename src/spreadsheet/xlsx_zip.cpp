@@ -26,6 +26,30 @@ std::string FoldedName(std::string_view name) {
   return folded;
 }
 
+// libzip learns, on its first open in the process, which source commands an
+// archive it may change needs, into two statics it fills one after the other
+// without a lock. A second thread opening at that moment sees the first
+// filled and the second not yet, and its archive comes out read-only: a batch
+// of reports on several cores then failed one of them with "код libzip 25".
+// So the first open is made once, before any real one, under the lock C++
+// gives a static's initialisation.
+void LearnLibzipSourceNeedsOnce() {
+  static const bool learnt = [] {
+    zip_error_t error;
+    zip_error_init(&error);
+    if (zip_source_t* empty = zip_source_buffer_create(nullptr, 0, 0, &error)) {
+      if (zip_t* archive = zip_open_from_source(empty, 0, &error)) {
+        zip_discard(archive);  // takes the source with it
+      } else {
+        zip_source_free(empty);
+      }
+    }
+    zip_error_fini(&error);
+    return true;
+  }();
+  (void)learnt;
+}
+
 int CancelWhenStopped(zip_t*, void* stop) { return static_cast<const StopToken*>(stop)->requested() ? 1 : 0; }
 
 std::string Megabytes(std::uint64_t bytes) {
@@ -107,6 +131,7 @@ Error ZipPackage::Fail(std::string_view what) const {
 
 Result<std::unique_ptr<ZipPackage>> ZipPackage::Open(const std::filesystem::path& path,
                                                      std::uint64_t max_unpacked_bytes) {
+  LearnLibzipSourceNeedsOnce();
   std::unique_ptr<ZipPackage> package(new ZipPackage());
   package->path_ = path;
   package->max_unpacked_bytes_ = max_unpacked_bytes;
