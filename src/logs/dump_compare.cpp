@@ -13,7 +13,7 @@
 
 #include "base/local_time.h"
 #include "logs/single_precision_text.h"
-#include "report/number_format.h"
+#include "records/number_format.h"
 
 namespace zorvel {
 namespace {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "records/cycle_records.h"
-#include "report/bcd_text.h"
+#include "records/log_rows.h"
 #include "report/layout_line.h"
-#include "report/number_format.h"
 
 namespace zorvel {
 namespace {
@@ -131,15 +130,6 @@ Result<CycleFieldLine> ReadFieldLine(const LayoutLine& line, std::int32_t field_
 
 #undef ZORVEL_READ_INT
 
-std::string FieldText(const CycleFieldLine& f, const CycleValue& value, char separator) {
-  if (const auto* number = std::get_if<CycleNumber>(&value)) return FormatGeneral(number->value(), separator);
-  if (const auto* stamp = std::get_if<CycleStamp>(&value)) {
-    return stamp->time ? BcdDateTimeText(BcdDateTime{stamp->date, *stamp->time}) : BcdDateText(stamp->date);
-  }
-  if (const auto* bit = std::get_if<CycleBit>(&value)) return bit->shown ? std::string(f.shown_text) : std::string();
-  return {};
-}
-
 CycleTableShape ShapeOf(const CycleHeader& h, const std::vector<CycleFieldLine>& fields) {
   CycleTableShape shape;
   shape.pointer_offset = h.pointer_offset;
@@ -181,12 +171,13 @@ Result<void> ExportCycleTable(ReportContext& ctx) {
                                         [&ctx](int step, int) { return step % 4096 != 0 || !ctx.StopRequested(); });
   if (!records) return Error{"остановлено"};
   const char separator = ctx.DecimalSeparator();
-  for (std::size_t row = 0; row < records->size(); ++row) {
-    const CycleRecord& record = (*records)[row];
-    for (std::size_t n = 0; n < fields.size(); ++n) {
-      table[row][static_cast<size_t>(fields[n].column)] = FieldText(fields[n], record.values[n], separator);
-    }
+  std::vector<int> columns;
+  std::vector<std::string_view> shown;
+  for (const CycleFieldLine& f : fields) {
+    columns.push_back(f.column);
+    shown.push_back(f.shown_text);
   }
+  for (std::size_t row = 0; row < records->size(); ++row) WriteRow((*records)[row], columns, shown, table[row], separator);
 
   if (Result<void> used = ctx.UseSheet(h.sheet); !used.ok()) return used;
   if (Result<void> written = ctx.WriteArray(h.first, h.last, table); !written.ok()) return written;

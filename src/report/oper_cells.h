@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dump/bytes.h"
+#include "records/number_format.h"
 #include "records/record_fields.h"
 #include "report/oper_ranges.h"
 #include "spreadsheet/workbook_sink.h"
@@ -16,18 +17,6 @@
 namespace zorvel {
 
 using RecordBytes = std::span<const std::uint8_t>;
-
-// Signed decimal text ("-1", "255").
-std::string IntegerText(int value);
-// value ÷ 10^decimals (decimals 0 to 4) in the general number form with the
-// given decimal separator: ScaledText(65535, 2, ',') is "655,35", the text
-// FormatGeneral gives for 65535 × 0.01.
-std::string ScaledText(int value, int decimals, char decimal_separator);
-inline std::string ScaledText(const Scaled& value, char decimal_separator) {
-  return ScaledText(value.units, value.decimals, decimal_separator);
-}
-// Eight integer cells from `first_column` on: bit 7 first, 1 when set, else 0.
-void PutFlags(CellRow& row, std::size_t first_column, std::uint8_t bits);
 
 // A transfer array one row and one column larger than its range, every cell
 // empty, so the rows no record fills clear what the template held there. The

@@ -7,7 +7,7 @@
 
 #include "dump/models/v5b.h"
 #include "records/v5b_records.h"
-#include "report/bcd_text.h"
+#include "records/log_rows.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
 
@@ -36,30 +36,6 @@ EachSlot UntilStopped(const ReportContext& ctx) {
   return [&ctx](int, int) { return !ctx.StopRequested(); };
 }
 
-void WriteOper(const v5b::V5bOperRecord& r, CellRow& row, int row_number, char sep) {
-  row[0] = std::int32_t{row_number};
-  row[1] = std::holds_alternative<BcdDate>(r.stamp) ? BcdDateText(std::get<BcdDate>(r.stamp))
-                                                     : BcdTimeText(std::get<BcdTime>(r.stamp));
-  row[2] = ScaledText(r.load, sep);
-  row[3] = ScaledText(r.capacity, sep);
-  row[4] = ScaledText(r.reach, sep);
-  row[5] = ScaledText(r.wind, sep);
-  row[6] = ScaledText(r.load_percent, sep);
-  row[7] = IntegerText(r.mode);
-  row[8] = ScaledText(r.boom_angle, sep);
-  row[9] = ScaledText(r.boom_length, sep);
-  PutFlags(row, 10, r.flags_17);
-  PutFlags(row, 18, r.flags_16);
-  PutFlags(row, 26, r.flags_19);
-  PutFlags(row, 34, r.flags_18);
-  PutFlags(row, 42, r.flags_21);
-  PutFlags(row, 50, r.flags_20);
-  PutFlags(row, 58, r.flags_23);
-  PutFlags(row, 66, r.flags_22);
-  row[74] = IntegerText(r.operation_code);
-  row[75] = IntegerText(r.outriggers);
-}
-
 Result<void> ExportOverloads(ReportContext& ctx, char sep) {
   const RangeAndProgress& target = oper_ranges::kV5bOverloads;
   CellArray values = MakeTransferArray(target.range);
@@ -67,11 +43,7 @@ Result<void> ExportOverloads(ReportContext& ctx, char sep) {
   const auto records = v5b::DecodeOverloads(ctx.Source(), UntilStopped(ctx));
   if (!records) return Stopped();
   for (std::size_t row = 0; row < records->size(); ++row) {
-    const v5b::V5bOverload& r = (*records)[row];
-    values[row][0] = BcdDateText(r.date);
-    values[row][1] = ScaledText(r.load, sep);
-    values[row][2] = ScaledText(r.reach, sep);
-    values[row][3] = IntegerText(r.load_percent);
+    v5b::WriteRow((*records)[row], values[row], sep);
   }
   if (auto written = ctx.WriteArray(target.range.first, target.range.last, values); !written) return written;
   ctx.ShowProgress(target.progress_after);
@@ -82,10 +54,7 @@ Result<void> ExportLoadChart(ReportContext& ctx, const std::vector<v5b::V5bChart
                              const RangeAndProgress& target, char sep) {
   CellArray values = MakeTransferArray(target.range);
   if (auto switched = ctx.UseSheet(target.range.sheet); !switched) return switched;
-  for (std::size_t row = 0; row < points.size(); ++row) {
-    values[row][0] = ScaledText(points[row].reach, sep);
-    values[row][1] = ScaledText(points[row].load, sep);
-  }
+  for (std::size_t row = 0; row < points.size(); ++row) v5b::WriteRow(points[row], values[row], sep);
   if (auto written = ctx.WriteArray(target.range.first, target.range.last, values); !written) return written;
   ctx.ShowProgress(target.progress_after);
   return Ok();
@@ -98,7 +67,7 @@ Result<void> ExportOperRing(ReportContext& ctx, char sep) {
   const auto records = v5b::DecodeOperLog(ctx.Source(), UntilStopped(ctx));
   if (!records) return Stopped();
   for (std::size_t row = 0; row < records->size(); ++row) {
-    WriteOper((*records)[row], values[row], static_cast<int>(row), sep);
+    v5b::WriteRow((*records)[row], values[row], static_cast<int>(row), sep);
   }
   ctx.ShowProgress(100);
   return ctx.WriteArray(target.first, target.last, values);

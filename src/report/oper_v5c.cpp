@@ -6,7 +6,7 @@
 
 #include "dump/models/v5c.h"
 #include "records/v5c_records.h"
-#include "report/bcd_text.h"
+#include "records/log_rows.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
 
@@ -27,42 +27,6 @@ constexpr std::string_view kStatusOverloads = "Загрузка перегруз
 constexpr std::string_view kStatusKds = "Загрузка КДС...";
 constexpr std::string_view kStatusOper = "Загрузка оперативной информации...";
 constexpr std::string_view kStatusWriting = "Запись отчета...";
-
-void WriteOverload(const v5c::V5cOverload& r, CellRow& row, char sep) {
-  row[0] = BcdDateText(r.date);
-  row[1] = ScaledText(r.load, sep);
-  row[2] = ScaledText(r.reach, sep);
-  row[3] = IntegerText(r.load_percent);
-  row[4] = IntegerText(r.mode);
-}
-
-void WriteKds(const v5c::V5cKdsSwitch& r, CellRow& row) {
-  row[0] = BcdDateTimeText(r.time);
-  row[1] = IntegerText(r.switched_on);
-  row[2] = IntegerText(r.event_code);
-}
-
-void WriteOper(const v5c::V5cOperRecord& r, CellRow& row, char sep) {
-  row[0] = BcdDateTimeText(r.time);
-  row[1] = ScaledText(r.load, sep);
-  row[2] = ScaledText(r.capacity, sep);
-  row[3] = ScaledText(r.reach, sep);
-  row[4] = ScaledText(r.boom_angle, sep);
-  row[5] = ScaledText(r.load_percent, sep);
-  row[6] = IntegerText(r.outriggers);
-  row[7] = ScaledText(r.boom_length, sep);
-  row[8] = IntegerText(r.mode);
-  row[9] = ScaledText(r.wind, sep);
-  PutFlags(row, 10, r.flags_25);
-  PutFlags(row, 18, r.flags_20);
-  PutFlags(row, 26, r.flags_26);
-  PutFlags(row, 34, r.flags_28);
-  PutFlags(row, 42, r.flags_27);
-  PutFlags(row, 50, r.flags_29);
-  row[58] = IntegerText(r.sensor_code);
-  row[59] = IntegerText(r.supply_voltage);
-  row[60] = IntegerText(r.operation_code);
-}
 
 // One log: its records read with the status shown and progress per slot;
 // they fill the rows from the top; then one range write.
@@ -95,21 +59,21 @@ Result<void> ExportOperV5C(ReportContext& ctx) {
   if (auto done = ExportLog(
           ctx, oper_ranges::kV5cOverloads, kStatusOverloads,
           [](auto dump, const EachSlot& each) { return v5c::DecodeOverloads(dump, each); },
-          [sep](const v5c::V5cOverload& r, CellRow& row) { WriteOverload(r, row, sep); });
+          [sep](const v5c::V5cOverload& r, CellRow& row) { v5c::WriteRow(r, row, sep); });
       !done) {
     return done;
   }
   if (auto done = ExportLog(
           ctx, oper_ranges::kV5cKds, kStatusKds,
           [](auto dump, const EachSlot& each) { return v5c::DecodeKdsLog(dump, each); },
-          [](const v5c::V5cKdsSwitch& r, CellRow& row) { WriteKds(r, row); });
+          [sep](const v5c::V5cKdsSwitch& r, CellRow& row) { v5c::WriteRow(r, row, sep); });
       !done) {
     return done;
   }
   return ExportLog(
       ctx, oper_ranges::kV5cOper, kStatusOper,
       [variant](auto dump, const EachSlot& each) { return v5c::DecodeOperLog(dump, variant, each); },
-      [sep](const v5c::V5cOperRecord& r, CellRow& row) { WriteOper(r, row, sep); });
+      [sep](const v5c::V5cOperRecord& r, CellRow& row) { v5c::WriteRow(r, row, sep); });
 }
 
 }  // namespace zorvel

@@ -1,16 +1,9 @@
 #include "report/scalar_converters.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <string>
+#include <variant>
 
-#include "base/cp1251.h"
-#include "dump/bytes.h"
-#include "dump/device_model.h"
-#include "dump/models/all_models.h"
-#include "report/number_format.h"
-#include "report/scalar_texts.h"
+#include "records/number_format.h"
 
 namespace zorvel {
 namespace {
@@ -25,37 +18,6 @@ constexpr int kLastCellColumn = 8;
 constexpr int kPrefixColumn = 9;
 constexpr int kSeparatorColumn = 10;
 constexpr int kSuffixColumn = 11;
-
-struct ByteBuffer {
-  std::array<std::uint8_t, 64> bytes{};
-  size_t size = 0;
-  std::span<const std::uint8_t> View() const { return {bytes.data(), size}; }
-};
-
-// `width` bytes (already cut to the type's largest) at `offset`; the rest zero.
-ByteBuffer ReadBytes(const ReportContext& ctx, std::int64_t offset, int width) {
-  ByteBuffer buffer;
-  buffer.size = static_cast<size_t>(width);
-  ctx.ReadAt(offset, std::span<std::uint8_t>(buffer.bytes.data(), buffer.size));
-  return buffer;
-}
-
-// How the dump's model keeps its dates and loads; a model the program does not
-// know is read as ВИТ-5М keeps them.
-struct CounterForms {
-  CounterDateForm date = CounterDateForm::kMonthDayYear;
-  CounterLoadForm load = CounterLoadForm::kSingle;
-};
-CounterForms CountersOf(std::string_view designation) {
-  const std::optional<DeviceModel> model = ModelFromDesignation(designation);
-  if (!model) return {};
-  return {MapOf(*model).counter_date, MapOf(*model).counter_load};
-}
-
-// The first four bytes at most, little-endian.
-std::uint32_t LittleEndian(const ByteBuffer& buffer) {
-  return static_cast<std::uint32_t>(ReadLittleEndian(buffer.View().first(std::min<size_t>(buffer.size, 4))));
-}
 
 // Reads and converts one layout line. Every member that is read from the line
 // is read in the order the converters need it, so a line that is passed over
@@ -103,10 +65,6 @@ class ScalarField {
     return offset;
   }
 
-  ByteBuffer Read(std::int64_t offset) const {
-    return ReadBytes(ctx_, offset, std::min(width_, MaxScalarWidth(type_)));
-  }
-
   // Column 2: 0 means none.
   Result<std::optional<std::int32_t>> SecondOffset() {
     Result<std::int32_t> offset = Offset(kSecondOffsetColumn);
@@ -143,94 +101,59 @@ class ScalarField {
     return CellValue(static_cast<float>(static_cast<double>(value) * *scale));
   }
 
-  // Reads at A and, when column 2 names one, at B; keeps the greater by `less`.
-  template <class T, class Decode>
-  Result<T> ReadMaximum(Decode decode) {
-    T value = decode(Read(offset_));
-    Result<std::optional<std::int32_t>> second = SecondOffset();
-    if (!second.ok()) return second.error();
-    if (*second) {
-      T other = decode(Read(**second));
-      if (other > value) value = other;
-    }
-    return value;
-  }
-
-  Result<CellValue> Value() {
+  // The dump's bytes read as the line's type; the columns each type needs are
+  // read in the order the type needs them.
+  Result<StoredScalar> Stored() {
+    ScalarSpec spec;
+    spec.type = type_;
+    spec.offset = offset_;
+    spec.width = width_;
+    spec.date = CounterDateFormOf(ctx_.ModelDesignation());
+    spec.load = CounterLoadFormOf(ctx_.ModelDesignation());
     switch (type_) {
-      case ScalarType::kInt: {
-        Result<std::int32_t> v =
-            ReadMaximum<std::int32_t>([](const ByteBuffer& b) { return static_cast<std::int32_t>(LittleEndian(b)); });
-        if (!v.ok()) return v.error();
-        return IntegerValue(*v);
-      }
-      case ScalarType::kUShortInt: {
-        Result<std::uint16_t> v =
-            ReadMaximum<std::uint16_t>([](const ByteBuffer& b) { return static_cast<std::uint16_t>(LittleEndian(b)); });
-        if (!v.ok()) return v.error();
-        return IntegerValue(*v);
-      }
-      case ScalarType::kShortInt: {
-        Result<std::int16_t> v =
-            ReadMaximum<std::int16_t>([](const ByteBuffer& b) { return static_cast<std::int16_t>(LittleEndian(b)); });
-        if (!v.ok()) return v.error();
-        return IntegerValue(*v);
-      }
-      case ScalarType::kChar: {
-        ByteBuffer b = Read(offset_);
-        auto end = std::find(b.bytes.begin(), b.bytes.begin() + static_cast<std::ptrdiff_t>(b.size), 0);
-        std::string_view raw(reinterpret_cast<const char*>(b.bytes.data()), static_cast<size_t>(end - b.bytes.begin()));
-        return Text(Cp1251ToUtf8(raw));
+      case ScalarType::kInt:
+      case ScalarType::kUShortInt:
+      case ScalarType::kShortInt:
+      case ScalarType::kFloat:
+      case ScalarType::kTime: {
+        Result<std::optional<std::int32_t>> second = SecondOffset();
+        if (!second.ok()) return second.error();
+        spec.second_offset = second->value_or(0);
+        if (type_ == ScalarType::kTime) {
+          Result<std::int32_t> multiplier = line_.Integer(kScaleColumn, "множитель");
+          if (!multiplier.ok()) return multiplier.error();
+          spec.multiplier = static_cast<std::uint32_t>(*multiplier);
+        }
+        break;
       }
       case ScalarType::kUChar:
       case ScalarType::kHex: {
-        ByteBuffer b = Read(offset_);
         Result<std::string_view> separator = line_.Text(kSeparatorColumn, "разделитель");
         if (!separator.ok()) return separator.error();
-        return Text(ReversedBytesText(b.View(), *separator, type_ == ScalarType::kHex));
+        spec.separator = *separator;
+        break;
       }
-      case ScalarType::kTime: {
-        Result<std::uint32_t> v = ReadMaximum<std::uint32_t>([](const ByteBuffer& b) { return LittleEndian(b); });
-        if (!v.ok()) return v.error();
-        Result<std::int32_t> multiplier = line_.Integer(kScaleColumn, "множитель");
-        if (!multiplier.ok()) return multiplier.error();
-        // 32-bit unsigned arithmetic, wrapping as the recorder tool's does.
-        return Text(DurationText(*v * static_cast<std::uint32_t>(*multiplier)));
-      }
+      case ScalarType::kChar:
       case ScalarType::kData:
-        return DateValue();
-      case ScalarType::kFloat:
-        return FloatValue();
-    }
-    return CellValue();
-  }
-
-  Result<CellValue> DateValue() {
-    ByteBuffer b = Read(offset_);
-    std::span<const std::uint8_t, 6> six(b.bytes.data(), 6);
-    switch (CountersOf(ctx_.ModelDesignation()).date) {
-      case CounterDateForm::kDayMonthYear:
-        return Text(DayMonthYearText(six));
-      case CounterDateForm::kSwitchOnClock:
-        return Text(V3ClockText(six));
-      case CounterDateForm::kMonthDayYear:
         break;
     }
-    return Text(MonthDayYearText(six, static_cast<int>(b.size)));
+    return ReadStoredScalar(spec, ctx_.Source());
   }
 
-  Result<CellValue> FloatValue() {
-    Result<float> v = ReadMaximum<float>([](const ByteBuffer& b) { return std::bit_cast<float>(LittleEndian(b)); });
-    if (!v.ok()) return v.error();
-    Result<std::string> text = Framed(FormatGeneral(static_cast<double>(*v), ctx_.DecimalSeparator()));
-    if (!text.ok()) return text.error();
-    if (CountersOf(ctx_.ModelDesignation()).load == CounterLoadForm::kFixed40) {
-      // Fixed point values are shown without prefix and suffix.
-      ByteBuffer b = ReadBytes(ctx_, offset_, std::min(width_, 5));
-      return CellValue(
-          FormatGeneral(Fixed40Value(std::span<const std::uint8_t, 5>(b.bytes.data(), 5)), ctx_.DecimalSeparator()));
-    }
-    return CellValue(std::move(*text));
+  Result<CellValue> Value() {
+    Result<StoredScalar> stored = Stored();
+    if (!stored.ok()) return stored.error();
+    if (const auto* integer = std::get_if<std::int64_t>(&*stored)) return IntegerValue(*integer);
+    if (const auto* text = std::get_if<std::string>(&*stored)) return Text(*text);
+    // Fixed point values are shown without prefix and suffix, which are read
+    // all the same.
+    Result<std::string> framed = Framed(
+        std::holds_alternative<float>(*stored) ? FormatGeneral(static_cast<double>(std::get<float>(*stored)),
+                                                                ctx_.DecimalSeparator())
+                                               : std::string());
+    if (!framed.ok()) return framed.error();
+    if (const auto* fixed = std::get_if<double>(&*stored)) return CellValue(FormatGeneral(*fixed, ctx_.DecimalSeparator()));
+    return CellValue(std::move(*framed));
   }
 
   ReportContext& ctx_;
@@ -241,46 +164,6 @@ class ScalarField {
 };
 
 }  // namespace
-
-std::optional<ScalarType> ScalarTypeFromKeyword(std::string_view keyword) {
-  struct Entry {
-    std::string_view keyword;
-    ScalarType type;
-  };
-  static constexpr Entry kEntries[] = {
-      {"Int", ScalarType::kInt},   {"UShortInt", ScalarType::kUShortInt}, {"ShortInt", ScalarType::kShortInt},
-      {"Char", ScalarType::kChar}, {"UChar", ScalarType::kUChar},         {"Hex", ScalarType::kHex},
-      {"Time", ScalarType::kTime}, {"Data", ScalarType::kData},           {"Float", ScalarType::kFloat},
-  };
-  for (const Entry& e : kEntries) {
-    if (e.keyword == keyword) return e.type;
-  }
-  return std::nullopt;
-}
-
-int MaxScalarWidth(ScalarType type) {
-  switch (type) {
-    case ScalarType::kInt:
-      return 4;
-    case ScalarType::kUShortInt:
-      return 2;
-    case ScalarType::kShortInt:
-      return 2;
-    case ScalarType::kChar:
-      return 49;
-    case ScalarType::kUChar:
-      return 50;
-    case ScalarType::kHex:
-      return 50;
-    case ScalarType::kTime:
-      return 4;
-    case ScalarType::kData:
-      return 6;
-    case ScalarType::kFloat:
-      return 4;
-  }
-  return 0;
-}
 
 Result<void> ConvertScalarField(ReportContext& ctx, ScalarType type, const LayoutLine& line) {
   return ScalarField(ctx, type, line).Convert();

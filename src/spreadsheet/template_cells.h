@@ -13,7 +13,7 @@
 
 #include "base/result.h"
 #include "spreadsheet/cell_ref.h"
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 
 namespace zorvel {
 

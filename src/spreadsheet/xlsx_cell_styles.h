@@ -15,7 +15,7 @@
 #include <pugixml.hpp>
 
 #include "base/result.h"
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 #include "spreadsheet/xlsx_workbook_map.h"
 #include "spreadsheet/xlsx_zip.h"
 

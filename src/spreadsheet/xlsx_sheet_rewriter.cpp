@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "spreadsheet/huge_pages.h"
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 #include "spreadsheet/xlsx_cell_text.h"
 #include "spreadsheet/xlsx_formula_shift.h"
 #include "spreadsheet/xlsx_xml_scan.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 
 namespace zorvel {
 namespace {

@@ -8,7 +8,7 @@
 #include "gui/report_worker.h"
 #include "report/layout_file.h"
 #include "simulator/simulator.h"
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 #include "spreadsheet/xlsx_zip.h"
 #include "window_fixture.h"
 

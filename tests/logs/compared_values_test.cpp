@@ -9,7 +9,7 @@
 
 #include "logs/dump_compare.h"
 #include "logs/single_precision_text.h"
-#include "report/number_format.h"
+#include "records/number_format.h"
 
 namespace zorvel {
 namespace {

@@ -29,7 +29,7 @@
 #include "report/report_request.h"
 #include "simulator/simulator.h"
 #include "spreadsheet/recording_sink.h"
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 #include "test_folder.h"
 
 namespace zorvel {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dump/bytes.h"
-#include "report/bcd_text.h"
+#include "records/bcd_text.h"
 #include "dump/ring_pointer.h"
 
 namespace zorvel {

@@ -1,4 +1,4 @@
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 
 #include <charconv>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "report/scalar_texts.h"
+#include "records/scalar_texts.h"
 
 #include "dump/bytes.h"
 

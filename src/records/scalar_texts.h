@@ -1,5 +1,5 @@
 #pragma once
-// The texts the scalar converters build from dump bytes.
+// The texts a counter or setting is shown as, built from its bytes.
 #include <cstdint>
 #include <span>
 #include <string>

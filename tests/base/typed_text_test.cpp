@@ -1,5 +1,5 @@
 // What a written text becomes in a cell, and what a number format shows.
-#include "spreadsheet/typed_text.h"
+#include "base/typed_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report/bcd_text.h"
+#include "records/bcd_text.h"
 
 #include "dump/bytes.h"
 
