@@ -10,6 +10,7 @@
 #include "cli_app.h"
 #include "commands.h"
 #include "console.h"
+#include "interrupts.h"
 #include "register/dump_digest.h"
 #include "register/dump_import.h"
 #include "register_command.h"
@@ -78,7 +79,8 @@ constexpr const char* kUsage =
     "Код возврата: 0 - выполнено; 1 - реестр не открылся или ошибка реестра;\n"
     "2 - ошибка в параметрах; 3 - add: часть файлов не добавлена, visits и export:\n"
     "ничего не найдено; 4 - check: найдены повреждения; 5 - export: файл не записан;\n"
-    "130 - прервано (Ctrl+C).\n";
+    "130 - прервано (Ctrl+C), 143 - остановлено сигналом SIGTERM: незавершенная запись\n"
+    "отменена, сохраненное до того остается.\n";
 
 // "dd.mm.yyyy" or "yyyy-mm-dd" as "yyyy-mm-dd", which sorts; none for
 // anything else.
@@ -118,9 +120,23 @@ PostgresRegisterPlace ChosenPlace(const DataLocations& locations) {
   return RegisterPlaceOf(settings ? *settings : Settings{});
 }
 
+RegisterWaits CommandWaits(const char* command) {
+  RegisterWaits waits;
+  waits.stop = &g_stop;
+  waits.lock_wait = [command](const std::string& text) {
+    // On a line of its own, past the progress line if one is shown.
+    std::fprintf(stderr, "%szorvel-cli register %s: %s\n", StandardErrorIsTerminal() ? "\r\033[K" : "", command,
+                 Printable(text).c_str());
+    std::fflush(stderr);
+  };
+  return waits;
+}
+
+int FailedOrStopped() { return g_stop.load() ? StoppedExitCode() : kRegisterFailed; }
+
 std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command,
-                                             const PostgresRegisterPlace& place) {
-  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, access, {}, place);
+                                             const PostgresRegisterPlace& place, const RegisterWaits& waits) {
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, access, {}, place, waits);
   if (!opened) {
     std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(opened.error().message).c_str());
     return nullptr;

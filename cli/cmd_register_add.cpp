@@ -19,11 +19,13 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "add");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg =
-      OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add", ChosenPlace(*locations));
-  if (!reg) return kRegisterFailed;
-
+  // From the opening on: bringing the register's schema forward may wait for
+  // another writer too.
   CatchInterrupts();
+  std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add",
+                                                     ChosenPlace(*locations), CommandWaits("add"));
+  if (!reg) return FailedOrStopped();
+
   std::vector<std::filesystem::path> given;
   for (const std::string& path : paths) given.push_back(PathFromUtf8(path));
   ProgressLine line;
@@ -37,7 +39,7 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   line.Clear();
   if (!imported) {
     std::fprintf(stderr, "zorvel-cli register add: %s\n", Printable(imported.error().message).c_str());
-    return kRegisterFailed;
+    return FailedOrStopped();
   }
   if (options.json) {
     Json out = {{"register", reg->name()},       {"new", imported->added},   {"known", imported->known},
@@ -67,7 +69,7 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
     if (imported->stopped) std::printf("Добавление прервано; добавленное сохранено.\n");
   }
   std::fflush(stdout);
-  if (imported->stopped) return kRegisterStopped;
+  if (imported->stopped) return StoppedExitCode();
   return imported->refused.empty() ? kRegisterOk : kRegisterPartly;
 }
 

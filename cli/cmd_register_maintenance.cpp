@@ -65,11 +65,13 @@ int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, 
 }
 
 int RunRegisterCopy(const RegisterOptions& options, const std::string& from, const std::string& to) {
-  std::unique_ptr<DumpRegister> source = OpenForCommand(from, RegisterAccess::kExisting, "copy");
-  if (!source) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> target = OpenForCommand(to, RegisterAccess::kCreateIfMissing, "copy");
-  if (!target) return kRegisterFailed;
   CatchInterrupts();
+  std::unique_ptr<DumpRegister> source =
+      OpenForCommand(from, RegisterAccess::kExisting, "copy", {}, CommandWaits("copy"));
+  if (!source) return FailedOrStopped();
+  std::unique_ptr<DumpRegister> target =
+      OpenForCommand(to, RegisterAccess::kCreateIfMissing, "copy", {}, CommandWaits("copy"));
+  if (!target) return FailedOrStopped();
   ProgressLine line;
   Result<CopySummary> copied = CopyRegister(
       *source, *target,
@@ -80,7 +82,7 @@ int RunRegisterCopy(const RegisterOptions& options, const std::string& from, con
   line.Clear();
   if (!copied) {
     std::fprintf(stderr, "zorvel-cli register copy: %s\n", Printable(copied.error().message).c_str());
-    return kRegisterFailed;
+    return FailedOrStopped();
   }
   if (options.json) {
     std::fputs(Dumped({{"from", source->name()},
@@ -95,7 +97,7 @@ int RunRegisterCopy(const RegisterOptions& options, const std::string& from, con
                 Printable(target->name()).c_str(), copied->added, copied->known);
     if (copied->stopped) std::printf("Перенос прерван; перенесенное сохранено.\n");
   }
-  return copied->stopped ? kRegisterStopped : kRegisterOk;
+  return copied->stopped ? StoppedExitCode() : kRegisterOk;
 }
 
 int RunRegisterCheck(const RegisterOptions& options) {
@@ -103,10 +105,10 @@ int RunRegisterCheck(const RegisterOptions& options) {
   if (!locations) return kRegisterFailed;
   std::optional<std::string> target = ChosenRegister(options, *locations, "check");
   if (!target) return kRegisterFailed;
-  std::unique_ptr<DumpRegister> reg =
-      OpenForCommand(*target, RegisterAccess::kExisting, "check", ChosenPlace(*locations));
-  if (!reg) return kRegisterFailed;
   CatchInterrupts();
+  std::unique_ptr<DumpRegister> reg =
+      OpenForCommand(*target, RegisterAccess::kExisting, "check", ChosenPlace(*locations), CommandWaits("check"));
+  if (!reg) return FailedOrStopped();
   ProgressLine line;
   Result<CheckSummary> checked = reg->Check(
       [&line](std::int64_t done, std::int64_t total) {
@@ -116,7 +118,7 @@ int RunRegisterCheck(const RegisterOptions& options) {
   line.Clear();
   if (!checked) {
     std::fprintf(stderr, "zorvel-cli register check: %s\n", Printable(checked.error().message).c_str());
-    return g_stop.load() ? kRegisterStopped : kRegisterFailed;
+    return FailedOrStopped();
   }
   const bool damaged = !checked->damaged.empty() || !checked->storage_problems.empty();
   if (options.json) {

@@ -8,7 +8,14 @@ std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
 
 namespace {
-void OnInterrupt(int) { g_stop.store(true); }
+std::atomic<int> g_stop_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal is kept from a signal handler");
+
+void OnInterrupt(int signal_number) {
+  int none = 0;
+  g_stop_signal.compare_exchange_strong(none, signal_number);
+  g_stop.store(true);
+}
 }  // namespace
 
 void CatchInterrupts() {
@@ -17,6 +24,11 @@ void CatchInterrupts() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+int StoppedExitCode() {
+  const int signal_number = g_stop_signal.load();
+  return 128 + (signal_number != 0 ? signal_number : SIGINT);
 }
 
 void StopCatchingInterrupts() {

@@ -31,4 +31,7 @@ void CatchInterrupts() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 void StopCatchingInterrupts() { ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
 
+// As cmd and bash under Windows report a program Ctrl+C ended.
+int StoppedExitCode() { return 130; }
+
 }  // namespace zorvel::cli

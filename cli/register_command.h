@@ -21,7 +21,7 @@ enum RegisterExit {
   kRegisterPartly = 3,      // add: files refused; visits, export: nothing of that name
   kRegisterDamaged = 4,     // check: damage found
   kRegisterNotWritten = 5,  // export: the file could not be written
-  kRegisterStopped = 130,
+  // A stop: StoppedExitCode(), 130 or 143.
 };
 
 struct RegisterOptions {
@@ -39,9 +39,19 @@ std::optional<std::string> ChosenRegister(const RegisterOptions& options, const 
 // defaults when the settings cannot be read.
 PostgresRegisterPlace ChosenPlace(const DataLocations& locations);
 
+// The waits of a command that writes or reads long: Ctrl+C and SIGTERM (once
+// CatchInterrupts is called) end them, and a long wait for another writer is
+// said on stderr under the command's name.
+RegisterWaits CommandWaits(const char* command);
+
 // Opened, or the message on stderr under the command's name.
 std::unique_ptr<DumpRegister> OpenForCommand(const std::string& target, RegisterAccess access, const char* command,
-                                             const PostgresRegisterPlace& place = {});
+                                             const PostgresRegisterPlace& place = {},
+                                             const RegisterWaits& waits = {});
+
+// The exit code of a command whose register failed: a stop's, when a stop
+// ended it.
+int FailedOrStopped();
 
 // "Обработано 12 из 340" redrawn on stderr when it is a terminal; nothing
 // otherwise. Cleared when destroyed.

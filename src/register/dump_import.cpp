@@ -167,6 +167,19 @@ void Tally(const std::vector<fs::path>& files, const DescribedBatch& batch, cons
   }
 }
 
+// How an error of the register ends an import: a stop that ended a wait is
+// a stop; anything else is the error, with what was stored before it, which
+// stays.
+Result<ImportSummary> Ended(ImportSummary summary, const Error& error, const StopToken& stop) {
+  if (stop.requested()) {
+    summary.stopped = true;
+    return summary;
+  }
+  if (summary.added + summary.known == 0) return error;
+  return Error{error.message + ". До ошибки сохранено: новых дампов " + std::to_string(summary.added) +
+               ", уже бывших в реестре " + std::to_string(summary.known)};
+}
+
 Result<std::vector<AddOutcome>> AddGuarded(DumpRegister& target, const std::vector<RegisterEntry>& entries) {
   try {
     return target.AddAll(entries);
@@ -219,7 +232,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
       if (!file.refusal) digests.push_back(file.digest);
     }
     Result<std::set<std::string>> known = target.KnownAmong(digests);
-    if (!known) return known.error();
+    if (!known) return Ended(std::move(summary), known.error(), stop);
     // A dump twice in one batch is described once; its second copy, like a
     // known dump, adds only where it was seen.
     std::set<std::string> described;
@@ -242,7 +255,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
       });
     }
     if (written) {
-      if (!*written) return written->error();
+      if (!*written) return Ended(std::move(summary), written->error(), stop);
       Tally(files, *pending, **written, summary);
       pending.reset();
     }
@@ -268,7 +281,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
   // A batch described before a stop is written all the same.
   if (pending) {
     Result<std::vector<AddOutcome>> written = AddGuarded(target, pending->entries);
-    if (!written) return written.error();
+    if (!written) return Ended(std::move(summary), written.error(), stop);
     Tally(files, *pending, *written, summary);
   }
   if (progress && !summary.stopped) progress(files.size(), files.size(), {});

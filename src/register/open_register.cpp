@@ -117,10 +117,11 @@ class MadeForRegister {
 };
 
 Result<std::unique_ptr<DumpRegister>> OpenRegisterFile(const std::filesystem::path& file, bool writing,
-                                                       const RegisterDeadlines& deadlines) {
+                                                       const RegisterDeadlines& deadlines,
+                                                       const RegisterWaits& waits) {
   // SQLite's name for a register in memory alone: no file, nobody else's.
   if (file == ":memory:") {
-    Result<std::unique_ptr<SqlConnection>> memory = OpenSqliteConnection(file, true, deadlines.lock_wait);
+    Result<std::unique_ptr<SqlConnection>> memory = OpenSqliteConnection(file, true, deadlines.lock_wait, false, waits);
     if (!memory) return memory.error();
     if (Result<void> prepared = PrepareRegisterSchema(**memory); !prepared) return prepared.error();
     return std::make_unique<DumpRegister>(std::move(*memory));
@@ -140,7 +141,7 @@ Result<std::unique_ptr<DumpRegister>> OpenRegisterFile(const std::filesystem::pa
     if (*created) made.file(*checked);
   }
   Result<std::unique_ptr<SqlConnection>> connection =
-      OpenSqliteConnection(file, writing, deadlines.lock_wait, !writing);
+      OpenSqliteConnection(file, writing, deadlines.lock_wait, !writing, waits);
   if (!connection) return connection.error();
   if (!writing) {
     // A register of an older version is brought forward where it can be
@@ -148,7 +149,7 @@ Result<std::unique_ptr<DumpRegister>> OpenRegisterFile(const std::filesystem::pa
     Result<int> version = RegisterSchemaVersion(**connection);
     if (!version) return version.error();
     if (*version > 0 && *version < kRegisterSchemaVersion) {
-      connection = OpenSqliteConnection(file, false, deadlines.lock_wait, false);
+      connection = OpenSqliteConnection(file, false, deadlines.lock_wait, false, waits);
       if (!connection) return connection.error();
     }
   }
@@ -165,16 +166,17 @@ PostgresRegisterPlace RegisterPlaceOf(const Settings& settings) {
 
 Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
                                                    const RegisterDeadlines& deadlines,
-                                                   const PostgresRegisterPlace& place) {
+                                                   const PostgresRegisterPlace& place,
+                                                   const RegisterWaits& waits) {
   const bool writing = access == RegisterAccess::kCreateIfMissing;
   if (const std::string why = WhyNoRegister(target); !why.empty()) return Error{"Реестр не открыт: " + why};
   if (IsConnectionString(target)) {
-    Result<std::unique_ptr<SqlConnection>> connection = OpenPostgresConnection(target, deadlines, place);
+    Result<std::unique_ptr<SqlConnection>> connection = OpenPostgresConnection(target, deadlines, place, waits);
     if (!connection) return connection.error();
     if (Result<void> prepared = PrepareRegisterSchema(**connection, writing); !prepared) return prepared.error();
     return std::make_unique<DumpRegister>(std::move(*connection));
   }
-  return OpenRegisterFile(std::filesystem::path(target), writing, deadlines);
+  return OpenRegisterFile(std::filesystem::path(target), writing, deadlines, waits);
 }
 
 }  // namespace zorvel

@@ -14,6 +14,7 @@
 #include "register/dump_register.h"
 #include "register/postgres_connection.h"
 #include "register/register_deadlines.h"
+#include "register/register_waits.h"
 #include "workspace/data_locations.h"
 #include "workspace/settings.h"
 
@@ -55,9 +56,12 @@ enum class RegisterAccess {
 // Opened and brought to the current schema. A text that is not a register
 // (another program's database, any other file, a failing server) is refused
 // and left as it was. No wait on the register's database outlasts
-// `deadlines`: a server that does not answer fails the call.
+// `deadlines`: a server that does not answer fails the call. `waits` hears
+// of long waits for another writer and ends any wait, for as long as the
+// register is open.
 Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, RegisterAccess access,
                                                    const RegisterDeadlines& deadlines = {},
-                                                   const PostgresRegisterPlace& place = {});
+                                                   const PostgresRegisterPlace& place = {},
+                                                   const RegisterWaits& waits = {});
 
 }  // namespace zorvel

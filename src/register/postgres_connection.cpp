@@ -26,6 +26,22 @@ constexpr unsigned kTextType = 25;
 // Qualified: a function of the same name in a schema on the search path
 // would otherwise be called in its place.
 constexpr const char* kWriteLock = "SELECT pg_catalog.pg_advisory_xact_lock(2055555909)";
+constexpr const char* kTryWriteLock = "SELECT pg_catalog.pg_try_advisory_xact_lock(2055555909)";
+// The session holding that lock, with what the server shows of it to this
+// role (other roles' addresses only to those allowed to read them).
+constexpr const char* kWriteLockHolder = R"(
+SELECT l.pid, a.application_name, a.usename, pg_catalog.host(a.client_addr), a.client_hostname,
+       pg_catalog.to_char(a.xact_start, 'DD.MM.YYYY HH24:MI:SS'), a.state
+FROM pg_catalog.pg_locks l LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid OPERATOR(pg_catalog.=) l.pid
+WHERE l.locktype OPERATOR(pg_catalog.=) 'advisory' AND l.granted AND l.database OPERATOR(pg_catalog.=)
+      (SELECT oid FROM pg_catalog.pg_database WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database())
+  AND l.classid OPERATOR(pg_catalog.=) 0::pg_catalog.oid AND l.objid OPERATOR(pg_catalog.=) 2055555909::pg_catalog.oid
+  AND l.objsubid OPERATOR(pg_catalog.=) 1
+LIMIT 1
+)";
+// A wait for another writer shorter than this is two adds taking turns, and
+// is not worth a word.
+constexpr milliseconds kLockWaitSaid{1000};
 
 // Where an older program kept the register; it keeps, after the move, a
 // mark of this version naming the register's schema.
@@ -190,8 +206,9 @@ std::string Numbered(std::string_view sql) {
 // server that has stopped without closing its connections.
 class PostgresConnection final : public SqlConnection {
  public:
-  PostgresConnection(PGconn* connection, std::string name, const RegisterDeadlines& deadlines)
-      : connection_(connection), name_(std::move(name)), deadlines_(deadlines) {}
+  PostgresConnection(PGconn* connection, std::string name, const RegisterDeadlines& deadlines,
+                     RegisterWaits waits)
+      : connection_(connection), name_(std::move(name)), deadlines_(deadlines), waits_(std::move(waits)) {}
   ~PostgresConnection() override {
     if (connection_ != nullptr) PQfinish(connection_);
   }
@@ -290,15 +307,40 @@ class PostgresConnection final : public SqlConnection {
   // cannot deadlock. The wait for the lock may be longer than a statement's
   // limit; the server gives up on it after lock_wait, and so does the client
   // shortly after.
+  // The lock is tried first: when another writer has it, the engineer is
+  // told who that is before the wait begins.
   Result<void> BeginWrite() override {
-    const std::string sql =
-        "BEGIN; SET LOCAL statement_timeout = " + Milliseconds(deadlines_.lock_wait + deadlines_.statement) + "; " +
-        kWriteLock + "; SET LOCAL statement_timeout = " + Milliseconds(deadlines_.statement);
-    if (Result<void> locked = Simple(sql, deadlines_.lockAnswer()); !locked) {
+    if (connection_ == nullptr) return Error{dropped_};
+    Result<PgResult> tried = Exchange(PQsendQuery(connection_, (std::string("BEGIN; ") + kTryWriteLock).c_str()),
+                                      deadlines_.answer());
+    if (!tried) {
+      Rollback();
+      return tried.error();
+    }
+    if (PQntuples(tried->get()) == 1 && std::string_view(PQgetvalue(tried->get(), 0, 0)) == "t") return Ok();
+    const std::string holder = WriteLockHolder();
+    const std::string sql = "SET LOCAL statement_timeout = " +
+                            Milliseconds(deadlines_.lock_wait + deadlines_.statement) + "; " + kWriteLock +
+                            "; SET LOCAL statement_timeout = " + Milliseconds(deadlines_.statement);
+    if (waits_.lock_wait) {
+      on_long_wait_ = [this, holder] { waits_.lock_wait(LockWaitText(name_, holder, deadlines_.lock_wait)); };
+    }
+    Result<void> locked = Simple(sql, deadlines_.lockAnswer());
+    on_long_wait_ = nullptr;
+    if (!locked) {
       Rollback();
       return locked;
     }
     return Ok();
+  }
+
+  // Once begun, a commit is waited for to its end: a stop then could not
+  // tell whether what was sent is stored.
+  Result<void> Commit() override {
+    stoppable_ = false;
+    Result<void> committed = SqlConnection::Commit();
+    stoppable_ = true;
+    return committed;
   }
 
   // Looked up in the register's own schema only. An older program kept the
@@ -420,6 +462,11 @@ class PostgresConnection final : public SqlConnection {
   // (public, on clusters older than version 15) would otherwise win over the
   // built-in one whenever its argument types match better.
   Result<void> SetLimits() {
+    // A server from version 14 on notices a client gone while it waits for
+    // a lock on its behalf (one that Ctrl+C ended), instead of taking the
+    // lock for nobody once it comes free. A server that cannot (on Windows)
+    // refuses the setting, which changes nothing else.
+    if (PQserverVersion(connection_) >= 140000) (void)Simple("SET client_connection_check_interval = 1000", deadlines_.answer());
     return Simple("SET client_encoding = 'UTF8'; SET statement_timeout = " + Milliseconds(deadlines_.statement) +
                       "; SET lock_timeout = " + Milliseconds(deadlines_.lock_wait) +
                       "; SET idle_in_transaction_session_timeout = " + Milliseconds(deadlines_.idle_in_transaction) +
@@ -480,12 +527,23 @@ class PostgresConnection final : public SqlConnection {
     if (sent == 0) return Failure(ConnectionError(connection_));
     PgResult kept;
     Clock::time_point heard = Clock::now();
+    const Clock::time_point began = heard;
+    bool said = false;
+    auto go_on = [&] {
+      const auto waited = Clock::now() - began;
+      if (!said && on_long_wait_ && waited >= kLockWaitSaid) {
+        said = true;
+        on_long_wait_();
+      }
+      return !(stoppable_ && waited >= kStopLooksAfter && waits_.stop.requested());
+    };
     for (;;) {
       for (;;) {
         const int flushed = PQflush(connection_);
         if (flushed < 0) return Failure(ConnectionError(connection_));
         if (flushed == 0 && !PQisBusy(connection_)) break;
-        const SocketWait ready = WaitForSocket(PQsocket(connection_), true, flushed == 1, heard + limit);
+        const SocketWait ready = WaitForSocket(PQsocket(connection_), true, flushed == 1, heard + limit, go_on);
+        if (ready.stopped) return Stopped();
         if (ready.timed_out) return NoAnswer(limit);
         if (ready.failed) return Failure(ConnectionError(connection_));
         if (ready.readable && PQconsumeInput(connection_) == 0) {
@@ -526,6 +584,38 @@ class PostgresConnection final : public SqlConnection {
     connection_ = nullptr;
     prepared_.clear();
     return Error{dropped_};
+  }
+
+  // A stop ended the wait. The connection is closed rather than the call
+  // cancelled: the server rolls back whatever the session had begun, and a
+  // cancel request is one more wait on a server that may not answer.
+  Error Stopped() {
+    dropped_ = StoppedWork(name_).message;
+    PQfinish(connection_);
+    connection_ = nullptr;
+    prepared_.clear();
+    return Error{dropped_};
+  }
+
+  // Who holds the write lock, in words; empty when it is free again or the
+  // server does not say.
+  std::string WriteLockHolder() {
+    Result<std::vector<SqlRow>> rows = Query(kWriteLockHolder);
+    if (!rows || rows->empty()) return {};
+    const SqlRow& row = rows->front();
+    const std::string program = CellText(row[1]);
+    std::string text = program.empty() ? "сеанс" : "программа " + program;
+    text += " (pid " + CellText(row[0]) + " на сервере";
+    if (!CellText(row[2]).empty()) text += ", роль " + CellText(row[2]);
+    const std::string host = !CellText(row[4]).empty() ? CellText(row[4]) : CellText(row[3]);
+    if (!host.empty()) text += ", с адреса " + host;
+    text += ")";
+    if (!CellText(row[5]).empty()) text += ", транзакция начата " + CellText(row[5]);
+    if (CellText(row[6]) == "idle in transaction") {
+      text += " и простаивает (компьютер уснул?); сервер закроет ее сам после " +
+              SecondsText(deadlines_.idle_in_transaction) + " простоя";
+    }
+    return text;
   }
 
   std::string SearchPath() { return Identifier(place_.schema) + ", pg_catalog"; }
@@ -665,6 +755,10 @@ class PostgresConnection final : public SqlConnection {
   PGconn* connection_;
   std::string name_;
   RegisterDeadlines deadlines_;
+  RegisterWaits waits_;
+  // Said when a wait for the write lock goes on past kLockWaitSaid.
+  std::function<void()> on_long_wait_;
+  bool stoppable_ = true;
   PostgresRegisterPlace place_;
   std::string dropped_;  // why connection_ is gone
   // Looked up by a string_view without making a string of it.
@@ -724,7 +818,8 @@ Result<void> CheckConnectionString(std::string_view conninfo) {
 
 Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view conninfo,
                                                               const RegisterDeadlines& deadlines,
-                                                              const PostgresRegisterPlace& place) {
+                                                              const PostgresRegisterPlace& place,
+                                                              const RegisterWaits& waits) {
   if (Result<void> checked = CheckConnectionString(conninfo); !checked) return checked.error();
   const std::string text(conninfo);
   const std::string shown = ShownConnection(conninfo);
@@ -745,14 +840,20 @@ Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view c
     PQfinish(connection);
     return Error{"Не удалось подключиться к реестру " + shown + ": " + reason};
   };
-  const Clock::time_point deadline = Clock::now() + deadlines.connect;
+  const Clock::time_point began = Clock::now();
+  const Clock::time_point deadline = began + deadlines.connect;
+  auto go_on = [&] { return !(Clock::now() - began >= kStopLooksAfter && waits.stop.requested()); };
   PostgresPollingStatusType state =
       PQstatus(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
   while (state != PGRES_POLLING_OK) {
     if (state == PGRES_POLLING_FAILED) return failed(ConnectionError(connection));
     // The socket may change as libpq moves to the string's next host.
-    const SocketWait ready =
-        WaitForSocket(PQsocket(connection), state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline);
+    const SocketWait ready = WaitForSocket(PQsocket(connection), state == PGRES_POLLING_READING,
+                                           state == PGRES_POLLING_WRITING, deadline, go_on);
+    if (ready.stopped) {
+      PQfinish(connection);
+      return StoppedWork(shown);
+    }
     if (ready.timed_out) {
       PQfinish(connection);
       return Error{"Сервер реестра " + shown + " не отвечает: подключение не завершено за " +
@@ -765,7 +866,7 @@ Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view c
   // Quiet: notices would go to stderr between the command's own lines.
   PQsetNoticeProcessor(
       connection, [](void*, const char*) {}, nullptr);
-  auto opened = std::make_unique<PostgresConnection>(connection, shown, deadlines);
+  auto opened = std::make_unique<PostgresConnection>(connection, shown, deadlines, waits);
   opened->SetPlace(place);
   if (Result<void> set = opened->SetLimits(); !set) return set.error();
   return std::unique_ptr<SqlConnection>(std::move(opened));

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "register/register_deadlines.h"
+#include "register/register_waits.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
@@ -45,9 +46,10 @@ struct PostgresRegisterPlace {
 
 // Every exchange with the server, the connection itself included, waits at
 // most what `deadlines` allow; a call past them drops the connection, and
-// every later call on it fails at once.
+// every later call on it fails at once; so does a wait `waits` stops.
 Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view conninfo,
                                                               const RegisterDeadlines& deadlines = {},
-                                                              const PostgresRegisterPlace& place = {});
+                                                              const PostgresRegisterPlace& place = {},
+                                                              const RegisterWaits& waits = {});
 
 }  // namespace zorvel

@@ -7,11 +7,27 @@
 
 namespace zorvel {
 
+namespace {
+
+// As an import ends on an error: a stop is a stop; else the error, with what
+// was copied before it, which stays.
+Result<CopySummary> Ended(CopySummary summary, const Error& error, const StopToken& stop) {
+  if (stop.requested()) {
+    summary.stopped = true;
+    return summary;
+  }
+  if (summary.added + summary.known == 0) return error;
+  return Error{error.message + ". До ошибки перенесено: новых дампов " + std::to_string(summary.added) +
+               ", уже бывших " + std::to_string(summary.known)};
+}
+
+}  // namespace
+
 Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const CopyProgress& progress,
                                  const StopToken& stop) {
   CopySummary summary;
   Result<std::vector<std::string>> digests = from.Digests();
-  if (!digests) return digests.error();
+  if (!digests) return Ended(summary, digests.error(), stop);
   const std::size_t total = digests->size();
   for (std::size_t first = 0; first < total; first += kCopyBatch) {
     if (stop.requested()) {
@@ -21,7 +37,7 @@ Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const Cop
     if (progress) progress(first, total);
     const auto batch = std::span<const std::string>(*digests).subspan(first, std::min(kCopyBatch, total - first));
     Result<std::vector<RegisterEntry>> entries = from.Entries(batch);
-    if (!entries) return entries.error();
+    if (!entries) return Ended(summary, entries.error(), stop);
     // The target stores each dump against its own neighbours: a damaged one
     // would spoil those stored against it there too.
     for (const RegisterEntry& entry : *entries) {
@@ -31,7 +47,7 @@ Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const Cop
       }
     }
     Result<std::vector<AddOutcome>> added = to.AddAll(*entries);
-    if (!added) return added.error();
+    if (!added) return Ended(summary, added.error(), stop);
     for (AddOutcome outcome : *added) (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
   }
   if (progress && !summary.stopped) progress(total, total);

@@ -51,7 +51,7 @@ class SqlConnection {
   // (SQLite's BEGIN IMMEDIATE, a PostgreSQL advisory lock): two writers queue
   // instead of failing halfway, and each sees what the one before committed.
   virtual Result<void> BeginWrite() = 0;
-  Result<void> Commit();
+  virtual Result<void> Commit();
   // Never fails: a broken connection has rolled back anyway.
   void Rollback();
 

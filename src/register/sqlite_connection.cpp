@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
+#include <chrono>
 #include <system_error>
 #include <unordered_map>
 
@@ -12,13 +12,31 @@
 #include "base/utf8_path.h"
 #include "register/register_file_access.h"
 #include "register/register_schema.h"
+#include "register/sqlite_lock_holder.h"
 
 namespace zorvel {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A wait for another writer shorter than this is two adds taking turns, and
+// is not worth a word.
+constexpr std::chrono::milliseconds kLockWaitSaid{1000};
+constexpr int kBusyNapMs = 20;
+// Virtual machine steps between looks at the stop: a few thousand a
+// millisecond.
+constexpr int kStepsBetweenLooks = 10000;
+
 class SqliteConnection final : public SqlConnection {
  public:
-  SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
+  SqliteConnection(sqlite3* db, std::string name, std::filesystem::path file, std::chrono::milliseconds lock_wait,
+                   RegisterWaits waits)
+      : db_(db), name_(std::move(name)), file_(std::move(file)), lock_wait_(lock_wait), waits_(std::move(waits)) {
+    // The file's lock is waited for here rather than in SQLite's busy
+    // timeout, which neither says who holds it nor hears a stop.
+    sqlite3_busy_handler(db_, &SqliteConnection::OnBusy, this);
+    sqlite3_progress_handler(db_, kStepsBetweenLooks, &SqliteConnection::OnSteps, this);
+  }
   ~SqliteConnection() override {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
@@ -33,6 +51,7 @@ class SqliteConnection final : public SqlConnection {
     sqlite3_stmt* statement = *prepared;
     for (std::size_t i = 0; i < parameters.size(); ++i) Bind(statement, static_cast<int>(i + 1), parameters[i]);
     std::vector<SqlRow> rows;
+    statement_started_ = Clock::now();
     for (;;) {
       const int step = sqlite3_step(statement);
       if (step == SQLITE_DONE) break;
@@ -53,8 +72,11 @@ class SqliteConnection final : public SqlConnection {
 
   Result<void> ExecuteScript(std::string_view sql) override {
     char* message = nullptr;
+    statement_started_ = Clock::now();
     if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-      Error error{"Ошибка реестра " + name_ + ": " + (message != nullptr ? message : "неизвестная ошибка")};
+      Error error = stopped_ ? StoppedWork(name_)
+                             : Error{"Ошибка реестра " + name_ + ": " +
+                                     (message != nullptr ? message : "неизвестная ошибка")};
       sqlite3_free(message);
       return error;
     }
@@ -102,7 +124,45 @@ class SqliteConnection final : public SqlConnection {
   }
 
  private:
-  Error Failure() const { return Error{"Ошибка реестра " + name_ + ": " + sqlite3_errmsg(db_)}; }
+  Error Failure() const {
+    if (stopped_) return StoppedWork(name_);
+    return Error{"Ошибка реестра " + name_ + ": " + sqlite3_errmsg(db_)};
+  }
+
+  // Another connection holds the lock this one needs: waited for in naps,
+  // up to lock_wait from the first call of this wait, ended by a stop.
+  static int OnBusy(void* self, int calls) {
+    auto& connection = *static_cast<SqliteConnection*>(self);
+    const Clock::time_point now = Clock::now();
+    if (calls == 0) {
+      connection.busy_since_ = now;
+      connection.wait_said_ = false;
+    }
+    if (connection.waits_.stop.requested()) {
+      connection.stopped_ = true;
+      return 0;
+    }
+    const auto waited = now - connection.busy_since_;
+    if (waited >= connection.lock_wait_) return 0;
+    if (waited >= kLockWaitSaid && !connection.wait_said_ && connection.waits_.lock_wait) {
+      connection.wait_said_ = true;
+      connection.waits_.lock_wait(
+          LockWaitText(connection.name_, SqliteWriteLockHolder(connection.file_), connection.lock_wait_));
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(connection.lock_wait_ - waited).count();
+    sqlite3_sleep(static_cast<int>(std::min<long long>(left, kBusyNapMs)));
+    return 1;
+  }
+
+  // A long statement (an integrity check, a scan of every dump) ends on a
+  // stop; SQLite rolls back the transaction of an interrupted change.
+  static int OnSteps(void* self) {
+    auto& connection = *static_cast<SqliteConnection*>(self);
+    if (!connection.waits_.stop.requested()) return 0;
+    if (Clock::now() - connection.statement_started_ < kStopLooksAfter) return 0;
+    connection.stopped_ = true;
+    return 1;
+  }
 
   Result<sqlite3_stmt*> Prepare(std::string_view sql) {
     std::string key(sql);
@@ -157,6 +217,14 @@ class SqliteConnection final : public SqlConnection {
 
   sqlite3* db_;
   std::string name_;
+  std::filesystem::path file_;
+  std::chrono::milliseconds lock_wait_;
+  RegisterWaits waits_;
+  Clock::time_point busy_since_{};
+  Clock::time_point statement_started_{};
+  bool wait_said_ = false;
+  // A stop ended a call: every failure from then on is the stop's.
+  bool stopped_ = false;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
@@ -206,7 +274,8 @@ bool CannotOpenReadOnly(int code) {
 }  // namespace
 
 Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesystem::path& file, bool create,
-                                                            std::chrono::milliseconds lock_wait, bool read_only) {
+                                                            std::chrono::milliseconds lock_wait, bool read_only,
+                                                            const RegisterWaits& waits) {
   const std::string name = Quoted(file);
   std::error_code ec;
   if (!create && !std::filesystem::exists(file, ec)) return Error{"Реестр " + name + " не найден"};
@@ -235,10 +304,9 @@ Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(const std::filesyste
     }
   }
   sqlite3_extended_result_codes(db, 1);
-  // Another process adding dumps holds the write lock for one batch at a time.
-  sqlite3_busy_timeout(db, static_cast<int>(std::min<long long>(lock_wait.count(), INT_MAX)));
   if (query_only) sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-  auto connection = std::make_unique<SqliteConnection>(db, name);
+  // Another process adding dumps holds the write lock for one batch at a time.
+  auto connection = std::make_unique<SqliteConnection>(db, name, file, lock_wait, waits);
   // The first read tells an SQLite file from anything else, before anything
   // is written to it.
   Result<SqlConnection::SchemaMark> mark = connection->ReadSchemaMark();

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "register/register_waits.h"
+#include "register/register_waits.h"
 #include "register/sql_connection.h"
 
 struct sqlite3;
@@ -22,9 +24,10 @@ inline constexpr int kRegisterApplicationId = 0x5a524547;
 // refuses it). A writer waits up to `lock_wait` for another's lock.
 // `read_only`: nothing is written, not even the journal's mode, and a file
 // on read-only media (where the files beside it cannot be made) is read as
-// it stands.
+// it stands. `waits` hears of each long wait for another writer and ends
+// any wait and long statement.
 Result<std::unique_ptr<SqlConnection>> OpenSqliteConnection(
     const std::filesystem::path& file, bool create, std::chrono::milliseconds lock_wait = std::chrono::minutes(1),
-    bool read_only = false);
+    bool read_only = false, const RegisterWaits& waits = {});
 
 }  // namespace zorvel
