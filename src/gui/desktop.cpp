@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include "gui/widgets/folder_dialog.h"
+
 namespace zorvel {
 namespace {
 
@@ -42,9 +44,9 @@ class SystemDesktopImpl final : public Desktop {
     QMessageBox::information(owner, caption, text);
   }
   std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start) override {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, caption, start);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+    std::unique_ptr<QFileDialog> dialog = MakeFolderDialog(owner, caption, start);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().front();
   }
   QString chooseSaveFile(QWidget* owner, const QString& caption, const QString& proposed) override {
     return QFileDialog::getSaveFileName(owner, caption, proposed,

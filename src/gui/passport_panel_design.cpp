@@ -20,7 +20,7 @@
 #include "gui/pictures/shell_pictures.h"
 #include "gui/widgets/clickable_picture.h"
 #include "gui/widgets/push_button.h"
-#include "gui/widgets/vertical_scroll_area.h"
+#include "gui/widgets/form_scroll_area.h"
 
 namespace zorvel {
 namespace {
@@ -28,6 +28,10 @@ namespace {
 constexpr int kColumnWidth = 80;
 constexpr int kEditHeight = 20;
 constexpr int kLinkSize = 24;
+// The edits squeezed by the splitter still show their labels and the start
+// of what they hold; the buttons under them need more anyway.
+constexpr int kNarrowestEdits = 240;
+constexpr int kButtonWidth = 125;
 
 struct EditDesign {
   const char* name;
@@ -93,8 +97,9 @@ PassportPanel::PassportPanel(QWidget* parent) : QWidget(parent), model_images_(D
   left->setSpacing(0);
   // What does not fit in the height (the checksum warning at the smallest
   // size) scrolls instead of squeezing the edits into one another.
-  auto* scroll = new VerticalScrollArea(this);
+  auto* scroll = new FormScrollArea(this);
   scroll->setObjectName("ScrollArea_Passport");
+  scroll->setNarrowest(kNarrowestEdits);
   // Made in its place, so that Tab goes from the edits to the buttons and on
   // to the pictures, in the order they are made.
   auto* edits = new QWidget(scroll->viewport());
@@ -196,12 +201,15 @@ void PassportPanel::buildEdits(QWidget* area) {
   button_bar_->setObjectName("Panel_PassportButtons");
   auto* buttons = new QHBoxLayout(button_bar_);
   buttons->setContentsMargins(4, 0, 4, 1);
-  read_button_ = MakePushButton(button_bar_, "BitBtn_Read_PKD8", QString::fromUtf8("&ПКД-8"), DrawReaderIcon());
+  // The design's width while there is room; squeezed, no less than the caption needs.
+  read_button_ =
+      MakePushButton(button_bar_, "BitBtn_Read_PKD8", QString::fromUtf8("&ПКД-8"), DrawReaderIcon(), kButtonWidth);
   read_button_->setToolTip(QString::fromUtf8("Считать память регистратора через ПКД-8 (Ctrl+R)"));
-  save_button_ = MakePushButton(button_bar_, "BitBtn_Save", QString::fromUtf8("&Сохранить"), DrawSaveIcon());
+  save_button_ =
+      MakePushButton(button_bar_, "BitBtn_Save", QString::fromUtf8("&Сохранить"), DrawSaveIcon(), kButtonWidth);
   save_button_->setToolTip(QString::fromUtf8("Сохранить считанные данные в рабочую папку (Ctrl+S)"));
   for (QPushButton* button : {read_button_, save_button_}) {
-    button->setFixedSize(125, 32);
+    button->setFixedHeight(32);
     buttons->addWidget(button);
   }
   buttons->addStretch(1);

@@ -5,7 +5,10 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeView>
@@ -179,6 +182,50 @@ TEST_F(LayoutTest, AtTheFirstStartSizeTwoReadingsOfOneCraneNeverLookAlike) {
 
   const QString date_tip = view->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
   EXPECT_TRUE(date_tip.contains(QString::fromUtf8("файл"))) << date_tip.toStdString();
+}
+
+// Dragged by its handle as an engineer would, the list/passport splitter
+// gives the list a good deal more room and takes some away, at the smallest
+// size too; a passport squeezed that way scrolls sideways and keeps its
+// buttons whole.
+TEST_F(LayoutTest, TheSplitterIsDraggedWiderAndNarrowerAtEverySize) {
+  // How far each way the list goes at least, by the window's size.
+  struct Reach {
+    QSize size;
+    int wider;
+    int narrower;
+  };
+  for (const Reach reach : {Reach{kSizes[0], 70, 20}, Reach{kSizes[1], 70, 500}}) {
+    MainWindow& w = OpenAt(reach.size);
+    auto* splitter = Find<QSplitter>(w, "Splitter_Main");
+    const int start = splitter->sizes()[0];
+    // Farther than it can go: it stops at what each side needs.
+    auto drag = [&](int by) {
+      QSplitterHandle* handle = splitter->handle(1);
+      const QPoint grip = handle->rect().center();
+      QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+      for (int step = 1; step <= 4; ++step) QTest::mouseMove(handle, grip + QPoint(by * step / 4, 0));
+      QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(by, 0));
+      QCoreApplication::processEvents();
+      return splitter->sizes()[0];
+    };
+    const int widest = drag(reach.size.width());
+    EXPECT_GE(widest, start + reach.wider) << At(reach.size);
+    auto* scroll = Find<QScrollArea>(w, "ScrollArea_Passport");
+    if (reach.size == kSizes[0]) {
+      EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible()) << "a squeezed passport scrolls sideways";
+    }
+    ExpectNoOverlaps(&w.passport(), "passport squeezed at " + At(reach.size));
+    for (QPushButton* button : {w.passport().readButton(), w.passport().saveButton()}) {
+      EXPECT_EQ(VisiblePart(button, &w), QRect(button->mapTo(&w, QPoint(0, 0)), button->size()))
+          << At(reach.size) << " " << NameOf(button);
+      EXPECT_GE(button->width(), button->minimumSizeHint().width()) << NameOf(button);
+    }
+    const int narrowest = drag(-2 * reach.size.width());
+    EXPECT_LE(narrowest, start - reach.narrower) << At(reach.size);
+    ExpectNoOverlaps(&w.browser(), "list squeezed at " + At(reach.size));
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the passport has its room again";
+  }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // written back.
 //
 // --sizes: at the first-start size (784×487) and at 1366×768, the list with
-// FIRST_DUMP selected (list-WxH.png), the passport of that dump as a reading
+// FIRST_DUMP selected (list-WxH.png; list-wide-WxH.png with the splitter dragged
+// as far towards the passport as it goes), the passport of that dump as a reading
 // whose transfer checksum failed (damaged-WxH.png), its logs tab
 // (logs-WxH.png), the comparison of
 // LATER_DUMP with it (compare-WxH.png, its passport tab compare-passport-WxH.png) and the folder dialog of Ctrl+O on
@@ -46,6 +47,7 @@
 #include "gui/register_controller.h"
 #include "gui/splash_screen.h"
 #include "gui/widgets/file_list_view.h"
+#include "gui/widgets/folder_dialog.h"
 #include "workspace/settings.h"
 
 namespace {
@@ -140,6 +142,15 @@ int TakeSizedPictures(const std::filesystem::path& program_folder, const std::st
   list->setFocus();
   Settle();
   if (!Save(window, picture("list").c_str())) return 1;
+  // The splitter dragged as far towards the passport as it goes: the names
+  // whole, the passport scrolled sideways.
+  auto* splitter = window.findChild<QSplitter*>("Splitter_Main");
+  const QList<int> shared = splitter->sizes();
+  splitter->setSizes({shared[0] + shared[1], 0});
+  Settle();
+  if (!Save(window, picture("list-wide").c_str())) return 1;
+  splitter->setSizes(shared);
+  Settle();
 
   // A reading of that dump whose checksum failed, as the panel shows it.
   zorvel::PassportFields fields = window.passport().fields();
@@ -194,19 +205,18 @@ int TakeSizedPictures(const std::filesystem::path& program_folder, const std::st
   if (!saved_empty) return 1;
   window.browser().showFolder(work_folder);
 
-  // The dialog Qt draws itself (the system's own may be another program).
-  QFileDialog files(&window, QString::fromUtf8("Открыть папку"), QString::fromStdString(work_folder));
-  files.setOption(QFileDialog::DontUseNativeDialog);
-  files.setFileMode(QFileDialog::Directory);
-  files.setOption(QFileDialog::ShowDirsOnly, false);
-  files.setViewMode(QFileDialog::Detail);
-  files.resize(QSize(std::min(size.width() - 24, 900), std::min(size.height() - 24, 560)));
-  files.show();
+  // The dialog Qt draws itself (the system's own may be another program), as
+  // large as a screen of the window's size lets it be.
+  std::unique_ptr<QFileDialog> files =
+      zorvel::MakeFolderDialog(&window, QString::fromUtf8("Открыть папку"), QString::fromStdString(work_folder));
+  files->setOption(QFileDialog::DontUseNativeDialog);
+  files->resize(files->size().boundedTo(size - QSize(24, 24)));
+  files->show();
   WaitFor([] { return true; });
   QElapsedTimer listing;
   listing.start();
   while (listing.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return Save(files, picture("file-dialog").c_str()) ? 0 : 1;
+  return Save(*files, picture("file-dialog").c_str()) ? 0 : 1;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 namespace zorvel {
 
-QPushButton* MakePushButton(QWidget* parent, const char* object_name, const QString& caption, const QIcon& icon);
+// `preferred_width`: the width the button takes while its row has room; a
+// row that runs short narrows it down to what its caption and picture need.
+QPushButton* MakePushButton(QWidget* parent, const char* object_name, const QString& caption, const QIcon& icon,
+                            int preferred_width = 0);
 
 }  // namespace zorvel
