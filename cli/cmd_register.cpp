@@ -58,6 +58,20 @@ constexpr const char* kUsage =
     "                              перенос ничего не добавляет\n"
     "  check                       проверить каждый сохраненный дамп по его хешу; найденное\n"
     "                              повреждение называется, но не исправляется\n"
+    "  remove ХЕШ-ИЛИ-НОМЕР [--path ПУТЬ]\n"
+    "                              удалить дамп, добавленный по ошибке (с --path - только\n"
+    "                              это место, где он встречался); число считываний и\n"
+    "                              последнее считывание крана пересчитываются\n"
+    "  crane merge КРАН КУДА       соединить историю КРАНА с историей крана КУДА: дальше он\n"
+    "                              в списке под названием КУДА, прежние номера его находят\n"
+    "  crane rename КРАН [--model МАРКА] [--serial НОМЕР] [--registration НОМЕР]\n"
+    "                              исправить марку, заводской или регистрационный номер\n"
+    "                              крана; история и прежнее название остаются за ним\n"
+    "  corrections                 все исправления реестра: что изменено, кем (пользователь\n"
+    "                              @компьютер) и когда; copy переносит их в другой реестр\n"
+    "                              Считывание без рег. № (или с новым) относится к крану с\n"
+    "                              тем же заводским номером, на котором последний раз\n"
+    "                              считывался его регистратор\n"
     "\n"
     "  --register РЕЕСТР       путь к файлу SQLite или строка подключения PostgreSQL\n"
     "                          (postgresql://... или host=... dbname=...); по умолчанию -\n"
@@ -163,8 +177,8 @@ void ProgressLine::Clear() {
 
 int RunRegister(Args args) {
   const std::string sub = args.empty() ? std::string() : std::string(args[0]);
-  const bool known =
-      sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" || sub == "check";
+  const bool known = sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" ||
+                     sub == "check" || sub == "remove" || sub == "crane" || sub == "corrections";
   CommandLine command_line(known ? "register " + sub : "register", kUsage);
   if (!known && !sub.empty() && sub[0] != '-') return command_line.Fail("неизвестная команда \"" + sub + "\"");
   CLI::App& app = command_line.app();
@@ -178,6 +192,8 @@ int RunRegister(Args args) {
   unsigned jobs = 0;
   bool force = false;
   std::optional<std::string> visit;
+  std::optional<std::string> path;
+  CraneRename rename;
   if (known) {
     app.add_option("operands", operands);
     if (sub == "visits") {
@@ -215,6 +231,15 @@ int RunRegister(Args args) {
         }
         visit = v;
       });
+    }
+    if (sub == "remove") {
+      app.add_option_function<std::string>("--path", [&path](const std::string& v) { path = v; });
+    }
+    if (sub == "crane") {
+      for (auto [name, part] : {std::pair{"--model", &rename.model}, std::pair{"--serial", &rename.serial},
+                                std::pair{"--registration", &rename.registration}}) {
+        app.add_option_function<std::string>(name, [part](const std::string& v) { *part = v; });
+      }
     }
     if (sub == "add") {
       app.add_option_function<std::string>("--jobs", [&jobs](const std::string& v) {
@@ -292,7 +317,29 @@ int RunRegister(Args args) {
     if (std::optional<int> bad = count(2, "реестр, откуда и куда переносить")) return *bad;
     return RunRegisterCopy(options, operands[0], operands[1]);
   }
+  if (sub == "remove") {
+    if (std::optional<int> bad = count(1, "хеш или номер посещения")) return *bad;
+    if (path && path->empty()) return command_line.Fail("--path пуст: укажите место, где встречался дамп");
+    return RunRegisterRemove(options, operands[0], path);
+  }
+  if (sub == "crane") {
+    const std::string action = operands.empty() ? std::string() : operands[0];
+    const bool renaming = rename.model || rename.serial || rename.registration;
+    if (action == "merge") {
+      if (renaming) return command_line.Fail("--model, --serial и --registration - только для crane rename");
+      if (std::optional<int> bad = count(3, "кран и кран, с которым его объединить")) return *bad;
+      return RunRegisterCraneMerge(options, operands[1], operands[2]);
+    }
+    if (action == "rename") {
+      if (std::optional<int> bad = count(2, "кран")) return *bad;
+      if (!renaming) return command_line.Fail("не указано, что исправить: --model, --serial или --registration");
+      return RunRegisterCraneRename(options, operands[1], rename);
+    }
+    return command_line.Fail(action.empty() ? "не указано, что сделать с краном: merge или rename"
+                                            : "неизвестная команда \"crane " + action + "\"");
+  }
   if (std::optional<int> bad = count(0, "")) return *bad;
+  if (sub == "corrections") return RunRegisterCorrections(options);
   return RunRegisterCheck(options);
 }
 

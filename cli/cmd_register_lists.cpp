@@ -147,8 +147,10 @@ std::vector<std::string> CranesAmong(const std::vector<RegisterEntry>& visits) {
   std::set<std::string> seen;
   for (const RegisterEntry& v : visits) {
     if (!HasCraneIdentity(v)) continue;
-    const std::string key = IdentityText(v.crane_model()) + "\n" + IdentityText(v.crane_serial()) + "\n" +
-                            IdentityText(v.registration());
+    // Readings under several names of one crane are one crane's.
+    const std::string key = v.crane != 0 ? std::to_string(v.crane)
+                                         : IdentityText(v.crane_model()) + "\n" + IdentityText(v.crane_serial()) +
+                                               "\n" + IdentityText(v.registration());
     if (!seen.insert(key).second) continue;
     std::string named = v.crane_model() + " зав. № " + v.crane_serial();
     if (!v.registration().empty()) named += " рег. № " + v.registration();

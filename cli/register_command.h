@@ -85,5 +85,17 @@ int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, 
                       bool replace_existing);
 int RunRegisterCopy(const RegisterOptions& options, const std::string& from, const std::string& to);
 int RunRegisterCheck(const RegisterOptions& options);
+// A dump by visit number or digest, or only its sighting at `path`.
+int RunRegisterRemove(const RegisterOptions& options, const std::string& visit_or_digest,
+                      const std::optional<std::string>& path);
+int RunRegisterCraneMerge(const RegisterOptions& options, const std::string& crane, const std::string& into);
+// The parts of the crane's name to change; the others stay.
+struct CraneRename {
+  std::optional<std::string> model;
+  std::optional<std::string> serial;
+  std::optional<std::string> registration;
+};
+int RunRegisterCraneRename(const RegisterOptions& options, const std::string& crane, const CraneRename& rename);
+int RunRegisterCorrections(const RegisterOptions& options);
 
 }  // namespace zorvel::cli

@@ -69,6 +69,29 @@ Result<void> DumpContents::Store(std::int64_t id, std::optional<std::int64_t> re
   return Ok();
 }
 
+Result<void> DumpContents::Detach(std::int64_t id) {
+  const SqlValue key = id;
+  Result<std::vector<SqlRow>> dependents =
+      connection_.Query("SELECT dump_id FROM dump_contents WHERE base_id = ?", {&key, 1});
+  if (!dependents) return dependents.error();
+  for (const SqlRow& row : *dependents) {
+    const std::int64_t dependent = CellInteger(row[0]);
+    Result<std::string> bytes = Bytes(dependent);
+    if (!bytes) return Error{"Дамп " + VisitName(dependent) + " не распакован: " + bytes.error().message};
+    const std::string packed = CompressDump(*bytes);
+    if (packed.empty()) return Error{"Не хватает памяти для сжатия дампа " + VisitName(dependent)};
+    // Its own dependents keep their chain counts, which can only be longer
+    // than they now are.
+    const SqlValue values[] = {SqlBlob{packed}, dependent};
+    if (Result<void> done = connection_.Execute(
+            "UPDATE dump_contents SET base_id = NULL, chain = 0, content = ? WHERE dump_id = ?", values);
+        !done) {
+      return done;
+    }
+  }
+  return Ok();
+}
+
 Result<std::string> DumpContents::Bytes(std::int64_t id) {
   // Up the chain to a dump at hand or stored whole, then down again.
   struct Step {

@@ -30,6 +30,10 @@ class DumpContents {
   Result<void> Store(std::int64_t id, std::optional<std::int64_t> recorder_id, std::string_view reading_date,
                      std::string_view digest, std::string_view bytes);
 
+  // Before dump `id` is removed: the dumps stored against it are stored
+  // whole, so that none is left without its base.
+  Result<void> Detach(std::int64_t id);
+
   // The bytes of dump `id`, its bases unpacked on the way; not compared
   // with the digest (StoredDumpBytes and check do that).
   Result<std::string> Bytes(std::int64_t id);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/computer_identity.h"
 #include "base/file_io.h"
 #include "base/utf8_path.h"
 #include "register/dump_damage.h"
@@ -68,6 +69,16 @@ std::vector<fs::path> CollectDumpFiles(std::span<const fs::path> paths, std::vec
 
 namespace {
 
+// Where this computer saw them: a team's register gathers the readings of
+// several laptops, perhaps in different zones.
+void MarkSeenHere(RegisterEntry& entry, const ComputerIdentity& here, const std::string& zone) {
+  for (Sighting& seen : entry.sightings) {
+    seen.computer = here.computer;
+    seen.user = here.user;
+    seen.zone = zone;
+  }
+}
+
 struct FileAdded {
   AddOutcome outcome = AddOutcome::kKnown;
   bool recognised = true;
@@ -89,6 +100,7 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
     entry = DescribeDump(file, bytes, digest, locations, now);
     entry.damage = DumpDamage(entry.file_kind, bytes);
   }
+  MarkSeenHere(entry, ThisComputer(), UtcOffsetText(std::time(nullptr)));
   Result<AddOutcome> added = target.Add(entry);
   if (!added) return added.error();
   return FileAdded{*added, *known || entry.recognised};
@@ -203,6 +215,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
   // that write begins, so a dump repeated in the two is described twice and
   // counted once.
   std::optional<DescribedBatch> pending;
+  const ComputerIdentity here = ThisComputer();
   for (std::size_t first = 0; first < files.size(); first += kImportBatch) {
     if (stop.requested()) {
       summary.stopped = true;
@@ -274,6 +287,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
         file.entry.digest = file.digest;
         file.entry.sightings.push_back({PathToUtf8(files[first + i]), time, time});
       }
+      MarkSeenHere(file.entry, here, UtcOffsetText(std::time(nullptr)));
       current.entries.push_back(std::move(file.entry));
     }
     pending = std::move(current);

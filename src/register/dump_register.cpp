@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "logs/dump_compare.h"
+#include "register/crane_joining.h"
 #include "register/dump_digest.h"
 
 namespace zorvel {
@@ -130,15 +131,12 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
       recorder = *made;
     }
     SqlValue crane = nullptr;
-    const std::string crane_model = IdentityText(entry.crane_model());
-    const std::string crane_serial = IdentityText(entry.crane_serial());
-    const std::string registration = IdentityText(entry.registration());
-    if (whole && HasCraneIdentity(entry)) {
-      const SqlValue key[] = {std::string_view(crane_model), std::string_view(crane_serial),
-                              std::string_view(registration)};
-      Result<std::int64_t> made = IdentityId("cranes (model, serial, registration)", key);
-      if (!made) return made.error();
-      crane = *made;
+    if (whole) {
+      const std::optional<std::int64_t> recorder_id =
+          std::holds_alternative<std::int64_t>(recorder) ? std::optional(std::get<std::int64_t>(recorder)) : std::nullopt;
+      Result<std::optional<std::int64_t>> joined = CraneOfNewReading(*connection_, entry, recorder_id);
+      if (!joined) return joined.error();
+      if (*joined) crane = **joined;
     }
     const SqlValue row[] = {digest,
                             static_cast<std::int64_t>(entry.size),
@@ -179,18 +177,25 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
         const SqlValue newer = std::int64_t{id};
         const SqlValue later[] = {date, date, newer};
         std::vector<SqlValue> values;
-        for (const SqlValue& value : {newer, date, SqlValue(std::string_view(entry.owner())), recorder}) {
+        for (const SqlValue& value : {newer, date, recorder}) {
           values.insert(values.end(), std::begin(later), std::end(later));
           values.push_back(value);
         }
+        // The owner is the latest a reading gives: a reading of the
+        // recorder image seldom has one, and the crane keeps its owner.
+        const SqlValue owner = std::string_view(entry.owner());
+        values.insert(values.end(), {owner, date, date, newer, owner});
         values.push_back(crane);
         const std::string is_later =
             "CASE WHEN latest_dump_id IS NULL OR ? > latest_reading_date OR (? = latest_reading_date AND ? > "
             "latest_dump_id) THEN ? ELSE ";
         Result<void> counted = connection_->Execute(
             "UPDATE cranes SET readings = readings + 1, latest_dump_id = " + is_later +
-                "latest_dump_id END, latest_reading_date = " + is_later + "latest_reading_date END, latest_owner = " +
-                is_later + "latest_owner END, latest_recorder_id = " + is_later + "latest_recorder_id END WHERE id = ?",
+                "latest_dump_id END, latest_reading_date = " + is_later +
+                "latest_reading_date END, latest_recorder_id = " + is_later +
+                "latest_recorder_id END, latest_owner = CASE WHEN ? <> '' AND (latest_owner IS NULL OR "
+                "latest_owner = '' OR latest_dump_id IS NULL OR ? > latest_reading_date OR (? = latest_reading_date "
+                "AND ? > latest_dump_id)) THEN ? ELSE latest_owner END WHERE id = ?",
             values);
         if (!counted) return counted.error();
       }
@@ -243,15 +248,24 @@ Result<void> DumpRegister::InsertDetails(std::int64_t id, const RegisterEntry& e
 
 Result<void> DumpRegister::AddSightings(std::int64_t id, const std::vector<Sighting>& sightings) {
   for (const Sighting& seen : sightings) {
-    const SqlValue row[] = {id, std::string_view(seen.path), std::string_view(seen.first_seen),
-                            std::string_view(seen.last_seen)};
+    const SqlValue row[] = {id,
+                            std::string_view(seen.computer),
+                            std::string_view(seen.path),
+                            std::string_view(seen.user),
+                            std::string_view(seen.first_seen),
+                            std::string_view(seen.last_seen),
+                            std::string_view(seen.zone)};
     Result<void> done = connection_->Execute(
-        "INSERT INTO sightings (dump_id, path, first_seen, last_seen) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (dump_id, path) DO UPDATE SET "
+        "INSERT INTO sightings (dump_id, computer, path, user_name, first_seen, last_seen, zone) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (dump_id, computer, path) DO UPDATE SET "
         "first_seen = CASE WHEN excluded.first_seen < sightings.first_seen THEN excluded.first_seen "
         "ELSE sightings.first_seen END, "
         "last_seen = CASE WHEN excluded.last_seen > sightings.last_seen THEN excluded.last_seen "
-        "ELSE sightings.last_seen END",
+        "ELSE sightings.last_seen END, "
+        "user_name = CASE WHEN excluded.last_seen > sightings.last_seen THEN excluded.user_name "
+        "ELSE sightings.user_name END, "
+        "zone = CASE WHEN excluded.last_seen > sightings.last_seen THEN excluded.zone ELSE sightings.zone END",
         row);
     if (!done) return done;
   }
@@ -262,7 +276,7 @@ Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
   Result<std::vector<SqlRow>> rows = connection_->Query(
       "SELECT c.model, c.serial, c.registration, c.readings, c.latest_owner, r.model, r.serial, "
       "c.latest_reading_date FROM cranes c LEFT JOIN recorders r ON r.id = c.latest_recorder_id "
-      "WHERE c.readings > 0");
+      "WHERE c.readings > 0 AND c.joined_to IS NULL");
   if (!rows) return rows.error();
   std::vector<CraneSummary> cranes;
   cranes.reserve(rows->size());
@@ -308,7 +322,9 @@ Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_o
   const SqlValue k = std::string_view(key);
   const SqlValue three[] = {k, k, k};
   Result<std::vector<SqlRow>> cranes = connection_->Query(
-      "SELECT id FROM cranes WHERE serial = ? OR registration = ? OR model || ' №' || serial = ?", three);
+      "SELECT DISTINCT COALESCE(joined_to, id) FROM cranes WHERE serial = ? OR registration = ? OR "
+      "model || ' №' || serial = ?",
+      three);
   if (!cranes) return cranes.error();
   Result<std::vector<SqlRow>> recorders =
       connection_->Query("SELECT id FROM recorders WHERE serial = ? OR model || ' №' || serial = ?", {three, 2});
@@ -328,13 +344,11 @@ Result<std::vector<RegisterEntry>> DumpRegister::Visits(std::string_view crane_o
 
 Result<std::vector<RegisterEntry>> DumpRegister::CraneReadings(const CraneSummary& crane) {
   // The crane first, then its readings along the index by crane, as Visits does.
-  const SqlValue key[] = {std::string_view(crane.crane_model), std::string_view(crane.serial),
-                          std::string_view(crane.registration)};
-  Result<std::vector<SqlRow>> found =
-      connection_->Query("SELECT id FROM cranes WHERE model = ? AND serial = ? AND registration = ?", key);
+  Result<std::optional<std::int64_t>> found =
+      CraneNamed(*connection_, {crane.crane_model, crane.serial, crane.registration});
   if (!found) return found.error();
-  if (found->empty()) return std::vector<RegisterEntry>{};
-  const SqlValue id = CellInteger(found->front()[0]);
+  if (!*found) return std::vector<RegisterEntry>{};
+  const SqlValue id = **found;
   return Load("d.crane_id = ?", {&id, 1}, false);
 }
 
@@ -410,7 +424,8 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
                                                       bool with_content) {
   const std::string where(condition);
   Result<std::vector<SqlRow>> rows = connection_->Query(
-      "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error, d.damage "
+      "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error, d.damage, "
+      "COALESCE(d.crane_id, 0) "
       "FROM dumps d WHERE " +
           where + " ORDER BY d.reading_date, d.id",
       parameters);
@@ -427,6 +442,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     entry.reading_date = CellText(row[5]);
     entry.logs_error = CellText(row[6]);
     entry.damage = CellText(row[7]);
+    entry.crane = CellInteger(row[8]);
     index[entry.visit] = entries.size() - 1;
     if (with_content) {
       Result<std::string> bytes = contents_.Bytes(entry.visit);
@@ -480,9 +496,10 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
                 entry.logs.push_back({CellText(row[1]), CellInteger(row[2]), CellText(row[3]), CellText(row[4])});
               });
   if (!done) return done.error();
-  done = each("SELECT dump_id, path, first_seen, last_seen FROM sightings", " ORDER BY dump_id, path",
-              [](RegisterEntry& entry, const SqlRow& row) {
-                entry.sightings.push_back({CellText(row[1]), CellText(row[2]), CellText(row[3])});
+  done = each("SELECT dump_id, path, first_seen, last_seen, computer, user_name, zone FROM sightings",
+              " ORDER BY dump_id, path, computer", [](RegisterEntry& entry, const SqlRow& row) {
+                entry.sightings.push_back({CellText(row[1]), CellText(row[2]), CellText(row[3]), CellText(row[4]),
+                                           CellText(row[5]), CellText(row[6])});
               });
   if (!done) return done.error();
   return entries;

@@ -17,6 +17,8 @@
 #include "base/result.h"
 #include "base/stop_token.h"
 #include "register/dump_contents.h"
+#include "register/crane_name.h"
+#include "register/register_correction.h"
 #include "register/register_entry.h"
 #include "register/sql_connection.h"
 
@@ -92,12 +94,31 @@ class DumpRegister {
   Result<std::vector<std::string>> Digests();
   Result<std::vector<RegisterEntry>> Entries(std::span<const std::string> digests);
 
+  // The cranes `crane` names (as Visits takes it: a serial, a registration
+  // number, "model №serial", also a former name), as they are listed.
+  Result<std::vector<CraneName>> CranesGoingBy(std::string_view crane);
+
+  // Made and recorded in one transaction; refused, with nothing changed,
+  // when what it names is not in the register. A removed dump takes its
+  // details and sightings with it; its crane's count and latest reading are
+  // taken again from the readings left.
+  Result<void> Correct(const Correction& correction);
+  // Every correction, oldest first.
+  Result<std::vector<Correction>> Corrections();
+  // Those of `corrections` this register has not recorded yet (by mark),
+  // made as far as what they name is here (a crane it never held is passed
+  // over), and recorded, in one transaction. How many were new.
+  Result<std::size_t> TakeCorrections(std::span<const Correction> corrections);
+
   // Every stored dump unpacked and its digest taken again; the storage's own
   // check too. Nothing is repaired.
   Result<CheckSummary> Check(const CheckProgress& progress = {}, const StopToken& stop = {});
 
  private:
   Result<AddOutcome> AddInTransaction(const RegisterEntry& entry);
+  // `strict`: what the correction names must be here.
+  Result<void> ApplyCorrection(const Correction& correction, bool strict);
+  Result<void> RecordCorrection(const Correction& correction);
   Result<std::int64_t> IdentityId(std::string_view sql, std::span<const SqlValue> key);
   Result<void> InsertDetails(std::int64_t id, const RegisterEntry& entry);
   Result<void> AddSightings(std::int64_t id, const std::vector<Sighting>& sightings);

@@ -168,13 +168,20 @@ Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, Regi
                                                    const RegisterDeadlines& deadlines,
                                                    const PostgresRegisterPlace& place,
                                                    const RegisterWaits& waits) {
-  const bool writing = access == RegisterAccess::kCreateIfMissing;
+  const bool writing = access != RegisterAccess::kExisting;
+  const bool may_create = access == RegisterAccess::kCreateIfMissing;
   if (const std::string why = WhyNoRegister(target); !why.empty()) return Error{"Реестр не открыт: " + why};
   if (IsConnectionString(target)) {
     Result<std::unique_ptr<SqlConnection>> connection = OpenPostgresConnection(target, deadlines, place, waits);
     if (!connection) return connection.error();
-    if (Result<void> prepared = PrepareRegisterSchema(**connection, writing); !prepared) return prepared.error();
+    if (Result<void> prepared = PrepareRegisterSchema(**connection, may_create); !prepared) return prepared.error();
     return std::make_unique<DumpRegister>(std::move(*connection));
+  }
+  if (!may_create && writing) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(target), error)) {
+      return Error{"Реестр " + std::string(target) + " не найден: в нем нечего исправлять"};
+    }
   }
   return OpenRegisterFile(std::filesystem::path(target), writing, deadlines, waits);
 }

@@ -51,6 +51,7 @@ PostgresRegisterPlace RegisterPlaceOf(const Settings& settings);
 enum class RegisterAccess {
   kExisting,         // an SQLite file must exist: listing, export, check
   kCreateIfMissing,  // adding: a missing file is made, and its folder
+  kWriteExisting,    // correcting: written, but only a register that exists
 };
 
 // Opened and brought to the current schema. A text that is not a register

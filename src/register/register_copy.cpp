@@ -50,7 +50,14 @@ Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const Cop
     if (!added) return Ended(summary, added.error(), stop);
     for (AddOutcome outcome : *added) (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
   }
-  if (progress && !summary.stopped) progress(total, total);
+  if (summary.stopped) return summary;
+  // After the dumps, so that a correction finds what it names.
+  Result<std::vector<Correction>> corrections = from.Corrections();
+  if (!corrections) return corrections.error();
+  Result<std::size_t> taken = to.TakeCorrections(*corrections);
+  if (!taken) return taken.error();
+  summary.corrections = *taken;
+  if (progress) progress(total, total);
   return summary;
 }
 

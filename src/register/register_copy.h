@@ -3,7 +3,8 @@
 // PostgreSQL database, and back. Every dump of the source is added to the
 // target as it is (its bytes are not unpacked, its passport, counters and
 // logs are not read again), and the places it was seen are merged into the
-// target's. Run again, it adds nothing.
+// target's; then the source's corrections the target has not made. Run
+// again, it adds nothing.
 #include <cstddef>
 #include <functional>
 
@@ -20,6 +21,7 @@ inline constexpr std::size_t kCopyBatch = 100;
 struct CopySummary {
   std::size_t added = 0;  // new to the target
   std::size_t known = 0;  // there already; sightings merged
+  std::size_t corrections = 0;  // made in the target for the first time
   bool stopped = false;
 };
 

@@ -12,11 +12,16 @@
 namespace zorvel {
 
 // A path the dump was found under, with the first and last time it was
-// seen there: local time "yyyy-mm-dd hh:mm:ss".
+// seen there: local time "yyyy-mm-dd hh:mm:ss" of the computer that saw it,
+// in the zone `zone` ("+03:00"). Readings added before computers were
+// recorded have "" for computer, user and zone.
 struct Sighting {
   std::string path;
   std::string first_seen;
   std::string last_seen;
+  std::string computer = {};
+  std::string user = {};
+  std::string zone = {};
   friend bool operator==(const Sighting&, const Sighting&) = default;
 };
 
@@ -63,6 +68,9 @@ struct RegisterEntry {
   // reading.
   std::string damage;
   std::vector<Sighting> sightings;
+  // The register's crane this reading belongs to; 0 for none, and before it
+  // is stored. Readings under different names may share it.
+  std::int64_t crane = 0;
 
   const std::string& model() const { return passport[0]; }
   const std::string& recorder_serial() const { return passport[3]; }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "register/crane_joining.h"
+
 namespace zorvel {
 namespace {
 
@@ -112,6 +114,39 @@ ALTER TABLE dumps DROP COLUMN content;
       R"(
 ALTER TABLE dumps ADD COLUMN damage TEXT NOT NULL DEFAULT '';
 )",
+      // 8 -> 9; JoinCranesOfOneHistory then joins the crane rows.
+      R"(
+ALTER TABLE cranes ADD COLUMN joined_to BIGINT REFERENCES cranes (id);
+CREATE INDEX cranes_by_serial ON cranes (serial);
+CREATE INDEX cranes_by_registration ON cranes (registration);
+CREATE TABLE corrections (
+  id {ID},
+  mark {KEY} NOT NULL UNIQUE,
+  made_at {KEY} NOT NULL,
+  made_by TEXT NOT NULL,
+  action {KEY} NOT NULL,
+  digest {KEY} NOT NULL,
+  path TEXT NOT NULL,
+  crane_model {KEY} NOT NULL,
+  crane_serial {KEY} NOT NULL,
+  crane_registration {KEY} NOT NULL,
+  into_model {KEY} NOT NULL,
+  into_serial {KEY} NOT NULL,
+  into_registration {KEY} NOT NULL);
+CREATE TABLE seen (
+  dump_id BIGINT NOT NULL REFERENCES dumps (id) ON DELETE CASCADE,
+  computer TEXT NOT NULL,
+  path TEXT NOT NULL,
+  user_name TEXT NOT NULL,
+  first_seen {KEY} NOT NULL,
+  last_seen {KEY} NOT NULL,
+  zone TEXT NOT NULL,
+  PRIMARY KEY (dump_id, computer, path));
+INSERT INTO seen (dump_id, computer, path, user_name, first_seen, last_seen, zone)
+  SELECT dump_id, '', path, '', first_seen, last_seen, '' FROM sightings;
+DROP TABLE sightings;
+ALTER TABLE seen RENAME TO sightings;
+)",
   };
   return kSteps;
 }
@@ -166,17 +201,29 @@ Error DamagedSchemaMark(SqlConnection& connection, int version) {
 
 // Every table a register has had; those of an older program's register move
 // with it.
-constexpr std::string_view kTables[] = {"zorvel_register",  "recorders", "cranes", "dumps",        "sightings",
-                                        "passport_entries", "counters",  "logs",   "dump_contents"};
+constexpr std::string_view kTables[] = {"zorvel_register", "recorders", "cranes",        "dumps",
+                                        "sightings",       "passport_entries", "counters", "logs",
+                                        "dump_contents",   "corrections"};
+
+// What a step needs beyond its SQL, run after it in the same transaction.
+Result<void> AfterStep(SqlConnection& connection, int reached) {
+  if (reached == 9) return JoinCranesOfOneHistory(connection);
+  return Ok();
+}
 
 Result<void> RunSteps(SqlConnection& connection, int from, int to) {
   if (Result<void> placed = connection.PlaceRegister(kTables); !placed) return placed;
   for (int step = from; step < to; ++step) {
     const std::string script = InDialect(Steps()[step], connection.engine());
-    if (script.find_first_not_of(" \n") == std::string::npos) continue;
-    if (Result<void> done = connection.ExecuteScript(script); !done) {
+    Result<void> done =
+        script.find_first_not_of(" \n") == std::string::npos ? Ok() : connection.ExecuteScript(script);
+    if (!done) {
       return Error{"Не удалось обновить реестр " + connection.name() + " до версии " + std::to_string(step + 1) + ": " +
                    done.error().message};
+    }
+    if (Result<void> after = AfterStep(connection, step + 1); !after) {
+      return Error{"Не удалось обновить реестр " + connection.name() + " до версии " + std::to_string(step + 1) + ": " +
+                   after.error().message};
     }
   }
   return connection.WriteSchemaMark(to);

@@ -33,12 +33,20 @@
 // Version 8: why a dump is no whole container (dumps.damage, empty when it
 //   is): a file whose transfer checksum fails or whose length is not its
 //   kind's is kept, but as no reading of any crane.
+// Version 9: one crane, one history. A crane row may be another name of a
+//   crane (cranes.joined_to): an earlier registration number, a corrected
+//   typo, a crane merged into another; readings always point at the crane
+//   itself. The rows of cranes that the joining rule makes one (a reading
+//   without registration number, a crane re-registered, both read by the
+//   same recorder) are joined by the step. The register's corrections
+//   (remove, merge, rename: who, when) are rows of their own. A sighting
+//   names the computer and user that saw the dump, and the zone of its times.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 8;
+inline constexpr int kRegisterSchemaVersion = 9;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

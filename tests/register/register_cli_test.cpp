@@ -243,6 +243,55 @@ TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
   }
 }
 
+// Corrections by hand: each named in Russian, listed with who made it, and
+// refused with nothing changed when they name what is not there or several.
+TEST_P(RegisterCliTest, CorrectionsAreMadeListedAndRefusedByName) {
+  ASSERT_EQ(Cli({"add", kSamplesFolder.string()}).exit_code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"crane", "merge", "6488", "КС-35714 № 17986"}, 0, "объединен с краном КС-35714 зав. № 17986"},
+      {{"crane", "rename", "25800", "--registration", "25801"}, 0, "переименован в КС-35714 зав. № 17986 рег. № 25801"},
+      {{"remove", "1"}, 0, "удален из реестра"},
+      {{"remove", "1"}, 3, "нет посещения или дампа"},
+      {{"remove", "2", "--path", "/нет/такого"}, 1, "нет места /нет/такого"},
+      {{"crane", "merge", "нет", "25801"}, 3, "нет крана \"нет\""},
+      {{"crane", "rename", "25801"}, 2, "не указано, что исправить"},
+      // Another crane's name: that is a merge.
+      {{"crane", "rename", "71632", "--model", "КС-35714", "--serial", "17986", "--registration", "25801"},
+       1,
+       "уже есть кран КС-35714 зав. № 17986 рег. № 25801"},
+      {{"crane", "fix", "1"}, 2, "неизвестная команда \"crane fix\""},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args[1] << ": " << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+  }
+  CliRun listed = Cli({"corrections", "--json"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  const json corrections = json::parse(listed.out);
+  ASSERT_EQ(corrections.size(), 3u);
+  EXPECT_EQ(corrections[0]["kind"], "merge");
+  EXPECT_EQ(corrections[1]["into"]["registration"], "25801");
+  EXPECT_EQ(corrections[2]["kind"], "remove");
+  EXPECT_NE(corrections[2]["made_by"].get<std::string>().find('@'), std::string::npos);
+  CliRun cranes = Cli({"cranes", "--json"});
+  ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
+  std::map<std::string, json> by_serial;
+  for (const json& crane : json::parse(cranes.out)) by_serial[crane["serial"]] = crane;
+  EXPECT_EQ(by_serial.count("6488"), 0u);
+  EXPECT_EQ(by_serial["17986"]["readings"], 4);
+  EXPECT_EQ(by_serial["17986"]["registration"], "25801");
+  // A merged crane's readings are one crane's, not an ambiguous name.
+  CliRun visits = Cli({"visits", "6488"});
+  EXPECT_EQ(visits.exit_code, 0) << visits.err;
+  EXPECT_EQ(visits.err.find("нескольким кранам"), std::string::npos) << visits.err;
+}
+
 // Texts from the register reach the terminal only through the filter of
 // control characters: a register changed by someone else cannot clear the
 // screen or retitle the window of whoever lists it.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/computer_identity.h"
 #include "command_run.h"
 #include "register/dump_compression.h"
 #include "register/dump_contents.h"
@@ -147,6 +148,27 @@ TEST_P(RegisterTest, ASightingWidensItsFirstAndLastSeen) {
   ASSERT_EQ(stored.sightings.size(), 1u);
   EXPECT_EQ(stored.sightings[0].first_seen, "2024-01-01 00:00:00");
   EXPECT_EQ(stored.sightings[0].last_seen, "2024-07-01 00:00:00");
+}
+
+// A team's register gathers readings of several laptops: each sighting names
+// the computer and user that saw the dump and the zone of its times.
+TEST_P(RegisterTest, ASightingNamesTheComputerUserAndZoneThatSawIt) {
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path copy = folder_.path() / "копия.rpk";
+  fs::copy_file(kOlder, copy);
+  const fs::path first[] = {kOlder};
+  ASSERT_TRUE(ImportDumps(*reg, first, ProgramLocations()).ok());
+  // Known already: only where it was seen.
+  ASSERT_TRUE(ImportDumpFile(*reg, copy, ProgramLocations()).ok());
+  const RegisterEntry stored = reg->Find(DumpDigest(Bytes(kOlder)))->value();
+  ASSERT_EQ(stored.sightings.size(), 2u);
+  const ComputerIdentity here = ThisComputer();
+  for (const Sighting& seen : stored.sightings) {
+    EXPECT_EQ(seen.computer, here.computer);
+    EXPECT_EQ(seen.user, here.user);
+    EXPECT_EQ(seen.zone, UtcOffsetText(std::time(nullptr)));
+  }
 }
 
 // A counter the recorder keeps as a 4-byte float is stored and listed as the

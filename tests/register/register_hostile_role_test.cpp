@@ -188,7 +188,7 @@ TEST_F(HostileRoleTest, AnOlderRegisterInPublicMovesIntoItsSchemaAndOlderProgram
   std::vector<std::string> seen;
   for (const SqlRow& row : tables) seen.push_back(CellText(row[0]) + "." + CellText(row[1]));
   EXPECT_EQ(seen,
-            (std::vector<std::string>{"public.zorvel_register", "zorvel.counters", "zorvel.cranes",
+            (std::vector<std::string>{"public.zorvel_register", "zorvel.corrections", "zorvel.counters", "zorvel.cranes",
                                       "zorvel.dump_contents", "zorvel.dumps", "zorvel.logs", "zorvel.passport_entries",
                                       "zorvel.recorders", "zorvel.sightings", "zorvel.zorvel_register"}));
   // What an older program reads: the mark's version, above every one it knows.

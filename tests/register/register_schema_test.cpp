@@ -138,6 +138,52 @@ TEST_P(SchemaTest, AVersion5RegisterKeepsItsPackedBytesUnpackedByTheServer) {
   }
 }
 
+// Version 9 joins the crane rows of one history: a reading without the
+// registration number and one under an earlier number, read by the same
+// recorder, join the crane; a crane of the same serial read by another
+// recorder stays apart. The sightings keep their places.
+TEST_P(SchemaTest, TheCranesOfOneHistoryInAVersion8RegisterAreJoined) {
+  {
+    auto raw = Raw();
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(CreateSchemaAtVersion(*raw, 8).ok());
+    ASSERT_TRUE(raw->ExecuteScript(R"(
+INSERT INTO recorders (id, model, serial) VALUES (1, 'ВИТ-5С', '1'), (2, 'ВИТ-5С', '2');
+INSERT INTO cranes (id, model, serial, registration) VALUES
+  (1, 'КС-1', '100', 'А1'), (2, 'КС-1', '100', ''), (3, 'КС-1', '100', 'Б2'), (4, 'КС-1', '100', 'А0');
+INSERT INTO dumps (id, sha256, size, file_kind, recognised, reading_date, recorder_id, crane_id, owner,
+                   logs_error) VALUES
+  (1, 'a', 1, '.rpk', 1, '2023-05-01 10:00', 1, 1, 'Владелец', ''),
+  (2, 'b', 1, '.rpk', 1, '2024-05-01 10:00', 1, 2, '', ''),
+  (3, 'c', 1, '.rpk', 1, '2024-06-01 10:00', 2, 3, 'Другой', ''),
+  (4, 'd', 1, '.rpk', 1, '2022-05-01 10:00', 1, 4, 'Прежний', '');
+UPDATE cranes SET readings = 1, latest_dump_id = id, latest_recorder_id = (SELECT recorder_id FROM dumps d
+  WHERE d.id = cranes.id), latest_reading_date = (SELECT reading_date FROM dumps d WHERE d.id = cranes.id),
+  latest_owner = (SELECT owner FROM dumps d WHERE d.id = cranes.id);
+INSERT INTO sightings (dump_id, path, first_seen, last_seen) VALUES (2, '/d/b.rpk', '2024-05-02 10:00:00',
+  '2024-05-02 10:00:00');
+)")
+                    .ok());
+  }
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  Result<std::vector<CraneSummary>> cranes = reg->Cranes();
+  ASSERT_TRUE(cranes.ok()) << cranes.error().message;
+  ASSERT_EQ(cranes->size(), 2u);
+  EXPECT_EQ((*cranes)[0].registration, "А1");
+  EXPECT_EQ((*cranes)[0].readings, 3);
+  EXPECT_EQ((*cranes)[0].last_reading, "2024-05-01 10:00");
+  EXPECT_EQ((*cranes)[0].owner, "Владелец");
+  EXPECT_EQ((*cranes)[1].registration, "Б2");
+  EXPECT_EQ((*cranes)[1].readings, 1);
+  EXPECT_EQ(reg->Visits("А0").value().size(), 3u);
+  const RegisterEntry seen = reg->Visits("А1").value()[2];
+  ASSERT_EQ(seen.sightings.size(), 1u);
+  EXPECT_EQ(seen.sightings[0].path, "/d/b.rpk");
+  EXPECT_EQ(seen.sightings[0].computer, "");
+  EXPECT_TRUE(reg->Check().value().storage_problems.empty());
+}
+
 TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Raw()->WriteSchemaMark(kRegisterSchemaVersion + 1).ok());
