@@ -47,6 +47,7 @@ class DiscardingContext : public ReportContext {
     cells_ += values.size() * (values.empty() ? 0 : values[0].size());
     return Ok();
   }
+  std::string TemplateText(std::string_view) override { return {}; }
   bool StopRequested() const override { return false; }
   std::size_t Cells() const { return cells_; }
 

@@ -65,6 +65,7 @@ class ConversionRun final : public ReportContext {
   void ShowProgress(int progress) override;
   Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override;
   Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override;
+  std::string TemplateText(std::string_view cell) override { return sink_.TemplateText(cell); }
   bool StopRequested() const override;
 
  private:

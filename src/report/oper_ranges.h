@@ -35,6 +35,13 @@ inline constexpr RangeAndProgress kV5bPairTables[] = {
     {{3, "N14", "O33", 20, 2}, 95},
 };
 inline constexpr ReportRange kV5bOper{4, "A7", "BX7174", 7168, 76};
+// The shipped template heads a column after the ВИТ-5Б operational log for
+// the date and time of each record, its day carried on from the date
+// records: the log itself gives a time of day only, the day once a day. The
+// log is written one column wider where the template heads that column.
+inline constexpr std::string_view kV5bOperMomentHeadingCell = "BY6";
+inline constexpr std::string_view kV5bOperMomentHeading = "Дата и время";
+inline constexpr ReportRange kV5bOperWithMoments{4, "A7", "BY7174", 7168, 77};
 
 // ВИТ-3: the operational ring; progress 100 before the write.
 inline constexpr ReportRange kV3Oper{2, "A7", "AI11006", 11000, 35};

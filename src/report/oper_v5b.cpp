@@ -1,13 +1,16 @@
 // ВИТ-5Б: an overload log in storage order, four counted load charts and an
 // operational ring whose pointer is guarded by its complement, each decoded
 // into its records and written into a range of its own.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "base/typed_text.h"
 #include "dump/models/v5b.h"
-#include "records/v5b_records.h"
+#include "records/bcd_text.h"
 #include "records/log_rows.h"
+#include "records/v5b_records.h"
 #include "report/oper_cells.h"
 #include "report/oper_exporters.h"
 
@@ -21,6 +24,8 @@ using v5b::kOverloadLog;
 
 static_assert(kOverloadLog.count <= oper_ranges::kV5bOverloads.range.rows);
 static_assert(kOperRing.count <= oper_ranges::kV5bOper.rows);
+static_assert(oper_ranges::kV5bOperWithMoments.rows == oper_ranges::kV5bOper.rows &&
+              oper_ranges::kV5bOperWithMoments.columns == oper_ranges::kV5bOper.columns + 1);
 static_assert(std::size(v5b::kPairTables) == std::size(oper_ranges::kV5bPairTables));
 static_assert([] {
   for (std::size_t i = 0; i < std::size(v5b::kPairTables); ++i) {
@@ -60,15 +65,37 @@ Result<void> ExportLoadChart(ReportContext& ctx, const std::vector<v5b::V5bChart
   return Ok();
 }
 
+// The date and time of each record for the column after the log: a date
+// record shows its day, a time record the day of the last date record before
+// it with its own time. Records before the first date record, or after one
+// whose date is no day, cannot be dated and stay empty. A day is what the
+// workbook takes for one, so that the column holds dates and nothing else.
+void WriteMoments(const std::vector<v5b::V5bOperRecord>& records, CellArray& values, std::size_t column) {
+  std::optional<std::string> day;
+  for (std::size_t row = 0; row < records.size(); ++row) {
+    const auto& stamp = records[row].stamp;
+    if (const BcdDate* date = std::get_if<BcdDate>(&stamp)) {
+      std::string text = BcdDateText(*date);
+      day = ReadTypedText(text, '.').kind == TypedKind::kDate ? std::optional(text) : std::nullopt;
+      if (day) values[row][column] = std::move(text);
+    } else if (day) {
+      std::string time = BcdTimeText(std::get<BcdTime>(stamp));
+      if (ReadTypedText(time, '.').kind == TypedKind::kTime) values[row][column] = *day + " " + time;
+    }
+  }
+}
+
 Result<void> ExportOperRing(ReportContext& ctx, char sep) {
-  const ReportRange& target = oper_ranges::kV5bOper;
+  if (auto switched = ctx.UseSheet(oper_ranges::kV5bOper.sheet); !switched) return switched;
+  const bool dated = ctx.TemplateText(oper_ranges::kV5bOperMomentHeadingCell) == oper_ranges::kV5bOperMomentHeading;
+  const ReportRange& target = dated ? oper_ranges::kV5bOperWithMoments : oper_ranges::kV5bOper;
   CellArray values = MakeTransferArray(target);
-  if (auto switched = ctx.UseSheet(target.sheet); !switched) return switched;
   const auto records = v5b::DecodeOperLog(ctx.Source(), UntilStopped(ctx));
   if (!records) return Stopped();
   for (std::size_t row = 0; row < records->size(); ++row) {
     v5b::WriteRow((*records)[row], values[row], static_cast<int>(row), sep);
   }
+  if (dated) WriteMoments(*records, values, static_cast<std::size_t>(oper_ranges::kV5bOper.columns));
   ctx.ShowProgress(100);
   return ctx.WriteArray(target.first, target.last, values);
 }

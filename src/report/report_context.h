@@ -52,6 +52,8 @@ class ReportContext {
 
   virtual Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) = 0;
   virtual Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) = 0;
+  // What the template shows in a cell of the worksheet in use ("" for none).
+  virtual std::string TemplateText(std::string_view cell) = 0;
 
   // True once the user asked the report to stop; long loops check it.
   virtual bool StopRequested() const = 0;

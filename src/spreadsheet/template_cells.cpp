@@ -54,20 +54,24 @@ Result<TemplateCells> TemplateCells::Read(const std::filesystem::path& path) {
   if (!package) return package.error();
   auto map = ReadWorkbookMap(**package);
   if (!map) return map.error();
-  auto styles = CellStyles::Read(**package, *map);
+  return Read(**package, *map);
+}
+
+Result<TemplateCells> TemplateCells::Read(ZipPackage& package, const WorkbookMap& map) {
+  auto styles = CellStyles::Read(package, map);
   if (!styles) return styles.error();
-  auto shared = ReadSharedStrings(**package, *map);
+  auto shared = ReadSharedStrings(package, map);
   if (!shared) return shared.error();
 
   TemplateCells cells;
-  cells.date1904_ = map->date1904;
-  cells.has_styles_ = !map->styles_part.empty();
+  cells.date1904_ = map.date1904;
+  cells.has_styles_ = !map.styles_part.empty();
   auto format_of = [&](std::string_view style) { return styles->IsText(style) ? Format::kText : Format::kGeneral; };
-  for (const WorksheetPart& part : map->worksheets) {
+  for (const WorksheetPart& part : map.worksheets) {
     Sheet sheet;
     sheet.title = part.name;
     pugi::xml_document document;
-    if (auto r = LoadXmlPart(**package, part.part, document); !r) return r.error();
+    if (auto r = LoadXmlPart(package, part.part, document); !r) return r.error();
     pugi::xml_node root = document.document_element();
     for (pugi::xml_node column : FirstChildNamed(root, "cols").children()) {
       if (LocalName(column.name()) != "col" || format_of(column.attribute("style").value()) != Format::kText) continue;

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "base/result.h"
-#include "spreadsheet/cell_ref.h"
 #include "base/typed_text.h"
+#include "spreadsheet/cell_ref.h"
+#include "spreadsheet/xlsx_workbook_map.h"
+#include "spreadsheet/xlsx_zip.h"
 
 namespace zorvel {
 
@@ -21,6 +23,8 @@ class TemplateCells {
  public:
   // Errors name the template and what is wrong with it.
   static Result<TemplateCells> Read(const std::filesystem::path& path);
+  // The same of a package already open (the report's own template).
+  static Result<TemplateCells> Read(ZipPackage& package, const WorkbookMap& map);
 
   int SheetCount() const { return static_cast<int>(sheets_.size()); }
   // 1-based worksheet number, as the layout counts them; "" when out of range.

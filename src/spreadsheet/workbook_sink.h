@@ -37,6 +37,11 @@ class WorkbookSink {
   // cell of the range.
   virtual Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) = 0;
   virtual Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) = 0;
+  // The text the template shows in a cell of the selected worksheet before
+  // anything is written there; "" when it shows none or the sink has no
+  // template to look at. A writer that fills a column of the shipped
+  // templates only where the template heads it asks for the heading.
+  virtual std::string TemplateText(std::string_view /*cell*/) { return {}; }
   // Hands the filled workbook to the user. A stop requested before the
   // workbook has reached the user ends it like Abort: nothing is left behind.
   virtual Result<void> Finish(const StopToken& stop = {}) = 0;

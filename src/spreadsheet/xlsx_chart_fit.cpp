@@ -18,8 +18,8 @@ std::string PrefixOf(pugi::xml_node node) {
   return colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
 }
 
-// "'Sheet'!$A$5:$A$99" with its last row replaced.
-std::string WithLastRow(const SheetRange& target, std::int32_t last_row) {
+// "'Sheet'!$A$5:$A$99" with its rows replaced.
+std::string WithRows(const SheetRange& target, std::int32_t first_row, std::int32_t last_row) {
   std::string sheet = "'";
   for (char c : target.sheet) {
     sheet += c;
@@ -27,8 +27,8 @@ std::string WithLastRow(const SheetRange& target, std::int32_t last_row) {
   }
   sheet += "'!";
   const CellRange& r = target.range;
-  return sheet + "$" + ColumnName(r.first.column) + "$" + std::to_string(r.first.row) + ":$" +
-         ColumnName(r.last.column) + "$" + std::to_string(last_row);
+  return sheet + "$" + ColumnName(r.first.column) + "$" + std::to_string(first_row) + ":$" + ColumnName(r.last.column) +
+         "$" + std::to_string(last_row);
 }
 
 struct SeriesReference {
@@ -144,8 +144,10 @@ bool FitChartToWrittenCells(pugi::xml_document& document, const WrittenCells& ce
       std::vector<SeriesReference> references = ReferencesOf(series, cells);
       if (references.empty()) continue;
       changed = true;
-      // The series ends where its last filled row is, the same for all its
-      // references so that x and y stay pairs.
+      // The series ends where its last filled row is and starts at the first
+      // row all its references fill (a log's first records may have no date
+      // to be drawn at), the same for all so that x and y stay pairs.
+      std::int32_t first = 0;
       std::int32_t last = 0;
       for (const SeriesReference& reference : references) {
         const CellRange& r = reference.target.range;
@@ -155,14 +157,18 @@ bool FitChartToWrittenCells(pugi::xml_document& document, const WrittenCells& ce
             break;
           }
         }
+        std::int32_t own_first = r.first.row;
+        while (own_first < r.last.row && !Filled(cells, reference.target, own_first)) ++own_first;
+        first = std::max(first, own_first);
       }
       for (const SeriesReference& reference : references) {
         const CellRange& r = reference.target.range;
         // Nothing filled: one empty row, a gap, instead of the whole range of zeros.
         const std::int32_t end = std::clamp(last, r.first.row, r.last.row);
-        reference.formula.text().set(WithLastRow(reference.target, end).c_str());
+        const std::int32_t start = std::clamp(first, r.first.row, end);
+        reference.formula.text().set(WithRows(reference.target, start, end).c_str());
         if (!reference.x_values) continue;
-        for (std::int32_t row = r.first.row; row <= end; ++row) {
+        for (std::int32_t row = start; row <= end; ++row) {
           if (std::optional<double> x = cells.Number(reference.target.sheet, {row, r.first.column})) {
             x_min = x_min ? std::min(*x_min, *x) : *x;
             x_max = x_max ? std::max(*x_max, *x) : *x;

@@ -68,6 +68,7 @@ void XlsxWorkbookSink::Close() {
   package_.reset();
   map_ = {};
   writes_.clear();
+  template_cells_.reset();
   budget_.Reset();
   current_sheet_ = 0;
 }
@@ -123,6 +124,19 @@ Result<void> XlsxWorkbookSink::WriteArray(std::string_view first, std::string_vi
   if (!sheet) return sheet.error();
   if (auto r = budget_.Take(range); !r) return r;
   return (*sheet)->FillArray(range, values);
+}
+
+std::string XlsxWorkbookSink::TemplateText(std::string_view cell) {
+  if (!package_ || current_sheet_ == 0) return {};
+  auto ref = ParseCellRef(cell);
+  if (!ref) return {};
+  if (!template_cells_) {
+    // A template the report could open but not read as cells has no heading
+    // to offer; its damage is named when the report is built.
+    auto cells = TemplateCells::Read(*package_, map_);
+    template_cells_ = std::make_unique<TemplateCells>(cells ? std::move(*cells) : TemplateCells());
+  }
+  return std::string(template_cells_->Text(current_sheet_, *ref));
 }
 
 Result<void> XlsxWorkbookSink::Build(const StopToken& stop) {

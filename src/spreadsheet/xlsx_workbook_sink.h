@@ -12,6 +12,7 @@
 
 #include "base/output_target.h"
 #include "spreadsheet/range_write.h"
+#include "spreadsheet/template_cells.h"
 #include "spreadsheet/workbook_sink.h"
 #include "spreadsheet/xlsx_sheet_writes.h"
 #include "spreadsheet/xlsx_workbook_map.h"
@@ -41,6 +42,7 @@ class XlsxWorkbookSink : public WorkbookSink {
   void ReleaseSheet() override;
   Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override;
   Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override;
+  std::string TemplateText(std::string_view cell) override;
   // Writes the report to the output path (temporary file, then rename). The
   // stop is looked at while the sheets are rebuilt, while the archive is
   // packed and written, and last just before the rename.
@@ -62,7 +64,8 @@ class XlsxWorkbookSink : public WorkbookSink {
   ProtectedFiles untouchable_;
   std::unique_ptr<ZipPackage> package_;
   WorkbookMap map_;
-  std::map<int, SheetWrites> writes_;  // by 1-based worksheet number
+  std::map<int, SheetWrites> writes_;
+  std::unique_ptr<TemplateCells> template_cells_;  // read when first asked for  // by 1-based worksheet number
   CellBudget budget_;
   int current_sheet_ = 0;
   char decimal_separator_ = '.';

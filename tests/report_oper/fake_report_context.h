@@ -6,6 +6,7 @@
 // thousands of calls stays readable.
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -100,6 +101,15 @@ class FakeReportContext : public ReportContext {
     return Ok();
   }
 
+  // What the template shows in `cell` of worksheet `sheet`.
+  void SetTemplateText(int sheet, std::string cell, std::string text) {
+    template_texts_[{sheet, std::move(cell)}] = std::move(text);
+  }
+  std::string TemplateText(std::string_view cell) override {
+    auto found = template_texts_.find({sheet_, std::string(cell)});
+    return found != template_texts_.end() ? found->second : std::string();
+  }
+
   bool StopRequested() const override { return stop_after_ > 0 && ++stop_calls_ >= stop_after_; }
 
   // Folds the progress calls still open into the trace.
@@ -131,6 +141,7 @@ class FakeReportContext : public ReportContext {
   std::optional<ProgressRun> run_;
   std::vector<std::string> trace_;
   std::vector<RecordedWrite> writes_;
+  std::map<std::pair<int, std::string>, std::string> template_texts_;
 };
 
 }  // namespace zorvel::testing

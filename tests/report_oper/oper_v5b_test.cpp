@@ -214,6 +214,45 @@ TEST(ExportOperV5B, OperationalRecordColumns) {
   EXPECT_EQ(Show(values[3][1]), "15:11:07");
 }
 
+// Where the template heads the column after the log, each record gets its
+// date and time there: the day of the last date record before it, which only
+// a date the workbook takes for a day sets.
+TEST(ExportOperV5B, RecordsDatedFromTheDateRecordsWhereTheTemplateHeadsTheColumn) {
+  struct Slot {
+    std::uint8_t kind;
+    std::uint8_t clock[3];  // bytes 25..27: day, month, year or seconds, minutes, hours
+  };
+  const Slot slots[] = {
+      {0x00, {0x58, 0x55, 0x23}},                              // before any date: no day to carry
+      {0x91, {0x07, 0x11, 0x15}},                              // a new day
+      {0x00, {0x07, 0x11, 0x15}}, {0x00, {0x00, 0x00, 0x00}},  // midnight
+      {0xA0, {0x00, 0x00, 0x00}},                              // switched on with its clock unset: the day is lost
+      {0x00, {0x30, 0x15, 0x08}}, {0xA0, {0x29, 0x02, 0x16}},  // switched on, 29.02.16
+      {0x00, {0x30, 0x15, 0x08}}, {0x00, {0x30, 0x75, 0x08}},  // no time of day
+  };
+  std::vector<std::uint8_t> dump = BlankDump();
+  for (std::size_t n = 0; n < std::size(slots); ++n) {
+    const Slot& s = slots[n];
+    PutRecord(dump, kOperRing + 32 * n, 30, {{25, s.clock[0]}, {26, s.clock[1]}, {27, s.clock[2]}, {31, s.kind}});
+  }
+  FakeReportContext ctx(dump);
+  ctx.SetTemplateText(4, "BY6", "Дата и время");
+  ASSERT_TRUE(ExportOperV5B(ctx));
+  const CellArray& values = ctx.WriteOf("A7", "BY7174").values;
+  std::vector<std::string> moments;
+  for (std::size_t r = 0; r < std::size(slots); ++r) moments.push_back(Show(values[r][76]));
+  EXPECT_THAT(moments, ElementsAre("", "07.11.15", "07.11.15 15:11:07", "07.11.15 00:00:00", "", "", "29.02.16",
+                                   "29.02.16 08:15:30", ""));
+  // The log's own columns are those of a template without the column.
+  EXPECT_EQ(Show(values[2][1]), "15:11:07");
+  EXPECT_EQ(Show(values[std::size(slots)][76]), "");
+
+  FakeReportContext other(dump);
+  other.SetTemplateText(4, "BY6", "Примечание");
+  ASSERT_TRUE(ExportOperV5B(other));
+  EXPECT_EQ(other.Trace().back(), "write A7:BX7174");
+}
+
 TEST(ExportOperV5B, FailuresAndStopEndTheExportWithoutFurtherWrites) {
   {
     FakeReportContext ctx(BlankDump());

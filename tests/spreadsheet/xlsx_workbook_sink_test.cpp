@@ -781,5 +781,47 @@ TEST(XlsxWorkbookSink, AChartOverALogWithoutRecordsKeepsOneEmptyRowAndNoDateBoun
   EXPECT_STREQ(scatter.select_node("//c:chart/c:dispBlanksAs").node().attribute("val").value(), "gap");
 }
 
+// A log's first records may have no date yet: drawn at day 0 they would
+// stretch the axis back to 1899, so the series starts where its dates do.
+TEST(XlsxWorkbookSink, AChartStartsAtTheFirstRowItsDatesFill) {
+  TestFolder folder;
+  auto template_path = folder.path() / "template.xlsx";
+  auto report_path = folder.path() / "report.xlsx";
+  MakeFieldsTemplate(template_path);
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(2));
+  ASSERT_TRUE(sink.WriteArray("A2", "B5",
+                              CellArray{{CellValue{}, std::string("1.5")},
+                                        {std::string("01.02.24 10:00:00"), std::string("2.5")},
+                                        {std::string("02.02.24 09:30:00"), std::string("3")}}));
+  ASSERT_TRUE(sink.Finish());
+  auto parts = ReadCheckedZip(report_path);
+  const std::string& xml = parts["xl/charts/chart2.xml"];
+  EXPECT_THAT(CachedPoints(xml, "'Журнал'!$A$3:$A$4", 2),
+              ::testing::ElementsAre("0=45323.416666666664", "1=45324.395833333336"));
+  EXPECT_THAT(CachedPoints(xml, "'Журнал'!$B$3:$B$4", 2), ::testing::ElementsAre("0=2.5", "1=3"));
+  pugi::xml_document scatter;
+  ASSERT_TRUE(scatter.load_buffer(xml.data(), xml.size()));
+  EXPECT_STREQ(scatter.select_node("//c:scaling/c:min").node().attribute("val").value(), "45323.416666666664");
+}
+
+TEST(XlsxWorkbookSink, TellsWhatTheTemplateShowsInACellOfTheSelectedSheet) {
+  TestFolder folder;
+  auto template_path = folder.path() / "template.xlsx";
+  MakeReportTemplate(template_path);
+  XlsxWorkbookSink sink(folder.path() / "report.xlsx");
+  EXPECT_EQ(sink.TemplateText("A4"), "");
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  EXPECT_EQ(sink.TemplateText("A4"), "");  // no sheet selected
+  ASSERT_TRUE(sink.SelectSheet(2));
+  EXPECT_EQ(sink.TemplateText("B4"), "Нагрузка");
+  EXPECT_EQ(sink.TemplateText("Z99"), "");
+  EXPECT_EQ(sink.TemplateText("B4:B5"), "");
+  ASSERT_TRUE(sink.SelectSheet(1));
+  EXPECT_EQ(sink.TemplateText("C1"), "Паспорт ограничителя");  // inside its merged area
+  sink.Abort();
+}
+
 }  // namespace
 }  // namespace zorvel

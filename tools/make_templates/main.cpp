@@ -190,12 +190,15 @@ void V5BSheets(lxw_workbook* wb, Formats& f) {
                        {8, "Угол стрелы, град", 12, kTenths},
                        {9, "Длина стрелы, м", 12, kTenths},
                        {74, "Код операции"},
-                       {75, "Конфигурация опор"}});
+                       {75, "Конфигурация опор"},
+                       // Filled by the report where this heading stands:
+                       // the record's day carried on from the date records.
+                       {76, "Дата и время", 19, kDateTime}});
   const int flag_bytes[] = {17, 16, 19, 18, 21, 20, 23, 22};
   for (int g = 0; g < 8; ++g) {
     WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
   }
-  ValueOverTime(wb, oper, 0, 2, "Груз, т", nullptr);
+  ValueOverTime(wb, oper, 76, 2, "Груз, т");
 }
 
 void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
