@@ -198,7 +198,10 @@ int RunRegister(Args args) {
     app.add_option("operands", operands);
     if (sub == "visits") {
       app.add_option_function<std::string>("--owner", [&owner](const std::string& v) { owner = v; });
-      for (auto [name, date] : {std::pair{"--since", &since}, std::pair{"--until", &until}}) {
+      // Pairs, not bindings: clang 14 (the fuzz build's) captures no structured binding.
+      for (const auto& option : {std::pair{"--since", &since}, std::pair{"--until", &until}}) {
+        const char* name = option.first;
+        std::optional<std::string>* date = option.second;
         app.add_option_function<std::string>(name, [name, date](const std::string& v) {
           *date = DayOf(v);
           if (!*date) {
