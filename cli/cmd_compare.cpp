@@ -31,8 +31,8 @@ constexpr const char* kUsage =
     "которые различаются; записи журналов, которых в старом дампе не было (запись\n"
     "узнается по тому, что в ней записано, а не по месту в кольце, поэтому\n"
     "перезаписанное кольцо не мешает), и их число; счетчики и настройки из отчета:\n"
-    "старое значение, новое и разница. Журналы и счетчики читаются так же, как для\n"
-    "отчета, по файлу описания отчета модели. Дампы разных регистраторов (модель и\n"
+    "старое значение, новое и разница. Журналы и счетчики читаются из самих дампов\n"
+    "по описанию модели, как на вкладке \"Журналы\". Дампы разных регистраторов (модель и\n"
     "заводской № прибора) сравниваются с предупреждением. Если СТАРЫЙ считан позже\n"
     "НОВОГО (по дате считывания в паспорте), дампы меняются местами, о чем выводится\n"
     "примечание.\n"
@@ -169,7 +169,7 @@ int RunCompare(Args args) {
   if (!locations) return 1;
 
   const CompareOutcome outcome =
-      CompareReadings({PathFromUtf8(o.dumps[0]), PathFromUtf8(o.dumps[1]), true}, *locations, o.separator);
+      CompareReadings({PathFromUtf8(o.dumps[0]), PathFromUtf8(o.dumps[1]), true}, o.separator);
   if (!outcome.compared) {
     std::fprintf(stderr, "zorvel-cli compare: %s: %s\n", Printable(PathToUtf8(outcome.failure.dump)).c_str(),
                  Printable(UnreadLogsText(outcome.failure.message, "Дампы не сравнены.")).c_str());

@@ -27,7 +27,9 @@ constexpr const char* kUsage =
     "                               [--program-folder ПАПКА] [--decimal-separator C]\n"
     "\n"
     "Журналы дампа (.rpk, .sai, .pkd) в том виде, в каком их показывает вкладка\n"
-    "\"Журналы\" и записывает отчет: они читаются по файлу описания отчета модели.\n"
+    "\"Журналы\" и записывает отчет с поставляемыми файлами: они читаются из самого\n"
+    "дампа по описанию модели, без файлов описания отчета и шаблонов, и одинаковы на\n"
+    "любом компьютере.\n"
     "Без --sheet выводит список журналов, по строке на журнал: название, число\n"
     "записей и, если у записей есть даты, первая и последняя из них. С --sheet\n"
     "выводит записи журнала с этим названием: строку названий столбцов, затем по\n"
@@ -138,7 +140,7 @@ int RunLogs(Args args) {
   std::optional<DataLocations> locations = CommandLocations(o.program_folder, "logs");
   if (!locations) return kExitFailed;
 
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(PathFromUtf8(o.dump), *locations, o.separator);
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(PathFromUtf8(o.dump), o.separator);
   if (!logs) {
     std::fprintf(stderr, "zorvel-cli logs: %s: %s\n", Printable(o.dump).c_str(),
                  Printable(UnreadLogsText(logs.error().message, "Журналы дампа не прочитаны.")).c_str());

@@ -230,7 +230,7 @@ int RunRegisterVisits(const RegisterOptions& options, const VisitsChoice& choice
   std::vector<std::optional<std::size_t>> compared(visits->size());
   for (std::size_t i : shown) compared[i] = previous[i];
   Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> added =
-      RecordsAddedOf(*reg, *visits, compared, *locations);
+      RecordsAddedOf(*reg, *visits, compared);
   if (!added) {
     std::fprintf(stderr, "zorvel-cli register visits: %s\n", Printable(added.error().message).c_str());
     return kRegisterFailed;

@@ -104,27 +104,24 @@ inline std::string CheckLogs(const DumpLogs& logs, const DumpInput& dump) {
   return {};
 }
 
-inline std::string ExerciseLogs(std::span<const std::uint8_t> input, const std::filesystem::path& folder,
-                                const std::filesystem::path& program_folder) {
+inline std::string ExerciseLogs(std::span<const std::uint8_t> input, const std::filesystem::path& folder) {
   const DumpInput dump = SplitDumpInput(input);
   const std::filesystem::path path = folder / (std::string("dump") + std::string(dump.extension));
   PutFile(path, dump.bytes);
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(path, LocationsInOneFolder(program_folder), dump.separator);
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(path, dump.separator);
   if (!logs) return logs.error().message.empty() ? "a refusal without a message" : std::string();
   return CheckLogs(*logs, dump);
 }
 
-inline std::string ExerciseCompare(std::span<const std::uint8_t> input, const std::filesystem::path& folder,
-                                   const std::filesystem::path& program_folder) {
+inline std::string ExerciseCompare(std::span<const std::uint8_t> input, const std::filesystem::path& folder) {
   const DumpInput dumps = SplitDumpInput(input);
   const std::size_t half = dumps.bytes.size() / 2;
   const std::filesystem::path old_path = folder / (std::string("old") + std::string(dumps.extension));
   const std::filesystem::path new_path = folder / (std::string("new") + std::string(dumps.extension));
   PutFile(old_path, dumps.bytes.substr(0, half));
   PutFile(new_path, dumps.bytes.substr(half));
-  const DataLocations locations = LocationsInOneFolder(program_folder);
-  Result<DumpLogs> old_logs = ReadDumpLogsOfFile(old_path, locations, dumps.separator);
-  Result<DumpLogs> new_logs = ReadDumpLogsOfFile(new_path, locations, dumps.separator);
+  Result<DumpLogs> old_logs = ReadDumpLogsOfFile(old_path, dumps.separator);
+  Result<DumpLogs> new_logs = ReadDumpLogsOfFile(new_path, dumps.separator);
   if (!old_logs || !new_logs) return {};
   const DumpComparison comparison = CompareDumps(*old_logs, *new_logs);
   if (comparison.same_recorder && !comparison.recorder_known) return "the same recorder, yet not known";

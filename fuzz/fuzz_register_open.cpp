@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string problem =
-      zorvel::fuzz::ExerciseRegisterOpen({data, size}, zorvel::fuzz::ScratchFolder(), ZORVEL_PROGRAM_DIR);
+      zorvel::fuzz::ExerciseRegisterOpen({data, size}, zorvel::fuzz::ScratchFolder());
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     __builtin_trap();

@@ -63,18 +63,17 @@ inline std::string ExerciseRegisterImport(std::span<const std::uint8_t> input, c
 }
 
 // A dump of a crane to add to a damaged register; described once.
-inline const RegisterEntry& SampleEntry(const std::filesystem::path& program_folder) {
-  static const RegisterEntry kEntry = [&] {
+inline const RegisterEntry& SampleEntry() {
+  static const RegisterEntry kEntry = [] {
     const SimulatedDump dump = Simulate(kAllModels[0], 7, DumpKind::kRpk);
-    return DescribeDump(dump.file_name, dump.file_bytes, LocationsInOneFolder(program_folder), {2024, 1, 1, 0, 0, 0});
+    return DescribeDump(dump.file_name, dump.file_bytes, {2024, 1, 1, 0, 0, 0});
   }();
   return kEntry;
 }
 
 // The input as a register file: opened, listed, checked and added to. Any
 // step may fail with a message; none may crash.
-inline std::string ExerciseRegisterOpen(std::span<const std::uint8_t> input, const std::filesystem::path& folder,
-                                        const std::filesystem::path& program_folder) {
+inline std::string ExerciseRegisterOpen(std::span<const std::uint8_t> input, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "register.sqlite";
   std::error_code ec;
   for (const char* extra : {"-wal", "-shm", "-journal"}) std::filesystem::remove(file.string() + extra, ec);
@@ -96,7 +95,7 @@ inline std::string ExerciseRegisterOpen(std::span<const std::uint8_t> input, con
       said(entries.error());
     }
     if (Result<CheckSummary> checked = reg.Check(); !checked) said(checked.error());
-    const RegisterEntry& entry = SampleEntry(program_folder);
+    const RegisterEntry& entry = SampleEntry();
     if (Result<AddOutcome> added = reg.Add(entry); !added) said(added.error());
   }
   for (const char* extra : {"-wal", "-shm", "-journal"}) std::filesystem::remove(file.string() + extra, ec);

@@ -34,7 +34,7 @@ double ResidentMegabytes() {
 
 LogsPanel& Panel() {
   static LogsPanel* panel = [] {
-    auto* created = new LogsPanel(LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
+    auto* created = new LogsPanel(',');
     created->resize(760, 600);
     created->show();
     QCoreApplication::processEvents();

@@ -45,10 +45,9 @@ std::size_t ReadingCount() {
 // year apart. The lists never read the bytes, so a stand-in keeps the file small.
 bool Fill(DumpRegister& reg, std::size_t readings) {
   std::vector<RegisterEntry> models;
-  const DataLocations locations = LocationsInOneFolder(ZORVEL_PROGRAM_DIR);
   for (DeviceModel model : kAllModels) {
     const SimulatedDump dump = Simulate(model, 7, DumpKind::kRpk);
-    models.push_back(DescribeDump("/trip/" + dump.file_name, dump.file_bytes, locations, {2024, 1, 1, 9, 0, 0}));
+    models.push_back(DescribeDump("/trip/" + dump.file_name, dump.file_bytes, {2024, 1, 1, 9, 0, 0}));
   }
   std::vector<RegisterEntry> batch;
   for (std::size_t i = 0; i < readings; ++i) {

@@ -1,8 +1,8 @@
 // The logs of each sample dump as the window's logs tab reads them: the
-// layout run into the keeping sink, the template's headings, the typing. The
-// counters give the cells read and the memory the result holds (the cells,
-// their texts beyond the strings' own room, the column names); peak_rss_mb is
-// the process's peak, the run's transient arrays included.
+// records decoded, written as the report's cells and typed. The counters give
+// the cells read and the memory the result holds (the cells, their texts
+// beyond the strings' own room, the column names); peak_rss_mb is the
+// process's peak, the transient tables included.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,8 +13,6 @@
 
 #include "logs/dump_logs.h"
 #include "logs/held_bytes.h"
-#include "report/report_request.h"
-#include "workspace/data_locations.h"
 
 namespace {
 
@@ -24,10 +22,9 @@ namespace fs = std::filesystem;
 using bench::HeldBytes;
 
 void ReadLogs(benchmark::State& state, const fs::path& dump) {
-  const DataLocations locations = LocationsInOneFolder(ZORVEL_PROGRAM_DIR);
   std::size_t cells = 0, held = 0;
   for (auto _ : state) {
-    Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, locations, ',');
+    Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, ',');
     if (!logs.ok()) {
       state.SkipWithError(logs.error().message.c_str());
       return;
@@ -47,15 +44,14 @@ void ReadLogs(benchmark::State& state, const fs::path& dump) {
 // The same logs as the register reads them on import: sizes and date spans
 // only, no cells kept.
 void ReadSpans(benchmark::State& state, const fs::path& dump) {
-  const DataLocations locations = LocationsInOneFolder(ZORVEL_PROGRAM_DIR);
-  Result<ReportRequest> request = RequestForFile(dump, locations, ',');
-  if (!request) {
-    state.SkipWithError(request.error().message.c_str());
+  Result<DumpSource> source = DumpSourceOfFile(dump, ',');
+  if (!source) {
+    state.SkipWithError(source.error().message.c_str());
     return;
   }
   std::size_t records = 0;
   for (auto _ : state) {
-    Result<DumpLogs> logs = ReadDumpLogs(*request, {}, {}, LogDetail::kSpan);
+    Result<DumpLogs> logs = ReadDumpLogs(*source, {}, {}, LogDetail::kSpan);
     if (!logs.ok()) {
       state.SkipWithError(logs.error().message.c_str());
       return;

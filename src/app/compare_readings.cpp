@@ -7,8 +7,7 @@
 
 namespace zorvel {
 
-CompareOutcome CompareReadings(const ReadingsToCompare& readings, const DataLocations& locations,
-                               char decimal_separator, const StopToken& stop) {
+CompareOutcome CompareReadings(const ReadingsToCompare& readings, char decimal_separator, const StopToken& stop) {
   CompareOutcome outcome;
   std::filesystem::path earlier = readings.earlier;
   if (earlier.empty()) {
@@ -22,12 +21,12 @@ CompareOutcome CompareReadings(const ReadingsToCompare& readings, const DataLoca
     }
     earlier = *previous;
   }
-  Result<DumpLogs> earlier_logs = ReadDumpLogsOfFile(earlier, locations, decimal_separator, {}, stop);
+  Result<DumpLogs> earlier_logs = ReadDumpLogsOfFile(earlier, decimal_separator, {}, stop);
   if (!earlier_logs) {
     outcome.failure = {earlier, earlier_logs.error().message};
     return outcome;
   }
-  Result<DumpLogs> later_logs = ReadDumpLogsOfFile(readings.later, locations, decimal_separator, {}, stop);
+  Result<DumpLogs> later_logs = ReadDumpLogsOfFile(readings.later, decimal_separator, {}, stop);
   if (!later_logs) {
     outcome.failure = {readings.later, later_logs.error().message};
     return outcome;

@@ -9,7 +9,6 @@
 #include "base/stop_token.h"
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
-#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -40,7 +39,7 @@ struct CompareOutcome {
   CompareFailure failure;
 };
 
-CompareOutcome CompareReadings(const ReadingsToCompare& readings, const DataLocations& locations,
-                               char decimal_separator, const StopToken& stop = {});
+CompareOutcome CompareReadings(const ReadingsToCompare& readings, char decimal_separator,
+                               const StopToken& stop = {});
 
 }  // namespace zorvel

@@ -38,7 +38,7 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
   std::filesystem::path previous = request.previous;
   std::string source = "указано";
   if (previous.empty() && request.from_register) {
-    Result<DumpLogs> now = ReadDumpLogsOfFile(request.dump, locations, decimal_separator, {}, stop);
+    Result<DumpLogs> now = ReadDumpLogsOfFile(request.dump, decimal_separator, {}, stop);
     if (!now) return Failed(Quoted(request.dump) + ": " + now.error().message);
     if (std::optional<std::filesystem::path> stored = request.from_register(now->passport)) {
       previous = *stored;
@@ -49,7 +49,7 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
 
   std::optional<ComparedReadings> compared;
   std::optional<DumpLogs> alone;
-  CompareOutcome outcome = CompareReadings({previous, request.dump, false}, locations, decimal_separator, stop);
+  CompareOutcome outcome = CompareReadings({previous, request.dump, false}, decimal_separator, stop);
   if (outcome.compared) {
     compared = std::move(outcome.compared);
     const DumpComparison& comparison = compared->comparison;
@@ -63,7 +63,7 @@ ProtocolOutcome MakeVisitProtocol(const ProtocolRequest& request, const DataLoca
     }
   } else if (outcome.failure.dump.empty() && previous.empty()) {
     // No earlier reading of this recorder anywhere: a first reading.
-    Result<DumpLogs> now = ReadDumpLogsOfFile(request.dump, locations, decimal_separator, {}, stop);
+    Result<DumpLogs> now = ReadDumpLogsOfFile(request.dump, decimal_separator, {}, stop);
     if (!now) return Failed(Quoted(request.dump) + ": " + now.error().message);
     alone = std::move(*now);
   } else {

@@ -67,7 +67,7 @@ void LogsController::compareSelected() {
       others.emplace_back(JoinPath(folder, item.caption));
     }
   }
-  auto* dialog = new ComparisonDialog(locations_, SystemDecimalSeparator(), newer, std::move(others), std::nullopt,
+  auto* dialog = new ComparisonDialog(SystemDecimalSeparator(), newer, std::move(others), std::nullopt,
                                       frame_.frameWidget());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();

@@ -246,7 +246,7 @@ QWidget* MainWindow::buildDetailTabs(QWidget* parent) {
   // No frame of its own: the passport keeps the room its design gives it.
   detail_tabs_->setDocumentMode(true);
   passport_ = new PassportPanel(detail_tabs_);
-  logs_ = new LogsPanel(locations_, SystemDecimalSeparator(), detail_tabs_);
+  logs_ = new LogsPanel(SystemDecimalSeparator(), detail_tabs_);
   detail_tabs_->addTab(passport_, QString::fromUtf8("Паспорт"));
   detail_tabs_->addTab(logs_, QString::fromUtf8("Журналы"));
   detail_tabs_->setCurrentWidget(passport_);

@@ -355,7 +355,7 @@ void RegisterController::compareWithPrevious() {
     }
     frame_.showStatus(QString());
     std::vector<fs::path> others(files->begin() + 1, files->end());
-    auto* dialog = new ComparisonDialog(locations_, SystemDecimalSeparator(), files->front(), std::move(others),
+    auto* dialog = new ComparisonDialog(SystemDecimalSeparator(), files->front(), std::move(others),
                                         (*files)[1], frame_.frameWidget());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

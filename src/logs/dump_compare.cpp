@@ -238,14 +238,13 @@ DumpComparison CompareDumps(const DumpLogs& old_logs, const DumpLogs& new_logs) 
     if (difference.new_records > 0) comparison.logs.push_back(std::move(difference));
   }
 
-  // Fields are matched by name and place: a layout may name two fields alike.
-  std::map<std::pair<std::string_view, CellRef>, const ScalarField*> old_fields;
+  // Fields are matched by name and place: two fields may be named alike.
+  std::map<std::pair<std::string_view, std::string_view>, const ScalarField*> old_fields;
   for (const ScalarField& field : old_logs.fields) {
-    if (!field.FromPassportBlock()) old_fields.emplace(std::pair{std::string_view(field.name), field.cell}, &field);
+    old_fields.emplace(std::pair{std::string_view(field.name), std::string_view(field.cell)}, &field);
   }
   for (const ScalarField& field : new_logs.fields) {
-    if (field.FromPassportBlock()) continue;
-    auto found = old_fields.find({field.name, field.cell});
+    auto found = old_fields.find({std::string_view(field.name), std::string_view(field.cell)});
     if (found != old_fields.end() && found->second->value == field.value) continue;
     const LogValue old_value =
         found != old_fields.end() ? AsSinglePrecision(*found->second, old_logs.decimal_separator) : LogValue();

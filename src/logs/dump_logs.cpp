@@ -1,20 +1,25 @@
 #include "logs/dump_logs.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <utility>
 
 #include "base/file_io.h"
-#include "base/local_time.h"
+#include "base/typed_text.h"
+#include "base/utf8_path.h"
+#include "dump/device_model.h"
 #include "dump/dump_passport.h"
+#include "dump/models/all_models.h"
+#include "dump/rpk_file.h"
+#include "logs/record_tables.h"
 #include "logs/single_precision_text.h"
-#include "report/layout_line.h"
-#include "spreadsheet/range_write.h"
-#include "spreadsheet/template_cells.h"
+#include "records/shown_counters.h"
+#include "records/v3_clock.h"
 
 namespace zorvel {
 namespace {
+
+// A dump is 271067 bytes; the bound only keeps a wrong file out of memory.
+constexpr std::uint64_t kMaxDumpBytes = 16u << 20;
 
 LogValueKind KindOf(TypedKind kind) {
   switch (kind) {
@@ -46,244 +51,133 @@ void Widen(LogValue& first, LogValue& last, const LogValue& value) {
   if (last.empty() || value.number > last.number) last = value;
 }
 
-// Keeps every write of a conversion run, turned into the values the report
-// would hold, instead of filling a workbook. The template is read when the run
-// opens it, so a missing or broken template fails here as it would for a
-// report, and so are worksheet numbers the template does not have.
-class LogsSink final : public WorkbookSink {
- public:
-  LogsSink(DumpLogs& logs, char decimal_separator, LogDetail detail)
-      : logs_(logs), separator_(decimal_separator), detail_(detail) {}
+// An empty text is an empty cell, as the spreadsheet keeps it.
+bool IsBlank(const RecordCell& cell) {
+  if (std::holds_alternative<std::monostate>(cell)) return true;
+  const std::string* text = std::get_if<std::string>(&cell);
+  return text != nullptr && text->empty();
+}
 
-  // The run whose current layout line names each scalar field.
-  void Follow(const ReportContext* run) { run_ = run; }
-  const TemplateCells* Template() const { return template_.get(); }
-
-  Result<void> OpenTemplate(const std::filesystem::path& template_path) override {
-    auto cells = TemplateCells::Read(template_path);
-    if (!cells) return cells.error();
-    template_ = std::make_unique<TemplateCells>(std::move(*cells));
-    logs_.template_path = template_path;
-    return Ok();
+// How a text the report writes is stored in its .xlsx: typed as a number, a
+// date or a time unless its cell keeps text.
+LogValue TypedValue(std::string text, bool kept_as_text, char separator) {
+  LogValue value;
+  if (text.empty()) return value;
+  if (kept_as_text) {
+    value.kind = LogValueKind::kText;
+  } else {
+    const TypedText typed = ReadTypedText(text, separator);
+    value.kind = KindOf(typed.kind);
+    value.number = typed.value;
   }
+  value.text = std::move(text);
+  return value;
+}
 
-  Result<void> SelectSheet(int number) override {
-    if (!template_) return Error{"Книга не открыта"};
-    if (number < 1 || number > template_->SheetCount()) {
-      return Error{"В шаблоне " + Quoted(logs_.template_path) + " нет листа " + std::to_string(number) + " (листов " +
-                   std::to_string(template_->SheetCount()) + ")"};
-    }
-    sheet_ = number;
-    return Ok();
+LogValue ValueOf(const RecordCell& cell, bool kept_as_text, char separator) {
+  if (const auto* text = std::get_if<std::string>(&cell)) return TypedValue(*text, kept_as_text, separator);
+  if (const auto* integer = std::get_if<std::int32_t>(&cell)) {
+    return LogValue{LogValueKind::kNumber, static_cast<double>(*integer), std::to_string(*integer)};
   }
-  void ReleaseSheet() override { sheet_ = 0; }
+  return {};
+}
 
-  Result<void> WriteValue(std::string_view first, std::string_view last, const CellValue& value) override {
-    auto range = Prepare(first, last);
-    if (!range) return range.error();
-    ScalarField field;
-    if (run_ != nullptr && run_->LineIndex() >= 0 && run_->LineIndex() < static_cast<int>(run_->Lines().size())) {
-      LayoutLine line(run_->Lines()[static_cast<std::size_t>(run_->LineIndex())]);
-      if (auto name = line.Text(0, "")) field.name = *name;
-      if (auto type = line.Text(3, "")) field.type = *type;
-      if (auto offset = line.Integer(1, "")) field.offset = *offset;
-    }
-    field.sheet = sheet_;
-    field.cell = range->first;
-    field.value = Convert(value, range->first);
-    logs_.fields.push_back(std::move(field));
-    return Ok();
-  }
-
-  Result<void> WriteArray(std::string_view first, std::string_view last, const CellArray& values) override {
-    auto range = Prepare(first, last);
-    if (!range) return range.error();
-    LogTable table;
-    table.sheet = sheet_;
-    table.sheet_title = template_->Title(sheet_);
-    table.title = table.sheet_title;
-    table.first_cell = range->first;
-    const auto width = static_cast<std::size_t>(range->Columns());
-    table.columns.resize(width);
-    std::size_t rows = std::min<std::size_t>(values.size(), static_cast<std::size_t>(range->Rows()));
-    // Rows the report leaves empty at the end of the range are no records.
-    while (rows > 0 &&
-           std::all_of(values[rows - 1].begin(), values[rows - 1].begin() + std::min(width, values[rows - 1].size()),
-                       [](const CellValue& v) { return IsBlank(v); })) {
-      --rows;
-    }
-    if (detail_ == LogDetail::kSpan) {
-      table.span = Span(values, rows, width, *range, table.date_column);
-    } else {
-      table.cells.resize(rows * width);
-      for (std::size_t r = 0; r < rows; ++r) {
-        const CellRow& row = values[r];
-        const std::size_t filled = std::min(width, row.size());
-        for (std::size_t c = 0; c < filled; ++c) {
-          if (IsBlank(row[c])) continue;
-          table.cells[r * width + c] = Convert(row[c], Cell(*range, r, c));
-        }
-      }
-    }
-    logs_.logs.push_back(std::move(table));
-    return Ok();
-  }
-
-  Result<void> Finish(const StopToken& stop) override {
-    if (stop.requested()) return Error{"прервано"};
-    return Ok();
-  }
-  void Abort() override {}
-
- private:
-  // An empty text clears its cell, as the spreadsheet does.
-  static bool IsBlank(const CellValue& value) {
-    if (std::holds_alternative<std::monostate>(value)) return true;
-    const std::string* text = std::get_if<std::string>(&value);
-    return text != nullptr && text->empty();
-  }
-
-  Result<CellRange> Prepare(std::string_view first, std::string_view last) {
-    if (!template_) return Error{"Книга не открыта"};
-    if (sheet_ == 0) return Error{"Лист книги не выбран"};
-    auto range = ParseRange(first, last);
-    if (!range) return range.error();
-    if (auto taken = budget_.Take(*range); !taken) return taken.error();
-    return range;
-  }
-
-  static CellRef Cell(const CellRange& range, std::size_t row, std::size_t column) {
-    return {range.first.row + static_cast<std::int32_t>(row), range.first.column + static_cast<std::int32_t>(column)};
-  }
-
-  LogValue Convert(const CellValue& value, CellRef cell) const {
-    LogValue out;
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      if (text->empty()) return out;
-      TypedText typed = template_->Typed(sheet_, cell, *text, separator_);
-      out.kind = KindOf(typed.kind);
-      out.number = typed.value;
-      out.text = *text;
-    } else if (const auto* number = std::get_if<float>(&value)) {
-      out.kind = LogValueKind::kNumber;
-      out.number = static_cast<double>(*number);
-      out.text = SinglePrecisionText(*number, separator_);
-    } else if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-      out.kind = LogValueKind::kNumber;
-      out.number = *integer;
-      out.text = std::to_string(*integer);
-    }
-    return out;
-  }
-
-  // The span of the first `rows` rows, with the date column chosen by the
-  // rule the full read follows (IsDateColumnValue, ColumnMostly), column by
-  // column from the left: the columns after it are never typed. Numbers are
-  // no dates, so only texts are typed.
-  static constexpr std::size_t kRowsAhead = 16;
-
-  LogSpan Span(const CellArray& values, std::size_t rows, std::size_t width, const CellRange& range,
-               std::optional<std::size_t>& date_column) const {
-    LogSpan span;
-    span.records = rows;
-    for (std::size_t c = 0; c < width; ++c) {
-      std::size_t filled = 0, dated = 0;
-      LogValue first, last;
-      for (std::size_t r = 0; r < rows; ++r) {
-        // Once the rows left could not make the dates most of the column, it
-        // is not the date column whatever they hold: a column of numbers is
-        // left after half its rows instead of being typed to the end.
-        if (dated + (rows - r) <= filled - dated) break;
-        // Going down a column steps a whole row of cells at a time, too far
-        // apart for the processor to fetch ahead unasked.
-        if (r + kRowsAhead < rows && c < values[r + kRowsAhead].size()) {
-          const auto* ahead = reinterpret_cast<const char*>(&values[r + kRowsAhead][c]);
-          __builtin_prefetch(ahead);
-          __builtin_prefetch(ahead + sizeof(CellValue) - 1);  // a cell may straddle two lines
-        }
-        if (c >= values[r].size() || IsBlank(values[r][c])) continue;
-        ++filled;
-        const auto* text = std::get_if<std::string>(&values[r][c]);
-        if (text == nullptr) continue;
-        const TypedText typed = template_->Typed(sheet_, Cell(range, r, c), *text, separator_);
-        LogValue value{KindOf(typed.kind), typed.value, {}};
-        dated += IsDateColumnValue(value) ? 1 : 0;
-        if (!value.IsDateOrTime()) continue;
-        value.text = *text;
-        Widen(first, last, value);
-      }
-      if (filled > 0 && dated * 2 > filled) {
-        date_column = c;
-        span.first = std::move(first);
-        span.last = std::move(last);
-        break;
-      }
-    }
-    return span;
-  }
-
-  DumpLogs& logs_;
-  char separator_;
-  LogDetail detail_;
-  const ReportContext* run_ = nullptr;
-  std::unique_ptr<TemplateCells> template_;
-  CellBudget budget_{kDefaultMaxWrittenCells};
-  int sheet_ = 0;
-};
-
-// The contiguous rows of heading texts just above the range (row 1, the
-// sheet's caption, never counts), top first.
-std::vector<std::int32_t> HeadingRows(const TemplateCells& cells, const LogTable& table) {
-  std::vector<std::int32_t> rows;
-  const auto width = static_cast<std::int32_t>(table.columns.size());
-  for (std::int32_t row = table.first_cell.row - 1; row >= 2; --row) {
-    bool any = false;
-    for (std::int32_t c = 0; c < width && !any; ++c) {
-      any = !cells.Text(table.sheet, {row, table.first_cell.column + c}).empty();
-    }
-    if (!any) break;
-    rows.insert(rows.begin(), row);
+// Records at the end that show nothing are no rows of the table.
+std::size_t ShownRows(const RecordTable& table) {
+  const std::size_t width = table.columns.size();
+  std::size_t rows = table.row_count();
+  while (rows > 0 && std::all_of(table.cells.begin() + static_cast<std::ptrdiff_t>((rows - 1) * width),
+                                 table.cells.begin() + static_cast<std::ptrdiff_t>(rows * width), IsBlank)) {
+    --rows;
   }
   return rows;
-}
-
-void NameColumns(const TemplateCells& cells, LogTable& table) {
-  const std::vector<std::int32_t> rows = HeadingRows(cells, table);
-  for (std::size_t c = 0; c < table.columns.size(); ++c) {
-    const std::int32_t column = table.first_cell.column + static_cast<std::int32_t>(c);
-    std::string name;
-    std::string_view previous;
-    for (std::int32_t row : rows) {
-      std::string_view text = cells.Text(table.sheet, {row, column});
-      if (text.empty() || text == previous) continue;  // a heading merged over rows counts once
-      if (!name.empty()) name += ": ";
-      name += text;
-      previous = text;
-    }
-    table.columns[c] = name.empty() ? ColumnName(column) : name;
-  }
-}
-
-// Several tables on one worksheet are told apart by the heading above their
-// first column ("Характеристика 2"), else by their number.
-void TitleTables(const TemplateCells& cells, std::vector<LogTable>& tables) {
-  std::map<int, int> per_sheet;
-  for (const LogTable& table : tables) ++per_sheet[table.sheet];
-  std::map<int, int> seen;
-  for (LogTable& table : tables) {
-    if (per_sheet[table.sheet] < 2) continue;
-    const int number = ++seen[table.sheet];
-    const std::vector<std::int32_t> rows = HeadingRows(cells, table);
-    std::string_view upper;
-    if (rows.size() > 1) upper = cells.Text(table.sheet, {rows.front(), table.first_cell.column});
-    table.title = table.sheet_title + " — " + (upper.empty() ? std::to_string(number) : std::string(upper));
-  }
 }
 
 void FindDateColumn(LogTable& table) {
   for (std::size_t c = 0; c < table.column_count() && !table.date_column; ++c) {
     if (table.ColumnMostly(c, IsDateColumnValue)) table.date_column = c;
   }
+}
+
+// The span of the first `rows` rows, with the date column chosen by the rule
+// the full read follows (IsDateColumnValue, ColumnMostly), column by column
+// from the left: the columns after it are never typed. Integers are no dates,
+// so only texts are typed.
+LogSpan SpanOf(const RecordTable& table, std::size_t rows, char separator, std::optional<std::size_t>& date_column) {
+  LogSpan span;
+  span.records = rows;
+  const std::size_t width = table.columns.size();
+  for (std::size_t c = 0; c < width; ++c) {
+    std::size_t filled = 0, dated = 0;
+    LogValue first, last;
+    for (std::size_t r = 0; r < rows; ++r) {
+      // Once the rows left could not make the dates most of the column, it is
+      // not the date column whatever they hold: a column of numbers is left
+      // after half its rows instead of being typed to the end.
+      if (dated + (rows - r) <= filled - dated) break;
+      const RecordCell& cell = table.cells[r * width + c];
+      if (IsBlank(cell)) continue;
+      ++filled;
+      const auto* text = std::get_if<std::string>(&cell);
+      if (text == nullptr) continue;
+      LogValue value = TypedValue(*text, table.kept_as_text[c], separator);
+      dated += IsDateColumnValue(value) ? 1 : 0;
+      if (value.IsDateOrTime()) Widen(first, last, value);
+    }
+    if (filled > 0 && dated * 2 > filled) {
+      date_column = c;
+      span.first = std::move(first);
+      span.last = std::move(last);
+      break;
+    }
+  }
+  return span;
+}
+
+LogTable LogTableOf(const RecordTable& made, char separator, LogDetail detail) {
+  LogTable table;
+  table.title = made.title;
+  table.sheet_title = made.sheet_title;
+  table.sheet = made.sheet;
+  table.first_cell = made.first_cell;
+  table.columns = made.columns;
+  const std::size_t rows = ShownRows(made);
+  if (detail == LogDetail::kSpan) {
+    table.span = SpanOf(made, rows, separator, table.date_column);
+    return table;
+  }
+  const std::size_t width = table.columns.size();
+  table.cells.reserve(rows * width);
+  for (std::size_t i = 0; i < rows * width; ++i) {
+    table.cells.push_back(ValueOf(made.cells[i], made.kept_as_text[i % width], separator));
+  }
+  FindDateColumn(table);
+  return table;
+}
+
+ScalarField FieldOf(const ShownCounter& counter, char separator) {
+  ScalarField field;
+  field.name = counter.name;
+  field.type = counter.keyword;
+  field.offset = counter.offset;
+  field.cell = "B" + std::to_string(counter.row);
+  if (const auto* text = std::get_if<std::string>(&counter.value)) {
+    field.value = TypedValue(*text, counter.kept_as_text, separator);
+  } else {
+    const float number = std::get<float>(counter.value);
+    field.value = {LogValueKind::kNumber, static_cast<double>(number), SinglePrecisionText(number, separator)};
+  }
+  return field;
+}
+
+// The dump as the records are read from it: an .rpk as it is, a .sai or .pkd
+// image with the passport block the passport makes.
+std::string RpkLayoutOf(const DumpSource& source) {
+  const DumpKind kind = KindOfFile(PathToUtf8(source.path.filename()));
+  if (kind == DumpKind::kSai || kind == DumpKind::kPkd) {
+    return BuildRpkBytes(DumpImageOfBytes(source.bytes), source.passport);
+  }
+  return source.bytes;
 }
 
 }  // namespace
@@ -308,39 +202,67 @@ LogSpan LogSpanOf(const LogTable& table) {
   return span;
 }
 
-Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress, const StopToken& stop,
+Result<DumpSource> DumpSourceOfFile(const std::filesystem::path& path, char decimal_separator) {
+  ReadOutcome read = ReadWholeFile(path, kMaxDumpBytes);
+  if (!read.ok) return Error{read.error.message};
+  DumpSource source;
+  source.path = path;
+  source.clock = Now();
+  source.passport = PassportOfBytes(path, read.bytes, source.clock);
+  source.bytes = std::move(read.bytes);
+  source.decimal_separator = decimal_separator;
+  return source;
+}
+
+Result<DumpLogs> ReadDumpLogs(const DumpSource& source, const ProgressCallback& progress, const StopToken& stop,
                               LogDetail detail) {
-  Result<PreparedReport> prepared = PrepareReport(request);
-  if (!prepared) return prepared.error();
+  const std::string& designation = source.passport[kModelEntry];
+  const std::optional<DeviceModel> model = ModelFromDesignation(designation);
+  if (!model) {
+    std::string message = "Модель регистратора не определена (файл " + Quoted(source.path);
+    if (!designation.empty()) message += ", в паспорте записано \"" + designation + "\"";
+    return Error{message + ")"};
+  }
+  const std::string rpk = RpkLayoutOf(source);
+  const char separator = source.decimal_separator;
+  RecordSource records{*model,
+                       {reinterpret_cast<const std::uint8_t*>(rpk.data()), rpk.size()},
+                       source.passport[kRecorderVersionEntry],
+                       V3ClockReference(source.passport[kReadingDateEntry], source.clock),
+                       separator};
+
+  const int logs_read = std::max(DecodedLogCount(*model), 1);
+  int shown = -1;
+  const EachLogSlot each = [&](int log, int step, int slots) {
+    if (stop.requested()) return false;
+    if (progress) {
+      const int percent = static_cast<int>((std::int64_t{log} * slots + step) * 100 / (std::int64_t{logs_read} * slots));
+      if (percent != shown) progress(kReadingLogsStatus, shown = percent);
+    }
+    return true;
+  };
+  std::optional<std::vector<RecordTable>> tables = RecordTablesOf(records, each);
+  if (!tables || stop.requested()) return Error{"Чтение журналов прервано"};
+
   DumpLogs logs;
-  logs.dump = prepared->source_path;
-  logs.passport = request.passport;
-  logs.layout_path = prepared->layout_path;
-  logs.decimal_separator = request.decimal_separator;
-
-  LogsSink sink(logs, request.decimal_separator, detail);
-  ProgressCallback shown;
-  if (progress) {
-    shown = [&progress](std::string_view, int percent) { progress(kReadingLogsStatus, percent); };
+  // A bare file name is named as one in the current folder, as every run of
+  // the report names its dump.
+  logs.dump = source.path.has_parent_path() ? source.path : std::filesystem::path(".") / source.path;
+  logs.passport = source.passport;
+  logs.decimal_separator = separator;
+  for (const RecordTable& table : *tables) logs.logs.push_back(LogTableOf(table, separator, detail));
+  for (const ShownCounter& counter : ShownCounters(MapOf(*model), records.dump, separator)) {
+    logs.fields.push_back(FieldOf(counter, separator));
   }
-  ConversionRun run(std::move(*prepared), sink, shown, stop);
-  sink.Follow(&run);
-  if (Result<void> done = run.Run(); !done) return done.error();
-
-  for (LogTable& table : logs.logs) {
-    NameColumns(*sink.Template(), table);
-    FindDateColumn(table);
-  }
-  TitleTables(*sink.Template(), logs.logs);
   if (progress) progress(kReadingLogsStatus, 100);
   return logs;
 }
 
-Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,
-                                    char decimal_separator, const ProgressCallback& progress, const StopToken& stop) {
-  Result<ReportRequest> request = RequestForFile(dump, locations, decimal_separator);
-  if (!request) return request.error();
-  return ReadDumpLogs(*request, progress, stop);
+Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, char decimal_separator,
+                                    const ProgressCallback& progress, const StopToken& stop) {
+  Result<DumpSource> source = DumpSourceOfFile(dump, decimal_separator);
+  if (!source) return source.error();
+  return ReadDumpLogs(*source, progress, stop);
 }
 
 }  // namespace zorvel

@@ -1,16 +1,15 @@
 #pragma once
-// The logs of a dump as its report holds them, without building the report:
-// the dump's layout is run exactly as for a report, into a sink that keeps the
-// writes instead of filling a workbook, so the logs shown and the report made
-// can never disagree. Every range the layout fills with a table (a cycle ring,
-// an operational log) becomes one LogTable: the rows as written, the columns
-// named by the template's heading rows above the range, the values typed as
-// the report's .xlsx stores them (numbers, dates and times, texts). The scalar
-// fields the layout writes (passport entries, counters) come along, named by
-// their layout lines.
+// The logs of a dump decoded from its bytes: each log's records (src/records)
+// as a table of typed values, titled and headed as the shipped report shows
+// them, and the counters and settings of the recorder's memory. No layout
+// file or template is read, so the same bytes give the same logs on every
+// machine; the report writes the same records into its cells, and a test holds
+// the two equal for every sample. Every value is typed as the report's .xlsx
+// stores it (numbers, dates and times, texts).
 //
-// Used by the window's logs tab, by the comparison of two dumps and by
-// zorvel-cli. Runs synchronously; the window calls it on a worker thread.
+// Used by the window's logs tab, by the comparison of two dumps, by the
+// register and by zorvel-cli. Runs synchronously; the window calls it on a
+// worker thread.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,13 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/local_time.h"
+#include "base/progress_callback.h"
 #include "base/result.h"
 #include "base/stop_token.h"
 #include "dump/dump_format.h"
-#include "report/conversion_run.h"
-#include "report/report_request.h"
-#include "spreadsheet/cell_ref.h"
-#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -72,15 +69,14 @@ struct LogSpan {
 // One table of the report: a log, a ring, a pair table.
 struct LogTable {
   // The worksheet's title; when one worksheet holds several tables, the
-  // heading above each (or its number) is added: "Грузовые характеристики —
-  // Характеристика 2". Unique within a DumpLogs.
+  // heading above each is added: "Грузовые характеристики — Характеристика
+  // 2". Unique within a DumpLogs.
   std::string title;
   std::string sheet_title;
-  int sheet = 0;       // 1-based worksheet number of the report
-  CellRef first_cell;  // where row 0, column 0 lies in the report
-  // One name per column: the template's heading rows above the range, upper
-  // headings first, joined by ": " ("Признаки, байт 17: 7"); the column's
-  // letter when the template has no heading for it.
+  int sheet = 0;           // 1-based worksheet number of the report
+  std::string first_cell;  // where row 0, column 0 lies in the report ("A5")
+  // One name per column: the report's headings above it, upper headings
+  // first, joined by ": " ("Признаки, байт 17: 7").
   std::vector<std::string> columns;
   // The column with each record's date (or date and time): the span of time
   // a log covers, and its records over time; none when the table has no dates.
@@ -117,56 +113,63 @@ struct LogTable {
   }
 };
 
-// A single value the layout writes: a passport entry, a counter, a setting.
+// A counter or setting of the recorder's memory, as the report's passport
+// sheet shows it.
 struct ScalarField {
-  std::string name;         // the layout line's field name (its column 0)
-  std::string type;         // the line's type keyword: "Int", "Time", "Char", ...
+  std::string name;         // as the report names it
+  std::string type;         // the type keyword it is read as: "Int", "Time", "Char", ...
   std::int64_t offset = 0;  // where in the dump (laid out as .rpk) it is read
-  int sheet = 0;
-  CellRef cell;  // the first cell of its range
+  // Where the report shows it ("B25"): tells apart two fields of one name.
+  std::string cell;
   LogValue value;
-
-  // Read from the passport block the engineer fills in, not from the
-  // recorder's memory.
-  bool FromPassportBlock() const { return offset >= static_cast<std::int64_t>(kPassportBlockOffset); }
 };
 
 struct DumpLogs {
   std::filesystem::path dump;
   PassportFields passport;  // as the file browser shows it
-  std::filesystem::path layout_path;
-  std::filesystem::path template_path;
   char decimal_separator = ',';     // the one every text of a number holds
-  std::vector<LogTable> logs;       // in the order the layout writes them
-  std::vector<ScalarField> fields;  // in layout order
+  std::vector<LogTable> logs;       // in the order the report writes them
+  std::vector<ScalarField> fields;  // in the order of the model row
 
   // nullptr when no table has that title.
   const LogTable* Find(std::string_view title) const;
 };
 
 // What a read keeps of each table. The register keeps of a log only its size
-// and its span of dates: making and keeping every typed cell with its text is
-// most of the work of reading a log, and it has no use for them.
+// and its span of dates: typing and keeping every cell is most of the work of
+// reading a log, and it has no use for them.
 enum class LogDetail : std::uint8_t {
   kCells,  // every cell, typed, with its text
   kSpan,   // LogTable::span alone; no cells are kept
 };
 
-// The logs of the dump `request` names (as for a report: folders, file name,
-// passport, decimal separator). `progress` gets kReadingLogsStatus and 0..100;
-// `stop` ends the run with an error between layout lines and inside the long
-// tables. Errors are the texts a report of the dump would end with. Scalar
-// fields are read in full whatever `detail` says.
-Result<DumpLogs> ReadDumpLogs(const ReportRequest& request, const ProgressCallback& progress = {},
+// A dump to read the logs of.
+struct DumpSource {
+  std::filesystem::path path;  // names it in errors; its extension tells the kind
+  std::string bytes;           // the file as read
+  PassportFields passport;     // as the file browser shows it; entry 0 names the model
+  char decimal_separator = ',';
+  // What a dump that holds no reading time of its own is dated against (the
+  // years of ВИТ-3 records).
+  LocalDateTime clock;
+};
+
+// The dump file `path` read once, with the passport the file browser shows for
+// it and the computer's clock. The error names the file and what failed.
+Result<DumpSource> DumpSourceOfFile(const std::filesystem::path& path, char decimal_separator);
+
+// The logs of `source`. `progress` gets kReadingLogsStatus and 0..100; `stop`
+// ends the reading with an error inside the long tables. Errors name the
+// file and what failed.
+Result<DumpLogs> ReadDumpLogs(const DumpSource& source, const ProgressCallback& progress = {},
                               const StopToken& stop = {}, LogDetail detail = LogDetail::kCells);
 
 // The records of a table and its earliest and latest date: the span a
 // LogDetail::kSpan read kept, or the same taken from the cells.
 LogSpan LogSpanOf(const LogTable& table);
 
-// The same for a dump file, with the passport the file browser shows for it.
-Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, const DataLocations& locations,
-                                    char decimal_separator, const ProgressCallback& progress = {},
-                                    const StopToken& stop = {});
+// The same for a dump file.
+Result<DumpLogs> ReadDumpLogsOfFile(const std::filesystem::path& dump, char decimal_separator,
+                                    const ProgressCallback& progress = {}, const StopToken& stop = {});
 
 }  // namespace zorvel

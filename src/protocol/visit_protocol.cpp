@@ -40,7 +40,6 @@ std::vector<ProtocolCounter> Counters(const DumpLogs& now, const DumpLogs* previ
   std::vector<ProtocolCounter> counters;
   std::size_t next_difference = 0;
   for (const ScalarField& field : now.fields) {
-    if (field.FromPassportBlock()) continue;
     ProtocolCounter counter;
     counter.name = field.name;
     counter.now = Shown(field, now.decimal_separator).text;

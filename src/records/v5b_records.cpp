@@ -1,6 +1,8 @@
 #include "records/v5b_records.h"
 
+#include "base/typed_text.h"
 #include "dump/bytes.h"
+#include "records/bcd_text.h"
 #include "dump/ring_pointer.h"
 #include "records/ring_reading.h"
 
@@ -73,6 +75,23 @@ std::optional<std::vector<V5bOperRecord>> DecodeOperLog(std::span<const std::uin
     o.outriggers = r[28];
     return o;
   });
+}
+
+std::vector<std::string> OperMoments(const std::vector<V5bOperRecord>& records) {
+  std::vector<std::string> moments(records.size());
+  std::optional<std::string> day;
+  for (std::size_t row = 0; row < records.size(); ++row) {
+    const auto& stamp = records[row].stamp;
+    if (const BcdDate* date = std::get_if<BcdDate>(&stamp)) {
+      std::string text = BcdDateText(*date);
+      day = ReadTypedText(text, '.').kind == TypedKind::kDate ? std::optional(text) : std::nullopt;
+      if (day) moments[row] = std::move(text);
+    } else if (day) {
+      std::string time = BcdTimeText(std::get<BcdTime>(stamp));
+      if (ReadTypedText(time, '.').kind == TypedKind::kTime) moments[row] = *day + " " + time;
+    }
+  }
+  return moments;
 }
 
 }  // namespace zorvel::v5b

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -57,5 +58,12 @@ std::optional<std::vector<V5bOverload>> DecodeOverloads(std::span<const std::uin
 // A count above its table's capacity is not trusted: that chart is empty.
 LoadCharts DecodeLoadCharts(std::span<const std::uint8_t> dump);
 std::optional<std::vector<V5bOperRecord>> DecodeOperLog(std::span<const std::uint8_t> dump, const EachSlot& each = {});
+
+// The date and time of each operational record ("dd.mm.yy hh:mm:ss"): a date
+// record shows its day, a time record the day of the last date record before
+// it with its own time. Records before the first date record, or after one
+// whose date is no day, cannot be dated: their text is empty. A day is what a
+// workbook takes for one, so that the texts are dates and nothing else.
+std::vector<std::string> OperMoments(const std::vector<V5bOperRecord>& records);
 
 }  // namespace zorvel::v5b

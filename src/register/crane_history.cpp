@@ -34,9 +34,9 @@ CraneHistory HistoryOf(std::vector<RegisterEntry> readings) {
 }
 
 Result<CraneHistory> HistoryWithRecordsOf(DumpRegister& reg, std::vector<RegisterEntry> readings,
-                                          const DataLocations& locations, const StopToken& stop) {
+                                          const DataLocations&, const StopToken& stop) {
   Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> added =
-      RecordsAddedOf(reg, readings, PreviousReadings(readings), locations, stop);
+      RecordsAddedOf(reg, readings, PreviousReadings(readings), stop);
   if (!added) return added.error();
   CraneHistory history = HistoryOf(std::move(readings));
   for (std::size_t i = 0; i < history.readings.size(); ++i) {

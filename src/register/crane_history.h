@@ -43,6 +43,7 @@ CraneHistory HistoryOf(std::vector<RegisterEntry> readings);
 
 // The same with the records each reading added counted from the dumps that
 // `reg` holds; a reading whose logs cannot be read keeps the counts' growth.
+// The data locations are no longer read: the logs come from the bytes.
 Result<CraneHistory> HistoryWithRecordsOf(DumpRegister& reg, std::vector<RegisterEntry> readings,
                                           const DataLocations& locations, const StopToken& stop = {});
 

@@ -14,7 +14,8 @@
 #include "dump/dump_passport.h"
 #include "logs/dump_compare.h"
 #include "register/dump_digest.h"
-#include "report/report_request.h"
+#include "dump/dump_passport.h"
+#include "logs/dump_logs.h"
 
 namespace zorvel {
 namespace {
@@ -57,13 +58,12 @@ Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
   return std::move(read.bytes);
 }
 
-RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const DataLocations& locations,
-                           const LocalDateTime& seen) {
-  return DescribeDump(path, bytes, DumpDigest(bytes), locations, seen);
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const LocalDateTime& seen) {
+  return DescribeDump(path, bytes, DumpDigest(bytes), seen);
 }
 
 RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, std::string digest,
-                           const DataLocations& locations, const LocalDateTime& seen) {
+                           const LocalDateTime& seen) {
   RegisterEntry entry;
   entry.digest = std::move(digest);
   entry.size = bytes.size();
@@ -74,8 +74,8 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
 
   // Passport, logs and counters all from these bytes: the file may have
   // changed since they were read and digested.
-  ReportRequest request = RequestForBytes(path, bytes, locations, kStoredDecimalSeparator, seen);
-  entry.passport = request.passport;
+  DumpSource source{path, bytes, PassportOfBytes(path, bytes, seen), kStoredDecimalSeparator, seen};
+  entry.passport = source.passport;
   entry.recognised = Recognised(bytes, entry.passport);
   if (!entry.recognised) {
     // Nothing read from an unknown dump is trusted: no identities are guessed.
@@ -83,14 +83,13 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
     return entry;
   }
   entry.reading_date = SortableReadingDate(entry.passport[kReadingDateEntry]);
-  Result<DumpLogs> logs = ReadDumpLogs(request, {}, {}, LogDetail::kSpan);
+  Result<DumpLogs> logs = ReadDumpLogs(source, {}, {}, LogDetail::kSpan);
   if (!logs) {
     entry.logs_error = logs.error().message;
     return entry;
   }
   for (const LogTable& table : logs->logs) entry.logs.push_back(Summarise(table));
   for (const ScalarField& field : logs->fields) {
-    if (field.FromPassportBlock()) continue;
     // Kept as the comparison shows them, not as the report widens them.
     LogValue value = field.type == "Float" ? AsSinglePrecisionValue(field.value, kStoredDecimalSeparator) : field.value;
     entry.counters.push_back({field.name, std::move(value)});

@@ -9,7 +9,6 @@
 #include "base/local_time.h"
 #include "base/result.h"
 #include "register/register_entry.h"
-#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -24,15 +23,16 @@ inline constexpr std::uint64_t kMaxDumpFileSize = std::uint64_t{1} << 20;
 Result<std::string> ReadDumpBytes(const std::filesystem::path& path);
 
 // The entry for `bytes`, read from `path`: digest, compressed bytes, and
-// passport, counters and logs when a model recognises it (read with the
-// layout files of `locations`). `seen` is the local time for the sighting.
+// passport, counters and logs when a model recognises it, derived from the
+// bytes and the model rows alone (no layout file or template), so that every
+// machine stores the same description of the same bytes. `seen` is the local
+// time for the sighting.
 // Never fails: an unrecognised dump or one whose logs cannot be read is kept
 // with what could be read.
-RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const DataLocations& locations,
-                           const LocalDateTime& seen);
+RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, const LocalDateTime& seen);
 // The same when the DumpDigest of `bytes` is known already.
 RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, std::string digest,
-                           const DataLocations& locations, const LocalDateTime& seen);
+                           const LocalDateTime& seen);
 
 // "yyyy-mm-dd hh:mm:ss" of a local time.
 std::string SightingTime(const LocalDateTime& t);

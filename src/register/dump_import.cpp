@@ -84,8 +84,7 @@ struct FileAdded {
   bool recognised = true;
 };
 
-Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const std::string& bytes,
-                               const DataLocations& locations) {
+Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const std::string& bytes) {
   const LocalDateTime now = Now();
   const std::string digest = DumpDigest(bytes);
   Result<bool> known = target.Knows(digest);
@@ -97,7 +96,7 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
     const std::string time = SightingTime(now);
     entry.sightings.push_back({PathToUtf8(file), time, time});
   } else {
-    entry = DescribeDump(file, bytes, digest, locations, now);
+    entry = DescribeDump(file, bytes, digest, now);
     entry.damage = DumpDamage(entry.file_kind, bytes);
   }
   MarkSeenHere(entry, ThisComputer(), UtcOffsetText(std::time(nullptr)));
@@ -108,11 +107,11 @@ Result<FileAdded> AddDumpBytes(DumpRegister& target, const fs::path& file, const
 
 }  // namespace
 
-Result<AddOutcome> ImportDumpFile(DumpRegister& target, const fs::path& file, const DataLocations& locations) {
+Result<AddOutcome> ImportDumpFile(DumpRegister& target, const fs::path& file, const DataLocations&) {
   Result<std::string> bytes = ReadSettledDumpBytes(file);
   if (!bytes) return bytes.error();
   std::error_code ec;
-  Result<FileAdded> added = AddDumpBytes(target, fs::absolute(file, ec).lexically_normal(), *bytes, locations);
+  Result<FileAdded> added = AddDumpBytes(target, fs::absolute(file, ec).lexically_normal(), *bytes);
   if (!added) return added.error();
   return added->outcome;
 }
@@ -202,7 +201,7 @@ Result<std::vector<AddOutcome>> AddGuarded(DumpRegister& target, const std::vect
 
 }  // namespace
 
-Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths, const DataLocations& locations,
+Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths, const DataLocations&,
                                   const ImportProgress& progress, const StopToken& stop, unsigned jobs) {
   ImportSummary summary;
   const std::vector<fs::path> files = CollectDumpFiles(paths, summary.refused);
@@ -261,7 +260,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
       if (pending) writer = std::jthread([&] { written = AddGuarded(target, pending->entries); });
       InParallel(to_describe.size(), jobs, stop, [&](std::size_t n) {
         BatchFile& file = batch[to_describe[n]];
-        file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, file.digest, locations, Now());
+        file.entry = DescribeDump(files[first + to_describe[n]], file.bytes, file.digest, Now());
         file.entry.damage = DumpDamage(file.entry.file_kind, file.bytes);
         file.described = true;
         file.bytes = {};

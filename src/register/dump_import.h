@@ -60,7 +60,8 @@ unsigned ImportJobs(unsigned asked);
 // are the same for any number of workers. A file that cannot be a dump is
 // refused with its reason and the rest go on; an error of the register
 // itself ends the import (what was added stays). Progress is called on this
-// thread.
+// thread. The data locations are no longer read: a dump is described from
+// its bytes and the model rows alone.
 Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const std::filesystem::path> paths,
                                   const DataLocations& locations, const ImportProgress& progress = {},
                                   const StopToken& stop = {}, unsigned jobs = 0);

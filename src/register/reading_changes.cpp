@@ -17,7 +17,7 @@ DumpLogs AsDumpLogs(const RegisterEntry& entry) {
     // As the comparison shows a "Float" field; a register of an older
     // program may hold the report's widened digits.
     field.value = AsSinglePrecisionValue(counter.value, kStoredDecimalSeparator);
-    field.cell.row = ++seen[counter.name];
+    field.cell = std::to_string(++seen[counter.name]);
     logs.fields.push_back(std::move(field));
   }
   return logs;

@@ -5,10 +5,10 @@
 
 #include "base/local_time.h"
 #include "base/utf8_path.h"
+#include "dump/dump_passport.h"
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
 #include "register/dump_register.h"
-#include "report/report_request.h"
 
 namespace zorvel {
 namespace {
@@ -20,12 +20,14 @@ std::filesystem::path NameOf(const RegisterEntry& entry) {
   return PathFromUtf8("посещение " + std::to_string(entry.visit) + entry.file_kind);
 }
 
-Result<DumpLogs> LogsOf(const RegisterEntry& entry, const DataLocations& locations, const StopToken& stop) {
+Result<DumpLogs> LogsOf(const RegisterEntry& entry, const StopToken& stop) {
   if (!entry.recognised) return Error{"дамп не распознан"};
   if (!entry.logs_error.empty()) return Error{entry.logs_error};
   // Both readings with one separator: records are told by their texts.
-  ReportRequest request = RequestForBytes(NameOf(entry), entry.bytes, locations, kStoredDecimalSeparator, Now());
-  return ReadDumpLogs(request, {}, stop);
+  const std::filesystem::path name = NameOf(entry);
+  const LocalDateTime now = Now();
+  const DumpSource source{name, entry.bytes, PassportOfBytes(name, entry.bytes, now), kStoredDecimalSeparator, now};
+  return ReadDumpLogs(source, {}, stop);
 }
 
 std::vector<LogRecordsAdded> Added(const DumpLogs& older, const DumpLogs& newer) {
@@ -39,17 +41,17 @@ std::vector<LogRecordsAdded> Added(const DumpLogs& older, const DumpLogs& newer)
 }  // namespace
 
 Result<std::vector<LogRecordsAdded>> RecordsAddedBetween(const RegisterEntry& older, const RegisterEntry& newer,
-                                                         const DataLocations& locations, const StopToken& stop) {
-  Result<DumpLogs> old_logs = LogsOf(older, locations, stop);
+                                                         const StopToken& stop) {
+  Result<DumpLogs> old_logs = LogsOf(older, stop);
   if (!old_logs) return old_logs.error();
-  Result<DumpLogs> new_logs = LogsOf(newer, locations, stop);
+  Result<DumpLogs> new_logs = LogsOf(newer, stop);
   if (!new_logs) return new_logs.error();
   return Added(*old_logs, *new_logs);
 }
 
 Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> RecordsAddedOf(
     DumpRegister& reg, const std::vector<RegisterEntry>& readings,
-    const std::vector<std::optional<std::size_t>>& previous, const DataLocations& locations, const StopToken& stop) {
+    const std::vector<std::optional<std::size_t>>& previous, const StopToken& stop) {
   std::vector<std::optional<std::vector<LogRecordsAdded>>> added(readings.size());
   // Each reading's logs are read once, and let go once no later reading
   // compares with it: a long history never holds every dump at once.
@@ -66,7 +68,7 @@ Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> RecordsAddedOf(
     std::optional<DumpLogs>& kept = logs[index];
     if (!stored->empty()) {
       RegisterEntry& entry = stored->front();
-      if (Result<DumpLogs> read = LogsOf(entry, locations, stop)) kept = std::move(*read);
+      if (Result<DumpLogs> read = LogsOf(entry, stop)) kept = std::move(*read);
     }
     return &kept;
   };

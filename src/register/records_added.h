@@ -12,7 +12,6 @@
 #include "base/result.h"
 #include "base/stop_token.h"
 #include "register/register_entry.h"
-#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -26,7 +25,7 @@ struct LogRecordsAdded {
 // Only the logs that gained records, in the newer reading's order; `older`
 // and `newer` with their bytes.
 Result<std::vector<LogRecordsAdded>> RecordsAddedBetween(const RegisterEntry& older, const RegisterEntry& newer,
-                                                         const DataLocations& locations, const StopToken& stop = {});
+                                                         const StopToken& stop = {});
 
 // For each of `readings` (oldest first, as the register lists them) whose
 // `previous[i]` is set, what its logs gained since that reading; none for
@@ -34,7 +33,7 @@ Result<std::vector<LogRecordsAdded>> RecordsAddedBetween(const RegisterEntry& ol
 // taken from `reg`, a few readings at a time.
 Result<std::vector<std::optional<std::vector<LogRecordsAdded>>>> RecordsAddedOf(
     DumpRegister& reg, const std::vector<RegisterEntry>& readings,
-    const std::vector<std::optional<std::size_t>>& previous, const DataLocations& locations,
+    const std::vector<std::optional<std::size_t>>& previous,
     const StopToken& stop = {});
 
 }  // namespace zorvel

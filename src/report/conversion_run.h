@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/progress_callback.h"
 #include "base/stop_token.h"
 #include "report/report_context.h"
 #include "report/report_request.h"
@@ -32,9 +33,6 @@ inline constexpr std::string_view kReportDoneStatus = "Отчет создан."
 
 // A dump is 271067 bytes; the bound only keeps a wrong file out of memory.
 inline constexpr std::uint64_t kMaxSourceBytes = 16u << 20;
-
-// Called for every status or progress change: status text, progress 0..100.
-using ProgressCallback = std::function<void(std::string_view status, int progress)>;
 
 class ConversionRun final : public ReportContext {
  public:

@@ -1,14 +1,11 @@
 // ВИТ-5Б: an overload log in storage order, four counted load charts and an
 // operational ring whose pointer is guarded by its complement, each decoded
 // into its records and written into a range of its own.
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "base/typed_text.h"
 #include "dump/models/v5b.h"
-#include "records/bcd_text.h"
 #include "records/log_rows.h"
 #include "records/v5b_records.h"
 #include "report/oper_cells.h"
@@ -65,26 +62,6 @@ Result<void> ExportLoadChart(ReportContext& ctx, const std::vector<v5b::V5bChart
   return Ok();
 }
 
-// The date and time of each record for the column after the log: a date
-// record shows its day, a time record the day of the last date record before
-// it with its own time. Records before the first date record, or after one
-// whose date is no day, cannot be dated and stay empty. A day is what the
-// workbook takes for one, so that the column holds dates and nothing else.
-void WriteMoments(const std::vector<v5b::V5bOperRecord>& records, CellArray& values, std::size_t column) {
-  std::optional<std::string> day;
-  for (std::size_t row = 0; row < records.size(); ++row) {
-    const auto& stamp = records[row].stamp;
-    if (const BcdDate* date = std::get_if<BcdDate>(&stamp)) {
-      std::string text = BcdDateText(*date);
-      day = ReadTypedText(text, '.').kind == TypedKind::kDate ? std::optional(text) : std::nullopt;
-      if (day) values[row][column] = std::move(text);
-    } else if (day) {
-      std::string time = BcdTimeText(std::get<BcdTime>(stamp));
-      if (ReadTypedText(time, '.').kind == TypedKind::kTime) values[row][column] = *day + " " + time;
-    }
-  }
-}
-
 Result<void> ExportOperRing(ReportContext& ctx, char sep) {
   if (auto switched = ctx.UseSheet(oper_ranges::kV5bOper.sheet); !switched) return switched;
   const bool dated = ctx.TemplateText(oper_ranges::kV5bOperMomentHeadingCell) == oper_ranges::kV5bOperMomentHeading;
@@ -95,7 +72,13 @@ Result<void> ExportOperRing(ReportContext& ctx, char sep) {
   for (std::size_t row = 0; row < records->size(); ++row) {
     v5b::WriteRow((*records)[row], values[row], static_cast<int>(row), sep);
   }
-  if (dated) WriteMoments(*records, values, static_cast<std::size_t>(oper_ranges::kV5bOper.columns));
+  if (dated) {
+    const std::vector<std::string> moments = v5b::OperMoments(*records);
+    const auto column = static_cast<std::size_t>(oper_ranges::kV5bOper.columns);
+    for (std::size_t row = 0; row < moments.size(); ++row) {
+      if (!moments[row].empty()) values[row][column] = moments[row];
+    }
+  }
   ctx.ShowProgress(100);
   return ctx.WriteArray(target.first, target.last, values);
 }

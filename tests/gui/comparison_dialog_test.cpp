@@ -30,11 +30,9 @@ const std::string kOld = "КС-45717 №00001096 06.04.2023 08-31.rpk";
 const std::string kNew = "КС-45717 №00001096 06.05.2023 08-31.rpk";
 const std::string kOther = "КБ-403 №00011474 17.12.2021 08-33.sai";
 
-DataLocations Installed() { return LocationsInOneFolder(ZORVEL_PROGRAM_DIR); }
-
 DumpComparison Expected(const fs::path& old_dump, const fs::path& new_dump) {
-  Result<DumpLogs> old_logs = ReadDumpLogsOfFile(old_dump, Installed(), ',');
-  Result<DumpLogs> new_logs = ReadDumpLogsOfFile(new_dump, Installed(), ',');
+  Result<DumpLogs> old_logs = ReadDumpLogsOfFile(old_dump, ',');
+  Result<DumpLogs> new_logs = ReadDumpLogsOfFile(new_dump, ',');
   EXPECT_TRUE(old_logs.ok() && new_logs.ok());
   if (!old_logs.ok() || !new_logs.ok()) return {};
   return CompareDumps(*old_logs, *new_logs);
@@ -57,7 +55,7 @@ class ComparisonDialogTest : public ::testing::Test {
     }
     std::optional<fs::path> old_dump;
     if (old_name) old_dump = folder_.path() / *old_name;
-    auto dialog = std::make_unique<ComparisonDialog>(Installed(), ',', folder_.path() / new_name, others, old_dump);
+    auto dialog = std::make_unique<ComparisonDialog>(',', folder_.path() / new_name, others, old_dump);
     dialog->show();
     EXPECT_TRUE(WaitUntil([&] { return !dialog->running(); }, 30000));
     return dialog;
@@ -150,7 +148,7 @@ TEST_F(ComparisonDialogTest, DifferentRecordersAreComparedWithAPlainWarning) {
 TEST_F(ComparisonDialogTest, IdenticalDumpsHaveNoDifferences) {
   fs::copy(folder_.path() / kOld, folder_.path() / "Копия.rpk");
   std::vector<fs::path> others = {folder_.path() / kOld};
-  ComparisonDialog dialog(Installed(), ',', folder_.path() / "Копия.rpk", others, folder_.path() / kOld);
+  ComparisonDialog dialog(',', folder_.path() / "Копия.rpk", others, folder_.path() / kOld);
   ASSERT_TRUE(WaitUntil([&] { return !dialog.running(); }, 30000));
   ASSERT_NE(dialog.comparison(), nullptr);
   EXPECT_EQ(dialog.summary()->text(), QString::fromUtf8("Различий нет."));

@@ -40,10 +40,8 @@ const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 
 using test::SampleDumps;
 
-DataLocations Installed() { return LocationsInOneFolder(ZORVEL_PROGRAM_DIR); }
-
 DumpLogs Expected(const fs::path& dump) {
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, Installed(), ',');
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, ',');
   EXPECT_TRUE(logs.ok()) << dump << ": " << (logs.ok() ? "" : logs.error().message);
   return logs.ok() ? std::move(*logs) : DumpLogs{};
 }
@@ -52,7 +50,7 @@ class LogsPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini")) FAIL() << "no installed data";
-    panel_ = std::make_unique<LogsPanel>(Installed(), ',');
+    panel_ = std::make_unique<LogsPanel>(',');
     panel_->resize(900, 700);
   }
 

@@ -46,7 +46,7 @@ class LogsTabTest : public WindowTest {
   LogsPanel& Logs() const { return window_->logs(); }
 
   DumpLogs Expected(const std::string& name) const {
-    Result<DumpLogs> logs = ReadDumpLogsOfFile(work() / name, LocationsInOneFolder(program()), ',');
+    Result<DumpLogs> logs = ReadDumpLogsOfFile(work() / name, ',');
     EXPECT_TRUE(logs.ok()) << name;
     return logs.ok() ? std::move(*logs) : DumpLogs{};
   }

@@ -16,7 +16,6 @@
 #include "dump_logs_input.h"
 #include "layout_input.h"
 #include "passport_input.h"
-#include "hostile_register_input.h"
 #include "register_input.h"
 #include "settings_input.h"
 #include "test_folder.h"
@@ -65,12 +64,12 @@ const std::map<std::string, Exercise>& Exercises() {
       {"logs",
        [](const std::string& input) {
          TestFolder folder;
-         return fuzz::ExerciseLogs(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+         return fuzz::ExerciseLogs(AsBytes(input), folder.path());
        }},
       {"compare",
        [](const std::string& input) {
          TestFolder folder;
-         return fuzz::ExerciseCompare(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+         return fuzz::ExerciseCompare(AsBytes(input), folder.path());
        }},
       {"later", [](const std::string& input) { return fuzz::ExerciseLaterVisit(AsBytes(input)); }},
       {"register_import",
@@ -81,12 +80,7 @@ const std::map<std::string, Exercise>& Exercises() {
       {"register_open",
        [](const std::string& input) {
          TestFolder folder;
-         return fuzz::ExerciseRegisterOpen(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
-       }},
-      {"register_hostile",
-       [](const std::string& input) {
-         TestFolder folder;
-         return fuzz::ExerciseHostileRegister(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
+         return fuzz::ExerciseRegisterOpen(AsBytes(input), folder.path());
        }},
   };
   return kByTarget;

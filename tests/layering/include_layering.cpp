@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 // The folders each folder builds on, the same links its CMakeLists.txt
 // declares. A use is allowed along any chain of them: report may use base
-// through dump, logs may use dump through report.
+// through dump, logs may use dump through records. The logs and the register
+// describe a dump from its records alone, never through the report or a
+// workbook.
 const std::map<std::string, std::vector<std::string>>& BuildsOn() {
   static const std::vector<std::string> kTop = {"app", "browser", "simulator"};
   static const std::map<std::string, std::vector<std::string>> kTable = {
@@ -24,12 +26,12 @@ const std::map<std::string, std::vector<std::string>>& BuildsOn() {
       {"workspace", {"base"}},
       {"acquisition", {"dump", "workspace"}},
       {"report", {"dump", "records", "spreadsheet", "workspace"}},
-      {"logs", {"report"}},
-      {"register", {"logs"}},
+      {"logs", {"records"}},
+      {"register", {"logs", "workspace"}},
       {"protocol", {"logs"}},
       {"browser", {"dump"}},
       {"simulator", {"dump"}},
-      {"app", {"acquisition", "protocol", "register"}},
+      {"app", {"acquisition", "protocol", "register", "report"}},
       {"gui", {"app", "browser"}},
       {"cli", kTop},
       {"fuzz", kTop},

@@ -45,6 +45,7 @@ TEST(IncludeLayering, NamesTheFileAndTheIncludeOfEachWrongUse) {
       "<QString>\n");
   Put(root.path() / "src/report/sink.h", "#include \"logs/tables.h\"\n");
   Put(root.path() / "src/logs/tables.h", "#include \"report/sink.h\"\n#include \"acquisition/link.h\"\n");
+  Put(root.path() / "src/register/summary.cpp", "#include \"logs/tables.h\"\n#include \"spreadsheet/cells.h\"\n");
   Put(root.path() / "src/old/thing.h", "#pragma once\n");
   Put(root.path() / "cli/main.cpp", "#include \"old/thing.h\"\n#include \"gui/panel.h\"\n");
   Put(root.path() / "tests/gui/window_test.cpp",
@@ -55,7 +56,7 @@ TEST(IncludeLayering, NamesTheFileAndTheIncludeOfEachWrongUse) {
       "<QWidget>\n");
 
   IncludeScan scan = ScanTree(root.path());
-  EXPECT_EQ(scan.files, 11);
+  EXPECT_EQ(scan.files, 12);
   EXPECT_EQ(scan.violations,
             (std::vector<std::string>{
                 "cli/main.cpp:1: #include \"old/thing.h\": folder src/old is not in the layering table",
@@ -64,8 +65,10 @@ TEST(IncludeLayering, NamesTheFileAndTheIncludeOfEachWrongUse) {
                 "<QWidget>: Qt outside src/gui, tools, "
                 "tests/gui and bench/gui",
                 "src/dump/image.h:2: #include \"acquisition/link.h\": dump may not use acquisition",
+                "src/logs/tables.h:1: #include \"report/sink.h\": logs may not use report",
                 "src/logs/tables.h:2: #include \"acquisition/link.h\": logs may not use acquisition",
                 "src/old/thing.h: folder \"old\" is not in the layering table",
+                "src/register/summary.cpp:2: #include \"spreadsheet/cells.h\": register may not use spreadsheet",
                 "src/report/run.cpp:1: #include \"acquisition/link.h\": report may not use acquisition",
                 "src/report/run.cpp:2: #include "
                 "<QString>: Qt outside src/gui, tools, tests/gui and "

@@ -34,7 +34,6 @@ DumpLogs WithField(const std::string& type, const LogValue& value) {
   field.name = "Счетчик";
   field.type = type;
   field.offset = 0x300;
-  field.sheet = 1;
   field.value = value;
   logs.fields.push_back(field);
   return logs;

@@ -84,7 +84,7 @@ struct HandMadeDump {
 };
 
 DumpLogs LogsOf(const fs::path& dump) {
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(dump, ',');
   EXPECT_TRUE(logs.ok()) << dump << ": " << (logs.ok() ? "" : logs.error().message);
   return logs.ok() ? std::move(*logs) : DumpLogs{};
 }
@@ -496,8 +496,8 @@ TEST(DumpLogs, PassportAndLogsComeFromOneReadingOfTheFile) {
   first.PutOverload(0, 1);
   first.PointAt(1);
   const fs::path path = first.Save(folder.path(), "d.rpk");
-  Result<ReportRequest> request = RequestForFile(path, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
-  ASSERT_TRUE(request.ok()) << request.error().message;
+  Result<DumpSource> source = DumpSourceOfFile(path, ',');
+  ASSERT_TRUE(source.ok()) << source.error().message;
 
   HandMadeDump second = first;  // another recorder's reading under the same name
   second.passport[3] = "00099999";
@@ -505,7 +505,7 @@ TEST(DumpLogs, PassportAndLogsComeFromOneReadingOfTheFile) {
   second.PointAt(4);
   second.Save(folder.path(), "d.rpk");
 
-  Result<DumpLogs> logs = ReadDumpLogs(*request);
+  Result<DumpLogs> logs = ReadDumpLogs(*source);
   ASSERT_TRUE(logs.ok()) << logs.error().message;
   EXPECT_EQ(logs->passport[3], "00012345");
   ASSERT_NE(logs->Find("Перегрузки"), nullptr);

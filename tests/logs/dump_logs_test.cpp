@@ -1,6 +1,7 @@
-// The logs of every sample dump against the report of the same dump: the same
-// layout run into the recording sink gives the cells, the golden report gives
-// what the .xlsx stores each cell as (number, date, text).
+// The logs of every sample dump, made from its records alone, against the
+// report of the same dump: the layout run into the recording sink gives the
+// cells, the template the sheet titles and headings, the golden report what
+// the .xlsx stores each cell as (number, date, text).
 #include "logs/dump_logs.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,11 @@
 #include "base/local_time.h"
 #include "dump/dump_passport.h"
 #include "report/conversion_run.h"
+#include "report/layout_line.h"
 #include "report/report_request.h"
 #include "sample_dumps.h"
 #include "spreadsheet/recording_sink.h"
+#include "spreadsheet/template_cells.h"
 
 namespace zorvel {
 namespace {
@@ -43,6 +46,34 @@ ReportRequest RequestFor(const fs::path& dump) {
   if (passport.ok()) request.passport = *passport;
   request.decimal_separator = ',';
   return request;
+}
+
+DumpSource SourceFor(const fs::path& dump) {
+  Result<DumpSource> source = DumpSourceOfFile(dump, ',');
+  EXPECT_TRUE(source.ok()) << dump;
+  return source.ok() ? std::move(*source) : DumpSource{};
+}
+
+// The template's heading texts above a range, upper rows first, joined by
+// ": "; a heading merged over rows counts once.
+std::string HeadingOf(const TemplateCells& cells, int sheet, CellRef first, std::int32_t column, std::int32_t width) {
+  std::vector<std::int32_t> rows;
+  for (std::int32_t row = first.row - 1; row >= 2; --row) {
+    bool any = false;
+    for (std::int32_t c = 0; c < width && !any; ++c) any = !cells.Text(sheet, {row, first.column + c}).empty();
+    if (!any) break;
+    rows.insert(rows.begin(), row);
+  }
+  std::string name;
+  std::string_view previous;
+  for (std::int32_t row : rows) {
+    std::string_view text = cells.Text(sheet, {row, column});
+    if (text.empty() || text == previous) continue;
+    if (!name.empty()) name += ": ";
+    name += text;
+    previous = text;
+  }
+  return name;
 }
 
 // What the recording sink holds in a cell, as text ("" when empty).
@@ -83,11 +114,15 @@ class SampleLogs : public testing::TestWithParam<fs::path> {};
 TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
   const fs::path& dump = GetParam();
   const ReportRequest request = RequestFor(dump);
-  Result<DumpLogs> logs = ReadDumpLogs(request);
+  Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump));
   ASSERT_TRUE(logs.ok()) << dump << ": " << logs.error().message;
 
   Result<PreparedReport> prepared = PrepareReport(request);
   ASSERT_TRUE(prepared.ok());
+  Result<std::string_view> template_name = LayoutLine(prepared->layout_lines[0]).Text(1, "");
+  ASSERT_TRUE(template_name.ok());
+  Result<TemplateCells> template_cells = TemplateCells::Read(fs::path(ZORVEL_PROGRAM_DIR) / *template_name);
+  ASSERT_TRUE(template_cells.ok()) << template_cells.error().message;
   RecordingWorkbookSink sink;
   ConversionRun run(std::move(*prepared), sink, nullptr);
   ASSERT_TRUE(run.Run().ok()) << run.StatusText();
@@ -105,11 +140,21 @@ TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
     EXPECT_TRUE(titles.insert(table.title).second) << "titles are unique";
     ASSERT_GT(table.row_count(), 0u);
     const RecordingWorkbookSink::SheetCells& cells = sink.Cells(table.sheet);
+    Result<CellRef> first_cell = ParseCellRef(table.first_cell);
+    ASSERT_TRUE(first_cell.ok()) << table.first_cell;
+    const CellRef first = *first_cell;
+    // Titled and headed as the template shows the table.
+    const auto width = static_cast<std::int32_t>(table.column_count());
+    EXPECT_EQ(table.sheet_title, template_cells->Title(table.sheet));
+    for (std::int32_t c = 0; c < width; ++c) {
+      const std::string heading = HeadingOf(*template_cells, table.sheet, first, first.column + c, width);
+      EXPECT_EQ(table.columns[static_cast<std::size_t>(c)], heading.empty() ? ColumnName(first.column + c) : heading);
+    }
     // Every cell of the table's rows reads as the report's cell; the sink's
     // cells are walked in their row-major order.
-    const CellRange range{table.first_cell,
-                          {table.first_cell.row + static_cast<std::int32_t>(table.row_count()) - 1,
-                           table.first_cell.column + static_cast<std::int32_t>(table.column_count()) - 1}};
+    const CellRange range{first,
+                          {first.row + static_cast<std::int32_t>(table.row_count()) - 1,
+                           first.column + static_cast<std::int32_t>(table.column_count()) - 1}};
     std::size_t compared = 0;
     for (auto it = cells.lower_bound(range.first); it != cells.end() && it->first.row <= range.last.row; ++it) {
       const CellRef& ref = it->first;
@@ -133,18 +178,36 @@ TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
     }
     EXPECT_EQ(compared, table.cells.size()) << "the report writes every cell of the table's rows";
     // The row after the last one holds nothing in the report.
-    const CellRef after{table.first_cell.row + static_cast<std::int32_t>(table.row_count()), table.first_cell.column};
+    const CellRef after{first.row + static_cast<std::int32_t>(table.row_count()), first.column};
     auto next = cells.find(after);
     EXPECT_TRUE(next == cells.end() || SinkText(next->second).empty()) << FormatCellRef(after);
     // Column names are the template's headings, never blank.
     for (const std::string& name : table.columns) EXPECT_FALSE(name.empty());
   }
   EXPECT_GT(typed_checked, 0u);
+
+  // Each counter is the value the report writes into its cell of the
+  // passport sheet, typed as the golden report stores it.
+  ASSERT_FALSE(logs->fields.empty());
+  for (const ScalarField& field : logs->fields) {
+    SCOPED_TRACE(field.name);
+    const CellValue* written = sink.Cell(1, field.cell);
+    ASSERT_NE(written, nullptr) << field.cell;
+    if (const auto* number = std::get_if<float>(written)) {
+      EXPECT_EQ(field.value.number, static_cast<double>(*number));
+    } else {
+      EXPECT_EQ(field.value.text, SinkText(*written));
+    }
+    auto type = golden.find({template_cells->Title(1), field.cell});
+    if (type != golden.end()) {
+      EXPECT_EQ(GoldenTypeOf(field.value), type->second) << field.value.text;
+    }
+  }
 }
 
 TEST_P(SampleLogs, NameTheDateColumnWhereTheTableHasOne) {
   const fs::path& dump = GetParam();
-  Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump));
+  Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump));
   ASSERT_TRUE(logs.ok()) << logs.error().message;
   for (const LogTable& table : logs->logs) {
     SCOPED_TRACE(table.title);
@@ -159,8 +222,8 @@ TEST_P(SampleLogs, NameTheDateColumnWhereTheTableHasOne) {
 // window shows, down to the date column chosen and the texts of its dates.
 TEST_P(SampleLogs, ASpanOnlyReadFindsWhatTheFullReadHolds) {
   const fs::path& dump = GetParam();
-  Result<DumpLogs> full = ReadDumpLogs(RequestFor(dump));
-  Result<DumpLogs> spans = ReadDumpLogs(RequestFor(dump), {}, {}, LogDetail::kSpan);
+  Result<DumpLogs> full = ReadDumpLogs(SourceFor(dump));
+  Result<DumpLogs> spans = ReadDumpLogs(SourceFor(dump), {}, {}, LogDetail::kSpan);
   ASSERT_TRUE(full.ok()) << full.error().message;
   ASSERT_TRUE(spans.ok()) << spans.error().message;
   ASSERT_EQ(spans->logs.size(), full->logs.size());
@@ -193,29 +256,28 @@ std::string TestName(const testing::TestParamInfo<fs::path>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleLogs, testing::ValuesIn(SampleDumps()), TestName);
 
-TEST(DumpLogs, ScalarFieldsAreNamedByTheirLayoutLines) {
+// Only the recorder's counters and settings are fields: the passport entries
+// come as the passport.
+TEST(DumpLogs, ScalarFieldsAreTheCountersAsTheReportNamesThem) {
   const fs::path dump = kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk";
-  Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump));
+  Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump));
   ASSERT_TRUE(logs.ok()) << logs.error().message;
   auto field = std::find_if(logs->fields.begin(), logs->fields.end(),
                             [](const ScalarField& f) { return f.name == "Перегрузок всего"; });
   ASSERT_NE(field, logs->fields.end());
   EXPECT_EQ(field->type, "UShortInt");
-  EXPECT_FALSE(field->FromPassportBlock());
-  EXPECT_EQ(FormatCellRef(field->cell), "B25");
+  EXPECT_EQ(field->cell, "B25");
   EXPECT_EQ(field->value.kind, LogValueKind::kNumber);
   EXPECT_EQ(field->value.number, 1062);
-  auto crane = std::find_if(logs->fields.begin(), logs->fields.end(),
-                            [](const ScalarField& f) { return f.name == "Марка крана"; });
-  ASSERT_NE(crane, logs->fields.end());
-  EXPECT_TRUE(crane->FromPassportBlock());
-  EXPECT_EQ(crane->value.text, "КС-54711");
+  EXPECT_TRUE(std::none_of(logs->fields.begin(), logs->fields.end(),
+                           [](const ScalarField& f) { return f.name == "Марка крана"; }));
+  EXPECT_EQ(logs->passport[kCraneModelEntry], "КС-54711");
 }
 
 TEST(DumpLogs, ProgressEndsAtAHundredAndAStopEndsTheRead) {
   const fs::path dump = kSamples / "КС-45717 №22139 25.04.2023 17-04.pkd";
   std::vector<int> shown;
-  Result<DumpLogs> logs = ReadDumpLogs(RequestFor(dump), [&](std::string_view status, int percent) {
+  Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump), [&](std::string_view status, int percent) {
     EXPECT_EQ(status, kReadingLogsStatus);
     shown.push_back(percent);
   });
@@ -224,16 +286,14 @@ TEST(DumpLogs, ProgressEndsAtAHundredAndAStopEndsTheRead) {
   EXPECT_EQ(shown.back(), 100);
 
   std::atomic<bool> stop{true};
-  Result<DumpLogs> stopped = ReadDumpLogs(RequestFor(dump), {}, &stop);
+  Result<DumpLogs> stopped = ReadDumpLogs(SourceFor(dump), {}, &stop);
   EXPECT_FALSE(stopped.ok());
 }
 
-TEST(DumpLogs, AMissingDumpFailsWithTheReportsText) {
-  ReportRequest request = RequestFor(kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk");
-  request.file_name = "нет такого.rpk";
-  Result<DumpLogs> logs = ReadDumpLogs(request);
+TEST(DumpLogs, AMissingDumpFailsNamingTheFile) {
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(kSamples / "нет такого.rpk", ',');
   ASSERT_FALSE(logs.ok());
-  EXPECT_EQ(logs.error().message, kSourceMissingStatus);
+  EXPECT_NE(logs.error().message.find("нет такого.rpk"), std::string::npos) << logs.error().message;
 }
 
 // The answer is given before the last row where the rows left cannot change

@@ -31,7 +31,7 @@ class LogsCommandTest : public ::testing::Test {
     // build is broken, which is a failure, not a reason to skip.
     ASSERT_TRUE(fs::exists(fs::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini"))
         << "no installed data in " << ZORVEL_PROGRAM_DIR;
-    Result<DumpLogs> logs = ReadDumpLogsOfFile(kDump, LocationsInOneFolder(ZORVEL_PROGRAM_DIR), ',');
+    Result<DumpLogs> logs = ReadDumpLogsOfFile(kDump, ',');
     ASSERT_TRUE(logs.ok()) << logs.error().message;
     expected_ = std::move(*logs);
     ASSERT_FALSE(expected_.logs.empty());

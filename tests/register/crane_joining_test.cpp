@@ -36,7 +36,7 @@ class CraneJoiningTest : public RegisterTest {
   RegisterEntry LaterReading(const std::string& date, const std::function<void(PassportFields&)>& change) {
     const fs::path sample = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
     const std::string bytes = ReadText(sample);
-    RegisterEntry entry = DescribeDump(sample, bytes, ProgramLocations(), {2024, 6, 1, 10, 0, 0});
+    RegisterEntry entry = DescribeDump(sample, bytes, {2024, 6, 1, 10, 0, 0});
     change(entry.passport);
     entry.passport[kReadingDateEntry] = date;
     entry.reading_date = SortableReadingDate(date);

@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, CraneViewTest, testing::Values(SqlEngine::kSql
 class RecordsAddedTest : public RegisterTest {
  protected:
   static std::int64_t ComparedRecords(const fs::path& earlier, const fs::path& later) {
-    Result<DumpLogs> old_logs = ReadDumpLogsOfFile(earlier, ProgramLocations(), ',');
-    Result<DumpLogs> new_logs = ReadDumpLogsOfFile(later, ProgramLocations(), ',');
+    Result<DumpLogs> old_logs = ReadDumpLogsOfFile(earlier, ',');
+    Result<DumpLogs> new_logs = ReadDumpLogsOfFile(later, ',');
     EXPECT_TRUE(old_logs && new_logs);
     if (!old_logs || !new_logs) return -1;
     std::int64_t records = 0;

@@ -35,8 +35,8 @@ void ExpectSameDescription(const RegisterEntry& a, const RegisterEntry& b, const
 TEST(DumpDescription, EverySampleIsDescribedTheSameOnTheDayOfItsReadingAndYearsLater) {
   for (const fs::path& dump : SampleDumps()) {
     const std::string bytes = ReadText(dump);
-    const RegisterEntry then = DescribeDump(dump, bytes, ProgramLocations(), kReadingDay);
-    const RegisterEntry later = DescribeDump(dump, bytes, ProgramLocations(), kYearsLater);
+    const RegisterEntry then = DescribeDump(dump, bytes, kReadingDay);
+    const RegisterEntry later = DescribeDump(dump, bytes, kYearsLater);
     ASSERT_TRUE(then.recognised) << dump.filename();
     EXPECT_EQ(then.logs_error, "") << dump.filename();
     ExpectSameDescription(then, later, dump.filename().string());
@@ -44,7 +44,7 @@ TEST(DumpDescription, EverySampleIsDescribedTheSameOnTheDayOfItsReadingAndYearsL
 }
 
 TEST(DumpDescription, ANovemberRecordOfAnOldReadingKeepsItsYear) {
-  const RegisterEntry later = DescribeDump(kV3Pkd, ReadText(kV3Pkd), ProgramLocations(), kYearsLater);
+  const RegisterEntry later = DescribeDump(kV3Pkd, ReadText(kV3Pkd), kYearsLater);
   ASSERT_EQ(later.logs.size(), 1u);
   EXPECT_EQ(later.logs[0].first_date, "18.07.2023 14:15:19");
   EXPECT_EQ(later.logs[0].last_date, "16.11.2023 08:20:29");
@@ -56,8 +56,8 @@ TEST(DumpDescription, ADumpWithoutAReadingTimeIsDatedAgainstTheTimeItIsDescribed
   for (const TrailerSlot& t : v3::kTrailer) {
     if (t.entry == kReadingDateEntry) bytes.replace(t.slot.offset, t.slot.width, t.slot.width, '\0');
   }
-  const RegisterEntry then = DescribeDump(kV3Pkd, bytes, ProgramLocations(), kReadingDay);
-  const RegisterEntry later = DescribeDump(kV3Pkd, bytes, ProgramLocations(), kYearsLater);
+  const RegisterEntry then = DescribeDump(kV3Pkd, bytes, kReadingDay);
+  const RegisterEntry later = DescribeDump(kV3Pkd, bytes, kYearsLater);
   ASSERT_EQ(then.logs.size(), 1u);
   ASSERT_EQ(later.logs.size(), 1u);
   EXPECT_EQ(then.passport[kReadingDateEntry], "");

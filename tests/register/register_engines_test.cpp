@@ -91,7 +91,7 @@ TEST_P(RegisterTest, TheSamplesGiveOneCranePerPairWithItsReadingsInDateOrder) {
     }
   }
   // What was stored is what the logs tab reads from the file.
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(kNewer, ProgramLocations(), ',');
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(kNewer, ',');
   ASSERT_TRUE(logs.ok());
   const RegisterEntry newer = reg->Visits("17986")->back();
   ASSERT_EQ(newer.logs.size(), logs->logs.size());
@@ -138,7 +138,7 @@ TEST_P(RegisterTest, TheSameBytesTwiceAreOneDumpSeenInTwoPlacesAndComeBackByteId
 TEST_P(RegisterTest, ASightingWidensItsFirstAndLastSeen) {
   auto reg = Open();
   ASSERT_TRUE(reg);
-  RegisterEntry entry = DescribeDump(kOlder, Bytes(kOlder), ProgramLocations(), {2024, 5, 1, 10, 0, 0});
+  RegisterEntry entry = DescribeDump(kOlder, Bytes(kOlder), {2024, 5, 1, 10, 0, 0});
   ASSERT_EQ(reg->Add(entry).value(), AddOutcome::kNew);
   // Seen earlier (a copied register) and later (a new import) at the same path.
   entry.sightings = {{kOlder.string(), "2024-01-01 00:00:00", "2024-01-02 00:00:00"},
@@ -377,7 +377,7 @@ TEST_P(RegisterTest, ReadingsOfOneRecorderAreStoredAgainstEachOtherAndComeBackWh
 
   // Further readings, each a few bytes on from the one before, added in
   // date order: chains of kMaxStoredChain at most, then a reading stored whole.
-  const RegisterEntry base = DescribeDump(kNewer, Bytes(kNewer), ProgramLocations(), {2024, 5, 1, 10, 0, 0});
+  const RegisterEntry base = DescribeDump(kNewer, Bytes(kNewer), {2024, 5, 1, 10, 0, 0});
   std::vector<RegisterEntry> later;
   std::string bytes = base.bytes;
   for (int i = 0; i < 2 * (kMaxStoredChain + 1); ++i) {

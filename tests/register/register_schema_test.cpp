@@ -87,7 +87,7 @@ TEST_P(SchemaTest, TheDumpsOfAVersion4RegisterMoveToTheirOwnTableAndStayReadable
     const std::string bytes = ReadText(older);
     const std::string packed = CompressDump(bytes);
     const std::string digest = DumpDigest(bytes);
-    const RegisterEntry entry = DescribeDump(older, bytes, ProgramLocations(), {2024, 1, 1, 9, 0, 0});
+    const RegisterEntry entry = DescribeDump(older, bytes, {2024, 1, 1, 9, 0, 0});
     const std::string model = IdentityText(entry.model());
     const std::string serial = IdentityText(entry.recorder_serial());
     const SqlValue recorder[] = {std::string_view(model), std::string_view(serial)};

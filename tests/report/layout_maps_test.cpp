@@ -15,6 +15,7 @@
 
 #include "base/file_io.h"
 #include "dump/models/all_models.h"
+#include "records/shown_counters.h"
 
 namespace zorvel {
 namespace {
@@ -92,16 +93,29 @@ TEST(LayoutSources, EveryModelRowsLayoutFileHasASource) {
   }
 }
 
+// The logs, the comparison and the register show the counters without a
+// layout file, as the shipped lines name, scale and place them.
 TEST(LayoutSources, CountersLieWhereTheModelMapsKeepThem) {
   for (const LayoutSource& source : LayoutSources()) {
-    for (const CounterField& field : MapOf(source.model).counters) {
+    const ModelDescriptor& row = MapOf(source.model);
+    for (std::size_t i = 0; i < row.counters.size(); ++i) {
+      const CounterField& field = row.counters[i];
       SCOPED_TRACE(source.name + ": " + std::string(field.heading));
+      const CounterLineForm* form = CounterLineFormOf(field, row);
+      ASSERT_NE(form, nullptr) << "no form for the type " << field.keyword;
       int found = 0;
       for (const Columns& line : source.lines) {
         if (line[1] != std::to_string(field.offset) || line[3] != field.keyword) continue;
         ++found;
         EXPECT_EQ(line[2], std::to_string(field.second_offset));
         EXPECT_EQ(line[4], std::to_string(field.width));
+        EXPECT_EQ(line[0], form->name);
+        EXPECT_EQ(line[5], form->scale);
+        EXPECT_EQ(line[6], "1") << "the passport sheet";
+        EXPECT_EQ(line[7], "B" + std::to_string(kFirstCounterRow + static_cast<int>(i)));
+        EXPECT_EQ(line[9], "") << "prefix";
+        EXPECT_EQ(line[10], form->separator);
+        EXPECT_EQ(line[11], "") << "suffix";
       }
       EXPECT_EQ(found, 1) << "one line of type " << field.keyword << " at offset " << field.offset;
     }
@@ -119,7 +133,8 @@ TEST(LayoutSources, RingTablesAreTheModelMapsTables) {
           << "the AddrCycle line \"" << line[0] << "\" is no ring table of the model map of "
           << Designation(source.model);
     }
-    for (const CycleTable* table : tables) {
+    for (std::size_t n = 0; n < tables.size(); ++n) {
+      const CycleTable* table = tables[n];
       SCOPED_TRACE(std::string(table->name));
       std::size_t header = 0;
       while (header < lines.size() && !(lines[header][0] == table->name && lines[header][3] == "AddrCycle")) ++header;
@@ -132,6 +147,12 @@ TEST(LayoutSources, RingTablesAreTheModelMapsTables) {
       EXPECT_EQ(h[9], std::to_string(table->record_size));
       EXPECT_EQ(h[10], std::to_string(table->checksum_last));
       EXPECT_EQ(h[11], std::to_string(table->base));
+      // Where the logs tab and the register place the table without the layout.
+      EXPECT_EQ(h[6], std::to_string(2 + n)) << "sheet";
+      EXPECT_EQ(h[7], "A5");
+      ASSERT_LE(table->fields.size(), 26u);
+      EXPECT_EQ(h[8], std::string(1, static_cast<char>('A' + table->fields.size() - 1)) +
+                          std::to_string(4 + table->slot_count));
       ASSERT_LE(header + table->fields.size(), lines.size() - 1);
       for (std::size_t i = 0; i < table->fields.size(); ++i) {
         const CycleField& field = table->fields[i];

@@ -53,11 +53,10 @@ void AddRow(QTableWidget* table, const QStringList& cells) {
 
 }  // namespace
 
-ComparisonDialog::ComparisonDialog(DataLocations locations, char decimal_separator, std::filesystem::path new_dump,
+ComparisonDialog::ComparisonDialog(char decimal_separator, std::filesystem::path new_dump,
                                    std::vector<std::filesystem::path> others,
                                    std::optional<std::filesystem::path> old_dump, QWidget* parent)
     : QDialog(parent),
-      locations_(std::move(locations)),
       decimal_separator_(decimal_separator),
       new_dump_(std::move(new_dump)),
       others_(std::move(others)) {
@@ -151,7 +150,7 @@ void ComparisonDialog::start(const std::filesystem::path& old_dump) {
   }
   summary_->setText(old_dump.empty() ? QString::fromUtf8("Поиск предыдущего считывания этого регистратора...")
                                      : QString::fromUtf8("Сравнение..."));
-  worker_ = std::make_unique<ComparisonWorker>(old_dump, new_dump_, locations_, decimal_separator_);
+  worker_ = std::make_unique<ComparisonWorker>(old_dump, new_dump_, decimal_separator_);
   ComparisonWorker* worker = worker_.get();
   connect(
       worker, &ComparisonWorker::ended, this,

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "logs/dump_compare.h"
-#include "workspace/data_locations.h"
 
 class QComboBox;
 class QLabel;
@@ -32,7 +31,7 @@ class ComparisonDialog : public QDialog {
   // `others`: the dumps `new_dump` may be compared with, as the working folder
   // lists them. `old_dump`: the one to compare with first; the previous dump
   // of the same recorder when none.
-  ComparisonDialog(DataLocations locations, char decimal_separator, std::filesystem::path new_dump,
+  ComparisonDialog(char decimal_separator, std::filesystem::path new_dump,
                    std::vector<std::filesystem::path> others, std::optional<std::filesystem::path> old_dump,
                    QWidget* parent = nullptr);
   ~ComparisonDialog() override;
@@ -65,7 +64,6 @@ class ComparisonDialog : public QDialog {
   void showLog(int index);
   void swapDumps();
 
-  const DataLocations locations_;
   const char decimal_separator_;
   std::filesystem::path new_dump_;
   std::vector<std::filesystem::path> others_;

@@ -5,11 +5,10 @@
 namespace zorvel {
 
 ComparisonWorker::ComparisonWorker(std::filesystem::path old_dump, std::filesystem::path new_dump,
-                                   DataLocations locations, char decimal_separator, QObject* parent)
+                                   char decimal_separator, QObject* parent)
     : QObject(parent),
       old_dump_(std::move(old_dump)),
       new_dump_(std::move(new_dump)),
-      locations_(std::move(locations)),
       decimal_separator_(decimal_separator),
       outcome_(Error{"не сравнено"}) {}
 
@@ -30,7 +29,7 @@ void ComparisonWorker::wait() {
 }
 
 Result<DumpComparison> ComparisonWorker::run() {
-  CompareOutcome outcome = CompareReadings({old_dump_, new_dump_}, locations_, decimal_separator_, StopToken(&stop_));
+  CompareOutcome outcome = CompareReadings({old_dump_, new_dump_}, decimal_separator_, StopToken(&stop_));
   if (!outcome.compared) return Error{outcome.failure.message};
   return std::move(outcome.compared->comparison);
 }

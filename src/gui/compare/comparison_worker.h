@@ -11,7 +11,6 @@
 
 #include "base/result.h"
 #include "logs/dump_compare.h"
-#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -20,7 +19,7 @@ class ComparisonWorker : public QObject {
  public:
   // `old_dump` empty: the previous dump of the same recorder in the folder of
   // `new_dump`.
-  ComparisonWorker(std::filesystem::path old_dump, std::filesystem::path new_dump, DataLocations locations,
+  ComparisonWorker(std::filesystem::path old_dump, std::filesystem::path new_dump,
                    char decimal_separator, QObject* parent = nullptr);
   ~ComparisonWorker() override;
 
@@ -39,7 +38,6 @@ class ComparisonWorker : public QObject {
 
   std::filesystem::path old_dump_;
   std::filesystem::path new_dump_;
-  DataLocations locations_;
   char decimal_separator_;
   std::atomic<bool> stop_{false};
   Result<DumpComparison> outcome_;

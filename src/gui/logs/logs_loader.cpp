@@ -2,10 +2,9 @@
 
 namespace zorvel {
 
-LogsLoader::LogsLoader(std::filesystem::path dump, DataLocations locations, char decimal_separator, QObject* parent)
+LogsLoader::LogsLoader(std::filesystem::path dump, char decimal_separator, QObject* parent)
     : QObject(parent),
       dump_(std::move(dump)),
-      locations_(std::move(locations)),
       decimal_separator_(decimal_separator),
       outcome_(Error{"не прочитано"}) {}
 
@@ -28,7 +27,7 @@ void LogsLoader::run() {
   auto on_progress = [this](std::string_view, int percent) {
     if (progress_.Post(percent)) emit progressChanged();
   };
-  Result<DumpLogs> read = ReadDumpLogsOfFile(dump_, locations_, decimal_separator_, on_progress, StopToken(&stop_));
+  Result<DumpLogs> read = ReadDumpLogsOfFile(dump_, decimal_separator_, on_progress, StopToken(&stop_));
   if (read.ok()) {
     LoadedLogs loaded;
     auto logs = std::make_shared<DumpLogs>(std::move(*read));

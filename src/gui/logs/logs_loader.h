@@ -16,7 +16,6 @@
 #include "gui/coalesced_progress.h"
 #include "gui/logs/log_chart_data.h"
 #include "logs/dump_logs.h"
-#include "workspace/data_locations.h"
 
 namespace zorvel {
 
@@ -29,7 +28,7 @@ struct LoadedLogs {
 class LogsLoader : public QObject {
   Q_OBJECT
  public:
-  LogsLoader(std::filesystem::path dump, DataLocations locations, char decimal_separator, QObject* parent = nullptr);
+  LogsLoader(std::filesystem::path dump, char decimal_separator, QObject* parent = nullptr);
   ~LogsLoader() override;
 
   const std::filesystem::path& dump() const { return dump_; }
@@ -51,7 +50,6 @@ class LogsLoader : public QObject {
   void run();
 
   std::filesystem::path dump_;
-  DataLocations locations_;
   char decimal_separator_;
   std::atomic<bool> stop_{false};
   CoalescedProgress<int> progress_;

@@ -29,8 +29,7 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-LogsPanel::LogsPanel(DataLocations locations, char decimal_separator, QWidget* parent)
-    : QWidget(parent), locations_(std::move(locations)), decimal_separator_(decimal_separator) {
+LogsPanel::LogsPanel(char decimal_separator, QWidget* parent) : QWidget(parent), decimal_separator_(decimal_separator) {
   setObjectName("Panel_Logs");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -132,7 +131,7 @@ void LogsPanel::startLoading() {
   showMessage(QString::fromUtf8(kReadingLogsStatus.data()));
   emit statusChanged(QString::fromUtf8(kReadingLogsStatus.data()));
   emit progressChanged(0);
-  loader_ = std::make_unique<LogsLoader>(dump_, locations_, decimal_separator_);
+  loader_ = std::make_unique<LogsLoader>(dump_, decimal_separator_);
   LogsLoader* loader = loader_.get();
   connect(
       loader, &LogsLoader::progressChanged, this,

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gui/logs/logs_loader.h"
-#include "workspace/data_locations.h"
 
 class QComboBox;
 class QLabel;
@@ -29,7 +28,7 @@ class LogRecordsView;
 class LogsPanel : public QWidget {
   Q_OBJECT
  public:
-  LogsPanel(DataLocations locations, char decimal_separator, QWidget* parent = nullptr);
+  explicit LogsPanel(char decimal_separator, QWidget* parent = nullptr);
   ~LogsPanel() override;
 
   // The dump whose logs to show; read now when the panel is on screen.
@@ -76,7 +75,6 @@ class LogsPanel : public QWidget {
   void onLogChosen(int index);
   void updateCountLabel();
 
-  const DataLocations locations_;
   const char decimal_separator_;
   std::filesystem::path dump_;
   // When dump_ was last written as it was read: a dump saved anew under the
