@@ -5,7 +5,8 @@
 # on its output, a non-zero exit, no PDF), and when its pages are not fit to
 # read on paper (scripts/check_report_pages.py): a blank page, text smaller
 # than 7 pt, a column heading broken inside a word, a page whose header does
-# not name the crane; and when a chart draws more than the report holds
+# not name the crane the dump's passport names (or, for a dump that names
+# none, say so and name the recorder); and when a chart draws more than the report holds
 # (scripts/check_report_charts.py): a series past the filled rows, blanks
 # drawn as zeros, a date axis before the first record or after the last. It
 # prints the pages and the smallest text of each report. The PDFs and PNG
@@ -70,7 +71,10 @@ for report in "$out"/reports/*.xlsx; do
       pdftoppm -f "$page" -l "$page" -r 60 -png "$pdf" "$out/png/$name-chart"
     fi
   done < <(pdftotext -layout "$pdf" - 2>/dev/null)
-  if verdict="$(python3 scripts/check_report_pages.py "$report" "$pdf")"; then
+  # The crane the header must name comes from the dump, not from the report.
+  dump="$(find samples -maxdepth 1 -name "$name.*" -print -quit)"
+  "$program/zorvel-cli" passport --json "$dump" >"$out/pdf/$name.passport.json"
+  if verdict="$(python3 scripts/check_report_pages.py "$report" "$pdf" "$out/pdf/$name.passport.json")"; then
     echo "$name: $verdict"
   else
     echo "ОШИБКА: $name: $verdict"

@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """Looks at a report printed to PDF the way an engineer reads it on paper.
 
-    check_report_pages.py REPORT.xlsx REPORT.pdf
+    check_report_pages.py REPORT.xlsx REPORT.pdf PASSPORT.json
 
 Prints one line: pages, the smallest printed text size, and what is wrong.
 Exits 1 when a page is blank (nothing but the page header and footer), when
 any text is smaller than 7 pt, when a column heading is broken inside a word,
-or when a page does not say which crane it belongs to (the model and serial
-of the passport in its header). Reads the PDF through pdftohtml (poppler-utils)
-and the report with the standard library only.
+or when a page does not say which crane it belongs to. The crane is the one
+the dump's passport names (PASSPORT.json: `zorvel-cli passport --json DUMP`),
+not what the report wrote: the header then names its model and serial, or,
+for a dump that names no crane, says so and names the recorder. Reads the PDF
+through pdftohtml (poppler-utils) and the report with the standard library
+only.
 """
-import html
-import posixpath
-import re
+import json
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -38,27 +39,6 @@ def shared_strings(book):
     except KeyError:
         return []
     return ["".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])) for si in root.findall("m:si", NS)]
-
-
-def first_sheet_part(book):
-    workbook = ET.fromstring(book.read("xl/workbook.xml"))
-    rels = ET.fromstring(book.read("xl/_rels/workbook.xml.rels"))
-    targets = {r.get("Id"): r.get("Target") for r in rels.findall("rel:Relationship", NS)}
-    sheet = workbook.find("m:sheets/m:sheet", NS)
-    target = targets[sheet.get("{%s}id" % NS["r"])]
-    return target.lstrip("/") if target.startswith("/") else posixpath.normpath("xl/" + target)
-
-
-def passport_value(sheet_xml, cell):
-    """The text of a passport cell; "—" for an empty one, as the header shows it."""
-    match = re.search(r'<c r="%s"(?:[^>/]|/(?!>))*>(.*?)</c>' % cell, sheet_xml, re.S)
-    if not match:
-        return "—"
-    texts = re.findall(r"<t[^>]*>(.*?)</t>", match.group(1), re.S)
-    if texts:
-        return html.unescape("".join(texts))
-    value = re.search(r"<v>(.*?)</v>", match.group(1))
-    return value.group(1) if value else "—"
 
 
 def pages_of(pdf):
@@ -98,12 +78,24 @@ def broken_headings(texts, heading_words):
     return found
 
 
+# Passport fields (zorvel-cli passport --json) the page header names.
+RECORDER_MODEL, RECORDER_SERIAL, CRANE_MODEL, CRANE_SERIAL = 0, 3, 5, 6
+
+
+def expected_crane(fields):
+    """What every page header must say of the crane, from the dump's passport."""
+    shown = [value.strip() or "—" for value in fields]
+    if fields[CRANE_MODEL].strip() or fields[CRANE_SERIAL].strip():
+        return "Кран %s № %s" % (shown[CRANE_MODEL], shown[CRANE_SERIAL])
+    return "Кран в дампе не указан, регистратор %s № %s" % (shown[RECORDER_MODEL], shown[RECORDER_SERIAL])
+
+
 def main():
-    report, pdf = sys.argv[1], sys.argv[2]
+    report, pdf, passport_json = sys.argv[1], sys.argv[2], sys.argv[3]
     with zipfile.ZipFile(report) as book:
         headings = shared_strings(book)
-        passport = book.read(first_sheet_part(book)).decode("utf-8")
-    crane = "Кран %s № %s" % (passport_value(passport, "B9"), passport_value(passport, "B10"))
+    with open(passport_json, encoding="utf-8") as file:
+        crane = expected_crane(json.load(file)["fields"])
 
     # Each proper start (two letters or more) of a heading word, with the words it starts.
     heading_words = {}

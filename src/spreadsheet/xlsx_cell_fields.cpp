@@ -37,8 +37,10 @@ std::string HeaderText(std::string_view value) {
 
 }  // namespace
 
-std::string FillCellFields(std::string_view text, const WrittenCells& cells,
-                           std::string (*transform)(std::string_view)) {
+namespace {
+
+std::string FillFields(std::string_view text, const WrittenCells& cells, std::string (*transform)(std::string_view),
+                       bool* any_written) {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -53,11 +55,37 @@ std::string FillCellFields(std::string_view text, const WrittenCells& cells,
     }
     out.append(text.substr(at, open - at));
     std::optional<std::string> value = cells.Text(field->sheet, field->range.first);
-    std::string shown = value && !value->empty() ? CutToCharacters(std::move(*value), kMaxFieldCharacters) : "—";
+    const bool written = value && !value->empty();
+    if (written && any_written != nullptr) *any_written = true;
+    std::string shown = written ? CutToCharacters(std::move(*value), kMaxFieldCharacters) : "—";
     out += transform != nullptr ? transform(shown) : shown;
     at = close + 1;
   }
   out.append(text.substr(at));
+  return out;
+}
+
+}  // namespace
+
+std::string FillCellFields(std::string_view text, const WrittenCells& cells,
+                           std::string (*transform)(std::string_view)) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find('[', at);
+    const std::size_t bar = open == std::string_view::npos ? open : text.find('|', open);
+    const std::size_t close = bar == std::string_view::npos ? bar : text.find(']', bar);
+    if (close == std::string_view::npos ||
+        text.substr(open + 1, close - open - 1).find('[') != std::string_view::npos) {
+      break;
+    }
+    out += FillFields(text.substr(at, open - at), cells, transform, nullptr);
+    bool written = false;
+    std::string first = FillFields(text.substr(open + 1, bar - open - 1), cells, transform, &written);
+    out += written ? first : FillFields(text.substr(bar + 1, close - bar - 1), cells, transform, nullptr);
+    at = close + 1;
+  }
+  out += FillFields(text.substr(std::min(at, text.size())), cells, transform, nullptr);
   return out;
 }
 

@@ -2,7 +2,9 @@
 // Fields of a template's page headers and title: "{Паспорт!B9}" stands for
 // the text the report writes into cell B9 of sheet "Паспорт", so that every
 // printed page and the file's properties say which crane and which reading
-// the report is of. A field whose cell was not written reads "—".
+// the report is of. A field whose cell was not written reads "—". A group
+// "[A|B]" is A where some field of A was written, else B: a dump that names
+// no crane says so instead of heading every page "Кран — № —".
 #include <string>
 #include <string_view>
 

@@ -390,6 +390,12 @@ Result<std::string> PackageText(const std::filesystem::path& xlsx) {
     for (pugi::xml_node line : root.child("headerFooter").children()) {
       text += "print\t" + title + "\t" + line.name() + "\t" + Escaped(line.text().get()) + "\n";
     }
+    // Where pages across start: a byte's flags are never split between two.
+    if (pugi::xml_node breaks = root.child("colBreaks")) {
+      std::string columns;
+      for (pugi::xml_node brk : breaks.children("brk")) columns += " " + std::string(brk.attribute("id").value());
+      text += "print\t" + title + "\tcolBreaks\t" + columns.substr(columns.empty() ? 0 : 1) + "\n";
+    }
   }
   for (pugi::xml_node name : workbook->child("workbook").child("definedNames").children("definedName")) {
     const std::size_t sheet = name.attribute("localSheetId").as_uint(0);

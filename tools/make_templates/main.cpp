@@ -58,11 +58,53 @@ struct LogSheet {
   int title_columns = 0;
 };
 
-lxw_worksheet* AddLogSheet(lxw_workbook* wb, Formats& f, const LogSheet& log, const std::vector<Heading>& headings) {
+// The eight flags of one byte from `first_column` on, under a caption.
+struct FlagGroup {
+  int first_column;
+  int byte;
+};
+
+// The log's columns in order, a byte's flags as one block.
+std::vector<ColumnBlock> Blocks(const std::vector<Heading>& headings, const std::vector<FlagGroup>& flags) {
+  std::vector<ColumnBlock> blocks;
+  for (const Heading& h : headings) blocks.push_back({h.column, HeadingWidth(h.text, h.width)});
+  for (const FlagGroup& g : flags) blocks.push_back({g.first_column, 8 * kFlagWidth, 8});
+  std::ranges::sort(blocks, {}, &ColumnBlock::first_column);
+  return blocks;
+}
+
+lxw_worksheet* AddLogSheet(lxw_workbook* wb, Formats& f, const LogSheet& log, const std::vector<Heading>& headings,
+                           const std::vector<FlagGroup>& flags = {}) {
   lxw_worksheet* sheet = workbook_add_worksheet(wb, log.name);
   WriteLogHeadings(sheet, f, log.title, log.heading_row, headings);
-  SetUpLogPrinting(sheet, {log.first_heading_row, log.heading_row, log.title_columns});
+  for (const FlagGroup& g : flags) {
+    WriteFlagGroup(sheet, f, log.heading_row, g.first_column, "Признаки, байт " + std::to_string(g.byte));
+  }
+  LogPrinting printing{log.first_heading_row, log.heading_row, log.title_columns, {}};
+  if (log.title_columns > 0) {
+    printing.column_breaks = AcrossPageBreaks(Blocks(headings, flags), log.title_columns);
+    // The title is printed with the title columns on every first page across,
+    // and a title wider than they are would be cut off there: it wraps within
+    // them instead.
+    worksheet_set_row(sheet, 0, 2 * kTitleLineHeight, nullptr);
+    if (log.title_columns > 1) {
+      worksheet_merge_range(sheet, 0, 0, 0, static_cast<lxw_col_t>(log.title_columns - 1), log.title, f.wrapped_title);
+    } else {
+      worksheet_write_string(sheet, 0, 0, log.title, f.wrapped_title);
+    }
+  }
+  SetUpLogPrinting(sheet, printing);
   return sheet;
+}
+
+// Flag groups of the bytes in the order shown, side by side from `first_column`.
+std::vector<FlagGroup> FlagGroups(int first_column, std::initializer_list<int> bytes) {
+  std::vector<FlagGroup> groups;
+  for (int byte : bytes) {
+    groups.push_back({first_column, byte});
+    first_column += 8;
+  }
+  return groups;
 }
 
 ColumnRange Filled(const LogSheet& log, int column) { return {column, log.heading_row + 1, log.last_row}; }
@@ -178,26 +220,23 @@ void V5BSheets(lxw_workbook* wb, Formats& f) {
   const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7174, 2};
   // Column B holds a date in date records and a time of day in the others;
   // each cell gets the format of what it holds.
-  sheet = AddLogSheet(wb, f, oper,
-                      {{0, "№ записи", 8},
-                       {1, "Дата / время", 11},
-                       {2, "Груз, т", 12, kHundredths},
-                       {3, "Грузоподъемность, т", 12, kHundredths},
-                       {4, "Вылет, м", 12, kHundredths},
-                       {5, "Ветер, м/с", 12, kTenths},
-                       {6, "Загрузка, %", 12, kHundredths},
-                       {7, "Режим работы"},
-                       {8, "Угол стрелы, град", 12, kTenths},
-                       {9, "Длина стрелы, м", 12, kTenths},
-                       {74, "Код операции"},
-                       {75, "Конфигурация опор"},
-                       // Filled by the report where this heading stands:
-                       // the record's day carried on from the date records.
-                       {76, "Дата и время", 19, kDateTime}});
-  const int flag_bytes[] = {17, 16, 19, 18, 21, 20, 23, 22};
-  for (int g = 0; g < 8; ++g) {
-    WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
-  }
+  AddLogSheet(wb, f, oper,
+              {{0, "№ записи", 8},
+               {1, "Дата / время", 11},
+               {2, "Груз, т", 12, kHundredths},
+               {3, "Грузоподъемность, т", 12, kHundredths},
+               {4, "Вылет, м", 12, kHundredths},
+               {5, "Ветер, м/с", 12, kTenths},
+               {6, "Загрузка, %", 12, kHundredths},
+               {7, "Режим работы"},
+               {8, "Угол стрелы, град", 12, kTenths},
+               {9, "Длина стрелы, м", 12, kTenths},
+               {74, "Код операции"},
+               {75, "Конфигурация опор"},
+               // Filled by the report where this heading stands:
+               // the record's day carried on from the date records.
+               {76, "Дата и время", 19, kDateTime}},
+              FlagGroups(10, {17, 16, 19, 18, 21, 20, 23, 22}));
   ValueOverTime(wb, oper, 76, 2, "Груз, т");
 }
 
@@ -219,7 +258,7 @@ void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
   // 61 columns, 48 of them flags: as for ВИТ-5Б, pages across on A4 with the
   // date and time of the record on each.
   const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 7299, 1};
-  lxw_worksheet* sheet = AddLogSheet(
+  AddLogSheet(
       wb, f, oper,
       {{0, "Дата и время", 19, kDateTime},
        {1, "Груз, т", 12, kHundredths},
@@ -233,11 +272,8 @@ void V5CSheets(lxw_workbook* wb, Formats& f, bool whole_degrees) {
        {9, "Ветер, м/с", 12, kTenths},
        {58, "Код датчиков"},
        {59, "Напряжение питания, 0,1 В"},
-       {60, "Код операции"}});
-  const int flag_bytes[] = {25, 20, 26, 28, 27, 29};
-  for (int g = 0; g < 6; ++g) {
-    WriteFlagGroup(sheet, f, 6, 10 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
-  }
+       {60, "Код операции"}},
+      FlagGroups(10, {25, 20, 26, 28, 27, 29}));
   ValueOverTime(wb, oper, 0, 1, "Груз, т");
 }
 
@@ -246,23 +282,20 @@ void V3Sheets(lxw_workbook* wb, Formats& f) {
   // 8 pt, but A3 is seldom at hand where a crane is serviced. Pages across on
   // A4, with the date and time of the record on each.
   const LogSheet oper{"Оперативная информация", "Оперативная информация", 5, 6, 11006, 1};
-  lxw_worksheet* sheet = AddLogSheet(wb, f, oper,
-                                     {{0, "Дата и время", 19, kDateTime},
-                                      {1, "Загрузка, %", 12, kTenths},
-                                      {2, "Груз, т", 12, kHundredths},
-                                      {3, "Вылет, м", 12, kHundredths},
-                                      {4, "Угол стрелы, град", 12, kTenths},
-                                      {5, "Длина стрелы, м", 12, kTenths},
-                                      {6, "Грузоподъемность, т", 12, kHundredths},
-                                      {7, "Код температуры"},
-                                      {32, "Режим работы"},
-                                      {33, "Состояние датчиков"},
-                                      // Two decimal digit groups ("05", "312"): a code, kept as written.
-                                      {34, "Код конфигурации", 12, kText}});
-  const int flag_bytes[] = {17, 18, 20};
-  for (int g = 0; g < 3; ++g) {
-    WriteFlagGroup(sheet, f, 6, 8 + 8 * g, "Признаки, байт " + std::to_string(flag_bytes[g]));
-  }
+  AddLogSheet(wb, f, oper,
+              {{0, "Дата и время", 19, kDateTime},
+               {1, "Загрузка, %", 12, kTenths},
+               {2, "Груз, т", 12, kHundredths},
+               {3, "Вылет, м", 12, kHundredths},
+               {4, "Угол стрелы, град", 12, kTenths},
+               {5, "Длина стрелы, м", 12, kTenths},
+               {6, "Грузоподъемность, т", 12, kHundredths},
+               {7, "Код температуры"},
+               {32, "Режим работы"},
+               {33, "Состояние датчиков"},
+               // Two decimal digit groups ("05", "312"): a code, kept as written.
+               {34, "Код конфигурации", 12, kText}},
+              FlagGroups(8, {17, 18, 20}));
   ValueOverTime(wb, oper, 0, 2, "Груз, т");
 }
 

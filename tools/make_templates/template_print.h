@@ -4,12 +4,15 @@
 #include <xlsxwriter.h>
 
 #include <string>
+#include <vector>
 
 namespace zorvel::templates {
 
 // The page header of every sheet: crane model and serial, recorder serial and
-// reading time. The report fills each "{sheet!cell}" field with the text
-// written into that cell of the passport sheet.
+// reading time, or where the dump names no crane, the recorder's model and
+// serial. The report fills each "{sheet!cell}" field with the text written
+// into that cell of the passport sheet, and of a "[A|B]" group A where A has
+// a field it wrote, else B.
 extern const char* const kPageHeader;
 // The workbook's title, filled the same way.
 extern const char* const kDocumentTitle;
@@ -26,7 +29,23 @@ struct LogPrinting {
   // pages across at a fixed scale, down then across, and columns 0..n-1 (the
   // record number and time) are repeated at the left of every page.
   int title_columns = 0;
+  // Columns (0-based) that start a page across: a byte's flags and their
+  // group caption are never split between two pages (AcrossPageBreaks).
+  std::vector<int> column_breaks;
 };
+
+// Columns printed together: one value column, or the eight flags of a byte.
+struct ColumnBlock {
+  int first_column;
+  double width;  // the sum of its columns' widths, in characters
+  int columns = 1;
+};
+
+// The columns before which a wide log printed at its scale on A4 landscape
+// starts a new page, so that no block is cut: each page takes the blocks
+// that fit beside the title columns (blocks[0..title_columns-1] on the first
+// page, repeated on every other). `blocks` in column order, without gaps.
+std::vector<int> AcrossPageBreaks(const std::vector<ColumnBlock>& blocks, int title_columns);
 
 void SetUpLogPrinting(lxw_worksheet* sheet, const LogPrinting& printing);
 

@@ -66,6 +66,11 @@ Formats::Formats(lxw_workbook* workbook) : workbook_(workbook) {
   title = New();
   format_set_bold(title);
   format_set_font_size(title, 14);
+  wrapped_title = New();
+  format_set_bold(wrapped_title);
+  format_set_font_size(wrapped_title, 14);
+  format_set_text_wrap(wrapped_title);
+  format_set_align(wrapped_title, LXW_ALIGN_VERTICAL_TOP);
 
   section = New();
   format_set_bold(section);
@@ -189,7 +194,7 @@ void WriteFlagGroup(lxw_worksheet* sheet, Formats& f, int heading_row, int first
   WriteGroupCaption(sheet, f, heading_row - 1, first_column, first_column + 7, caption);
   for (int bit = 7; bit >= 0; --bit) {
     int column = first_column + 7 - bit;
-    worksheet_set_column(sheet, Col(column), Col(column), 4, f.Column(kGeneral));
+    worksheet_set_column(sheet, Col(column), Col(column), kFlagWidth, f.Column(kGeneral));
     worksheet_write_string(sheet, Row(heading_row), Col(column), std::to_string(bit).c_str(), f.heading);
   }
 }

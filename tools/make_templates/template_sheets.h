@@ -20,6 +20,8 @@ inline constexpr double kFontSize = 10;
 // A heading row holds this many lines of bold text of that size (points each).
 inline constexpr int kHeadingLines = 4;
 inline constexpr double kLineHeight = 13;
+// A line of the 14 pt title, in points.
+inline constexpr double kTitleLineHeight = 18;
 
 // Lines a heading of a column `width` digits wide wraps into, breaking at spaces.
 int HeadingLines(std::string_view text, double width);
@@ -43,6 +45,7 @@ class Formats {
   explicit Formats(lxw_workbook* workbook);
 
   lxw_format* title;
+  lxw_format* wrapped_title;  // the title of a log printed pages across
   lxw_format* section;
   lxw_format* label;
   lxw_format* heading;
@@ -94,7 +97,8 @@ void WriteGroupCaption(lxw_worksheet* sheet, Formats& f, int row, int first_colu
                        const std::string& caption);
 
 // Eight flag columns of one byte, bit 7 first: a merged group caption in the
-// row above `heading_row` and the bit numbers in it.
+// row above `heading_row` and the bit numbers in it, each kFlagWidth wide.
+inline constexpr double kFlagWidth = 3;
 void WriteFlagGroup(lxw_worksheet* sheet, Formats& f, int heading_row, int first_column, const std::string& caption);
 
 }  // namespace zorvel::templates
