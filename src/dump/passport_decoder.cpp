@@ -1,5 +1,7 @@
 #include "dump/passport_decoder.h"
 
+#include <algorithm>
+
 #include "dump/models/all_models.h"
 #include "dump/text_slot.h"
 
@@ -14,6 +16,12 @@ PassportEntries ReadDumpTrailer(std::span<const std::uint8_t> file, DeviceModel 
   PassportEntries entries;
   for (const TrailerSlot& t : MapOf(model).trailer) entries.push_back({t.entry, ReadTextSlot(file, t.slot)});
   return entries;
+}
+
+std::size_t TrailerFileSize(DeviceModel model) {
+  std::size_t end = kDumpImageSize;
+  for (const TrailerSlot& t : MapOf(model).trailer) end = std::max(end, t.slot.offset + t.slot.width);
+  return end;
 }
 
 void ApplyEntries(const PassportEntries& entries, PassportFields& fields) {

@@ -20,6 +20,10 @@ PassportEntries DecodePassport(DeviceModel model, std::span<const std::uint8_t> 
 // Trailer slots of .sai and .pkd files behind the image.
 PassportEntries ReadDumpTrailer(std::span<const std::uint8_t> file, DeviceModel model);
 
+// The length of a model's .sai or .pkd file: the image, then its trailer up
+// to the end of its last slot.
+std::size_t TrailerFileSize(DeviceModel model);
+
 void ApplyEntries(const PassportEntries& entries, PassportFields& fields);
 
 }  // namespace zorvel

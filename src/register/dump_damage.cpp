@@ -1,11 +1,14 @@
 #include "register/dump_damage.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <system_error>
 
 #include "base/file_io.h"
+#include "dump/device_model.h"
 #include "dump/dump_format.h"
+#include "dump/passport_decoder.h"
 #include "dump/transfer_checksum.h"
 #include "register/dump_description.h"
 
@@ -17,11 +20,23 @@ std::string DumpDamage(std::string_view file_kind, std::string_view bytes) {
   if (kind == ".rpk" && bytes.size() != kRpkFileSize) {
     return "файл .rpk длиной " + std::to_string(bytes.size()) + " байт, а не " + std::to_string(kRpkFileSize);
   }
+  const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (kind == ".sai" || kind == ".pkd") {
+    if (bytes.size() < kDumpImageSize) {
+      return "файл " + kind + " длиной " + std::to_string(bytes.size()) + " байт короче образа памяти (" +
+             std::to_string(kDumpImageSize) + ")";
+    }
+    // Each model's reading program writes its own trailer behind the image:
+    // another length is a torn or padded copy, or another model's trailer.
+    if (const std::optional<DeviceModel> model = RecogniseModel(file); model && bytes.size() != TrailerFileSize(*model)) {
+      return "файл " + kind + " длиной " + std::to_string(bytes.size()) + " байт, а у " + std::string(Designation(*model)) +
+             " - " + std::to_string(TrailerFileSize(*model)) + " (образ и концевик)";
+    }
+  }
   if (bytes.size() < kChecksumOffset + 4) {
     return "файл длиной " + std::to_string(bytes.size()) + " байт короче образа памяти";
   }
-  const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes.data()), kChecksumOffset + 4);
-  if (!TransferChecksumMatches(image)) return "контрольная сумма передачи образа не сходится";
+  if (!TransferChecksumMatches(file.first(kChecksumOffset + 4))) return "контрольная сумма передачи образа не сходится";
   return {};
 }
 

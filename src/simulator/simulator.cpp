@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dump/models/all_models.h"
+#include "dump/passport_decoder.h"
 #include "dump/rpk_file.h"
 #include "dump/text_slot.h"
 #include "dump/transfer_checksum.h"
@@ -19,9 +20,7 @@ namespace {
 // slots of entries 15 and 16 overlap; the shorter text comes first).
 std::string TrailerBytes(DeviceModel model, const PassportFields& engineer, PassportFields& shown) {
   const std::span<const TrailerSlot> slots = MapOf(model).trailer;
-  std::size_t end = kDumpImageSize;
-  for (const TrailerSlot& s : slots) end = std::max(end, s.slot.offset + s.slot.width);
-  std::vector<std::uint8_t> file(end);  // indexed by file offset; the image part stays unused
+  std::vector<std::uint8_t> file(TrailerFileSize(model));  // indexed by file offset; the image part stays unused
   for (const TrailerSlot& s : slots) {
     const std::string& text = engineer[static_cast<std::size_t>(s.entry)];
     WriteTextSlot(file, s.slot, text);
