@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "locations.h"
 #include "register/open_register.h"
+#include "register/register_outbox.h"
 #include "terminal_text.h"
 #include "workspace/process_environment.h"
 #include "workspace/reports_folder.h"
@@ -79,6 +80,15 @@ int RunPaths(Args args) {
   } else {
     std::printf("Реестр: %s%s\n", Printable(ShownRegisterTarget(*target)).c_str(),
                 settings->add_to_register ? "" : " (\"Добавлять в реестр\" = 0: чтения и отчеты не добавляются)");
+  }
+  // Readings made while the team's register was out of reach.
+  const std::filesystem::path outbox = OutboxFile(*locations);
+  Result<std::size_t> waiting = OutboxPending(outbox);
+  if (!waiting) {
+    std::printf("Очередь на отправку: %s (не прочитана: %s)\n", Printable(PathToUtf8(outbox)).c_str(),
+                Printable(waiting.error().message).c_str());
+  } else {
+    std::printf("Очередь на отправку: %s (ждут отправки: %zu)\n", Printable(PathToUtf8(outbox)).c_str(), *waiting);
   }
   return 0;
 }

@@ -72,6 +72,10 @@ constexpr const char* kUsage =
     "                              Считывание без рег. № (или с новым) относится к крану с\n"
     "                              тем же заводским номером, на котором последний раз\n"
     "                              считывался его регистратор\n"
+    "  sync                        отправить в реестр считывания и отчеты, сохраненные в\n"
+    "                              очереди на отправку (outbox.sqlite рядом с реестром по\n"
+    "                              умолчанию), пока сервер реестра был недоступен; то же\n"
+    "                              делает всякая запись в этот реестр (add, read -o, report)"
     "\n"
     "  --register РЕЕСТР       путь к файлу SQLite или строка подключения PostgreSQL\n"
     "                          (postgresql://... или host=... dbname=...); по умолчанию -\n"
@@ -178,7 +182,8 @@ void ProgressLine::Clear() {
 int RunRegister(Args args) {
   const std::string sub = args.empty() ? std::string() : std::string(args[0]);
   const bool known = sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" ||
-                     sub == "check" || sub == "remove" || sub == "crane" || sub == "corrections";
+                     sub == "check" || sub == "remove" || sub == "crane" || sub == "corrections" ||
+                     sub == "sync";
   CommandLine command_line(known ? "register " + sub : "register", kUsage);
   if (!known && !sub.empty() && sub[0] != '-') return command_line.Fail("неизвестная команда \"" + sub + "\"");
   CLI::App& app = command_line.app();
@@ -198,7 +203,10 @@ int RunRegister(Args args) {
     app.add_option("operands", operands);
     if (sub == "visits") {
       app.add_option_function<std::string>("--owner", [&owner](const std::string& v) { owner = v; });
-      for (auto [name, date] : {std::pair{"--since", &since}, std::pair{"--until", &until}}) {
+      // Pairs, not bindings: clang 14 (the fuzz build's) captures no structured binding.
+      for (const auto& option : {std::pair{"--since", &since}, std::pair{"--until", &until}}) {
+        const char* name = option.first;
+        std::optional<std::string>* date = option.second;
         app.add_option_function<std::string>(name, [name, date](const std::string& v) {
           *date = DayOf(v);
           if (!*date) {
@@ -340,6 +348,7 @@ int RunRegister(Args args) {
   }
   if (std::optional<int> bad = count(0, "")) return *bad;
   if (sub == "corrections") return RunRegisterCorrections(options);
+  if (sub == "sync") return RunRegisterSync(options);
   return RunRegisterCheck(options);
 }
 

@@ -25,6 +25,7 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add",
                                                      ChosenPlace(*locations), CommandWaits("add"));
   if (!reg) return FailedOrStopped();
+  if (IsConnectionString(*target)) SendWaitingReadings(*reg, *locations, "add");
 
   std::vector<std::filesystem::path> given;
   for (const std::string& path : paths) given.push_back(PathFromUtf8(path));

@@ -97,5 +97,10 @@ struct CraneRename {
 };
 int RunRegisterCraneRename(const RegisterOptions& options, const std::string& crane, const CraneRename& rename);
 int RunRegisterCorrections(const RegisterOptions& options);
+// The outbox sent to the register the options name.
+int RunRegisterSync(const RegisterOptions& options);
+// A command that writes to a team's register sends the outbox first; what
+// failed is named on stderr and the command goes on.
+void SendWaitingReadings(DumpRegister& team, const DataLocations& locations, const char* command);
 
 }  // namespace zorvel::cli

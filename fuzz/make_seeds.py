@@ -189,6 +189,80 @@ def register_open(args, out):
     write(out, "text", "Это не база данных.\n".encode())
 
 
+# The changes of fuzz/hostile_register_input.h, byte by byte: tables by their
+# place in kHostileTables, columns by their place in the table.
+HOSTILE_TABLES = {
+    "dumps": ["id", "sha256", "size", "file_kind", "recognised", "reading_date", "recorder_id", "crane_id",
+              "owner", "logs_error", "damage"],
+    "dump_contents": ["dump_id", "base_id", "chain", "content"],
+    "passport_entries": ["dump_id", "entry", "value"],
+    "sightings": ["dump_id", "path", "first_seen", "last_seen"],
+    "cranes": ["id", "model", "serial", "registration", "readings", "latest_dump_id", "latest_reading_date",
+               "latest_owner", "latest_recorder_id"],
+    "recorders": ["id", "model", "serial"],
+    "counters": ["dump_id", "seq", "name", "kind", "value", "shown"],
+    "logs": ["dump_id", "seq", "title", "records", "first_date", "last_date"],
+}
+# kIntegers of HostileValue, by value.
+HOSTILE_INTEGERS = [-1, 0, 1, 2, 3, 8, 9, 270336, 271067, 3000000000, 1 << 41, (1 << 63) - 1, -(1 << 63)]
+
+
+def set_cell(table, column, row, value):
+    tables = list(HOSTILE_TABLES)
+    return bytes([0, tables.index(table), HOSTILE_TABLES[table].index(column), row]) + value
+
+
+def integer(value):
+    return bytes([0, HOSTILE_INTEGERS.index(value)])
+
+
+def text(data):
+    return bytes([2, len(data)]) + data
+
+
+def long_text(piece, power):
+    return bytes([3, len(piece)]) + piece + bytes([power])
+
+
+def frame_claiming(value, tail=b"\x01\x00\x00"):
+    return bytes([4, 1, HOSTILE_INTEGERS.index(value), len(tail)]) + tail
+
+
+NULL = bytes([6])
+
+
+def register_hostile(args, out):
+    # The cases of the register's hostile tests, as changes of a sound register.
+    tables = list(HOSTILE_TABLES)
+    cases = {
+        "size-minus-one-claiming-2tb": set_cell("dumps", "size", 0, integer(-1)) +
+        set_cell("dump_contents", "content", 0, frame_claiming(1 << 41)) +
+        set_cell("dump_contents", "base_id", 0, NULL),
+        "claiming-3gb": set_cell("dumps", "size", 0, integer(3000000000)) +
+        set_cell("dump_contents", "content", 0, frame_claiming(3000000000)),
+        "base-of-itself": set_cell("dump_contents", "base_id", 1, integer(2)),
+        "bases-in-a-loop": set_cell("dump_contents", "base_id", 0, integer(3)) +
+        set_cell("dump_contents", "chain", 0, integer(2)),
+        "chain-too-long": set_cell("dump_contents", "chain", 2, integer(9)),
+        "base-taken-away": bytes([3, tables.index("dump_contents"), 0]),
+        "view-for-logs": bytes([5, tables.index("logs"), 0]),
+        "trigger-on-sightings": bytes([5, tables.index("sightings"), 1]),
+        "long-passport-field": set_cell("passport_entries", "value", 0, long_text(b"\x1b[2J\xd0", 21)),
+        "long-sighting-path": set_cell("sightings", "path", 0, long_text(b"/a", 20)),
+        "false-owner-and-date": set_cell("dumps", "owner", 0, text("Чужой владелец".encode())) +
+        set_cell("dumps", "reading_date", 0, text(b"2030-01-01 00:00")),
+        "false-digest": set_cell("dumps", "sha256", 0, text(b"0" * 64)),
+        "version-zero": bytes([6, 1, 1, 8]),
+        "version-newer": bytes([6, 1, 1, 200]),
+        "other-application": bytes([6, 0, 0, 1, 2, 3, 4]),
+        "doubled-crane": bytes([4, tables.index("cranes"), 7, 0]),
+        "statement": bytes([7, len(b"DELETE FROM dumps")]) + b"DELETE FROM dumps",
+    }
+    for name, data in cases.items():
+        write(out, name, data)
+    write(out, "empty", b"")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("target")
@@ -202,7 +276,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     targets = {"passport": passport, "settings": settings, "layout": layout, "workbook": workbook, "logs": logs,
                "compare": compare, "later": later, "register_import": register_import,
-               "register_open": register_open}
+               "register_open": register_open, "register_hostile": register_hostile}
     targets[args.target](args, out)
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target (or all of them, one after another) for a given time.
-#   fuzz/run.sh passport|layout|workbook|settings|logs|compare|later|register_import|register_open|all SECONDS
+#   fuzz/run.sh passport|layout|workbook|settings|logs|compare|later|register_import|register_open|register_hostile|all SECONDS
 # ZORVEL_FUZZ_OPTIONS adds libFuzzer options.
 # Builds the targets with clang in build-fuzz (or $ZORVEL_FUZZ_BUILD) when
 # needed, seeds each corpus from the sample dumps, the shipped layouts and
@@ -9,10 +9,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZORVEL_FUZZ_BUILD:-$root/build-fuzz}"
-targets=(passport layout workbook settings logs compare later register_import register_open)
+targets=(passport layout workbook settings logs compare later register_import register_open register_hostile)
 
 if [[ $# -ne 2 || ! "$2" =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 passport|layout|workbook|settings|logs|compare|later|register_import|register_open|all SECONDS" >&2
+  echo "usage: $0 passport|layout|workbook|settings|logs|compare|later|register_import|register_open|register_hostile|all SECONDS" >&2
   exit 2
 fi
 if [[ "$1" == all ]]; then
@@ -67,6 +67,7 @@ case "$target" in
   compare) options+=(-max_len=600000 -malloc_limit_mb=512) ;;
   register_import) options+=(-max_len=300000 -malloc_limit_mb=512) ;;
   register_open) options+=(-max_len=1000000 -malloc_limit_mb=512) ;;
+  register_hostile) options+=(-max_len=4096 -malloc_limit_mb=1024) ;;
 esac
 # Extra libFuzzer options; later ones win (e.g. -max_len=16384 for short inputs).
 read -r -a extra_options <<<"${ZORVEL_FUZZ_OPTIONS:-}"

@@ -3,7 +3,9 @@
 // made from go into the register the settings name, unless the setting
 // "Добавлять в реестр" is 0. That register is never the point of the work: a
 // register that cannot be opened or fails is named, and the saving or the
-// report has succeeded already.
+// report has succeeded already. A team's register (a server) out of reach
+// has the dumps kept in the outbox, sent on by the next one that reaches it.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <span>
@@ -25,7 +27,16 @@ struct PassingOutcome {
   // The register failed as a whole (not one dump): the same dumps may be
   // tried again later.
   bool register_failed = false;
+  // The team's register was out of reach: kept in the outbox instead, to be
+  // sent by the next writing that reaches it (not register_failed).
+  std::size_t kept = 0;
+  // Sent from the outbox to the team's register before these.
+  std::size_t sent = 0;
 };
+
+// How long a reading made in passing waits for the team's server to answer
+// before it goes to the outbox.
+inline constexpr std::chrono::milliseconds kTeamConnectDeadline = std::chrono::seconds(4);
 
 // Where the use cases hand the dumps they saved or reported from.
 class RegisterInPassing {

@@ -46,10 +46,15 @@ Result<std::string> ReadSettledDumpBytes(const std::filesystem::path& path) {
   const auto time_before = std::filesystem::last_write_time(path, ec);
   Result<std::string> bytes = ReadDumpBytes(path);
   if (!bytes) return bytes;
+  // Read again: a writer that keeps the file's time (cp -p, rsync -t) or
+  // writes within one tick of the file system's clock changes neither size
+  // nor time. From the cache, the second read costs a copy.
+  Result<std::string> again = ReadDumpBytes(path);
   std::error_code after;
   const auto size_after = std::filesystem::file_size(path, after);
   const auto time_after = std::filesystem::last_write_time(path, after);
-  if (!ec && (after || size_after != size_before || time_after != time_before || size_after != bytes->size())) {
+  if (!again || *again != *bytes ||
+      (!ec && (after || size_after != size_before || time_after != time_before || size_after != bytes->size()))) {
     return Error{"Файл " + Quoted(path) +
                  " изменился, пока его читали: он не добавлен; добавьте его снова, когда запись в него закончится"};
   }

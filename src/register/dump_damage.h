@@ -16,7 +16,9 @@ namespace zorvel {
 std::string DumpDamage(std::string_view file_kind, std::string_view bytes);
 
 // The file's bytes (ReadDumpBytes), refused as well when the file changed
-// while it was read: its size or time of change differ after the read.
+// while it was read: its size or time of change differ after the read, or a
+// second read gives other bytes. What is returned is what is digested and
+// stored.
 Result<std::string> ReadSettledDumpBytes(const std::filesystem::path& path);
 
 }  // namespace zorvel

@@ -8,6 +8,7 @@
 #include "logs/dump_compare.h"
 #include "register/crane_joining.h"
 #include "register/dump_digest.h"
+#include "register/stored_field_limits.h"
 
 namespace zorvel {
 namespace {
@@ -112,6 +113,7 @@ Result<std::int64_t> DumpRegister::IdentityId(std::string_view table_columns, st
 }
 
 Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
+  if (Result<void> bounded = CheckStoredLengths(entry); !bounded) return bounded.error();
   const SqlValue digest = std::string_view(entry.digest);
   Result<std::vector<SqlRow>> known = connection_->Query("SELECT id FROM dumps WHERE sha256 = ?", {&digest, 1});
   if (!known) return known.error();

@@ -110,6 +110,11 @@ class DumpRegister {
   // over), and recorded, in one transaction. How many were new.
   Result<std::size_t> TakeCorrections(std::span<const Correction> corrections);
 
+  // The dumps gone from this register with no correction recorded: for the
+  // outbox, once they are safely in the team's register. Digests it does
+  // not hold are passed over.
+  Result<void> Forget(std::span<const std::string> digests);
+
   // Every stored dump unpacked and its digest taken again; the storage's own
   // check too. Nothing is repaired.
   Result<CheckSummary> Check(const CheckProgress& progress = {}, const StopToken& stop = {});

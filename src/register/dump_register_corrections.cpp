@@ -55,6 +55,17 @@ Result<std::size_t> DumpRegister::TakeCorrections(std::span<const Correction> co
   return taken;
 }
 
+Result<void> DumpRegister::Forget(std::span<const std::string> digests) {
+  WriteTransaction transaction(*connection_);
+  if (Result<void> begun = transaction.Begin(); !begun) return begun;
+  for (const std::string& digest : digests) {
+    Correction removal;
+    removal.digest = digest;
+    if (Result<void> removed = ApplyCorrection(removal, false); !removed) return removed;
+  }
+  return transaction.Commit();
+}
+
 Result<void> DumpRegister::ApplyCorrection(const Correction& correction, bool strict) {
   auto missing = [&](const std::string& what) -> Result<void> {
     if (!strict) return Ok();

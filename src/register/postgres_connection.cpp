@@ -821,6 +821,17 @@ Result<std::unique_ptr<SqlConnection>> OpenPostgresConnection(std::string_view c
                                                               const PostgresRegisterPlace& place,
                                                               const RegisterWaits& waits) {
   if (Result<void> checked = CheckConnectionString(conninfo); !checked) return checked.error();
+  // The server cuts a longer name to this length without a word: the
+  // register would be looked for under one name and made under another.
+  constexpr std::size_t kLongestName = 63;
+  const std::pair<const std::string*, const char*> names[] = {{&place.schema, "Схема реестра"},
+                                                              {&place.group, "Группа реестра"}};
+  for (const auto& [name, setting] : names) {
+    if (name->size() <= kLongestName) continue;
+    return Error{"Реестр не открыт: имя в настройке \"" + std::string(setting) + "\" длиннее " +
+                 std::to_string(kLongestName) + " байт, а PostgreSQL различает имена только до этой длины; "
+                 "укажите имя короче"};
+  }
   const std::string text(conninfo);
   const std::string shown = ShownConnection(conninfo);
   // Unacknowledged data is given up on no later than a call's own limit.

@@ -16,6 +16,7 @@
 #include "dump_logs_input.h"
 #include "layout_input.h"
 #include "passport_input.h"
+#include "hostile_register_input.h"
 #include "register_input.h"
 #include "settings_input.h"
 #include "test_folder.h"
@@ -81,6 +82,11 @@ const std::map<std::string, Exercise>& Exercises() {
        [](const std::string& input) {
          TestFolder folder;
          return fuzz::ExerciseRegisterOpen(AsBytes(input), folder.path());
+       }},
+      {"register_hostile",
+       [](const std::string& input) {
+         TestFolder folder;
+         return fuzz::ExerciseHostileRegister(AsBytes(input), folder.path(), ZORVEL_PROGRAM_DIR);
        }},
   };
   return kByTarget;

@@ -2,12 +2,16 @@
 // kept as damaged, never as another reading of its crane.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "command_run.h"
+#include "register/dump_digest.h"
 #include "register/dump_import.h"
+#include "register/open_register.h"
 #include "register_fixture.h"
 #include "sample_dumps.h"
 
@@ -69,6 +73,57 @@ TEST_P(DumpDamageTest, AFileThatIsNoWholeContainerIsKeptAsDamagedAndJoinsNoCrane
   const std::vector<CraneSummary> cranes = reg->Cranes().value();
   ASSERT_EQ(cranes.size(), 1u);
   EXPECT_EQ(cranes[0].readings, 1);
+}
+
+// A file rewritten in place while it is added, by a writer that keeps its
+// time of change as cp -p does. A read that meets the change refuses the
+// file by name; whatever is stored is the bytes its digest was taken of.
+// (A read that falls wholly between two pieces of the writer's sees bytes the
+// file held for a moment: no reader can tell those from a file written so.)
+TEST(DumpChangedWhileReadTest, IsRefusedByNameOrStoredAsTheBytesItsDigestWasTakenOf) {
+  const fs::path kinds[] = {kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk",
+                            kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk"};
+  const std::string versions[] = {ReadText(kinds[0]), ReadText(kinds[1])};
+  ASSERT_EQ(versions[0].size(), versions[1].size());
+  TestFolder folder;
+  const fs::path file = folder.path() / "rewritten.rpk";
+  std::ofstream(file, std::ios::binary) << versions[0];
+  const fs::file_time_type kept = fs::last_write_time(file);
+
+  std::atomic<bool> done{false};
+  std::jthread writer([&] {
+    for (std::size_t turn = 1; !done; ++turn) {
+      const std::string& next = versions[turn % 2];
+      std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+      // In pieces, as a copy over a slow link writes it.
+      for (std::size_t at = 0; at < next.size(); at += 65536) {
+        out.write(next.data() + at, static_cast<std::streamsize>(std::min<std::size_t>(65536, next.size() - at)));
+        out.flush();
+      }
+      out.close();
+      std::error_code ec;
+      fs::last_write_time(file, kept, ec);
+    }
+  });
+  Result<std::unique_ptr<DumpRegister>> reg = OpenRegister(":memory:", RegisterAccess::kCreateIfMissing);
+  ASSERT_TRUE(reg.ok()) << reg.error().message;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    Result<AddOutcome> added = ImportDumpFile(**reg, file, ProgramLocations());
+    if (added) continue;
+    EXPECT_NE(added.error().message.find("rewritten.rpk"), std::string::npos) << added.error().message;
+    EXPECT_NE(added.error().message.find("изменился"), std::string::npos) << added.error().message;
+  }
+  done = true;
+  Result<std::vector<std::string>> digests = (*reg)->Digests();
+  ASSERT_TRUE(digests.ok()) << digests.error().message;
+  Result<std::vector<RegisterEntry>> stored = (*reg)->Entries(*digests);
+  ASSERT_TRUE(stored.ok()) << stored.error().message;
+  for (const RegisterEntry& entry : *stored) {
+    EXPECT_EQ(DumpDigest(entry.bytes), entry.digest);
+  }
+  Result<CheckSummary> checked = (*reg)->Check();
+  ASSERT_TRUE(checked.ok()) << checked.error().message;
+  EXPECT_TRUE(checked->damaged.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DumpDamageTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),

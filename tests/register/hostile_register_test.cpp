@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "register/dump_import.h"
+#include "register/register_copy.h"
 #include "register_fixture.h"
 #include "sample_dumps.h"
 
@@ -79,6 +80,48 @@ TEST_P(HostileRegisterTest, AViewOrTriggerInPlaceOfItsTablesIsRefused) {
     Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target_, RegisterAccess::kExisting);
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().message.find(c.named), std::string::npos) << opened.error().message;
+  }
+}
+
+// What no dump can give (a path of 20 000 bytes, a passport field of 2000)
+// comes from a register someone changed: it is refused by name, not copied
+// into the team's register as it stands.
+TEST_P(HostileRegisterTest, TextsLongerThanADumpGivesAreNotStored) {
+  {
+    auto reg = Open();
+    ASSERT_TRUE(reg);
+    ASSERT_TRUE(ImportDumps(*reg, SampleDumps(), ProgramLocations()).ok());
+    const std::string path(20000, 'a');
+    const SqlValue value = std::string_view(path);
+    ASSERT_TRUE(Raw()->Execute("UPDATE sightings SET path = ? WHERE dump_id = 1", {&value, 1}).ok());
+  }
+  auto source = Open();
+  auto target = Open(NewTarget());
+  ASSERT_TRUE(source && target);
+  Result<CopySummary> copied = CopyRegister(*source, *target);
+  ASSERT_FALSE(copied.ok());
+  EXPECT_NE(copied.error().message.find("путь, где он встречался, длиной 20000 байт"), std::string::npos)
+      << copied.error().message;
+
+  Result<std::vector<RegisterEntry>> entries = source->Entries(source->Digests().value());
+  ASSERT_TRUE(entries.ok()) << entries.error().message;
+  RegisterEntry entry = entries->back();
+  entry.digest = std::string(64, 'f');
+  entry.sightings.clear();
+  entry.passport[11] = std::string(2000, 'x');
+  Result<AddOutcome> added = target->Add(entry);
+  ASSERT_FALSE(added.ok());
+  EXPECT_NE(added.error().message.find("поле паспорта 11 длиной 2000 байт"), std::string::npos)
+      << added.error().message;
+}
+
+// A name the server would cut to 63 bytes names another schema.
+TEST(HostileSettingsTest, ASchemaOrGroupNameLongerThanTheServerKeepsIsRefused) {
+  for (const PostgresRegisterPlace& place :
+       {PostgresRegisterPlace{std::string(64, 'z'), ""}, PostgresRegisterPlace{"zorvel", std::string(64, 'g')}}) {
+    Result<std::unique_ptr<SqlConnection>> opened = OpenPostgresConnection("host=/nowhere dbname=x", {}, place);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().message.find("длиннее 63 байт"), std::string::npos) << opened.error().message;
   }
 }
 

@@ -387,21 +387,6 @@ TEST(RegisterVisitOrDigest, AVisitNumberAndTheStartOfADigestAreNeverTakenForEach
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCliTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),
                          EngineName);
 
-// A portable program folder with the shipped data: its register is
-// register.sqlite beside the settings.
-fs::path ProgramFolderCopy(const fs::path& where) {
-  const fs::path folder = where / "program";
-  fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(ZORVEL_PROGRAM_DIR)) {
-    // Not the executables, and not a register that other tests' reports left
-    // in the shared program folder: this test counts what its own reports add.
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.rfind("zorvel", 0) != 0 && name.rfind("register.sqlite", 0) != 0) {
-      fs::copy_file(entry.path(), folder / entry.path().filename());
-    }
-  }
-  return folder;
-}
 
 TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesNotStopIt) {
   TestFolder scratch;

@@ -79,4 +79,23 @@ class RegisterTest : public testing::TestWithParam<SqlEngine> {
   std::string target_;
 };
 
+// A portable program folder with the shipped data: its register is
+// register.sqlite beside the settings.
+inline std::filesystem::path ProgramFolderCopy(const std::filesystem::path& where) {
+  namespace fs = std::filesystem;
+  const fs::path folder = where / "program";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(ZORVEL_PROGRAM_DIR)) {
+    // Not the executables, and not a register that other tests' reports left
+    // in the shared program folder, nor an outbox: a test counts what its own
+    // reports add.
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("zorvel", 0) != 0 && name.rfind("register.sqlite", 0) != 0 &&
+        name.rfind("outbox.sqlite", 0) != 0) {
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+  }
+  return folder;
+}
+
 }  // namespace zorvel::test

@@ -49,6 +49,12 @@ class PrivatePostgres {
               "--locale=C", "--no-sync", "--no-instructions"})) {
       return false;
     }
+    return Restart();
+  }
+
+  // The server started again on its cluster after Stop: a team's server back.
+  bool Restart() {
+    const std::filesystem::path data = folder_ / "data";
     const std::string options = "-k " + folder_.string() +
                                 " -c listen_addresses='' -c fsync=off -c synchronous_commit=off"
                                 " -c full_page_writes=off -c max_connections=40";
