@@ -26,7 +26,9 @@ constexpr const char* kUsage =
     "\n"
     "Реестр всех считываний: каждый добавленный дамп хранится один раз (по хешу SHA-256\n"
     "его байтов), сжатым, с путями, где он встречался, паспортом, счетчиками и числом\n"
-    "записей журналов. Краны и регистраторы узнаются по паспорту.\n"
+    "записей журналов. Краны и регистраторы узнаются по паспорту; считывание без рег. №\n"
+    "(или с новым) относится к крану с тем же заводским номером, на котором последний\n"
+    "раз считывался его регистратор.\n"
     "\n"
     "Команды:\n"
     "  add ПУТЬ...                 добавить файлы и папки (с вложенными: .rpk, .sai, .pkd);\n"
@@ -54,6 +56,14 @@ constexpr const char* kUsage =
     "                              записать сохраненный дамп в ФАЙЛ байт в байт: по хешу\n"
     "                              SHA-256 (можно его начало от 8 знаков) или по номеру\n"
     "                              посещения; существующий ФАЙЛ заменяется только с --force\n"
+    "  export --crane КРАН -o ПАПКА [--force]\n"
+    "                              записать в ПАПКУ все считывания крана, каждое под\n"
+    "                              именем, как окно сохраняет считывание (\"КС-35714 №17986\n"
+    "                              14.09.2023 16-05.rpk\")\n"
+    "  list --unrecognised | --damaged | --log-errors\n"
+    "                              дампы, которые реестр хранит, но не прочел как целое\n"
+    "                              считывание: модель не распознана, дамп поврежден, в\n"
+    "                              журналах ошибки записей - с причиной и путями\n"
     "  copy ОТКУДА КУДА            перенести все дампы одного реестра в другой; повторный\n"
     "                              перенос ничего не добавляет\n"
     "  check                       проверить каждый сохраненный дамп по его хешу; найденное\n"
@@ -69,13 +79,10 @@ constexpr const char* kUsage =
     "                              крана; история и прежнее название остаются за ним\n"
     "  corrections                 все исправления реестра: что изменено, кем (пользователь\n"
     "                              @компьютер) и когда; copy переносит их в другой реестр\n"
-    "                              Считывание без рег. № (или с новым) относится к крану с\n"
-    "                              тем же заводским номером, на котором последний раз\n"
-    "                              считывался его регистратор\n"
     "  sync                        отправить в реестр считывания и отчеты, сохраненные в\n"
     "                              очереди на отправку (outbox.sqlite рядом с реестром по\n"
     "                              умолчанию), пока сервер реестра был недоступен; то же\n"
-    "                              делает всякая запись в этот реестр (add, read -o, report)"
+    "                              делает всякая запись в этот реестр (add, read -o, report)\n"
     "\n"
     "  --register РЕЕСТР       путь к файлу SQLite или строка подключения PostgreSQL\n"
     "                          (postgresql://... или host=... dbname=...); по умолчанию -\n"
@@ -183,7 +190,7 @@ int RunRegister(Args args) {
   const std::string sub = args.empty() ? std::string() : std::string(args[0]);
   const bool known = sub == "add" || sub == "cranes" || sub == "visits" || sub == "export" || sub == "copy" ||
                      sub == "check" || sub == "remove" || sub == "crane" || sub == "corrections" ||
-                     sub == "sync";
+                     sub == "sync" || sub == "list";
   CommandLine command_line(known ? "register " + sub : "register", kUsage);
   if (!known && !sub.empty() && sub[0] != '-') return command_line.Fail("неизвестная команда \"" + sub + "\"");
   CLI::App& app = command_line.app();
@@ -198,6 +205,8 @@ int RunRegister(Args args) {
   bool force = false;
   std::optional<std::string> visit;
   std::optional<std::string> path;
+  std::optional<std::string> crane;
+  std::vector<DumpTrouble> troubles;
   CraneRename rename;
   if (known) {
     app.add_option("operands", operands);
@@ -230,7 +239,15 @@ int RunRegister(Args args) {
         due = months;
       });
     }
+    if (sub == "list") {
+      for (auto [name, kind] : {std::pair{"--unrecognised", DumpTrouble::kUnrecognised},
+                                std::pair{"--damaged", DumpTrouble::kDamaged},
+                                std::pair{"--log-errors", DumpTrouble::kLogErrors}}) {
+        app.add_flag_callback(name, [&troubles, kind] { troubles.push_back(kind); });
+      }
+    }
     if (sub == "export") {
+      app.add_option_function<std::string>("--crane", [&crane](const std::string& v) { crane = v; });
       app.add_option_function<std::string>("-o", [&output](const std::string& v) { output = v; });
       app.add_flag("--force", force);
       app.add_option_function<std::string>("--visit", [&visit](const std::string& v) {
@@ -297,6 +314,17 @@ int RunRegister(Args args) {
     if (since && until && *until < *since) return command_line.Fail("--until раньше --since");
     VisitsChoice choice{operands.empty() ? std::nullopt : std::optional(operands[0]), owner, since, until};
     return RunRegisterVisits(options, choice);
+  }
+  if (sub == "list") {
+    if (std::optional<int> bad = count(0, "")) return *bad;
+    if (troubles.size() != 1) return command_line.Fail("укажите одно из --unrecognised, --damaged, --log-errors");
+    return RunRegisterList(options, troubles.front());
+  }
+  if (sub == "export" && crane) {
+    if (std::optional<int> bad = count(0, "")) return *bad;
+    if (visit) return command_line.Fail("--crane и --visit вместе не указываются");
+    if (!output || output->empty()) return command_line.Fail("не указана папка (-o)");
+    return RunRegisterExportCrane(options, *crane, *output, force);
   }
   if (sub == "export") {
     if (visit) {

@@ -47,6 +47,8 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
                 {"unrecognised", Json::array()}, {"refused", Json::array()}, {"stopped", imported->stopped},
                 {"damaged", Json::array()}};
     for (const auto& file : imported->unrecognised) out["unrecognised"].push_back(PathToUtf8(file));
+    out["skipped"] = Json::array();
+    for (const auto& file : imported->skipped) out["skipped"].push_back(PathToUtf8(file));
     for (const ImportRefusal& damaged : imported->damaged) {
       out["damaged"].push_back({{"path", PathToUtf8(damaged.path)}, {"reason", damaged.reason}});
     }
@@ -67,6 +69,12 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
                   Printable(damaged.reason).c_str(), Printable(PathToUtf8(damaged.path)).c_str());
     }
     for (const ImportRefusal& refusal : imported->refused) std::printf("  %s\n", Printable(refusal.reason).c_str());
+    if (!imported->skipped.empty()) {
+      std::printf("Пропущено в папках (расширение не .rpk, .sai или .pkd в точности; такой файл добавляется, "
+                  "если назвать его): %zu\n",
+                  imported->skipped.size());
+      for (const auto& file : imported->skipped) std::printf("  %s\n", Printable(PathToUtf8(file)).c_str());
+    }
     if (imported->stopped) std::printf("Добавление прервано; добавленное сохранено.\n");
   }
   std::fflush(stdout);

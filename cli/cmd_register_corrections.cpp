@@ -54,9 +54,11 @@ int Made(DumpRegister& reg, const RegisterOptions& options, const char* command,
   return kRegisterOk;
 }
 
+}  // namespace
+
 // The one crane `text` names; none, with the reason on stderr, when it names
 // none or several.
-std::optional<CraneName> OneCrane(DumpRegister& reg, const char* command, const std::string& text, int& exit) {
+std::optional<CraneName> OneCraneNamed(DumpRegister& reg, const char* command, const std::string& text, int& exit) {
   Result<std::vector<CraneName>> found = reg.CranesGoingBy(text);
   if (!found) {
     std::fprintf(stderr, "zorvel-cli register %s: %s\n", command, Printable(found.error().message).c_str());
@@ -80,7 +82,6 @@ std::optional<CraneName> OneCrane(DumpRegister& reg, const char* command, const 
   return std::nullopt;
 }
 
-}  // namespace
 
 int RunRegisterRemove(const RegisterOptions& options, const std::string& visit_or_digest,
                       const std::optional<std::string>& path) {
@@ -107,9 +108,9 @@ int RunRegisterCraneMerge(const RegisterOptions& options, const std::string& cra
   std::unique_ptr<DumpRegister> reg = OpenToCorrect(options, "crane merge");
   if (!reg) return kRegisterFailed;
   int exit = kRegisterOk;
-  std::optional<CraneName> from = OneCrane(*reg, "crane merge", crane, exit);
+  std::optional<CraneName> from = OneCraneNamed(*reg, "crane merge", crane, exit);
   if (!from) return exit;
-  std::optional<CraneName> kept = OneCrane(*reg, "crane merge", into, exit);
+  std::optional<CraneName> kept = OneCraneNamed(*reg, "crane merge", into, exit);
   if (!kept) return exit;
   Correction correction;
   correction.kind = CorrectionKind::kMergeCranes;
@@ -122,7 +123,7 @@ int RunRegisterCraneRename(const RegisterOptions& options, const std::string& cr
   std::unique_ptr<DumpRegister> reg = OpenToCorrect(options, "crane rename");
   if (!reg) return kRegisterFailed;
   int exit = kRegisterOk;
-  std::optional<CraneName> from = OneCrane(*reg, "crane rename", crane, exit);
+  std::optional<CraneName> from = OneCraneNamed(*reg, "crane rename", crane, exit);
   if (!from) return exit;
   Correction correction;
   correction.kind = CorrectionKind::kRenameCrane;

@@ -97,6 +97,12 @@ struct CraneRename {
 };
 int RunRegisterCraneRename(const RegisterOptions& options, const std::string& crane, const CraneRename& rename);
 int RunRegisterCorrections(const RegisterOptions& options);
+// The one crane `text` names; none, with the reason on stderr and the exit
+// code in `exit`, when it names none or several.
+std::optional<CraneName> OneCraneNamed(DumpRegister& reg, const char* command, const std::string& text, int& exit);
+int RunRegisterExportCrane(const RegisterOptions& options, const std::string& crane, const std::string& folder,
+                           bool replace_existing);
+int RunRegisterList(const RegisterOptions& options, DumpTrouble trouble);
 // The outbox sent to the register the options name.
 int RunRegisterSync(const RegisterOptions& options);
 // A command that writes to a team's register sends the outbox first; what

@@ -1,6 +1,7 @@
 #include "register/dump_description.h"
 
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <span>
@@ -32,6 +33,18 @@ LogSummary Summarise(const LogTable& table) {
 }
 
 }  // namespace
+
+std::string KindToReadAs(std::string_view file_name, std::uint64_t size) {
+  std::string extension(FileExtension(file_name));
+  if (KindOfFile(file_name) != DumpKind::kOther) return extension;
+  std::string lowered = extension;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (KindOfFile(lowered) != DumpKind::kOther) return lowered;
+  // No dump's extension at all: a file of an .rpk's length is one, anything
+  // else a foreign reading, whose passport the model rows give.
+  if (extension.empty() || extension == file_name) return size == kRpkFileSize ? ".rpk" : ".sai";
+  return extension;
+}
 
 Result<std::string> ReadDumpBytes(const std::filesystem::path& path) {
   FileNode link;
@@ -68,13 +81,18 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
   entry.digest = std::move(digest);
   entry.size = bytes.size();
   entry.bytes = bytes;
-  entry.file_kind = std::string(FileExtension(PathToUtf8(path.filename())));
+  entry.file_kind = KindToReadAs(PathToUtf8(path.filename()), bytes.size());
   const std::string now = SightingTime(seen);
   entry.sightings.push_back({PathToUtf8(path), now, now});
 
   // Passport, logs and counters all from these bytes: the file may have
-  // changed since they were read and digested.
-  DumpSource source{path, bytes, PassportOfBytes(path, bytes, seen), kStoredDecimalSeparator, seen};
+  // changed since they were read and digested. Read as the kind it is kept
+  // as, whatever its own name says.
+  const std::filesystem::path read_as =
+      KindOfFile(PathToUtf8(path.filename())) == DumpKind::kOther
+          ? path.parent_path() / PathFromUtf8(PathToUtf8(path.filename()) + entry.file_kind)
+          : path;
+  DumpSource source{read_as, bytes, PassportOfBytes(read_as, bytes, seen), kStoredDecimalSeparator, seen};
   entry.passport = source.passport;
   entry.recognised = Recognised(bytes, entry.passport);
   if (!entry.recognised) {

@@ -34,6 +34,11 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
 RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string& bytes, std::string digest,
                            const LocalDateTime& seen);
 
+// The kind a file named `file_name` is read and kept as: its extension when
+// it is a dump's; ".SAI" as ".sai"; a name without one as ".rpk" or ".sai"
+// by its length; any other extension as it is (no dump's, then).
+std::string KindToReadAs(std::string_view file_name, std::uint64_t size);
+
 // "yyyy-mm-dd hh:mm:ss" of a local time.
 std::string SightingTime(const LocalDateTime& t);
 

@@ -25,7 +25,19 @@ bool HasDumpExtension(const fs::path& path) {
   return kind == DumpKind::kRpk || kind == DumpKind::kSai || kind == DumpKind::kPkd;
 }
 
-void CollectFolder(const fs::path& folder, std::vector<fs::path>& files, std::vector<ImportRefusal>& refused) {
+// ".SAI" or no extension at all: perhaps a dump, but extensions are compared
+// exactly, so it is named rather than read.
+bool MaybeADump(const fs::path& path) {
+  const std::string name = PathToUtf8(path.filename());
+  std::string extension(FileExtension(name));
+  // A hidden file (".directory") is the desktop's, not a reading.
+  if (extension.empty() || extension == name) return !name.empty() && name.front() != '.';
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".rpk" || extension == ".sai" || extension == ".pkd";
+}
+
+void CollectFolder(const fs::path& folder, std::vector<fs::path>& files, std::vector<ImportRefusal>& refused,
+                   std::vector<fs::path>* skipped) {
   std::error_code ec;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, ec);
   if (ec) {
@@ -33,6 +45,7 @@ void CollectFolder(const fs::path& folder, std::vector<fs::path>& files, std::ve
     return;
   }
   std::vector<fs::path> found;
+  std::vector<fs::path> passed;
   for (; walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
     if (ec) {
       refused.push_back({walk->path(), "Не удалось прочитать папку " + Quoted(walk->path()) + ": " + ec.message()});
@@ -41,15 +54,23 @@ void CollectFolder(const fs::path& folder, std::vector<fs::path>& files, std::ve
     const fs::directory_entry& entry = *walk;
     std::error_code kind_error;
     if (entry.is_directory(kind_error) && !entry.is_symlink(kind_error)) continue;
-    if (HasDumpExtension(entry.path())) found.push_back(entry.path());
+    if (HasDumpExtension(entry.path())) {
+      found.push_back(entry.path());
+    } else if (skipped != nullptr && entry.is_regular_file(kind_error) && MaybeADump(entry.path())) {
+      passed.push_back(entry.path());
+    }
   }
   std::sort(found.begin(), found.end());
   files.insert(files.end(), found.begin(), found.end());
+  if (skipped == nullptr) return;
+  std::sort(passed.begin(), passed.end());
+  skipped->insert(skipped->end(), passed.begin(), passed.end());
 }
 
 }  // namespace
 
-std::vector<fs::path> CollectDumpFiles(std::span<const fs::path> paths, std::vector<ImportRefusal>& refused) {
+std::vector<fs::path> CollectDumpFiles(std::span<const fs::path> paths, std::vector<ImportRefusal>& refused,
+                                       std::vector<fs::path>* skipped) {
   std::vector<fs::path> files;
   for (const fs::path& given : paths) {
     std::error_code ec;
@@ -57,12 +78,20 @@ std::vector<fs::path> CollectDumpFiles(std::span<const fs::path> paths, std::vec
     const fs::file_status link = fs::symlink_status(path, ec);
     if (!fs::exists(link)) {
       refused.push_back({path, "Файл " + Quoted(given) + " не найден"});
-    } else if (fs::is_directory(link)) {
-      CollectFolder(path, files, refused);
+    } else if (fs::is_directory(link) || (fs::is_symlink(link) && fs::is_directory(fs::status(path, ec)))) {
+      // A link to a folder named here is followed, once: links met inside
+      // are not, so no walk loops.
+      CollectFolder(path, files, refused, skipped);
     } else {
       // Anything else, a link, a FIFO, a device among them, is judged when it is read.
       files.push_back(path);
     }
+  }
+  // Overlapping arguments name a file once: it is one file, not a known one.
+  std::set<fs::path> seen;
+  std::erase_if(files, [&seen](const fs::path& file) { return !seen.insert(file).second; });
+  if (skipped != nullptr) {
+    std::erase_if(*skipped, [&seen](const fs::path& file) { return !seen.insert(file).second; });
   }
   return files;
 }
@@ -204,7 +233,7 @@ Result<std::vector<AddOutcome>> AddGuarded(DumpRegister& target, const std::vect
 Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path> paths, const DataLocations&,
                                   const ImportProgress& progress, const StopToken& stop, unsigned jobs) {
   ImportSummary summary;
-  const std::vector<fs::path> files = CollectDumpFiles(paths, summary.refused);
+  const std::vector<fs::path> files = CollectDumpFiles(paths, summary.refused, &summary.skipped);
   jobs = ImportJobs(jobs);
   // Each batch: the files read and digested on the workers, the digests the
   // register knows asked at once, the new dumps described on the workers,

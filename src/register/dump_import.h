@@ -30,6 +30,8 @@ struct ImportSummary {
   // Kept as damaged, with why (DumpDamage); counted in added too, and in
   // unrecognised when no model recognises them either.
   std::vector<ImportRefusal> damaged;
+  // In the folders given, not read (CollectDumpFiles); named to add by name.
+  std::vector<std::filesystem::path> skipped;
   bool stopped = false;
 };
 
@@ -37,11 +39,16 @@ struct ImportSummary {
 using ImportProgress = std::function<void(std::size_t done, std::size_t total, const std::filesystem::path& file)>;
 
 // The files `paths` name: a file as it is, whatever its name; of a folder,
-// every .rpk, .sai and .pkd file below it. Symbolic links to folders are not
-// followed, so a link that loops back ends no walk; a folder that cannot be
-// read is refused. Absolute, in name order per folder.
+// every .rpk, .sai and .pkd file below it (extensions compared exactly).
+// A symbolic link to a folder is followed when `paths` names it, never
+// below, so a link that loops back ends no walk; a folder that cannot be
+// read is refused. Absolute, in name order per folder, each file once.
+// `skipped`, when given, gets the files of the folders that may be dumps but
+// are not read: an extension that differs in letter case only ("UPPER.SAI"),
+// or none at all.
 std::vector<std::filesystem::path> CollectDumpFiles(std::span<const std::filesystem::path> paths,
-                                                    std::vector<ImportRefusal>& refused);
+                                                    std::vector<ImportRefusal>& refused,
+                                                    std::vector<std::filesystem::path>* skipped = nullptr);
 
 // Files per transaction of an import: a failure or a stop loses at most one
 // batch, another process waits for the register at most one batch long, and

@@ -354,6 +354,18 @@ Result<std::vector<RegisterEntry>> DumpRegister::CraneReadings(const CraneSummar
   return Load("d.crane_id = ?", {&id, 1}, false);
 }
 
+Result<std::vector<RegisterEntry>> DumpRegister::DumpsWith(DumpTrouble trouble) {
+  switch (trouble) {
+    case DumpTrouble::kUnrecognised:
+      return Load("d.recognised = 0", {}, false);
+    case DumpTrouble::kDamaged:
+      return Load("d.damage <> ''", {}, false);
+    case DumpTrouble::kLogErrors:
+      return Load("d.logs_error <> ''", {}, false);
+  }
+  return std::vector<RegisterEntry>{};
+}
+
 Result<std::optional<RegisterEntry>> DumpRegister::FindVisit(std::int64_t visit) {
   const SqlValue id = visit;
   Result<std::vector<RegisterEntry>> found = Load("d.id = ?", {&id, 1}, true);

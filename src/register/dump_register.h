@@ -26,6 +26,13 @@ namespace zorvel {
 
 enum class AddOutcome { kNew, kKnown };
 
+// Dumps the register keeps but could not read as a whole reading.
+enum class DumpTrouble {
+  kUnrecognised,  // no model recognised them
+  kDamaged,       // no whole container (damage)
+  kLogErrors,     // recognised, but their logs or counters could not be read
+};
+
 // One crane with its last reading.
 struct CraneSummary {
   std::string crane_model;
@@ -80,6 +87,8 @@ class DumpRegister {
   // The readings of one crane as Cranes() lists it (its model, serial and
   // registration exactly), oldest first, without the bytes.
   Result<std::vector<RegisterEntry>> CraneReadings(const CraneSummary& crane);
+  // Those with `trouble`, in reading order, without the bytes.
+  Result<std::vector<RegisterEntry>> DumpsWith(DumpTrouble trouble);
   // A dump by its visit number, with its bytes; none when no dump has it.
   Result<std::optional<RegisterEntry>> FindVisit(std::int64_t visit);
   // A dump by its digest or a start of it (kMinDigestPrefix digits or

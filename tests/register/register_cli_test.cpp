@@ -292,6 +292,63 @@ TEST_P(RegisterCliTest, CorrectionsAreMadeListedAndRefusedByName) {
   EXPECT_EQ(visits.err.find("нескольким кранам"), std::string::npos) << visits.err;
 }
 
+// In a folder, extensions are compared exactly: "UPPER.SAI" and a name
+// without one are named as skipped and added when named; a link to a folder
+// given is followed; a file named twice is one file.
+TEST_P(RegisterCliTest, FilesThatMayBeDumpsAreNamedAsSkippedAndAddedWhenNamed) {
+  const fs::path in = folder_.path() / "in";
+  fs::create_directories(in / "sub");
+  fs::copy_file(kSamplesFolder / "КС-55713-1 №1131 06.03.2022 14-39.sai", in / "UPPER.SAI");
+  fs::copy_file(kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk", in / "sub" / "без расширения");
+  fs::copy_file(kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk", in / "a.rpk");
+  std::ofstream(in / ".directory") << "[Desktop Entry]\n";
+  const fs::path link = folder_.path() / "link";
+  fs::create_directory_symlink(in, link);
+  CliRun add = Cli({"add", link.string(), (link / "a.rpk").string(), "--json"});
+  ASSERT_EQ(add.exit_code, 0) << add.err;
+  json summary = json::parse(add.out);
+  EXPECT_EQ(summary["new"], 1);
+  EXPECT_EQ(summary["known"], 0);
+  EXPECT_EQ(summary["skipped"],
+            json::array({(link / "UPPER.SAI").string(), (link / "sub" / "без расширения").string()}));
+  add = Cli({"add", (in / "UPPER.SAI").string(), (in / "sub" / "без расширения").string(), "--json"});
+  ASSERT_EQ(add.exit_code, 0) << add.err;
+  EXPECT_EQ(json::parse(add.out)["new"], 2);
+  EXPECT_EQ(json::parse(add.out)["unrecognised"], json::array());
+  CliRun cranes = Cli({"cranes", "--json"});
+  std::set<std::string> serials;
+  for (const json& crane : json::parse(cranes.out)) serials.insert(crane["serial"]);
+  EXPECT_EQ(serials, (std::set<std::string>{"1131", "6488", "17986"}));
+}
+
+TEST_P(RegisterCliTest, TroubledDumpsAreListedAndACranesHistoryIsExportedUnderTheWindowsNames) {
+  const fs::path odd = folder_.path() / "odd.rpk";
+  std::string noise(300000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 7919 % 251);
+  std::ofstream(odd, std::ios::binary) << noise;
+  ASSERT_EQ(Cli({"add", kSamplesFolder.string(), odd.string()}).exit_code, 0);
+  for (const char* trouble : {"--unrecognised", "--damaged"}) {
+    CliRun listed = Cli({"list", trouble, "--json"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    const json dumps = json::parse(listed.out);
+    ASSERT_EQ(dumps.size(), 1u) << trouble << listed.out;
+    EXPECT_EQ(dumps[0]["paths"], json::array({odd.string()}));
+    EXPECT_FALSE(dumps[0]["problem"].get<std::string>().empty());
+  }
+  EXPECT_EQ(json::parse(Cli({"list", "--log-errors", "--json"}).out), json::array());
+  EXPECT_EQ(Cli({"list"}).exit_code, 2);
+
+  const fs::path out = folder_.path() / "история";
+  CliRun exported = Cli({"export", "--crane", "КС-35714 № 17986", "-o", out.string()});
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  for (const char* name : {"КС-35714 №17986 14.09.2023 16-05.rpk", "КС-35714 №17986 29.09.2023 16-05.rpk"}) {
+    EXPECT_EQ(ReadText(out / name), ReadText(kSamplesFolder / name)) << name;
+  }
+  EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", out.string()}).exit_code, 5);
+  EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", out.string(), "--force"}).exit_code, 0);
+  EXPECT_EQ(Cli({"export", "--crane", "нет", "-o", out.string()}).exit_code, 3);
+}
+
 // Texts from the register reach the terminal only through the filter of
 // control characters: a register changed by someone else cannot clear the
 // screen or retitle the window of whoever lists it.
