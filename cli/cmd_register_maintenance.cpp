@@ -89,15 +89,22 @@ int RunRegisterCopy(const RegisterOptions& options, const std::string& from, con
                        {"to", target->name()},
                        {"new", copied->added},
                        {"known", copied->known},
+                       {"damaged", copied->damaged},
                        {"stopped", copied->stopped}})
                    .c_str(),
                stdout);
   } else {
     std::printf("Из %s в %s\nНовых дампов: %zu\nУже были: %zu\n", Printable(source->name()).c_str(),
                 Printable(target->name()).c_str(), copied->added, copied->known);
+    for (const std::string& damaged : copied->damaged) std::printf("  Не перенесен: %s\n", Printable(damaged).c_str());
+    if (!copied->damaged.empty()) {
+      std::printf("Поврежденных дампов не перенесено: %zu; проверьте реестр-источник командой check.\n",
+                  copied->damaged.size());
+    }
     if (copied->stopped) std::printf("Перенос прерван; перенесенное сохранено.\n");
   }
-  return copied->stopped ? StoppedExitCode() : kRegisterOk;
+  if (copied->stopped) return StoppedExitCode();
+  return copied->damaged.empty() ? kRegisterOk : kRegisterDamaged;
 }
 
 int RunRegisterCheck(const RegisterOptions& options) {

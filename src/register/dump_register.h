@@ -67,6 +67,9 @@ class DumpRegister {
 
   const std::string& name() const { return connection_->name(); }
   SqlEngine engine() const { return connection_->engine(); }
+  // False once a server's connection is lost: what fails then is no fault
+  // of what is stored.
+  bool Alive() const { return connection_->Alive(); }
 
   Result<bool> Knows(std::string_view digest);
   // Those of `digests` the register holds, in one query.
