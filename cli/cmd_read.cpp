@@ -208,7 +208,7 @@ int RunRead(Args args) {
     if (port.empty()) return command_line.Fail("нет значения параметра --port");
   }
   if (output_option->count() > 0 && output_text.empty()) return command_line.Fail("нет значения параметра -o");
-  const std::filesystem::path output = output_text;
+  const std::filesystem::path output = PathFromUtf8(output_text);
 
   std::optional<DataLocations> locations = CommandLocations(program_folder, "read");
   if (!locations) return kExitFileError;

@@ -10,10 +10,15 @@ namespace zorvel::cli {
 
 TerminalProgressBar::TerminalProgressBar() : terminal_(StandardErrorIsTerminal()) {}
 
+namespace {
+constexpr int kWidth = 40;
+// "[", the bar, "] " and "100%".
+constexpr int kLineLength = kWidth + 7;
+}  // namespace
+
 void TerminalProgressBar::Show(int percent) {
   percent = std::clamp(percent, 0, 100);
   if (!terminal_ || (drawn_ && percent == shown_)) return;
-  constexpr int kWidth = 40;
   const int filled = percent * kWidth / 100;
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kWidth - filled), '.');
@@ -25,7 +30,9 @@ void TerminalProgressBar::Show(int percent) {
 
 void TerminalProgressBar::Clear() {
   if (!drawn_) return;
-  std::fputs("\r\033[K", stderr);
+  // Blanks rather than an erase sequence: the Windows console shows escape
+  // sequences as text unless the program turns their processing on.
+  std::fprintf(stderr, "\r%*s\r", kLineLength, "");
   std::fflush(stderr);
   drawn_ = false;
   shown_ = -1;

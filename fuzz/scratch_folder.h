@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,10 +31,11 @@ inline const std::filesystem::path& ScratchFolder() {
 
 // Plain write, no atomic replacement: the harness's own files need no care.
 inline void PutFile(const std::filesystem::path& path, std::string_view bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) __builtin_trap();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) __builtin_trap();
-  std::fclose(f);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) __builtin_trap();
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) __builtin_trap();
 }
 
 }  // namespace zorvel::fuzz

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "scratch_folder.h"
 #include "spreadsheet/xlsx_workbook_sink.h"
 
@@ -26,7 +27,7 @@ inline constexpr std::string_view kPartMark = "\n--part:";
 
 inline bool PackParts(std::string_view text, const std::filesystem::path& path) {
   int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(PathToUtf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (archive == nullptr) return false;
   std::size_t pos = text.find(kPartMark);
   while (pos != std::string_view::npos) {

@@ -11,6 +11,7 @@
 
 #include "base/output_target.h"
 #include "base/stray_temporaries.h"
+#include "base/system_error_text.h"
 #include "base/utf8_path.h"
 #include "base/windows_error_windows.h"
 
@@ -133,6 +134,18 @@ Result<void> AtomicFileWriter::Commit(const StopToken& stop) {
   return Ok();
 }
 
+// Whether another program holds `target` open without leave to delete it (a
+// workbook open in the spreadsheet application), asked before ReplaceFileW:
+// Wine's ReplaceFileW, refused so, leaves a temporary file of its own
+// beside the target.
+static bool HeldElsewhere(const std::filesystem::path& target) {
+  HANDLE handle = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  ::CloseHandle(handle);
+  return false;
+}
+
 // ReplaceFileW is given full paths with backslashes: Wine's refuses a
 // relative one or one with slashes ("the directory name is invalid").
 static std::filesystem::path FullPath(const std::filesystem::path& path) {
@@ -150,6 +163,7 @@ Result<void> AtomicFileWriter::Replace() {
     int look_error = 0;
     if (LookAtNode(target_, LinkRule::kDoNotFollow, existing, look_error)) {
       if (Result<void> allowed = untouchable_.CheckNode(existing, shown_); !allowed) return allowed;
+      if (HeldElsewhere(target)) return Failed("заменить", kFileInUseElsewhere);
       if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr)) {
         temp_.clear();

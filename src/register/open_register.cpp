@@ -76,7 +76,7 @@ std::string RegisterTargetOf(const Settings& settings, const DataLocations& loca
   if (IsConnectionString(settings.register_target) || !WhyNoRegister(settings.register_target).empty()) {
     return settings.register_target;
   }
-  const std::filesystem::path path(settings.register_target);
+  const std::filesystem::path path = PathFromUtf8(settings.register_target);
   return PathToUtf8((path.is_absolute() ? path : locations.settings_folder / path));
 }
 
@@ -179,11 +179,11 @@ Result<std::unique_ptr<DumpRegister>> OpenRegister(std::string_view target, Regi
   }
   if (!may_create && writing) {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(target), error)) {
+    if (!std::filesystem::exists(PathFromUtf8(target), error)) {
       return Error{"Реестр " + std::string(target) + " не найден: в нем нечего исправлять"};
     }
   }
-  return OpenRegisterFile(std::filesystem::path(target), writing, deadlines, waits);
+  return OpenRegisterFile(PathFromUtf8(target), writing, deadlines, waits);
 }
 
 }  // namespace zorvel

@@ -21,6 +21,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"
+#include "text_matchers.h"
 #include "workspace/working_copy.h"
 
 extern char** environ;
@@ -30,7 +31,6 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 class Cli {
@@ -104,7 +104,7 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
   EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[0]), "нет");
   EXPECT_EQ(ReadTextSlot(bytes, kPassportSlots[5]), "КС-45717");
   EXPECT_THAT(ReadTextSlot(bytes, kPassportSlots[16]),
-              MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
+              test::MatchesPattern("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
   // Saved as a dump: nothing for the window to offer at its next start.
   EXPECT_FALSE(UnsavedReadingDate(folder.path()));
 }
@@ -120,7 +120,7 @@ TEST(CliRead, WithoutAFileTheReadingStaysUnsavedAndTheNextKeepsIt) {
   ASSERT_EQ(first.ExitCode(), 0) << first.Err();
   const std::optional<std::string> date = UnsavedReadingDate(folder.path());
   ASSERT_TRUE(date.has_value());
-  EXPECT_THAT(*date, MatchesRegex("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
+  EXPECT_THAT(*date, test::MatchesPattern("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
 
   EmulatedReader again({});
   Cli second(folder, {"--port", again.device(), "--program-folder", folder.path().string()});

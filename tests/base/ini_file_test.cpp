@@ -4,7 +4,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
-#include "child_process.h"
+#include "base/utf8_path.h"
 #include "test_folder.h"
 #include "workspace/settings.h"
 
@@ -42,7 +42,8 @@ TEST(IniFile, SetKeepsOtherLinesAndRoundTrips) {
 // A file a Linux editor saved is UTF-8: read as 1251 its keys would be other
 // words, and its settings silently gone.
 TEST(IniFile, AUtf8FileIsReadAsUtf8AndWrittenBackInTheEncodingItCameIn) {
-  const std::string utf8 = "[Настройки]\nРеестр=postgresql://db/zorvel\n; комментарий\nРабочая директория=/data/дампы\n";
+  const std::string utf8 =
+      "[Настройки]\nРеестр=postgresql://db/zorvel\n; комментарий\nРабочая директория=/data/дампы\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -83,8 +84,8 @@ TEST(IniFile, AUtf8FileIsReadAsUtf8AndWrittenBackInTheEncodingItCameIn) {
 // `echo 'Реестр=…' >> ZorvelXL.ini` in a UTF-8 terminal: one line of UTF-8 in
 // a 1251 file is read as what it says, and the rest as 1251.
 TEST(IniFile, AUtf8LineAppendedToA1251FileIsReadAsUtf8) {
-  const std::string bytes = *Utf8ToCp1251("[Настройки]\r\nРабочая директория=/data/дампы\r\n") +
-                            "Реестр=postgresql://db/zorvel\n";
+  const std::string bytes =
+      *Utf8ToCp1251("[Настройки]\r\nРабочая директория=/data/дампы\r\n") + "Реестр=postgresql://db/zorvel\n";
   IniFile ini = IniFile::Parse(bytes);
   EXPECT_EQ(ini.encoding(), IniEncoding::kCp1251);
   EXPECT_EQ(ini.GetString("Настройки", "Рабочая директория", ""), "/data/дампы");
@@ -154,33 +155,6 @@ TEST(Settings, WindowPlaceAndSizesRoundTripAndBadValuesGiveTheDefaults) {
   }
 }
 
-TEST(FileIo, FailedWriteKeepsThePreviousFileAndNamesIt) {
-  TestFolder folder;
-  auto target = folder.path() / "a.rpk";
-  ASSERT_TRUE(WriteFileAtomically(target, "old"));
-  folder.MakeReadOnly();
-  // Root ignores file modes, so the write runs in a child that is an ordinary user.
-  ChildAnswer answer = RunInChild(
-      [&] {
-        std::string reason = ::geteuid() == 0 ? BecomeNobody() : std::string();
-        if (reason.empty() && folder.WritableDespiteMode()) reason = "the folder stays writable";
-        return reason;
-      },
-      [&]() -> std::string {
-        Result<void> r = WriteFileAtomically(target, "new");
-        if (r) return "the write into a read-only folder succeeded";
-        if (r.error().message.find(target.string()) == std::string::npos) {
-          return "the message does not name the file: " + r.error().message;
-        }
-        return {};
-      });
-  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
-  EXPECT_EQ(answer.text, "");
-  ReadOutcome back = ReadWholeFile(target);
-  ASSERT_TRUE(back.ok);
-  EXPECT_EQ(back.bytes, "old");
-}
-
 TEST(FileIo, UncommittedWriterLeavesNothing) {
   TestFolder folder;
   {
@@ -198,7 +172,7 @@ TEST(FileIo, ReadingAFolderOrAMissingFileIsCannotOpen) {
     ReadOutcome r = ReadWholeFile(p);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error.kind, ReadFailure::kCannotOpen);
-    EXPECT_NE(r.error.message.find(p.string()), std::string::npos);
+    EXPECT_NE(r.error.message.find(PathToUtf8(p)), std::string::npos);
   }
 }
 

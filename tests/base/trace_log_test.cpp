@@ -1,9 +1,10 @@
-// The trace file: rotation by size, a private mode, levels, one event per
-// line whatever its text holds, two writers sharing one file, and a file that
-// cannot be written, which must cost the program nothing but the trace.
+// The trace file: rotation by size, levels, one event per line whatever its
+// text holds, two writers sharing one file, and a file that cannot be
+// written, which must cost the program nothing but the trace. Its private
+// mode is a POSIX matter (trace_file_mode_test_posix.cpp); on Windows the
+// file takes the access of the user's own folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "base/file_io.h"
 #include "base/trace_log.h"
 #include "test_folder.h"
+#include "text_matchers.h"
 
 namespace zorvel {
 namespace {
@@ -23,7 +25,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 
 std::vector<std::string> LinesOf(const std::filesystem::path& path) {
   std::vector<std::string> lines;
@@ -39,9 +40,10 @@ std::vector<std::string> TextsOf(const std::filesystem::path& path) {
   return texts;
 }
 
-unsigned ModeOf(const std::filesystem::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+std::filesystem::path Numbered(const std::filesystem::path& path, int number) {
+  std::filesystem::path numbered = path;
+  numbered += "." + std::to_string(number);
+  return numbered;
 }
 
 TraceFileOptions Options(const std::filesystem::path& path) {
@@ -52,8 +54,9 @@ TraceFileOptions Options(const std::filesystem::path& path) {
 
 TEST(TraceFile, LineCarriesTimeProcessLevelAndCategoryAndStaysOneLine) {
   const std::string line = TraceLine(TraceLevel::kError, "report", "файл \"a\nb\".xlsx\tне\x01 записан");
-  EXPECT_THAT(line, MatchesRegex(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [-+][0-9]{4} )"
-                                 R"(\[[0-9]+\] ERROR report: .*)"));
+  EXPECT_THAT(line,
+              test::MatchesPattern(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [-+][0-9]{4} )"
+                                   R"(\[[0-9]+\] ERROR report: .*)"));
   EXPECT_THAT(line, EndsWith("report: файл \"a\\nb\".xlsx\\tне\\x01 записан"));
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }
@@ -107,13 +110,12 @@ TEST(TraceFile, FullFileMovesAsideKeepingTheNewestLinesInOrder) {
   TraceFile trace(options);
   for (int i = 0; i < 60; ++i) Trace(trace, "reader", "line " + std::to_string(i));
 
-  EXPECT_TRUE(std::filesystem::exists(path.string() + ".1"));
-  EXPECT_TRUE(std::filesystem::exists(path.string() + ".2"));
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".3"));
+  EXPECT_TRUE(std::filesystem::exists(Numbered(path, 1)));
+  EXPECT_TRUE(std::filesystem::exists(Numbered(path, 2)));
+  EXPECT_FALSE(std::filesystem::exists(Numbered(path, 3)));
   std::vector<std::string> kept;
-  for (const auto& file : {path.string() + ".2", path.string() + ".1", path.string()}) {
+  for (const auto& file : {Numbered(path, 2), Numbered(path, 1), path}) {
     EXPECT_LE(std::filesystem::file_size(file), options.max_size) << file;
-    EXPECT_EQ(ModeOf(file), 0600u) << file;
     for (const std::string& text : TextsOf(file)) kept.push_back(text);
   }
   ASSERT_FALSE(kept.empty());
@@ -121,20 +123,6 @@ TEST(TraceFile, FullFileMovesAsideKeepingTheNewestLinesInOrder) {
   // What is kept runs without a gap up to the last line.
   const int first = std::stoi(kept.front().substr(5));
   for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], "line " + std::to_string(first + int(i)));
-}
-
-TEST(TraceFile, FileIsPrivateEvenWhenItWasThereBefore) {
-  TestFolder folder;
-  const auto path = folder.path() / kTraceFileName;
-  ASSERT_TRUE(WriteFileAtomically(path, "earlier\n"));
-  ::chmod(path.c_str(), 0644);
-  TraceFile trace(Options(path));
-  Trace(trace, "reader", "now");
-  EXPECT_EQ(ModeOf(path), 0600u);
-  std::vector<std::string> lines = LinesOf(path);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "earlier");
-  EXPECT_THAT(lines[1], EndsWith("reader: now"));
 }
 
 TEST(TraceFile, MissingStateFolderIsCreated) {
@@ -187,11 +175,11 @@ TEST(TraceFile, TwoWritersShareOneFileThroughItsRotations) {
   std::vector<int> next{0, 0};
   int files = 0;
   for (int n = 100; n >= 0; --n) {
-    const std::string file = n ? path.string() + "." + std::to_string(n) : path.string();
+    const std::filesystem::path file = n ? Numbered(path, n) : path;
     if (!std::filesystem::exists(file)) continue;
     ++files;
     for (const std::string& text : TextsOf(file)) {
-      ASSERT_THAT(text, MatchesRegex("[ab] [0-9]+")) << file;
+      ASSERT_THAT(text, test::MatchesPattern("[ab] [0-9]+")) << file;
       int& expected = next[text[0] - 'a'];
       EXPECT_EQ(std::stoi(text.substr(2)), expected) << file;
       expected = std::stoi(text.substr(2)) + 1;

@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "browser/folder_listing.h"
 #include "test_folder.h"
+#include "text_matchers.h"
 
 namespace zorvel {
 namespace {
@@ -76,8 +77,7 @@ TEST_F(FolderListingTest, ShowsParentFoldersAndDumpsByExactExtension) {
   for (const FileListItem& item : *listing) {
     EXPECT_EQ(item.sub_items[kLevelSubItem], item.image == FileListImage::kDumpFile ? kDumpLevelKey : kFolderLevelKey)
         << item.caption;
-    EXPECT_THAT(item.sub_items[kDateSubItem],
-                ::testing::MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}"));
+    EXPECT_THAT(item.sub_items[kDateSubItem], test::MatchesPattern("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} [0-9]{2}:[0-9]{2}"));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "base/utf8_path.h"
 #include "base/version.h"
 
 namespace zorvel::golden {
@@ -208,7 +209,7 @@ Result<std::map<std::string, std::string>> WorkbookPartTargets(zip_t* archive) {
 
 Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
   int error = 0;
-  Archive archive(zip_open(xlsx.c_str(), ZIP_RDONLY, &error), &zip_discard);
+  Archive archive(zip_open(PathToUtf8(xlsx).c_str(), ZIP_RDONLY, &error), &zip_discard);
   if (!archive) return Error{"cannot open " + xlsx.string() + " as a zip archive"};
 
   std::vector<std::string> shared;
@@ -363,7 +364,7 @@ std::string Attributes(pugi::xml_node node) {
 
 Result<std::string> PackageText(const std::filesystem::path& xlsx) {
   int error = 0;
-  Archive archive(zip_open(xlsx.c_str(), ZIP_RDONLY, &error), &zip_discard);
+  Archive archive(zip_open(PathToUtf8(xlsx).c_str(), ZIP_RDONLY, &error), &zip_discard);
   if (!archive) return Error{"cannot open " + xlsx.string() + " as a zip archive"};
   std::string text;
 

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <pugixml.hpp>
 
+#include "base/utf8_path.h"
+
 namespace zorvel::xlsx_test {
 
 void WriteZip(const std::filesystem::path& path, const Parts& parts) {
   int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(PathToUtf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(archive, nullptr) << path;
   for (const auto& [name, bytes] : parts) {
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
@@ -23,7 +25,7 @@ void WriteZip(const std::filesystem::path& path, const Parts& parts) {
 std::map<std::string, std::string> ReadCheckedZip(const std::filesystem::path& path) {
   std::map<std::string, std::string> parts;
   int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_t* archive = zip_open(PathToUtf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   EXPECT_NE(archive, nullptr) << "not a sound zip: " << path;
   if (archive == nullptr) return parts;
   zip_int64_t count = zip_get_num_entries(archive, 0);

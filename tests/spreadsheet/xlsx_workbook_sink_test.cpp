@@ -13,8 +13,10 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "base/utf8_path.h"
 #include "spreadsheet/cell_ref.h"
 #include "test_folder.h"
+#include "text_matchers.h"
 #include "xlsx_test_support.h"
 
 namespace zorvel {
@@ -32,7 +34,7 @@ using xlsx_test::WriteZip;
 // Tabs: worksheet, chart sheet, worksheet, worksheet; so worksheet 2 is the
 // third tab.
 void MakeReportTemplate(const std::filesystem::path& path) {
-  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_workbook* book = workbook_new(PathToUtf8(path).c_str());
   lxw_format* bold = workbook_add_format(book);
   format_set_bold(bold);
   lxw_format* thousandths = workbook_add_format(book);
@@ -203,7 +205,7 @@ TEST(XlsxWorkbookSink, StoresWrittenTextsAsTypedIn) {
   auto template_path = folder.path() / "t.xlsx";
   auto report_path = folder.path() / "r.xlsx";
   {
-    lxw_workbook* book = workbook_new(template_path.c_str());
+    lxw_workbook* book = workbook_new(PathToUtf8(template_path).c_str());
     auto format = [&](const char* code, bool bold = false) {
       lxw_format* f = workbook_add_format(book);
       if (code != nullptr) format_set_num_format(f, code);
@@ -664,7 +666,7 @@ std::vector<std::string> CachedPoints(const std::string& chart_xml, const std::s
 // them by formula with a column chart of it, a chart sheet, and page headers
 // and a title naming passport cells.
 void MakeFieldsTemplate(const std::filesystem::path& path) {
-  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_workbook* book = workbook_new(PathToUtf8(path).c_str());
   lxw_doc_properties properties{};
   properties.title = const_cast<char*>("Кран {Паспорт!B1} № {Паспорт!B2}");
   workbook_set_properties(book, &properties);
@@ -751,7 +753,7 @@ TEST(XlsxWorkbookSink, FillsPageHeadersTitleAndChartCachesFromTheWrittenCells) {
   // The report's time, not the template's; libfaketime sets the clock in the
   // golden reports, here it is only the form.
   const std::string created = core.child("cp:coreProperties").child_value("dcterms:created");
-  EXPECT_THAT(created, ::testing::MatchesRegex("20[0-9][0-9]-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9]Z"));
+  EXPECT_THAT(created, test::MatchesPattern("20[0-9][0-9]-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9]Z"));
   EXPECT_EQ(core.child("cp:coreProperties").child_value("dcterms:modified"), created);
   EXPECT_THAT(app.child("Properties").child_value("Application"), ::testing::StartsWith("ZORVEL "));
   EXPECT_FALSE(app.child("Properties").child("AppVersion"));

@@ -334,5 +334,32 @@ TEST(ReplacedFiles, WhatAnotherProcessPutsUnderTheNameMeanwhileIsLookedAtWhenRep
   }
 }
 
+TEST(FileIo, FailedWriteKeepsThePreviousFileAndNamesIt) {
+  TestFolder folder;
+  auto target = folder.path() / "a.rpk";
+  ASSERT_TRUE(WriteFileAtomically(target, "old"));
+  folder.MakeReadOnly();
+  // Root ignores file modes, so the write runs in a child that is an ordinary user.
+  ChildAnswer answer = RunInChild(
+      [&] {
+        std::string reason = ::geteuid() == 0 ? BecomeNobody() : std::string();
+        if (reason.empty() && folder.WritableDespiteMode()) reason = "the folder stays writable";
+        return reason;
+      },
+      [&]() -> std::string {
+        Result<void> r = WriteFileAtomically(target, "new");
+        if (r) return "the write into a read-only folder succeeded";
+        if (r.error().message.find(target.string()) == std::string::npos) {
+          return "the message does not name the file: " + r.error().message;
+        }
+        return {};
+      });
+  ASSERT_FALSE(answer.not_made) << "the condition cannot be made here: " << answer.text;
+  EXPECT_EQ(answer.text, "");
+  ReadOutcome back = ReadWholeFile(target);
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.bytes, "old");
+}
+
 }  // namespace
 }  // namespace zorvel
