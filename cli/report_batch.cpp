@@ -50,7 +50,7 @@ std::vector<std::filesystem::path> BatchOutputNames(const std::vector<std::files
     std::string name = stem + ".xlsx";
     for (int number = 2; used.count(name) > 0; ++number) name = stem + " (" + std::to_string(number) + ").xlsx";
     used.insert(name);
-    names.push_back(out_dir / name);
+    names.push_back(out_dir / PathFromUtf8(name));
   }
   return names;
 }

@@ -41,7 +41,7 @@ SaveOutcome SaveReading(const ReadingToSave& reading, const SaveQuestions& quest
   if (!image) return Failed(image.error().message);
 
   const std::string file_name = WithRpkExtension(reading.name);
-  const fs::path target = reading.folder / file_name;
+  const fs::path target = reading.folder / PathFromUtf8(file_name);
   if (Result<void> allowed = reading.untouchable.Check(target); !allowed) return Failed(allowed.error().message);
   if (Exists(target) && questions.replace_existing && !questions.replace_existing(file_name)) {
     SaveOutcome declined;
@@ -65,7 +65,8 @@ std::string FreeDamagedDumpName(const fs::path& folder, const std::string& name)
   const std::string tagged = DamagedDumpName(name);
   const std::string stem = PathToUtf8(PathFromUtf8(tagged).stem());
   std::string candidate = tagged;
-  for (int number = 2; Exists(folder / candidate); ++number) candidate = stem + " (" + std::to_string(number) + ").rpk";
+  for (int number = 2; Exists(folder / PathFromUtf8(candidate)); ++number)
+    candidate = stem + " (" + std::to_string(number) + ").rpk";
   return candidate;
 }
 

@@ -11,6 +11,10 @@ namespace zorvel {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + PathToUtf8(path) + "\""; }
 
+std::string Quoted(const std::string& utf8_path) { return "\"" + utf8_path + "\""; }
+
+std::string Quoted(const char* utf8_path) { return Quoted(std::string(utf8_path)); }
+
 Error AtomicFileWriter::Failed(const std::string& what, int err) {
   error_number_ = err;
   return Error{"Не удалось " + what + " файл " + Quoted(shown_) + ": " + SystemErrorText(err)};

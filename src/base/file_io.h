@@ -14,8 +14,12 @@
 
 namespace zorvel {
 
-// Text naming a file in messages: the path in double quotes.
+// Text naming a file in messages: the path in double quotes. A path held as
+// text is the program's UTF-8 and is quoted as it stands: made into a path on
+// the way, it would be read in the ANSI code page on Windows.
 std::string Quoted(const std::filesystem::path& path);
+std::string Quoted(const std::string& utf8_path);
+std::string Quoted(const char* utf8_path);
 
 // Streams a new file into place. Nothing is visible under the target's name
 // until Commit() succeeds; destroying an uncommitted writer removes its data,

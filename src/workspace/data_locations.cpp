@@ -83,7 +83,7 @@ std::filesystem::path DocumentsFolder(const Environment& env) {
   const std::filesystem::path fallback = *home / "Documents";
   std::filesystem::path config = *home / ".config";
   if (std::optional<std::string> xdg = env.variable("XDG_CONFIG_HOME"); xdg && PathFromUtf8(*xdg).is_absolute()) {
-    config = *xdg;
+    config = PathFromUtf8(*xdg);
   }
   std::optional<std::string> text = env.read_text ? env.read_text(config / "user-dirs.dirs") : std::nullopt;
   if (!text) return fallback;
@@ -95,13 +95,13 @@ std::filesystem::path DocumentsFolder(const Environment& env) {
       std::string rest = value->substr(prefix.size());
       if (!rest.empty() && rest.front() != '/') return fallback;  // "$HOMEX": another variable
       while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-      folder = *home / rest;
+      folder = *home / PathFromUtf8(rest);
       break;
     }
   }
   if (folder.empty()) {
     if (!PathFromUtf8(*value).is_absolute()) return fallback;
-    folder = *value;
+    folder = PathFromUtf8(*value);
   }
   if (Tidy(folder) == Tidy(*home)) return fallback;
   return Tidy(folder);

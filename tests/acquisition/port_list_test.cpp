@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"
@@ -54,12 +55,12 @@ TEST(PortList, PortsAreNamedByTheirStableLinksWhereTheSystemHasThem) {
   std::filesystem::create_symlink("../../ttyUSB0", by_id / "usb-Prolific_PL2303-if00-port0");
   std::filesystem::create_symlink("../../ttyUSB7", by_id / "usb-gone-if00-port0");
 
-  std::vector<SystemPort> ports = {Port((dev.path() / "ttyUSB0").string(), true),
-                                   Port((dev.path() / "ttyUSB1").string(), true),
-                                   Port((dev.path() / "ttyS0").string(), false)};
+  std::vector<SystemPort> ports = {Port(PathToUtf8(dev.path() / "ttyUSB0"), true),
+                                   Port(PathToUtf8(dev.path() / "ttyUSB1"), true),
+                                   Port(PathToUtf8(dev.path() / "ttyS0"), false)};
   ports = WithStableNames(std::move(ports), StablePortNames(by_id));
-  EXPECT_EQ(ports[0].name(), (by_id / "usb-Prolific_PL2303-if00-port0").string());
-  EXPECT_EQ(ports[1].name(), (by_id / "usb-FTDI_FT232R_A1-if00-port0").string());
+  EXPECT_EQ(ports[0].name(), PathToUtf8(by_id / "usb-Prolific_PL2303-if00-port0"));
+  EXPECT_EQ(ports[1].name(), PathToUtf8(by_id / "usb-FTDI_FT232R_A1-if00-port0"));
   EXPECT_EQ(ports[2].name(), ports[2].device);
   EXPECT_TRUE(StablePortNames(dev.path() / "missing").empty());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/utf8_path.h"
 #include "recording_register.h"
 #include "sample_dumps.h"
 #include "test_folder.h"
@@ -24,7 +25,7 @@ class MakeReportTest : public ::testing::Test {
 
 TEST_F(MakeReportTest, AReportMadeHandsItsDumpToTheRegister) {
   const fs::path dump = test::SampleDumps().at(0);
-  const fs::path output = out_.path() / "отчет.xlsx";
+  const fs::path output = out_.path() / PathFromUtf8("отчет.xlsx");
   int most_progress = 0;
   const ReportOutcome outcome = MakeReportOfFile(
       dump, locations_, ',', output, {},
@@ -44,13 +45,13 @@ TEST_F(MakeReportTest, ARefusedOrStoppedReportHandsNothing) {
   EXPECT_NE(over_source.status.find("Отчет не создан."), std::string::npos) << over_source.status;
 
   const std::atomic<bool> stop{true};
-  const fs::path output = out_.path() / "отчет.xlsx";
+  const fs::path output = out_.path() / PathFromUtf8("отчет.xlsx");
   const ReportOutcome stopped = MakeReportOfFile(dump, locations_, ',', output, {}, nullptr, &stop, &register_);
   EXPECT_FALSE(stopped.ok);
   EXPECT_FALSE(fs::exists(output));
 
   const ReportOutcome missing =
-      MakeReportOfFile(out_.path() / "нет.rpk", locations_, ',', output, {}, nullptr, {}, &register_);
+      MakeReportOfFile(out_.path() / PathFromUtf8("нет.rpk"), locations_, ',', output, {}, nullptr, {}, &register_);
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.status.find("нет.rpk"), std::string::npos) << missing.status;
   EXPECT_TRUE(register_.handed_in.empty());

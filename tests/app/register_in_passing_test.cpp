@@ -15,6 +15,7 @@
 #include "app/background_register.h"
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "base/utf8_path.h"
 #include "register/open_register.h"
 #include "sample_dumps.h"
 #include "test_folder.h"
@@ -42,7 +43,7 @@ class PassingTest : public ::testing::Test {
 TEST_F(PassingTest, DumpsReachTheRegisterOfTheSettingsAndAreKnownTheSecondTime) {
   ASSERT_GE(samples_.size(), 2u);
   const fs::path dumps[] = {samples_[0], samples_[1]};
-  Settings({{kKeyRegister, RegisterFile().string()}});
+  Settings({{kKeyRegister, PathToUtf8(RegisterFile())}});
   PassingOutcome first = AddToRegisterNow(locations_, dumps);
   EXPECT_TRUE(first.problems.empty()) << first.problems.front();
   EXPECT_EQ(first.added, 2u);
@@ -60,8 +61,8 @@ TEST_F(PassingTest, TheSettingTurnsItOffAndNoRegisterIsMade) {
 }
 
 TEST_F(PassingTest, ARegisterThatCannotBeOpenedIsNamedAndCanBeTriedAgain) {
-  std::ofstream(program_.path() / "чужой.sqlite") << "не реестр";
-  Settings({{kKeyRegister, (program_.path() / "чужой.sqlite").string()}});
+  std::ofstream(program_.path() / PathFromUtf8("чужой.sqlite")) << "не реестр";
+  Settings({{kKeyRegister, PathToUtf8(program_.path() / PathFromUtf8("чужой.sqlite"))}});
   const fs::path dumps[] = {samples_.at(0)};
   const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
   ASSERT_EQ(outcome.problems.size(), 1u);
@@ -73,13 +74,13 @@ TEST_F(PassingTest, ARegisterThatCannotBeOpenedIsNamedAndCanBeTriedAgain) {
 // Every file the program folder holds, by name.
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(PathToUtf8(entry.path().filename()));
   return names;
 }
 
 TEST_F(PassingTest, TheRegisterOfAUtf8SettingsFileIsTheOneUsed) {
-  const fs::path team = program_.path() / "команда.sqlite";
-  ASSERT_TRUE(WriteFileAtomically(SettingsPath(program_.path()), "[Настройки]\nРеестр=" + team.string() + "\n"));
+  const fs::path team = program_.path() / PathFromUtf8("команда.sqlite");
+  ASSERT_TRUE(WriteFileAtomically(SettingsPath(program_.path()), "[Настройки]\nРеестр=" + PathToUtf8(team) + "\n"));
   const fs::path dumps[] = {samples_.at(0)};
   const PassingOutcome outcome = AddToRegisterNow(locations_, dumps);
   EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();

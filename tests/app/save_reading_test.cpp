@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "base/utf8_path.h"
 #include "dump/rpk_file.h"
 #include "recording_register.h"
 #include "simulator/simulator.h"
@@ -44,12 +45,12 @@ TEST_F(SaveReadingTest, ASavedReadingIsAnRpkFileAndGoesToTheRegister) {
   const SaveOutcome saved = SaveReading(reading_, {}, &register_);
   ASSERT_EQ(saved.end, SaveEnd::kSaved) << saved.message;
   EXPECT_EQ(saved.file_name, "Кран №1.rpk");
-  EXPECT_EQ(Bytes(work_.path() / "Кран №1.rpk").size(), kRpkFileSize);
-  EXPECT_EQ(register_.handed_in, std::vector<fs::path>{work_.path() / "Кран №1.rpk"});
+  EXPECT_EQ(Bytes(work_.path() / PathFromUtf8("Кран №1.rpk")).size(), kRpkFileSize);
+  EXPECT_EQ(register_.handed_in, std::vector<fs::path>{work_.path() / PathFromUtf8("Кран №1.rpk")});
 }
 
 TEST_F(SaveReadingTest, WhatIsRefusedOrDeclinedWritesNothingAndReachesNoRegister) {
-  Write(work_.path() / "Кран №1.rpk", "прежний");
+  Write(work_.path() / PathFromUtf8("Кран №1.rpk"), "прежний");
   struct Case {
     const char* what;
     std::string name;
@@ -77,8 +78,8 @@ TEST_F(SaveReadingTest, WhatIsRefusedOrDeclinedWritesNothingAndReachesNoRegister
     EXPECT_EQ(outcome.end, c.end);
     EXPECT_EQ(outcome.message.rfind(c.message_start, 0), 0u) << outcome.message;
   }
-  EXPECT_EQ(Bytes(work_.path() / "Кран №1.rpk"), "прежний");
-  EXPECT_FALSE(fs::exists(work_.path() / "Новый.rpk"));
+  EXPECT_EQ(Bytes(work_.path() / PathFromUtf8("Кран №1.rpk")), "прежний");
+  EXPECT_FALSE(fs::exists(work_.path() / PathFromUtf8("Новый.rpk")));
   EXPECT_TRUE(register_.handed_in.empty());
 }
 
@@ -98,14 +99,14 @@ TEST_F(SaveReadingTest, TheProgramsOwnFilesAreNeverWrittenOver) {
 }
 
 TEST_F(SaveReadingTest, ADamagedReadingIsSavedApartAndStaysOutOfTheRegister) {
-  Write(work_.path() / "Кран №1 (ошибка контрольной суммы).rpk", "прежний");
+  Write(work_.path() / PathFromUtf8("Кран №1 (ошибка контрольной суммы).rpk"), "прежний");
   reading_.damaged = true;
   reading_.name = FreeDamagedDumpName(work_.path(), reading_.name);
   EXPECT_EQ(reading_.name, "Кран №1 (ошибка контрольной суммы) (2).rpk");
   const SaveOutcome saved = SaveReading(reading_, {}, &register_);
   ASSERT_EQ(saved.end, SaveEnd::kSaved) << saved.message;
   EXPECT_EQ(Bytes(saved.path).size(), kRpkFileSize);
-  EXPECT_EQ(Bytes(work_.path() / "Кран №1 (ошибка контрольной суммы).rpk"), "прежний");
+  EXPECT_EQ(Bytes(work_.path() / PathFromUtf8("Кран №1 (ошибка контрольной суммы).rpk")), "прежний");
   EXPECT_TRUE(register_.handed_in.empty());
 }
 
@@ -114,12 +115,12 @@ TEST_F(SaveReadingTest, AWorkingCopyThatIsGoneIsSaidAndNothingIsAsked) {
   bool asked = false;
   SaveQuestions questions;
   questions.replace_existing = [&](const std::string&) { return asked = true; };
-  Write(work_.path() / "Кран №1.rpk", "прежний");
+  Write(work_.path() / PathFromUtf8("Кран №1.rpk"), "прежний");
   const SaveOutcome outcome = SaveReading(reading_, questions, &register_);
   EXPECT_EQ(outcome.end, SaveEnd::kFailed);
   EXPECT_NE(outcome.message.find("default.tmp"), std::string::npos) << outcome.message;
   EXPECT_FALSE(asked);
-  EXPECT_EQ(Bytes(work_.path() / "Кран №1.rpk"), "прежний");
+  EXPECT_EQ(Bytes(work_.path() / PathFromUtf8("Кран №1.rpk")), "прежний");
 }
 
 }  // namespace

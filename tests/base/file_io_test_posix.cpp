@@ -19,6 +19,7 @@
 #include "base/file_io.h"
 #include "base/output_target.h"
 #include "base/regular_file.h"
+#include "base/utf8_path.h"
 #include "child_process.h"
 #include "test_folder.h"
 
@@ -58,8 +59,8 @@ std::string Make(Odd odd, const std::filesystem::path& path) {
       int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
-      if (path.string().size() >= sizeof address.sun_path) return "path too long for a socket";
-      path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+      if (PathToUtf8(path).size() >= sizeof address.sun_path) return "path too long for a socket";
+      PathToUtf8(path).copy(address.sun_path, sizeof address.sun_path - 1);
       bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
       ::close(fd);
       return bound ? "" : "bind failed";
@@ -87,7 +88,7 @@ TEST(OddFiles, AreNeitherOpenedForReadingNorReplacedByAWrite) {
     const std::filesystem::path link = folder.path() / "link.sai";
     std::filesystem::create_symlink(node, link);
     for (const std::filesystem::path& name : {node, link}) {
-      const std::string context = std::string(NameOf(odd)) + " " + name.filename().string();
+      const std::string context = std::string(NameOf(odd)) + " " + PathToUtf8(name.filename());
       // Reading: refused at once (a FIFO would block the open for ever).
       const auto start = std::chrono::steady_clock::now();
       ReadOutcome read = ReadWholeFile(name);
@@ -349,7 +350,7 @@ TEST(FileIo, FailedWriteKeepsThePreviousFileAndNamesIt) {
       [&]() -> std::string {
         Result<void> r = WriteFileAtomically(target, "new");
         if (r) return "the write into a read-only folder succeeded";
-        if (r.error().message.find(target.string()) == std::string::npos) {
+        if (r.error().message.find(PathToUtf8(target)) == std::string::npos) {
           return "the message does not name the file: " + r.error().message;
         }
         return {};

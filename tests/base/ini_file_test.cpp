@@ -120,14 +120,14 @@ TEST(Settings, DefaultsWithoutAFileAndWrittenBack) {
   Result<Settings> s = LoadSettings(folder.path());
   ASSERT_TRUE(s);
   EXPECT_EQ(s->view_style, 3);
-  EXPECT_EQ(s->work_folder, folder.path().string());
+  EXPECT_EQ(s->work_folder, PathToUtf8(folder.path()));
   ASSERT_TRUE(SaveSettings(folder.path(), *s));
   ReadOutcome bytes = ReadWholeFile(folder.path() / "ZorvelXL.ini");
   ASSERT_TRUE(bytes.ok);
   EXPECT_NE(bytes.bytes.find("\xC2\xE8\xE4 \xF1\xEF\xE8\xF1\xEA\xE0 \xF4\xE0\xE9\xEB\xEE\xE2=3"), std::string::npos);
   Result<Settings> again = LoadSettings(folder.path());
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->work_folder, folder.path().string());
+  EXPECT_EQ(again->work_folder, PathToUtf8(folder.path()));
 }
 
 TEST(Settings, WindowPlaceAndSizesRoundTripAndBadValuesGiveTheDefaults) {

@@ -11,6 +11,7 @@
 
 #include "base/file_io.h"
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -35,7 +36,7 @@ TEST(TraceFileMode, RotatedFilesStayPrivate) {
   options.kept_files = 2;
   TraceFile trace(options);
   for (int i = 0; i < 60; ++i) Trace(trace, "reader", "line " + std::to_string(i));
-  for (const auto& file : {path.string() + ".2", path.string() + ".1", path.string()}) {
+  for (const auto& file : {PathToUtf8(path) + ".2", PathToUtf8(path) + ".1", PathToUtf8(path)}) {
     EXPECT_EQ(ModeOf(file), 0600u) << file;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "base/utf8_path.h"
 #include "browser/drive_list.h"
 #include "browser/folder_path.h"
 #include "browser/folder_view.h"
@@ -20,7 +21,7 @@ TEST(FolderPath, NormaliseParentAndJoin) {
       {"/a//b/./c/", "/a/b/c"}, {"///", "/"}, {"/a/../..", "/"}, {"/a/b/..", "/a"}, {"", ""},
   };
   for (const auto& [in, out] : normalised) EXPECT_EQ(NormaliseFolderPath(in), out) << in;
-  EXPECT_EQ(NormaliseFolderPath("rel/x"), NormaliseFolderPath(fs::current_path().string() + "/rel/x"));
+  EXPECT_EQ(NormaliseFolderPath("rel/x"), NormaliseFolderPath(PathToUtf8(fs::current_path()) + "/rel/x"));
 
   EXPECT_EQ(ParentFolder("/a/b"), "/a");
   EXPECT_EQ(ParentFolder("/a"), "/");
@@ -81,7 +82,7 @@ TEST(DriveList, SelectionAtAVolumeRootAndOffEveryVolume) {
 class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = folder_.path().string();
+    root_ = PathToUtf8(folder_.path());
     fs::create_directory(folder_.path() / "sub");
     fs::create_directory(folder_.path() / "sub" / "-early");  // sorts before ".."
     std::ofstream(folder_.path() / "sub" / "a.rpk") << "x";

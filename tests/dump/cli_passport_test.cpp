@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/check_block.h"
 #include "dump/models/all_models.h"
@@ -23,8 +23,8 @@ CliRun RunCli(const TestFolder& folder, const std::vector<std::string>& args) {
 
 TEST(CliPassport, JsonLinesInArgumentOrderAndExitCodeOneForAMissingFile) {
   TestFolder folder;
-  std::string rpk = (folder.path() / "a.rpk").string();
-  std::string missing = (folder.path() / "нет файла.sai").string();
+  std::string rpk = PathToUtf8(folder.path() / "a.rpk");
+  std::string missing = PathToUtf8(folder.path() / PathFromUtf8("нет файла.sai"));
   PassportFields fields;
   fields[kModelEntry] = "ВИТ-5М";
   fields[kCraneModelEntry] = "КС \"Ивановец\"\\1\t№";
@@ -52,12 +52,12 @@ TEST(CliPassport, JsonOfAFileNameThatIsNotUtf8) {
       "A\x1B[2J.rpk";
   ASSERT_TRUE(WriteRpkFile(folder.path() / name, DumpImage(kDumpImageSize, 0), PassportFields{}));
 
-  CliRun run = RunCli(folder, {"passport", "--json", (folder.path() / name).string()});
+  CliRun run = RunCli(folder, {"passport", "--json", PathToUtf8(folder.path() / name)});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const std::string replaced =
       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
       "A\\u001B[2J.rpk";
-  EXPECT_EQ(run.out.rfind("{\"file\": \"" + (folder.path() / replaced).string() + "\", \"model\": \"\", ", 0), 0u)
+  EXPECT_EQ(run.out.rfind("{\"file\": \"" + PathToUtf8(folder.path() / replaced) + "\", \"model\": \"\", ", 0), 0u)
       << run.out;
 }
 
@@ -68,7 +68,7 @@ TEST(CliPassport, PlainOutputShowsTheModelAndLabelledFields) {
   SealCheckBlocks(dump, DeviceModel::kV5M);
   // operator, with an escape sequence, cp1251's undefined byte and DEL
   test::PutRaw(dump, 270337, "\x1B[31m\x98\x7F\xC8\xE2\xE0\xED\xEE\xE2");
-  std::string sai = (folder.path() / "b.sai").string();
+  std::string sai = PathToUtf8(folder.path() / "b.sai");
   test::WriteFile(sai, dump);
 
   CliRun run = RunCli(folder, {"passport", sai});

@@ -12,6 +12,7 @@
 
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump_logs_input.h"
 #include "layout_input.h"
@@ -98,7 +99,7 @@ TEST(FuzzFindings, EveryStoredInputPassesItsTargetsChecks) {
   const std::filesystem::path root = std::filesystem::path(ZORVEL_SOURCE_DIR) / "tests/data/fuzz";
   int replayed = 0;
   for (const auto& folder : std::filesystem::directory_iterator(root)) {
-    const std::string target = folder.path().filename().string();
+    const std::string target = PathToUtf8(folder.path().filename());
     auto exercise = Exercises().find(target);
     if (exercise == Exercises().end()) {
       ADD_FAILURE() << folder.path() << " names no fuzz target";
@@ -106,7 +107,7 @@ TEST(FuzzFindings, EveryStoredInputPassesItsTargetsChecks) {
     }
     int inputs = 0;
     for (const auto& input : std::filesystem::directory_iterator(folder.path())) {
-      SCOPED_TRACE(input.path().string());
+      SCOPED_TRACE(PathToUtf8(input.path()));
       EXPECT_EQ(exercise->second(Bytes(input.path())), "");
       ++inputs;
     }
@@ -141,7 +142,7 @@ TEST(FuzzFindings, LineBreakInASettingIsRefusedAndTheFileKept) {
 // models, and must cut its seeds where the fuzz target places short inputs.
 TEST(FuzzSeeds, SeedScriptCutsWhereTheTargetPlacesInputs) {
   TestFolder folder;
-  const std::string fuzz_folder = (std::filesystem::path(ZORVEL_SOURCE_DIR) / "fuzz").string();
+  const std::string fuzz_folder = PathToUtf8(std::filesystem::path(ZORVEL_SOURCE_DIR) / "fuzz");
   const test::CliRun run =
       test::RunCommand(folder.path(), "python3",
                        {"-c",

@@ -17,6 +17,7 @@
 
 #include "base/file_io.h"
 #include "base/local_time.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/device_model.h"
 #include "dump/models/v5b.h"
@@ -211,13 +212,13 @@ TEST(DumpCompare, CommandPrintsOneJsonObject) {
     const fs::path new_path = c.new_dump.Save(folder.path(), "new.rpk");
     test::CliRun run = test::RunCommand(folder.path(), ZORVEL_CLI,
                                         {"compare", "--json", "--program-folder", ZORVEL_PROGRAM_DIR,
-                                         "--decimal-separator", ",", old_path.string(), new_path.string()});
+                                         "--decimal-separator", ",", PathToUtf8(old_path), PathToUtf8(new_path)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::string& out = run.out;
-    EXPECT_EQ(
-        out.rfind(
-            "{\"old\": \"" + old_path.string() + "\", \"new\": \"" + new_path.string() + "\", \"same_recorder\": ", 0),
-        0u)
+    EXPECT_EQ(out.rfind("{\"old\": \"" + PathToUtf8(old_path) + "\", \"new\": \"" + PathToUtf8(new_path) +
+                            "\", \"same_recorder\": ",
+                        0),
+              0u)
         << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one object, one line";
     EXPECT_NE(out.find(c.same_recorder ? "\"same_recorder\": true" : "\"same_recorder\": false"), std::string::npos);
@@ -241,8 +242,8 @@ TEST(DumpCompare, CommandPrintsOneJsonObject) {
 TEST(DumpCompare, CommandWarnsAboutDifferentRecordersAndRefusesBadArguments) {
   TestFolder folder;
   const Case other = Cases()[4];
-  const std::string old_path = other.old_dump.Save(folder.path(), "old.rpk").string();
-  const std::string new_path = other.new_dump.Save(folder.path(), "new.rpk").string();
+  const std::string old_path = PathToUtf8(other.old_dump.Save(folder.path(), "old.rpk"));
+  const std::string new_path = PathToUtf8(other.new_dump.Save(folder.path(), "new.rpk"));
   test::CliRun run = test::RunCommand(folder.path(), ZORVEL_CLI,
                                       {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path, new_path});
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -250,9 +251,9 @@ TEST(DumpCompare, CommandWarnsAboutDifferentRecordersAndRefusesBadArguments) {
 
   run = test::RunCommand(folder.path(), ZORVEL_CLI, {"compare", old_path});
   EXPECT_EQ(run.exit_code, 2);
-  run = test::RunCommand(
-      folder.path(), ZORVEL_CLI,
-      {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path, (folder.path() / "нет.rpk").string()});
+  run = test::RunCommand(folder.path(), ZORVEL_CLI,
+                         {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, old_path,
+                          PathToUtf8(folder.path() / PathFromUtf8("нет.rpk"))});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("нет.rpk"), std::string::npos) << run.err;
 }
@@ -290,7 +291,7 @@ TEST(DumpCompare, BundledPairsListExactlyWhatTheSimulatorAdded) {
   const std::vector<BundledPair> pairs = BundledPairs();
   ASSERT_GE(pairs.size(), 3u) << "a pair of each model the simulator continues";
   for (const BundledPair& pair : pairs) {
-    SCOPED_TRACE(pair.later.filename().string());
+    SCOPED_TRACE(PathToUtf8(pair.later.filename()));
     ASSERT_EQ(pair.visit.dump.file_bytes, ReadWholeFile(pair.later).bytes) << "the bundled later reading";
 
     const DumpLogs old_logs = LogsOf(pair.earlier);
@@ -351,8 +352,8 @@ TEST(DumpCompare, CommandPutsTheLaterReadingLastAndSaysSo) {
   auto run = [&](const fs::path& first, const fs::path& second, bool json) {
     std::vector<std::string> args = {"compare", "--program-folder", ZORVEL_PROGRAM_DIR, "--decimal-separator", ","};
     if (json) args.push_back("--json");
-    args.push_back(first.string());
-    args.push_back(second.string());
+    args.push_back(PathToUtf8(first));
+    args.push_back(PathToUtf8(second));
     test::CliRun done = test::RunCommand(folder.path(), ZORVEL_CLI, args);
     EXPECT_EQ(done.exit_code, 0) << done.err;
     return done.out;
@@ -366,7 +367,7 @@ TEST(DumpCompare, CommandPutsTheLaterReadingLastAndSaysSo) {
   EXPECT_EQ(reversed, in_order);
 
   const std::string text = run(pair.later, pair.earlier, false);
-  EXPECT_NE(text.find("Старый дамп: " + pair.earlier.string() + "\nНовый дамп: " + pair.later.string() +
+  EXPECT_NE(text.find("Старый дамп: " + PathToUtf8(pair.earlier) + "\nНовый дамп: " + PathToUtf8(pair.later) +
                       "\nПРИМЕЧАНИЕ: дампы переставлены"),
             std::string::npos)
       << text;
@@ -385,7 +386,7 @@ Result<LaterVisit> LaterVisitOf(const fs::path& earlier, int days, std::uint64_t
 // Months on, the load cycle ring has turned over more than once: every
 // record it shows is new, and the comparison says so.
 TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
-  const fs::path earlier = kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  const fs::path earlier = kSamples / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk");
   Result<LaterVisit> visit = LaterVisitOf(earlier, 150, 7);
   ASSERT_TRUE(visit.ok()) << visit.error().message;
   ASSERT_EQ(visit->added[0].table, "Циклы нагружения");
@@ -409,7 +410,7 @@ TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
 // the ring has turned over and the overload log is full, while the recorder
 // still counts the overloads it could not keep.
 TEST(DumpCompare, V5BLaterReadingsGainWhatTheSimulatorAdded) {
-  const fs::path earlier = kSamples / "КБ-474П №6420 24.04.2020 12-36.rpk";
+  const fs::path earlier = kSamples / PathFromUtf8("КБ-474П №6420 24.04.2020 12-36.rpk");
   const DumpLogs old_logs = LogsOf(earlier);
   const std::size_t old_overloads = old_logs.Find("Перегрузки")->row_count();
 
@@ -451,8 +452,8 @@ TEST(DumpCompare, V5BLaterReadingsGainWhatTheSimulatorAdded) {
       EXPECT_EQ(ring_rows, static_cast<std::size_t>(v5b::kOperRing.count));
       EXPECT_LT(static_cast<std::int64_t>(comparison.logs[0].new_records), visit->overloads) << "the log is full";
     }
-    for (const auto& [name, grew_by] : {std::pair{"Циклов нагружения всего", visit->load_cycles},
-                                        std::pair{"Перегрузок всего", visit->overloads}}) {
+    for (const auto& [name, grew_by] :
+         {std::pair{"Циклов нагружения всего", visit->load_cycles}, std::pair{"Перегрузок всего", visit->overloads}}) {
       auto counter = std::find_if(comparison.counters.begin(), comparison.counters.end(),
                                   [&](const CounterDifference& d) { return d.name == name; });
       ASSERT_NE(counter, comparison.counters.end()) << name;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/local_time.h"
+#include "base/utf8_path.h"
 #include "dump/dump_passport.h"
 #include "report/conversion_run.h"
 #include "report/layout_line.h"
@@ -40,7 +41,7 @@ ReportRequest RequestFor(const fs::path& dump) {
   ReportRequest request;
   request.program_folder = ZORVEL_PROGRAM_DIR;
   request.work_folder = dump.parent_path();
-  request.file_name = dump.filename().string();
+  request.file_name = PathToUtf8(dump.filename());
   Result<PassportFields> passport = LoadPassportForFile(dump, Now());
   EXPECT_TRUE(passport.ok()) << dump;
   if (passport.ok()) request.passport = *passport;
@@ -86,7 +87,7 @@ std::string SinkText(const CellValue& value) {
 // The golden listing's cell types ('n', 'd', 's') by sheet title and cell.
 std::map<std::pair<std::string, std::string>, char> GoldenTypes(const fs::path& dump) {
   std::map<std::pair<std::string, std::string>, char> types;
-  std::ifstream in(kGolden / (dump.filename().string() + ".txt"));
+  std::ifstream in(kGolden / (PathToUtf8(dump.filename()) + ".txt"));
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
@@ -251,7 +252,7 @@ TEST_P(SampleLogs, ASpanOnlyReadFindsWhatTheFullReadHolds) {
 }
 
 std::string TestName(const testing::TestParamInfo<fs::path>& info) {
-  return "sample" + std::to_string(info.index) + "_" + info.param.extension().string().substr(1);
+  return "sample" + std::to_string(info.index) + "_" + PathToUtf8(info.param.extension()).substr(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleLogs, testing::ValuesIn(SampleDumps()), TestName);
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleLogs, testing::ValuesIn(SampleDumps()), 
 // Only the recorder's counters and settings are fields: the passport entries
 // come as the passport.
 TEST(DumpLogs, ScalarFieldsAreTheCountersAsTheReportNamesThem) {
-  const fs::path dump = kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk";
+  const fs::path dump = kSamples / PathFromUtf8("КС-54711 №6488 27.03.2024 12-04.rpk");
   Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump));
   ASSERT_TRUE(logs.ok()) << logs.error().message;
   auto field = std::find_if(logs->fields.begin(), logs->fields.end(),
@@ -275,7 +276,7 @@ TEST(DumpLogs, ScalarFieldsAreTheCountersAsTheReportNamesThem) {
 }
 
 TEST(DumpLogs, ProgressEndsAtAHundredAndAStopEndsTheRead) {
-  const fs::path dump = kSamples / "КС-45717 №22139 25.04.2023 17-04.pkd";
+  const fs::path dump = kSamples / PathFromUtf8("КС-45717 №22139 25.04.2023 17-04.pkd");
   std::vector<int> shown;
   Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump), [&](std::string_view status, int percent) {
     EXPECT_EQ(status, kReadingLogsStatus);
@@ -291,7 +292,7 @@ TEST(DumpLogs, ProgressEndsAtAHundredAndAStopEndsTheRead) {
 }
 
 TEST(DumpLogs, AMissingDumpFailsNamingTheFile) {
-  Result<DumpLogs> logs = ReadDumpLogsOfFile(kSamples / "нет такого.rpk", ',');
+  Result<DumpLogs> logs = ReadDumpLogsOfFile(kSamples / PathFromUtf8("нет такого.rpk"), ',');
   ASSERT_FALSE(logs.ok());
   EXPECT_NE(logs.error().message.find("нет такого.rpk"), std::string::npos) << logs.error().message;
 }

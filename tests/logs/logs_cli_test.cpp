@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "logs/dump_logs.h"
 #include "logs/log_records_text.h"
@@ -22,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDump = fs::path(ZORVEL_SOURCE_DIR) / "samples" / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+const fs::path kDump =
+    fs::path(ZORVEL_SOURCE_DIR) / "samples" / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk");
 
 class LogsCommandTest : public ::testing::Test {
  protected:
@@ -57,7 +59,7 @@ class LogsCommandTest : public ::testing::Test {
 };
 
 TEST_F(LogsCommandTest, ListsEveryLogWithItsRecordCountAndDateRange) {
-  const test::CliRun run = Logs({kDump.string()});
+  const test::CliRun run = Logs({PathToUtf8(kDump)});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::istringstream lines(run.out);
   std::string line;
@@ -80,7 +82,7 @@ TEST_F(LogsCommandTest, ListsEveryLogWithItsRecordCountAndDateRange) {
             std::string::npos)
       << run.out;
 
-  const test::CliRun tsv = Logs({kDump.string(), "--tsv"});
+  const test::CliRun tsv = Logs({PathToUtf8(kDump), "--tsv"});
   ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
   EXPECT_NE(tsv.out.find(dated.title + "\t" + std::to_string(dated.row_count()) + "\t" + (*first)->text + "\t" +
                          (*last)->text + "\n"),
@@ -91,19 +93,19 @@ TEST_F(LogsCommandTest, ListsEveryLogWithItsRecordCountAndDateRange) {
 TEST_F(LogsCommandTest, OneLogAsTabSeparatedLinesIsTheTextTheCoreMakes) {
   for (const LogTable& table : expected_.logs) {
     SCOPED_TRACE(table.title);
-    const test::CliRun run = Logs({kDump.string(), "--sheet", table.title, "--tsv"});
+    const test::CliRun run = Logs({PathToUtf8(kDump), "--sheet", table.title, "--tsv"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, TabSeparatedRecords(table));
     EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')), table.row_count() + 1);
   }
   // Without a format the same lines.
-  const test::CliRun plain = Logs({"--sheet", DatedLog().title, kDump.string()});
+  const test::CliRun plain = Logs({"--sheet", DatedLog().title, PathToUtf8(kDump)});
   EXPECT_EQ(plain.out, TabSeparatedRecords(DatedLog()));
 }
 
 TEST_F(LogsCommandTest, OneLogAsJsonHoldsNumbersAsNumbersAndDatesAsTheirText) {
   const LogTable& table = DatedLog();
-  const test::CliRun run = Logs({kDump.string(), "--sheet", table.title, "--json"});
+  const test::CliRun run = Logs({PathToUtf8(kDump), "--sheet", table.title, "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const fs::path json = folder_.path() / "log.json";
   std::ofstream(json) << run.out;
@@ -117,10 +119,10 @@ TEST_F(LogsCommandTest, OneLogAsJsonHoldsNumbersAsNumbersAndDatesAsTheirText) {
        "for c in d['columns']: print(c)\n"
        "for r in d['rows']:\n"
        "  for v in r: print('null' if v is None else ('s:'+v if isinstance(v,str) else 'n:%.10g' % v))\n",
-       json.string()});
+       PathToUtf8(json)});
   ASSERT_EQ(parsed.exit_code, 0) << parsed.err << run.out;
 
-  std::string expected = kDump.string() + "\n" + table.title + "\n" + std::to_string(table.column_count()) + "\n";
+  std::string expected = PathToUtf8(kDump) + "\n" + table.title + "\n" + std::to_string(table.column_count()) + "\n";
   for (const std::string& column : table.columns) expected += column + "\n";
   bool numbers = false;
   for (const LogValue& cell : table.cells) {
@@ -142,7 +144,7 @@ TEST_F(LogsCommandTest, OneLogAsJsonHoldsNumbersAsNumbersAndDatesAsTheirText) {
 }
 
 TEST_F(LogsCommandTest, UnknownLogMissingDumpAndBadArguments) {
-  test::CliRun run = Logs({kDump.string(), "--sheet", "Нет такого"});
+  test::CliRun run = Logs({PathToUtf8(kDump), "--sheet", "Нет такого"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_TRUE(run.out.empty());
   EXPECT_NE(run.err.find("\"Нет такого\""), std::string::npos) << run.err;
@@ -150,12 +152,15 @@ TEST_F(LogsCommandTest, UnknownLogMissingDumpAndBadArguments) {
     EXPECT_NE(run.err.find("\"" + table.title + "\""), std::string::npos) << run.err;
   }
 
-  run = Logs({(folder_.path() / "нет.rpk").string()});
+  run = Logs({PathToUtf8(folder_.path() / PathFromUtf8("нет.rpk"))});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("нет.rpk"), std::string::npos) << run.err;
 
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {kDump.string(), "--json", "--tsv"}, {kDump.string(), "--sheet"}, {}, {kDump.string(), kDump.string()}}) {
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{PathToUtf8(kDump), "--json", "--tsv"},
+                                             {PathToUtf8(kDump), "--sheet"},
+                                             {},
+                                             {PathToUtf8(kDump), PathToUtf8(kDump)}}) {
     EXPECT_EQ(Logs(bad).exit_code, 2);
   }
 }

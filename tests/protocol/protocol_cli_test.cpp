@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "logs/previous_dump.h"
 #include "sample_dumps.h"
@@ -35,13 +36,13 @@ class ProtocolCommandTest : public ::testing::Test {
   }
 
   std::string PdfText(const fs::path& pdf) const {
-    const test::CliRun run = test::RunCommand(folder_.path(), "pdftotext", {"-layout", pdf.string(), "-"});
+    const test::CliRun run = test::RunCommand(folder_.path(), "pdftotext", {"-layout", PathToUtf8(pdf), "-"});
     EXPECT_EQ(run.exit_code, 0) << "pdftotext (poppler-utils) failed on " << pdf << ": " << run.err;
     return run.out;
   }
 
   int PdfPages(const fs::path& pdf) const {
-    const test::CliRun run = test::RunCommand(folder_.path(), "pdfinfo", {pdf.string()});
+    const test::CliRun run = test::RunCommand(folder_.path(), "pdfinfo", {PathToUtf8(pdf)});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::size_t at = run.out.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(run.out.substr(at + 6));
@@ -55,9 +56,9 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
   ASSERT_FALSE(samples.empty());
   std::size_t pairs = 0, first_readings = 0;
   for (const fs::path& dump : samples) {
-    SCOPED_TRACE(dump.filename().string());
-    const fs::path pdf = folder_.path() / (dump.stem().string() + ".pdf");
-    const test::CliRun run = Cli("protocol", {dump.string(), "-o", pdf.string(), "--json", "--no-register"});
+    SCOPED_TRACE(PathToUtf8(dump.filename()));
+    const fs::path pdf = folder_.path() / (PathToUtf8(dump.stem()) + ".pdf");
+    const test::CliRun run = Cli("protocol", {PathToUtf8(dump), "-o", PathToUtf8(pdf), "--json", "--no-register"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Json protocol = Json::parse(run.out);
     const int pages = PdfPages(pdf);
@@ -86,7 +87,7 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
     ++pairs;
     EXPECT_EQ(fs::path(protocol["previous"].get<std::string>()).filename(), previous->filename());
     EXPECT_NE(text.find(protocol["previous_reading_date"].get<std::string>()), std::string::npos);
-    const test::CliRun compared = Cli("compare", {previous->string(), dump.string(), "--json"});
+    const test::CliRun compared = Cli("compare", {previous->string(), PathToUtf8(dump), "--json"});
     ASSERT_EQ(compared.exit_code, 0) << compared.err;
     const Json comparison = Json::parse(compared.out);
 
@@ -130,62 +131,64 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
 
 TEST_F(ProtocolCommandTest, PreviousReadingGivenExplicitlyMustBeEarlierAndOfTheSameRecorder) {
   const fs::path samples = test::kSamplesFolder;
-  const fs::path earlier = samples / "КС-45717 №00001096 06.04.2023 08-31.rpk";
-  const fs::path later = samples / "КС-45717 №00001096 06.05.2023 08-31.rpk";
-  const fs::path other = samples / "КС-35714 №17986 14.09.2023 16-05.rpk";
+  const fs::path earlier = samples / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk");
+  const fs::path later = samples / PathFromUtf8("КС-45717 №00001096 06.05.2023 08-31.rpk");
+  const fs::path other = samples / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk");
   const fs::path pdf = folder_.path() / "protocol.pdf";
 
-  test::CliRun run = Cli("protocol", {later.string(), "--previous", earlier.string(), "-o", pdf.string(), "--json"});
+  test::CliRun run =
+      Cli("protocol", {PathToUtf8(later), "--previous", PathToUtf8(earlier), "-o", PathToUtf8(pdf), "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["previous_reading_date"], "06.04.2023 08:31");
 
-  run = Cli("protocol", {earlier.string(), "--previous", later.string(), "-o", pdf.string()});
+  run = Cli("protocol", {PathToUtf8(earlier), "--previous", PathToUtf8(later), "-o", PathToUtf8(pdf)});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("позже"), std::string::npos) << run.err;
 
-  run = Cli("protocol", {later.string(), "--previous", other.string(), "-o", pdf.string()});
+  run = Cli("protocol", {PathToUtf8(later), "--previous", PathToUtf8(other), "-o", PathToUtf8(pdf)});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("другого регистратора"), std::string::npos) << run.err;
 
   // The dumps it reads are never written over.
-  run = Cli("protocol", {later.string(), "-o", later.string()});
+  run = Cli("protocol", {PathToUtf8(later), "-o", PathToUtf8(later)});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("Протокол не создан"), std::string::npos) << run.err;
-  run = Cli("protocol", {later.string()});
+  run = Cli("protocol", {PathToUtf8(later)});
   EXPECT_EQ(run.exit_code, 2);
 }
 
 TEST_F(ProtocolCommandTest, PreviousReadingFromTheRegisterWhenTheFolderHoldsOnlyTheLatest) {
-  const fs::path earlier = test::kSamplesFolder / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  const fs::path earlier = test::kSamplesFolder / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk");
   const fs::path alone = folder_.path() / "alone";
   fs::create_directories(alone);
-  const fs::path later = alone / "КС-45717 №00001096 06.05.2023 08-31.rpk";
+  const fs::path later = alone / PathFromUtf8("КС-45717 №00001096 06.05.2023 08-31.rpk");
   fs::copy(test::kSamplesFolder / later.filename(), later);
   const fs::path reg = folder_.path() / "register.sqlite";
   const fs::path pdf = folder_.path() / "protocol.pdf";
 
   // Neither the folder nor the register knows an earlier reading yet.
-  test::CliRun run = Cli("protocol", {later.string(), "--register", reg.string(), "-o", pdf.string(), "--json"});
+  test::CliRun run =
+      Cli("protocol", {PathToUtf8(later), "--register", PathToUtf8(reg), "-o", PathToUtf8(pdf), "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(Json::parse(run.out)["previous"].is_null());
 
   const test::CliRun added = test::RunCommand(
       folder_.path(), ZORVEL_CLI,
-      {"register", "add", earlier.string(), "--register", reg.string(), "--program-folder", ZORVEL_PROGRAM_DIR});
+      {"register", "add", PathToUtf8(earlier), "--register", PathToUtf8(reg), "--program-folder", ZORVEL_PROGRAM_DIR});
   ASSERT_EQ(added.exit_code, 0) << added.err;
-  run = Cli("protocol", {later.string(), "--register", reg.string(), "-o", pdf.string(), "--json"});
+  run = Cli("protocol", {PathToUtf8(later), "--register", PathToUtf8(reg), "-o", PathToUtf8(pdf), "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Json protocol = Json::parse(run.out);
   EXPECT_EQ(protocol["previous_source"], "из реестра");
   EXPECT_EQ(protocol["previous_reading_date"], "06.04.2023 08:31");
-  const Json comparison = Json::parse(Cli("compare", {earlier.string(), later.string(), "--json"}).out);
+  const Json comparison = Json::parse(Cli("compare", {PathToUtf8(earlier), PathToUtf8(later), "--json"}).out);
   std::size_t growths = 0;
   for (const Json& counter : protocol["counters"]) growths += counter["growth"].is_null() ? 0 : 1;
   EXPECT_EQ(growths, comparison["counters"].size());
   EXPECT_NE(PdfText(pdf).find("из реестра"), std::string::npos);
 
   // Without the register the folder alone holds no earlier reading.
-  run = Cli("protocol", {later.string(), "--no-register", "-o", pdf.string(), "--json"});
+  run = Cli("protocol", {PathToUtf8(later), "--no-register", "-o", PathToUtf8(pdf), "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(Json::parse(run.out)["previous"].is_null());
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
+#include "process_variables.h"
 #include "register/open_register.h"
 #include "register/postgres_connection.h"
 #include "register_fixture.h"
@@ -75,9 +77,9 @@ TEST(ConnectionString, APasswordIsNeverShownWhateverFails) {
 
     TestFolder scratch;
     // The command's own folders, its trace among them, all in the scratch.
-    ::setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch.path() / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
+    SetProcessVariable("XDG_STATE_HOME", PathToUtf8(scratch.path() / "state"));
+    SetProcessVariable("XDG_DATA_HOME", PathToUtf8(scratch.path() / "data"));
+    SetProcessVariable("XDG_CONFIG_HOME", PathToUtf8(scratch.path() / "config"));
     const fs::path dump = scratch.path() / "one.rpk";
     std::ofstream(dump) << "not a dump";
     const fs::path here = fs::current_path();
@@ -85,8 +87,8 @@ TEST(ConnectionString, APasswordIsNeverShownWhateverFails) {
     const std::vector<std::vector<std::string>> commands = {
         {"register", "cranes", "--register", text},
         {"register", "cranes", "--json", "--register", text},
-        {"register", "add", "--register", text, dump.string()},
-        {"register", "add", "--json", "--verbose", "--register", text, dump.string()},
+        {"register", "add", "--register", text, PathToUtf8(dump)},
+        {"register", "add", "--json", "--verbose", "--register", text, PathToUtf8(dump)},
     };
     for (const std::vector<std::string>& args : commands) {
       const CliRun run = RunCli(scratch.path(), args);
@@ -96,14 +98,14 @@ TEST(ConnectionString, APasswordIsNeverShownWhateverFails) {
     }
     fs::current_path(here);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch.path())) {
-      EXPECT_EQ(entry.path().string().find(secret), std::string::npos) << "a file named after the string";
+      EXPECT_EQ(PathToUtf8(entry.path()).find(secret), std::string::npos) << "a file named after the string";
       if (entry.is_regular_file()) {
         EXPECT_EQ(ReadText(entry.path()).find(secret), std::string::npos) << entry.path();
       }
     }
-    ::unsetenv("XDG_STATE_HOME");
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
+    UnsetProcessVariable("XDG_STATE_HOME");
+    UnsetProcessVariable("XDG_DATA_HOME");
+    UnsetProcessVariable("XDG_CONFIG_HOME");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "later_visits.h"
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kLatestSample = kSamplesFolder / "КС-45717 №00001096 06.05.2023 08-31.rpk";
+const fs::path kLatestSample = kSamplesFolder / PathFromUtf8("КС-45717 №00001096 06.05.2023 08-31.rpk");
 // Five readings over three years: the two samples and three later visits,
 // the last on 31.03.2026.
 const std::vector<int> kDaysBetween = {365, 365, 330};
@@ -204,7 +205,7 @@ class RecordsAddedTest : public RegisterTest {
 TEST_P(RecordsAddedTest, AReadingCountsWhatTheComparisonFindsWhateverOrderTheReadingsCameIn) {
   std::unique_ptr<DumpRegister> reg = Open();
   ASSERT_TRUE(reg);
-  const fs::path earlier = kSamplesFolder / "КС-45717 №00001096 06.04.2023 08-31.rpk";
+  const fs::path earlier = kSamplesFolder / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk");
   const fs::path later_folder = folder_.path() / "later";
   fs::create_directories(later_folder);
   const std::vector<fs::path> later = WriteLaterVisits(kLatestSample, {200, 200}, later_folder);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/models/v3.h"
 #include "register/dump_description.h"
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The ВИТ-3 .pkd read on 16.11.2023, whose log runs from July to November.
-const fs::path kV3Pkd = kSamplesFolder / "КС-45721 №24416 16.11.2023 08-28.pkd";
+const fs::path kV3Pkd = kSamplesFolder / PathFromUtf8("КС-45721 №24416 16.11.2023 08-28.pkd");
 
 const LocalDateTime kReadingDay{2023, 11, 16, 9, 0, 0};
 const LocalDateTime kYearsLater{2027, 1, 4, 6, 0, 0};
@@ -39,7 +40,7 @@ TEST(DumpDescription, EverySampleIsDescribedTheSameOnTheDayOfItsReadingAndYearsL
     const RegisterEntry later = DescribeDump(dump, bytes, kYearsLater);
     ASSERT_TRUE(then.recognised) << dump.filename();
     EXPECT_EQ(then.logs_error, "") << dump.filename();
-    ExpectSameDescription(then, later, dump.filename().string());
+    ExpectSameDescription(then, later, PathToUtf8(dump.filename()));
   }
 }
 

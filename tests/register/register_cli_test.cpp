@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "base/cp1251.h"
-#include "dump/rpk_file.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
+#include "dump/rpk_file.h"
 #include "register/dump_digest.h"
 #include "register/sqlite_connection.h"
 #include "register_fixture.h"
@@ -35,11 +36,11 @@ class RegisterCliTest : public RegisterTest {
 };
 
 TEST_P(RegisterCliTest, TheSamplesAddedGiveTheBundledPairsAsTwoReadingsOfOneCrane) {
-  CliRun add = Cli({"add", kSamplesFolder.string()});
+  CliRun add = Cli({"add", PathToUtf8(kSamplesFolder)});
   ASSERT_EQ(add.exit_code, 0) << add.err;
   EXPECT_NE(add.out.find("Новых дампов: " + std::to_string(SampleDumps().size())), std::string::npos) << add.out;
   // Again: nothing new.
-  add = Cli({"add", kSamplesFolder.string(), "--json"});
+  add = Cli({"add", PathToUtf8(kSamplesFolder), "--json"});
   ASSERT_EQ(add.exit_code, 0) << add.err;
   EXPECT_EQ(json::parse(add.out)["new"], 0);
 
@@ -76,9 +77,9 @@ TEST_P(RegisterCliTest, TheSamplesAddedGiveTheBundledPairsAsTwoReadingsOfOneCran
 
   // The older reading written back from the register, byte for byte.
   const fs::path restored = folder_.path() / "restored.rpk";
-  CliRun exported = Cli({"export", std::string(readings[0]["sha256"]).substr(0, 12), "-o", restored.string()});
+  CliRun exported = Cli({"export", std::string(readings[0]["sha256"]).substr(0, 12), "-o", PathToUtf8(restored)});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
-  EXPECT_TRUE(ReadText(restored) == ReadText(kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk"));
+  EXPECT_TRUE(ReadText(restored) == ReadText(kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk")));
 
   CliRun check = Cli({"check"});
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
@@ -110,13 +111,13 @@ TEST_P(RegisterCliTest, VisitsGiveWhatCompareGivesForEveryBundledPairInEitherOrd
   for (const BundledPair& pair : kBundledPairs) {
     // The later reading first: the earlier gets the higher visit number.
     for (const char* file : {pair.later, pair.earlier}) {
-      CliRun add = Cli({"add", (kSamplesFolder / file).string()});
+      CliRun add = Cli({"add", PathToUtf8(kSamplesFolder / file)});
       ASSERT_EQ(add.exit_code, 0) << add.err;
     }
-    CliRun compare = RunCommand(folder_.path(), ZORVEL_CLI,
-                                {"compare", (kSamplesFolder / pair.earlier).string(),
-                                 (kSamplesFolder / pair.later).string(), "--json", "--decimal-separator", ",",
-                                 "--program-folder", ZORVEL_PROGRAM_DIR});
+    CliRun compare =
+        RunCommand(folder_.path(), ZORVEL_CLI,
+                   {"compare", PathToUtf8(kSamplesFolder / pair.earlier), PathToUtf8(kSamplesFolder / pair.later),
+                    "--json", "--decimal-separator", ",", "--program-folder", ZORVEL_PROGRAM_DIR});
     ASSERT_EQ(compare.exit_code, 0) << compare.err;
     const json compared = json::parse(compare.out);
     CliRun visits = Cli({"visits", pair.crane, "--json"});
@@ -156,9 +157,9 @@ TEST_P(RegisterCliTest, VisitsGiveWhatCompareGivesForEveryBundledPairInEitherOrd
 // prints, by owner and dates, by the words of a file name typed on either
 // keyboard; and a number two cranes share names both.
 TEST_P(RegisterCliTest, VisitsAndCranesAreFoundByTheFormsTheProgramPrintsAndByOwnerAndDates) {
-  ASSERT_EQ(Cli({"add", kSamplesFolder.string()}).exit_code, 0);
+  ASSERT_EQ(Cli({"add", PathToUtf8(kSamplesFolder)}).exit_code, 0);
   // Another crane with the serial of КС-54711 №6488.
-  const fs::path sample = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  const fs::path sample = kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk");
   Result<DumpImage> image = ReadDumpImage(sample);
   ASSERT_TRUE(image);
   PassportFields passport;
@@ -166,9 +167,9 @@ TEST_P(RegisterCliTest, VisitsAndCranesAreFoundByTheFormsTheProgramPrintsAndByOw
   passport[3] = "77777";
   passport[5] = "КС-99999";
   passport[7] = "999";
-  const fs::path other = folder_.path() / "КС-99999 №6488 01.05.2024 10-00.rpk";
+  const fs::path other = folder_.path() / PathFromUtf8("КС-99999 №6488 01.05.2024 10-00.rpk");
   ASSERT_TRUE(WriteRpkFile(other, *image, passport));
-  ASSERT_EQ(Cli({"add", other.string()}).exit_code, 0);
+  ASSERT_EQ(Cli({"add", PathToUtf8(other)}).exit_code, 0);
 
   CliRun shared = Cli({"visits", "6488"});
   EXPECT_EQ(shared.exit_code, 0) << shared.err;
@@ -214,7 +215,8 @@ TEST_P(RegisterCliTest, VisitsAndCranesAreFoundByTheFormsTheProgramPrintsAndByOw
 }
 
 TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
-  ASSERT_EQ(Cli({"add", (kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk").string()}).exit_code, 0);
+  ASSERT_EQ(Cli({"add", PathToUtf8(kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk"))}).exit_code,
+            0);
   const fs::path truncated = folder_.path() / "short.rpk";
   std::ofstream(truncated) << "short";
   struct Case {
@@ -223,15 +225,15 @@ TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
     std::string message;
   };
   const Case cases[] = {
-      {{"add", truncated.string()}, 3, "усечен"},
+      {{"add", PathToUtf8(truncated)}, 3, "усечен"},
       {{"visits", "нет-такого"}, 3, "нет ни крана, ни регистратора"},
-      {{"export", "999999", "-o", (folder_.path() / "x.rpk").string()}, 3, "нет посещения или дампа"},
-      {{"export", "1", "-o", folder_.path().string()}, 5, ""},
+      {{"export", "999999", "-o", PathToUtf8(folder_.path() / "x.rpk")}, 3, "нет посещения или дампа"},
+      {{"export", "1", "-o", PathToUtf8(folder_.path())}, 5, ""},
       {{"cranes", "--due", "много"}, 2, "целое число месяцев"},
       {{"visits"}, 2, "не указан кран или регистратор"},
       {{"export", "1"}, 2, "не указан файл (-o)"},
-      {{"export", "abcdef", "-o", (folder_.path() / "x.rpk").string()}, 2, "не хеш дампа"},
-      {{"export", "--visit", "x1", "-o", (folder_.path() / "x.rpk").string()}, 2, "номер посещения"},
+      {{"export", "abcdef", "-o", PathToUtf8(folder_.path() / "x.rpk")}, 2, "не хеш дампа"},
+      {{"export", "--visit", "x1", "-o", PathToUtf8(folder_.path() / "x.rpk")}, 2, "номер посещения"},
       {{"visits", ""}, 2, "пуст"},
       {{"visits", "  "}, 2, "пуст"},
       {{"frobnicate"}, 2, "неизвестная команда"},
@@ -246,7 +248,7 @@ TEST_P(RegisterCliTest, ExitCodesSayWhatWentWrong) {
 // Corrections by hand: each named in Russian, listed with who made it, and
 // refused with nothing changed when they name what is not there or several.
 TEST_P(RegisterCliTest, CorrectionsAreMadeListedAndRefusedByName) {
-  ASSERT_EQ(Cli({"add", kSamplesFolder.string()}).exit_code, 0);
+  ASSERT_EQ(Cli({"add", PathToUtf8(kSamplesFolder)}).exit_code, 0);
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -353,7 +355,8 @@ TEST_P(RegisterCliTest, TroubledDumpsAreListedAndACranesHistoryIsExportedUnderTh
 // control characters: a register changed by someone else cannot clear the
 // screen or retitle the window of whoever lists it.
 TEST_P(RegisterCliTest, NoControlCharacterFromTheRegisterReachesTheTerminal) {
-  ASSERT_EQ(Cli({"add", (kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk").string()}).exit_code, 0);
+  ASSERT_EQ(Cli({"add", PathToUtf8(kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk"))}).exit_code,
+            0);
   const std::string escape = "\x1b]0;pwned\x07\x1b[2J";
   {
     auto raw = Raw();
@@ -371,7 +374,7 @@ TEST_P(RegisterCliTest, NoControlCharacterFromTheRegisterReachesTheTerminal) {
        std::vector<std::vector<std::string>>{{"cranes"},
                                              {"visits", "6488"},
                                              {"check"},
-                                             {"export", "--visit", "1", "-o", (folder_.path() / "x.rpk").string()}}) {
+                                             {"export", "--visit", "1", "-o", PathToUtf8(folder_.path() / "x.rpk")}}) {
     const CliRun run = Cli(args);
     EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << args[0] << ": " << run.out << run.err;
     EXPECT_EQ((run.out + run.err).find('\x07'), std::string::npos) << args[0];
@@ -398,10 +401,10 @@ TEST(RegisterVisitOrDigest, AVisitNumberAndTheStartOfADigestAreNeverTakenForEach
   std::ofstream(junk_file, std::ios::binary) << junk;
   auto cli = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "register");
-    args.insert(args.end(), {"--register", file.string(), "--program-folder", ZORVEL_PROGRAM_DIR});
+    args.insert(args.end(), {"--register", PathToUtf8(file), "--program-folder", ZORVEL_PROGRAM_DIR});
     return RunCommand(folder.path(), ZORVEL_CLI, args);
   };
-  ASSERT_TRUE(OpenRegister(file.string(), RegisterAccess::kCreateIfMissing).ok());
+  ASSERT_TRUE(OpenRegister(PathToUtf8(file), RegisterAccess::kCreateIfMissing).ok());
   {
     // A row before them, so that the dumps added next get visits
     // `number` - 1, `number` and `number` + 1.
@@ -412,13 +415,13 @@ TEST(RegisterVisitOrDigest, AVisitNumberAndTheStartOfADigestAreNeverTakenForEach
                              {&id, 1})
                     .ok());
   }
-  const fs::path sample = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
-  ASSERT_EQ(cli({"add", sample.string()}).exit_code, 0);
-  const fs::path other = kSamplesFolder / "КС-54711 №6488 27.03.2024 12-04.rpk";
-  ASSERT_EQ(cli({"add", other.string()}).exit_code, 0);
-  ASSERT_EQ(cli({"add", junk_file.string()}).exit_code, 0);
+  const fs::path sample = kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk");
+  ASSERT_EQ(cli({"add", PathToUtf8(sample)}).exit_code, 0);
+  const fs::path other = kSamplesFolder / PathFromUtf8("КС-54711 №6488 27.03.2024 12-04.rpk");
+  ASSERT_EQ(cli({"add", PathToUtf8(other)}).exit_code, 0);
+  ASSERT_EQ(cli({"add", PathToUtf8(junk_file)}).exit_code, 0);
   const std::string other_bytes = ReadText(other);
-  auto out = [&](const std::string& name) { return (folder.path() / name).string(); };
+  auto out = [&](const std::string& name) { return PathToUtf8(folder.path() / name); };
 
   CliRun both = cli({"export", number, "-o", out("a.rpk")});
   EXPECT_EQ(both.exit_code, 1) << both.err;
@@ -444,14 +447,14 @@ TEST(RegisterVisitOrDigest, AVisitNumberAndTheStartOfADigestAreNeverTakenForEach
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCliTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),
                          EngineName);
 
-
 TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesNotStopIt) {
   TestFolder scratch;
   const fs::path program = ProgramFolderCopy(scratch.path());
-  const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  const fs::path dump = kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk");
   auto report = [&](std::vector<std::string> extra) {
-    std::vector<std::string> args = {"report",           dump.string(),   "-o", (scratch.path() / "r.xlsx").string(),
-                                     "--program-folder", program.string()};
+    std::vector<std::string> args = {
+        "report",           PathToUtf8(dump),   "-o", PathToUtf8(scratch.path() / "r.xlsx"),
+        "--program-folder", PathToUtf8(program)};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunCommand(scratch.path(), ZORVEL_CLI, args);
   };
@@ -462,7 +465,7 @@ TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesN
   run = report({});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   CliRun cranes =
-      RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--json", "--program-folder", program.string()});
+      RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--json", "--program-folder", PathToUtf8(program)});
   ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
   ASSERT_EQ(json::parse(cranes.out).size(), 1u);
   EXPECT_EQ(json::parse(cranes.out)[0]["serial"], "6488");
@@ -489,17 +492,17 @@ TEST(RegisterInPassing, AReportAddsItsDumpUnlessToldNotToAndABrokenRegisterDoesN
 TEST_P(RegisterCliTest, TheRegisterOfAUtf8SettingsFileTakesTheReportAndPathsNamesIt) {
   const fs::path program = ProgramFolderCopy(folder_.path());
   std::ofstream(program / "ZorvelXL.ini") << "[Настройки]\nРабочая директория=/tmp\nРеестр=" + target_ + "\n";
-  const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
-  CliRun run = RunCommand(
-      folder_.path(), ZORVEL_CLI,
-      {"report", dump.string(), "-o", (folder_.path() / "r.xlsx").string(), "--program-folder", program.string()});
+  const fs::path dump = kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk");
+  CliRun run = RunCommand(folder_.path(), ZORVEL_CLI,
+                          {"report", PathToUtf8(dump), "-o", PathToUtf8(folder_.path() / "r.xlsx"), "--program-folder",
+                           PathToUtf8(program)});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(fs::exists(program / "register.sqlite"));
   CliRun cranes = Cli({"cranes", "--json"});
   ASSERT_EQ(cranes.exit_code, 0) << cranes.err;
   ASSERT_EQ(json::parse(cranes.out).size(), 1u) << cranes.out;
-  CliRun paths = RunCommand(folder_.path(), ZORVEL_CLI, {"paths", "--program-folder", program.string()});
+  CliRun paths = RunCommand(folder_.path(), ZORVEL_CLI, {"paths", "--program-folder", PathToUtf8(program)});
   ASSERT_EQ(paths.exit_code, 0) << paths.err;
   EXPECT_NE(paths.out.find("Реестр: " + ShownRegisterTarget(target_) + "\n"), std::string::npos) << paths.out;
 }
@@ -508,19 +511,19 @@ TEST(RegisterSetting, ASettingThatNamesNoRegisterIsNamedByPathsAndTheCommandsAnd
   TestFolder scratch;
   const fs::path program = ProgramFolderCopy(scratch.path());
   std::ofstream(program / "ZorvelXL.ini") << "[Настройки]\nРеестр=hots=db.example dbname=zorvel\n";
-  const fs::path dump = kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk";
+  const fs::path dump = kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk");
   const auto before = fs::directory_iterator(program);
   std::set<fs::path> files;
   for (const auto& entry : before) files.insert(entry.path());
   const std::vector<std::vector<std::string>> commands = {
-      {"report", dump.string(), "-o", (scratch.path() / "r.xlsx").string()},
-      {"register", "add", dump.string()},
+      {"report", PathToUtf8(dump), "-o", PathToUtf8(scratch.path() / "r.xlsx")},
+      {"register", "add", PathToUtf8(dump)},
       {"register", "cranes"},
   };
   for (std::vector<std::string> args : commands) {
-    args.insert(args.end(), {"--program-folder", program.string()});
+    args.insert(args.end(), {"--program-folder", PathToUtf8(program)});
     const CliRun run = RunCommand(scratch.path(), ZORVEL_CLI, args);
-    EXPECT_NE(run.err.find("Настройка \"Реестр\" файла " + (program / "ZorvelXL.ini").string() + " не используется"),
+    EXPECT_NE(run.err.find("Настройка \"Реестр\" файла " + PathToUtf8(program / "ZorvelXL.ini") + " не используется"),
               std::string::npos)
         << args[0] << ": " << run.err;
     EXPECT_EQ(run.exit_code, args[0] == "report" ? 0 : 1) << args[0] << ": " << run.err;
@@ -528,7 +531,7 @@ TEST(RegisterSetting, ASettingThatNamesNoRegisterIsNamedByPathsAndTheCommandsAnd
   std::set<fs::path> after;
   for (const auto& entry : fs::directory_iterator(program)) after.insert(entry.path());
   EXPECT_EQ(after, files);
-  CliRun paths = RunCommand(scratch.path(), ZORVEL_CLI, {"paths", "--program-folder", program.string()});
+  CliRun paths = RunCommand(scratch.path(), ZORVEL_CLI, {"paths", "--program-folder", PathToUtf8(program)});
   EXPECT_EQ(paths.exit_code, 0) << paths.err;
   EXPECT_NE(paths.out.find("Реестр: Настройка \"Реестр\""), std::string::npos) << paths.out;
 }

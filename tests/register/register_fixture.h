@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/utf8_path.h"
 #include "private_postgres.h"
 #include "register/dump_register.h"
 #include "register/open_register.h"
@@ -46,7 +47,7 @@ class RegisterTest : public testing::TestWithParam<SqlEngine> {
   std::string NewTarget() {
     static int files = 0;
     if (GetParam() == SqlEngine::kSqlite)
-      return (folder_.path() / ("register" + std::to_string(++files) + ".sqlite")).string();
+      return PathToUtf8(folder_.path() / ("register" + std::to_string(++files) + ".sqlite"));
     return NewPostgresDatabase();
   }
 

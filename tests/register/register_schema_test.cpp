@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "register/dump_compression.h"
 #include "register/dump_description.h"
@@ -78,8 +79,8 @@ INSERT INTO dumps (id, sha256, size, content, file_kind, recognised, reading_dat
 // register are moved there whole, come back as they were, and a new reading
 // of their recorder is stored against them.
 TEST_P(SchemaTest, TheDumpsOfAVersion4RegisterMoveToTheirOwnTableAndStayReadable) {
-  const fs::path older = kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk";
-  const fs::path newer = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+  const fs::path older = kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk");
+  const fs::path newer = kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk");
   {
     auto raw = RawOfAnOlderProgram();
     ASSERT_TRUE(raw);
@@ -230,7 +231,7 @@ TEST(SqliteRegister, AFileThatIsNoDatabaseIsRefusedUnchanged) {
   const fs::path file = folder.path() / "notes.sqlite";
   const std::string text = "Это не база данных, а заметки о кранах.\n";
   std::ofstream(file, std::ios::binary) << text;
-  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(file.string(), RegisterAccess::kCreateIfMissing);
+  Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(PathToUtf8(file), RegisterAccess::kCreateIfMissing);
   ASSERT_FALSE(opened.ok());
   EXPECT_NE(opened.error().message.find("не реестр ZORVEL"), std::string::npos) << opened.error().message;
   EXPECT_NE(opened.error().message.find("notes.sqlite"), std::string::npos);
@@ -241,11 +242,11 @@ TEST(SqliteRegister, AFileThatIsNoDatabaseIsRefusedUnchanged) {
 TEST(SqliteRegister, IsKeptInWalModeAndMissingOnlyWhenAskedToExist) {
   TestFolder folder;
   const fs::path file = folder.path() / "deeper" / "register.sqlite";
-  Result<std::unique_ptr<DumpRegister>> missing = OpenRegister(file.string(), RegisterAccess::kExisting);
+  Result<std::unique_ptr<DumpRegister>> missing = OpenRegister(PathToUtf8(file), RegisterAccess::kExisting);
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().message.find("не найден"), std::string::npos);
   EXPECT_FALSE(fs::exists(file));
-  ASSERT_TRUE(OpenRegister(file.string(), RegisterAccess::kCreateIfMissing).ok());
+  ASSERT_TRUE(OpenRegister(PathToUtf8(file), RegisterAccess::kCreateIfMissing).ok());
   auto raw = OpenSqliteConnection(file, false).value();
   EXPECT_EQ(CellText(raw->Query("PRAGMA journal_mode").value().at(0).at(0)), "wal");
   EXPECT_EQ(CellInteger(raw->Query("PRAGMA application_id").value().at(0).at(0)), kRegisterApplicationId);
@@ -255,7 +256,7 @@ TEST(SqliteRegister, IsKeptInWalModeAndMissingOnlyWhenAskedToExist) {
 TEST(SqliteRegister, ARegisterOfANewerProgramKeepsItsJournalMode) {
   TestFolder folder;
   const fs::path file = folder.path() / "newer.sqlite";
-  ASSERT_TRUE(OpenRegister(file.string(), RegisterAccess::kCreateIfMissing).ok());
+  ASSERT_TRUE(OpenRegister(PathToUtf8(file), RegisterAccess::kCreateIfMissing).ok());
   {
     auto raw = OpenSqliteConnection(file, false).value();
     ASSERT_TRUE(raw->ExecuteScript("PRAGMA journal_mode = DELETE; PRAGMA user_version = " +
@@ -263,7 +264,7 @@ TEST(SqliteRegister, ARegisterOfANewerProgramKeepsItsJournalMode) {
                     .ok());
   }
   for (const RegisterAccess access : {RegisterAccess::kCreateIfMissing, RegisterAccess::kExisting}) {
-    Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(file.string(), access);
+    Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(PathToUtf8(file), access);
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().message.find("не изменен"), std::string::npos) << opened.error().message;
   }
@@ -293,7 +294,7 @@ TEST(PostgresRegister, AFailingConnectionOrAPasswordInTheStringIsAClearRefusal) 
     std::string message;
   };
   const Case cases[] = {
-      {"host=" + (SharedPostgres()->folder() / "no-socket-here").string() + " dbname=x", "Не удалось подключиться"},
+      {"host=" + PathToUtf8(SharedPostgres()->folder() / "no-socket-here") + " dbname=x", "Не удалось подключиться"},
       {SharedPostgres()->ConnectionString("no_such_database"), "Не удалось подключиться"},
       {"postgresql://zorvel:secret@localhost/register", "содержит пароль"},
       {SharedPostgres()->ConnectionString("postgres") + " password=secret", "содержит пароль"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8_path.h"
 #include "report/oper_exporters.h"
 #include "run_fixture.h"
 
@@ -15,7 +16,7 @@ TEST(ConversionRun, HeaderOnlyLayoutOpensSelectsAndFinishes) {
   RunOutcome out = f.Run({});
   ASSERT_TRUE(out.ok) << out.status;
   EXPECT_EQ(out.status, "Отчет создан.");
-  std::string open = "open " + (f.folder.path() / "Отчет.xlsx").string();
+  std::string open = "open " + PathToUtf8(f.folder.path() / PathFromUtf8("Отчет.xlsx"));
   EXPECT_EQ(out.trace, (std::vector<std::string>{open, "select 1", "select 1", "release", "finish"}));
   EXPECT_EQ(out.progress,
             (Progress{{"Создание отчета...", 0}, {"Загрузка данных из файла...", 0}, {"Отчет создан.", 0}}));

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "base/file_io.h"
-#include "dump/dump_passport.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
+#include "dump/dump_passport.h"
 #include "report_listing.h"
 #include "sample_dumps.h"
 #include "test_folder.h"
@@ -39,14 +40,14 @@ constexpr std::size_t kShownDifferences = 12;
 
 using test::SampleDumps;
 
-fs::path GoldenFileOf(const fs::path& dump) { return kGolden / (dump.filename().string() + ".txt"); }
+fs::path GoldenFileOf(const fs::path& dump) { return kGolden / (PathToUtf8(dump.filename()) + ".txt"); }
 
 // "dd.mm.yyyy hh-mm" at the end of a dump's name, as a new reading is named,
 // in libfaketime's absolute form; a name without it gets a fixed instant.
 std::string ReadingTimeOf(const fs::path& dump) {
   static const std::regex kStamp(R"((\d\d)\.(\d\d)\.(\d{4}) (\d\d)-(\d\d)$)");
   std::smatch m;
-  const std::string stem = dump.stem().string();
+  const std::string stem = PathToUtf8(dump.stem());
   if (!std::regex_search(stem, m, kStamp)) return "2024-01-01 12:00:00";
   return m[3].str() + "-" + m[2].str() + "-" + m[1].str() + " " + m[4].str() + ":" + m[5].str() + ":00";
 }
@@ -57,7 +58,7 @@ fs::path CopyProgramData(const TestFolder& folder) {
   const fs::path program = folder.path() / "program";
   fs::create_directory(program);
   for (const auto& entry : fs::directory_iterator(ZORVEL_PROGRAM_DIR)) {
-    const std::string ext = entry.path().extension().string();
+    const std::string ext = PathToUtf8(entry.path().extension());
     if (entry.is_regular_file() && (ext == ".dll" || ext == ".ini" || ext == ".xlsx")) {
       fs::copy_file(entry.path(), program / entry.path().filename());
     }
@@ -66,7 +67,7 @@ fs::path CopyProgramData(const TestFolder& folder) {
 }
 
 std::string Header(const fs::path& dump) {
-  return "# Cells of zorvel-cli report \"samples/" + dump.filename().string() + "\" --decimal-separator ,\n" +
+  return "# Cells of zorvel-cli report \"samples/" + PathToUtf8(dump.filename()) + "\" --decimal-separator ,\n" +
          "# clock at " + ReadingTimeOf(dump) + " UTC. Rows 1-" + std::to_string(kShape.shown_rows) +
          " of each sheet cell by cell: sheet, cell, type, value;\n" + "# later rows in blocks of " +
          std::to_string(kShape.block_rows) + ": cell count and FNV-1a hash of their lines;\n" +
@@ -109,9 +110,9 @@ std::string Difference(const std::string& expected, const std::string& actual, c
 
 TEST(GoldenReports, EverySampleHasAGoldenReportAndNoOther) {
   std::vector<std::string> samples, goldens;
-  for (const fs::path& dump : SampleDumps()) samples.push_back(GoldenFileOf(dump).filename().string());
+  for (const fs::path& dump : SampleDumps()) samples.push_back(PathToUtf8(GoldenFileOf(dump).filename()));
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(kGolden, ec)) goldens.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(kGolden, ec)) goldens.push_back(PathToUtf8(entry.path().filename()));
   std::sort(goldens.begin(), goldens.end());
   EXPECT_FALSE(samples.empty()) << "no dumps in samples/ (tools/samples/samples.txt makes them)";
   EXPECT_EQ(goldens, samples) << "run: bash scripts/update-golden.sh";
@@ -133,7 +134,8 @@ TEST_P(GoldenReport, MatchesItsGoldenCells) {
       folder.path(), "/usr/bin/env",
       {"LD_PRELOAD=" ZORVEL_FAKETIME_LIBRARY, "FAKETIME=" + ReadingTimeOf(dump), "FAKETIME_DONT_FAKE_MONOTONIC=1",
        "TZ=UTC", std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0", ZORVEL_CLI,
-       "report", dump.string(), "-o", xlsx.string(), "--program-folder", program.string(), "--decimal-separator", ","});
+       "report", PathToUtf8(dump), "-o", PathToUtf8(xlsx), "--program-folder", PathToUtf8(program),
+       "--decimal-separator", ","});
   ASSERT_EQ(run.exit_code, 0) << dump.filename() << "\n" << run.out << run.err;
 
   Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);
@@ -151,8 +153,8 @@ TEST_P(GoldenReport, MatchesItsGoldenCells) {
   ReadOutcome expected = ReadWholeFile(golden_file);
   ASSERT_TRUE(expected.ok) << "no golden report " << golden_file << " (bash scripts/update-golden.sh makes it)";
   if (expected.bytes != actual) {
-    ADD_FAILURE() << "the report of samples/" << dump.filename().string() << " differs from tests/data/golden/"
-                  << golden_file.filename().string() << ": " << Difference(expected.bytes, actual, *cells)
+    ADD_FAILURE() << "the report of samples/" << PathToUtf8(dump.filename()) << " differs from tests/data/golden/"
+                  << PathToUtf8(golden_file.filename()) << ": " << Difference(expected.bytes, actual, *cells)
                   << "If the change is intended: bash scripts/update-golden.sh";
   }
 }
@@ -167,7 +169,7 @@ std::string CellsReportedAt(const fs::path& dump, const std::string& clock) {
       folder.path(), "/usr/bin/env",
       {"LD_PRELOAD=" ZORVEL_FAKETIME_LIBRARY, "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
        std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0", ZORVEL_CLI, "report",
-       dump.string(), "-o", xlsx.string(), "--program-folder", program.string(), "--decimal-separator", ","});
+       PathToUtf8(dump), "-o", PathToUtf8(xlsx), "--program-folder", PathToUtf8(program), "--decimal-separator", ","});
   EXPECT_EQ(run.exit_code, 0) << dump.filename() << "\n" << run.out << run.err;
   Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);
   EXPECT_TRUE(cells.ok()) << dump.filename() << ": " << (cells.ok() ? "" : cells.error().message);
@@ -192,7 +194,7 @@ TEST(GoldenReports, AV3DumpReportedYearsAfterItsReadingHasTheSameCells) {
 
 std::string TestName(const testing::TestParamInfo<fs::path>& info) {
   // Sample names are Cyrillic; test names must be plain letters and digits.
-  return "sample" + std::to_string(info.index) + "_" + info.param.extension().string().substr(1);
+  return "sample" + std::to_string(info.index) + "_" + PathToUtf8(info.param.extension()).substr(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, GoldenReport, testing::ValuesIn(SampleDumps()), TestName);

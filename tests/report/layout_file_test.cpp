@@ -4,6 +4,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "report/layout_line.h"
 #include "report/layout_scramble.h"
 #include "report/layout_text.h"
@@ -71,7 +72,7 @@ TEST(LayoutFile, EncodedTextReadsBackAsUtf8LinesWhateverItsLength) {
   EXPECT_EQ(read.lines[0], "Шапка\tОтчет ВИТ-5С.xlsx");
   EXPECT_EQ(read.lines[2001], "Поле\t1999\t0\tInt");
 
-  LayoutReadOutcome missing = ReadLayoutFile(folder.path() / "нет");
+  LayoutReadOutcome missing = ReadLayoutFile(folder.path() / PathFromUtf8("нет"));
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.error.kind, LayoutReadFailure::kCannotOpen);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "dump/models/all_models.h"
 #include "records/shown_counters.h"
 
@@ -25,7 +26,7 @@ using Columns = std::vector<std::string>;
 const std::filesystem::path kLayoutSources = std::filesystem::path(ZORVEL_SOURCE_DIR) / "data/layouts";
 
 std::vector<Columns> LayoutLines(const std::filesystem::path& source) {
-  ReadOutcome text = ReadWholeFile(source.string());
+  ReadOutcome text = ReadWholeFile(PathToUtf8(source));
   EXPECT_TRUE(text.ok) << source << ": " << text.error.message;
   std::vector<Columns> lines;
   std::size_t start = 0;
@@ -74,7 +75,7 @@ std::vector<LayoutSource> LayoutSources() {
     std::vector<Columns> lines = LayoutLines(path);
     const std::optional<DeviceModel> model = lines.empty() ? std::nullopt : ModelFromDesignation(lines[0][0]);
     EXPECT_TRUE(model.has_value()) << path << ": the first column of line 1 names no model of kAllModels";
-    if (model) sources.push_back({path.stem().string(), *model, std::move(lines)});
+    if (model) sources.push_back({PathToUtf8(path.stem()), *model, std::move(lines)});
   }
   return sources;
 }

@@ -210,7 +210,7 @@ Result<std::map<std::string, std::string>> WorkbookPartTargets(zip_t* archive) {
 Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
   int error = 0;
   Archive archive(zip_open(PathToUtf8(xlsx).c_str(), ZIP_RDONLY, &error), &zip_discard);
-  if (!archive) return Error{"cannot open " + xlsx.string() + " as a zip archive"};
+  if (!archive) return Error{"cannot open " + PathToUtf8(xlsx) + " as a zip archive"};
 
   std::vector<std::string> shared;
   if (zip_name_locate(archive.get(), "xl/sharedStrings.xml", 0) >= 0) {
@@ -365,7 +365,7 @@ std::string Attributes(pugi::xml_node node) {
 Result<std::string> PackageText(const std::filesystem::path& xlsx) {
   int error = 0;
   Archive archive(zip_open(PathToUtf8(xlsx).c_str(), ZIP_RDONLY, &error), &zip_discard);
-  if (!archive) return Error{"cannot open " + xlsx.string() + " as a zip archive"};
+  if (!archive) return Error{"cannot open " + PathToUtf8(xlsx) + " as a zip archive"};
   std::string text;
 
   Result<std::map<std::string, std::string>> targets = WorkbookPartTargets(archive.get());

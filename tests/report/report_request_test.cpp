@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "report/data_file_lookup.h"
 #include "report/layout_file.h"
 #include "test_folder.h"
@@ -121,14 +122,14 @@ TEST_F(ReportRequestTest, NoLayoutFileMeansNoLibraryAndSaysWhichFileOrWhy) {
   request.file_name = "a.rpk";
   request.passport[kModelEntry] = "нет";
   EXPECT_EQ(PrepareReport(request).error().message, "Нет библиотеки. Модель регистратора не определена (файл \"" +
-                                                        (work() / "a.rpk").string() +
+                                                        PathToUtf8(work() / "a.rpk") +
                                                         "\", в паспорте записано \"нет\").");
   // A known model: the layout file looked for is named with its full path.
   request.passport[kModelEntry] = "ВИТ-3";
   request.passport[kRecorderVersionEntry] = "1.2";
   const std::string message = PrepareReport(request).error().message;
   EXPECT_EQ(message.rfind("Нет библиотеки. Модель ВИТ-3, версия РП \"1.2\": ", 0), 0u) << message;
-  EXPECT_NE(message.find("\"" + (program.path() / "rpV3.dll").string() + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find("\"" + PathToUtf8(program.path() / "rpV3.dll") + "\""), std::string::npos) << message;
 }
 
 TEST_F(ReportRequestTest, VersionMapCannotNameFilesOutsideTheProgramFolder) {

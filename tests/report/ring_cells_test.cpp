@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
 #include "records/cycle_records.h"
@@ -50,7 +51,7 @@ std::string Text(const CellValue& value) {
 TEST(RingCells, EveryShippedLayoutsRingsHoldTheRecordsOfTheModelRows) {
   int compared_records = 0;
   for (const auto& entry : fs::directory_iterator(kLayoutSources)) {
-    const std::string layout = entry.path().stem().string();
+    const std::string layout = PathToUtf8(entry.path().stem());
     LayoutReadOutcome lines = ReadLayoutFile(kProgram / (layout + ".dll"));
     ASSERT_TRUE(lines.ok) << layout << ": " << lines.error.message;
     const std::optional<DeviceModel> model = ModelFromDesignation(LayoutLine(lines.lines[0]).Text(0, "").value());
@@ -59,7 +60,7 @@ TEST(RingCells, EveryShippedLayoutsRingsHoldTheRecordsOfTheModelRows) {
       Result<ReportRequest> request = RequestForFile(dump, LocationsInOneFolder(kProgram), ',');
       ASSERT_TRUE(request.ok()) << dump;
       if (request->passport[kModelEntry] != Designation(*model)) continue;
-      SCOPED_TRACE(layout + " on " + dump.filename().string());
+      SCOPED_TRACE(layout + " on " + PathToUtf8(dump.filename()));
       Result<PreparedReport> prepared = PrepareReport(*request);
       ASSERT_TRUE(prepared.ok()) << prepared.error().message;
       prepared->layout_lines = lines.lines;

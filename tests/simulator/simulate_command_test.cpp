@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/dump_format.h"
 #include "dump/dump_passport.h"
@@ -25,7 +26,7 @@ const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 
 TEST(SimulateCommand, KindFollowsTheOutputNameUnlessGiven) {
   TestFolder folder;
-  const std::string pkd = (folder.path() / "a.pkd").string();
+  const std::string pkd = PathToUtf8(folder.path() / "a.pkd");
   ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", "V5C", "--seed", "9", "-o", pkd}).exit_code, 0);
   EXPECT_GT(fs::file_size(pkd), kDumpImageSize);
   EXPECT_NE(fs::file_size(pkd), kRpkFileSize);
@@ -33,35 +34,35 @@ TEST(SimulateCommand, KindFollowsTheOutputNameUnlessGiven) {
   ASSERT_TRUE(shown.ok());
   EXPECT_EQ((*shown)[0], "ВИТ-5С");
 
-  const std::string forced = (folder.path() / "b.sai").string();
+  const std::string forced = PathToUtf8(folder.path() / "b.sai");
   ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", "V3", "--kind", "rpk", "-o", forced}).exit_code, 0);
   EXPECT_EQ(fs::file_size(forced), kRpkFileSize);
 }
 
 TEST(SimulateCommand, OutDirUsesTheEngineersNameAndPrintsIt) {
   TestFolder folder;
-  const test::CliRun run =
-      RunCli(folder.path(), {"simulate", "--model", "V5B", "--seed", "3", "--kind", "sai", "--out-dir", folder.path()});
+  const test::CliRun run = RunCli(folder.path(), {"simulate", "--model", "V5B", "--seed", "3", "--kind", "sai",
+                                                  "--out-dir", PathToUtf8(folder.path())});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const fs::path written = run.out.substr(0, run.out.find('\n'));
+  const fs::path written = PathFromUtf8(run.out.substr(0, run.out.find('\n')));
   EXPECT_TRUE(fs::is_regular_file(written));
   EXPECT_EQ(written.extension(), ".sai");
-  EXPECT_NE(written.filename().string().find(" №"), std::string::npos);
+  EXPECT_NE(PathToUtf8(written.filename()).find(" №"), std::string::npos);
 }
 
 TEST(SimulateCommand, OutDirIsMadeWhenMissingAndAFileInItsPlaceIsNamed) {
   TestFolder folder;
-  const std::string earlier = (kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk").string();
+  const std::string earlier = PathToUtf8(kSamples / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk"));
   const std::vector<std::string> fresh = {"simulate", "--model", "V3", "--seed", "2"};
   const std::vector<std::string> later = {"simulate", "--after", earlier, "--days", "5"};
   for (const auto& args : {fresh, later}) {
     SCOPED_TRACE(args[1]);
-    const fs::path out = folder.path() / ("new " + args[1]) / "дампы";
+    const fs::path out = folder.path() / ("new " + args[1]) / PathFromUtf8("дампы");
     std::vector<std::string> with_dir = args;
-    with_dir.insert(with_dir.end(), {"--out-dir", out.string()});
+    with_dir.insert(with_dir.end(), {"--out-dir", PathToUtf8(out)});
     const test::CliRun run = RunCli(folder.path(), with_dir);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const fs::path written = run.out.substr(0, run.out.find('\n'));
+    const fs::path written = PathFromUtf8(run.out.substr(0, run.out.find('\n')));
     EXPECT_EQ(written.parent_path(), out);
     EXPECT_TRUE(fs::is_regular_file(written));
   }
@@ -70,16 +71,17 @@ TEST(SimulateCommand, OutDirIsMadeWhenMissingAndAFileInItsPlaceIsNamed) {
   const fs::path blocked = folder.path() / "blocked";
   std::ofstream(blocked) << "x";
   const test::CliRun run =
-      RunCli(folder.path(), {"simulate", "--model", "V3", "--out-dir", (blocked / "out").string()});
+      RunCli(folder.path(), {"simulate", "--model", "V3", "--out-dir", PathToUtf8(blocked / "out")});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("zorvel-cli simulate: Не удалось создать папку дампов \"" + (blocked / "out").string() + "\""),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("zorvel-cli simulate: Не удалось создать папку дампов \"" + PathToUtf8(blocked / "out") + "\""),
+      std::string::npos)
       << run.err;
 }
 
 TEST(SimulateCommand, RejectsBadArgumentsWithUsage) {
   TestFolder folder;
-  const std::string out = (folder.path() / "x.rpk").string();
+  const std::string out = PathToUtf8(folder.path() / "x.rpk");
   const std::vector<std::vector<std::string>> cases = {
       {"simulate", "-o", out},                                       // no model
       {"simulate", "--model", "V6", "-o", out},                      // unknown model
@@ -120,7 +122,7 @@ TEST(SimulateCommand, ModelsListsEveryRowAndEachCodeMakesThatModel) {
     EXPECT_EQ(models[i]["layout_file"], std::string(row.layout_file));
     EXPECT_NE(help.find(code + " (" + std::string(row.designation) + ")"), std::string::npos) << help;
 
-    const std::string dump = (folder.path() / (code + ".pkd")).string();
+    const std::string dump = PathToUtf8(folder.path() / (code + ".pkd"));
     ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", code, "-o", dump}).exit_code, 0) << code;
     Result<PassportFields> shown = LoadPassportForFile(dump, Now());
     ASSERT_TRUE(shown.ok()) << code;
@@ -135,8 +137,8 @@ TEST(SimulateCommand, ModelsListsEveryRowAndEachCodeMakesThatModel) {
 
 TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatItCannotContinue) {
   TestFolder folder;
-  const std::string earlier = (kSamples / "КС-45717 №00001096 06.04.2023 08-31.rpk").string();
-  const std::string out = (folder.path() / "later.rpk").string();
+  const std::string earlier = PathToUtf8(kSamples / PathFromUtf8("КС-45717 №00001096 06.04.2023 08-31.rpk"));
+  const std::string out = PathToUtf8(folder.path() / "later.rpk");
   test::CliRun run = RunCli(folder.path(), {"simulate", "--after", earlier, "--days", "2", "-o", out});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   Result<PassportFields> before = LoadPassportForFile(earlier, Now());
@@ -150,8 +152,8 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
       {"simulate", "--days", "3", "-o", out},                                        // nothing to continue
       {"simulate", "--after", earlier, "--days", "3", "--model", "V5M", "-o", out},  // model is the dump's
       {"simulate", "--after", earlier, "--days", "x", "-o", out},                    // not a number
-      {"simulate", "--after", (kSamples / "КБ-403 №00011474 17.12.2021 08-33.sai").string(), "--days", "3", "-o",
-       out},  // not an .rpk
+      {"simulate", "--after", PathToUtf8(kSamples / PathFromUtf8("КБ-403 №00011474 17.12.2021 08-33.sai")), "--days",
+       "3", "-o", out},  // not an .rpk
   };
   for (const auto& args : usage) {
     run = RunCli(folder.path(), args);
@@ -159,7 +161,7 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
     EXPECT_NE(run.err.find("Использование"), std::string::npos);
   }
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {(kSamples / "КС-54711 №6488 27.03.2024 12-04.rpk").string(), "181"},  // ВИТ-3 clocks have no year
+      {PathToUtf8(kSamples / PathFromUtf8("КС-54711 №6488 27.03.2024 12-04.rpk")), "181"},  // ВИТ-3 clocks have no year
       {earlier, "0"},
       {earlier, "3651"},
   };
@@ -174,7 +176,7 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
 TEST(SimulateCommand, AFileThatCannotBeWrittenIsNamedInTheError) {
   TestFolder folder;
   const fs::path target = folder.path() / "no such folder" / "x.rpk";
-  const test::CliRun run = RunCli(folder.path(), {"simulate", "--model", "V5M", "-o", target.string()});
+  const test::CliRun run = RunCli(folder.path(), {"simulate", "--model", "V5M", "-o", PathToUtf8(target)});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("x.rpk\""), std::string::npos) << run.err;
 }
@@ -197,20 +199,21 @@ TEST(BundledSamples, RegenerateByteForByte) {
     const fs::path out = later ? folder.path() / "earlier" : folder.path();
     fs::create_directories(out);
     test::CliRun run = RunCli(
-        folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed, "--out-dir", out.string()});
+        folder.path(), {"simulate", "--model", model, "--kind", kind, "--seed", seed, "--out-dir", PathToUtf8(out)});
     ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
     if (later) {
       run = RunCli(folder.path(), {"simulate", "--after", run.out.substr(0, run.out.find('\n')), "--days", days,
-                                   "--seed", seed, "--out-dir", folder.path().string()});
+                                   "--seed", seed, "--out-dir", PathToUtf8(folder.path())});
       ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
     }
-    made.insert(fs::path(run.out.substr(0, run.out.find('\n'))).filename().string());
+    made.insert(PathToUtf8(fs::path(run.out.substr(0, run.out.find('\n'))).filename()));
   }
   ASSERT_GE(made.size(), 6u);
 
   std::set<std::string> committed;
   for (const fs::directory_entry& e : fs::directory_iterator(kSamples)) {
-    if (KindOfFile(e.path().filename().string()) != DumpKind::kOther) committed.insert(e.path().filename().string());
+    if (KindOfFile(PathToUtf8(e.path().filename())) != DumpKind::kOther)
+      committed.insert(PathToUtf8(e.path().filename()));
   }
   EXPECT_EQ(made, committed);
   for (const std::string& name : made) {

@@ -147,7 +147,7 @@ std::vector<std::set<std::string>> ReadWithOpenpyxl(const std::vector<std::files
   std::vector<std::set<std::string>> books(paths.size());
   // openpyxl is installed for the system interpreter, not the first python3 on PATH.
   std::string command = "/usr/bin/python3 '" ZORVEL_SOURCE_DIR "/tests/spreadsheet/read_xlsx.py'";
-  for (const auto& path : paths) command += " '" + path.string() + "'";
+  for (const auto& path : paths) command += " '" + PathToUtf8(path) + "'";
   command += " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {

@@ -562,7 +562,7 @@ TEST(XlsxWorkbookSink, RefusesUnsafeOrBrokenTemplatesNamingThem) {
     XlsxWorkbookSink sink(folder.path() / "out.xlsx", limits);
     auto opened = sink.OpenTemplate(c.path);
     ASSERT_FALSE(opened) << c.name;
-    EXPECT_THAT(opened.error().message, HasSubstr(c.path.filename().string())) << c.name;
+    EXPECT_THAT(opened.error().message, HasSubstr(PathToUtf8(c.path.filename()))) << c.name;
     EXPECT_THAT(opened.error().message, HasSubstr(c.reason)) << c.name;
     // libzip's own texts are English; none reaches the user.
     for (const char* english : {"zip archive", "already exists", "No such", "Not a", "inconsistent", "error"}) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
+
 namespace zorvel::test {
 
 struct CliRun {
@@ -36,7 +38,7 @@ inline CliRun RunCommand(const std::filesystem::path& scratch, const std::string
   const auto err_path = scratch / "command-stderr.txt";
   std::string command = ShellQuoted(program);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
-  command += " 2>" + ShellQuoted(err_path.string());
+  command += " 2>" + ShellQuoted(PathToUtf8(err_path));
   CliRun run;
   FILE* pipe = OpenCommandPipe(command);
   if (pipe == nullptr) return run;

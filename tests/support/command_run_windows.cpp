@@ -1,5 +1,7 @@
 #include "command_run.h"
 
+#include "base/utf8_path.h"
+
 namespace zorvel::test {
 
 // cmd.exe keeps a word in double quotes together; a double quote inside is
@@ -10,8 +12,12 @@ std::string ShellQuoted(const std::string& arg) {
   return q + "\"";
 }
 
-// cmd.exe /c takes the whole line in one more pair of quotes.
-FILE* OpenCommandPipe(const std::string& command) { return ::_popen(("\"" + command + "\"").c_str(), "rb"); }
+// cmd.exe /c takes the whole line in one more pair of quotes. The line goes
+// wide: a narrow one is the ANSI code page's, and the Cyrillic names of the
+// samples would not reach the program.
+FILE* OpenCommandPipe(const std::string& command) {
+  return ::_wpopen(PathFromUtf8("\"" + command + "\"").wstring().c_str(), L"rb");
+}
 
 int CloseCommandPipe(FILE* pipe) { return ::_pclose(pipe); }
 

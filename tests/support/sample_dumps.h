@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/utf8_path.h"
+
 namespace zorvel::test {
 
 inline const std::filesystem::path kSamplesFolder = std::filesystem::path(ZORVEL_SOURCE_DIR) / "samples";
@@ -15,7 +17,7 @@ inline std::vector<std::filesystem::path> SampleDumps() {
   std::vector<std::filesystem::path> dumps;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(kSamplesFolder, ec)) {
-    const std::string ext = entry.path().extension().string();
+    const std::string ext = PathToUtf8(entry.path().extension());
     if (entry.is_regular_file() && (ext == ".rpk" || ext == ".sai" || ext == ".pkd")) dumps.push_back(entry.path());
   }
   std::sort(dumps.begin(), dumps.end());

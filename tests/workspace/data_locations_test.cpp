@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "base/utf8_path.h"
 #include "gtest/gtest.h"
 #include "test_folder.h"
 
@@ -31,8 +32,8 @@ Environment MakeEnvironment(const Surroundings& s) {
   env.executable = s.executable;
   env.configured_data_folder = "/usr/share/zorvel";
   env.data_folder_from_executable = "../share/zorvel";
-  env.is_file = [files = s.files](const Path& p) { return files.count(p.string()) > 0; };
-  env.is_writable_folder = [writable = s.writable](const Path& p) { return writable.count(p.string()) > 0; };
+  env.is_file = [files = s.files](const Path& p) { return files.count(PathToUtf8(p)) > 0; };
+  env.is_writable_folder = [writable = s.writable](const Path& p) { return writable.count(PathToUtf8(p)) > 0; };
   return env;
 }
 
@@ -215,7 +216,7 @@ TEST(DefaultReportsFolder, TheDocumentsFolderTheDesktopNames) {
     Surroundings s{"/usr/bin/zorvel", {"/usr/share/zorvel/VersionRP.ini"}, {}, c.variables};
     Environment env = MakeEnvironment(s);
     env.read_text = [files = c.files](const Path& p) -> std::optional<std::string> {
-      auto it = files.find(p.string());
+      auto it = files.find(PathToUtf8(p));
       if (it == files.end()) return std::nullopt;
       return it->second;
     };
@@ -240,7 +241,7 @@ TEST(CreateFolderOnFirstUse, CreatesParentsAndNamesTheFolderItCannotMake) {
   std::ofstream(folder.path() / "file") << "x";
   Result<void> blocked = CreateFolderOnFirstUse(folder.path() / "file", "настроек");
   ASSERT_FALSE(blocked.ok());
-  EXPECT_NE(blocked.error().message.find("папку настроек \"" + (folder.path() / "file").string() + "\""),
+  EXPECT_NE(blocked.error().message.find("папку настроек \"" + PathToUtf8(folder.path() / "file") + "\""),
             std::string::npos)
       << blocked.error().message;
   Result<void> below_file = CreateFolderOnFirstUse(folder.path() / "file" / "zorvel", "настроек");

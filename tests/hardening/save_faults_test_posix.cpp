@@ -18,6 +18,7 @@
 
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "base/utf8_path.h"
 #include "child_process.h"
 #include "dump/rpk_file.h"
 #include "dump/transfer_checksum.h"
@@ -101,7 +102,8 @@ bool FileIs(const std::filesystem::path& file, std::string_view bytes) {
 const Saver kSavers[] = {
     {"Rpk", "КС-45717 №1 01.02.2024 10-00.rpk", nullptr,
      [](const auto& folder, const auto&, int v) {
-       return WriteRpkFile(folder / "КС-45717 №1 01.02.2024 10-00.rpk", ImageOfVersion(v), PassportOfVersion(v));
+       return WriteRpkFile(folder / PathFromUtf8("КС-45717 №1 01.02.2024 10-00.rpk"), ImageOfVersion(v),
+                           PassportOfVersion(v));
      },
      [](const auto& file) {
        return FileIs(file, BuildRpkBytes(ImageOfVersion(0), PassportOfVersion(0))) ||

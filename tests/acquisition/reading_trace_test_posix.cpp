@@ -16,6 +16,7 @@
 #include "base/cp1251.h"
 #include "base/file_io.h"
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "emulated_reader.h"
 #include "sample_dumps.h"
 #include "test_folder.h"
@@ -78,7 +79,7 @@ TEST_P(ReadingTrace, TellsHowTheReadingWentAndNothingOfThePassport) {
   TraceFile trace(trace_options);
   ReadingOptions options;
   options.program_folder = ending.store_nowhere ? folder.path() / "missing" : folder.path();
-  options.ports = {(folder.path() / "no-such-port").string(), reader.device()};
+  options.ports = {PathToUtf8(folder.path() / "no-such-port"), reader.device()};
   options.timing = FastTiming();
   options.trace = &trace;
   ReaderSession(options, {}).Run();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
@@ -67,7 +68,7 @@ class OtherUserTest : public testing::Test {
   }
 
   static Result<std::unique_ptr<DumpRegister>> Open(const fs::path& file) {
-    return OpenRegister(file.string(), RegisterAccess::kCreateIfMissing);
+    return OpenRegister(PathToUtf8(file), RegisterAccess::kCreateIfMissing);
   }
 
   static void ExpectRefused(const Result<std::unique_ptr<DumpRegister>>& opened, const std::string& reason) {
@@ -114,7 +115,7 @@ TEST_F(OtherUserTest, WhatAnotherUserPlantsForTheRegisterIsRefusedAndNothingIsLe
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(AsOtherUser(c.plant));
     ExpectRefused(Open(file), c.reason);
-    ExpectRefused(OpenRegister(file.string(), RegisterAccess::kExisting), "");
+    ExpectRefused(OpenRegister(PathToUtf8(file), RegisterAccess::kExisting), "");
     EXPECT_EQ(ReadText(mine), "мои заметки");
     // Only what the other user made is there: no register was left behind.
     std::vector<fs::path> left;
@@ -167,15 +168,15 @@ TEST_F(OtherUserTest, ARegisterThatCannotBeWrittenIsListedCheckedExportedAndCopi
   ::chmod((media / "empty.sqlite").c_str(), 0644);
   ::chmod(media.c_str(), 0755);
   std::vector<std::string> before;
-  for (const fs::directory_entry& entry : fs::directory_iterator(media)) before.push_back(entry.path().string());
+  for (const fs::directory_entry& entry : fs::directory_iterator(media)) before.push_back(PathToUtf8(entry.path()));
   const std::string before_bytes = ReadText(file);
 
   // The other user's own places for the command's files and its outputs.
   const fs::path own = shared_ / "own";
   ASSERT_TRUE(AsOtherUser([&] { return fs::create_directory(own); }));
-  const std::string environment = "HOME=" + own.string() + " XDG_STATE_HOME=" + (own / "state").string() +
-                                  " XDG_DATA_HOME=" + (own / "data").string() +
-                                  " XDG_CONFIG_HOME=" + (own / "config").string();
+  const std::string environment = "HOME=" + PathToUtf8(own) + " XDG_STATE_HOME=" + PathToUtf8(own / "state") +
+                                  " XDG_DATA_HOME=" + PathToUtf8(own / "data") +
+                                  " XDG_CONFIG_HOME=" + PathToUtf8(own / "config");
   auto as_other = [&](const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", "env"};
     std::istringstream words(environment);
@@ -191,12 +192,12 @@ TEST_F(OtherUserTest, ARegisterThatCannotBeWrittenIsListedCheckedExportedAndCopi
     std::string said;
   };
   const Case cases[] = {
-      {{"cranes", "--register", file.string()}, 0, "КС-"},
-      {{"check", "--register", file.string()}, 0, "Повреждений нет"},
-      {{"export", "1", "-o", (own / "one.rpk").string(), "--register", file.string()}, 0, "one.rpk"},
-      {{"copy", file.string(), (own / "copy.sqlite").string()}, 0, ""},
-      {{"cranes", "--register", (media / "empty.sqlite").string()}, 1, "еще нет реестра"},
-      {{"cranes", "--register", (media / "missing.sqlite").string()}, 1, "не найден"},
+      {{"cranes", "--register", PathToUtf8(file)}, 0, "КС-"},
+      {{"check", "--register", PathToUtf8(file)}, 0, "Повреждений нет"},
+      {{"export", "1", "-o", PathToUtf8(own / "one.rpk"), "--register", PathToUtf8(file)}, 0, "one.rpk"},
+      {{"copy", PathToUtf8(file), PathToUtf8(own / "copy.sqlite")}, 0, ""},
+      {{"cranes", "--register", PathToUtf8(media / "empty.sqlite")}, 1, "еще нет реестра"},
+      {{"cranes", "--register", PathToUtf8(media / "missing.sqlite")}, 1, "не найден"},
   };
   for (const Case& c : cases) {
     const CliRun run = as_other(c.args);
@@ -205,7 +206,7 @@ TEST_F(OtherUserTest, ARegisterThatCannotBeWrittenIsListedCheckedExportedAndCopi
   }
   EXPECT_TRUE(fs::exists(own / "one.rpk"));
   std::vector<std::string> after;
-  for (const fs::directory_entry& entry : fs::directory_iterator(media)) after.push_back(entry.path().string());
+  for (const fs::directory_entry& entry : fs::directory_iterator(media)) after.push_back(PathToUtf8(entry.path()));
   EXPECT_EQ(after, before) << "a command that reads made a file";
   EXPECT_EQ(ReadText(file), before_bytes);
   EXPECT_EQ(fs::file_size(media / "empty.sqlite"), 0u);
@@ -221,7 +222,7 @@ TEST_F(OtherUserTest, ExportNeitherReplacesAFileUnlessToldNorWritesOverTheRegist
   const fs::path source = folder_.path() / "source.rpk";
   std::ofstream(source) << "another crane's reading";
   auto export_to = [&](const fs::path& out, bool force) {
-    std::vector<std::string> args = {"register", "export", "1", "-o", out.string(), "--register", file.string()};
+    std::vector<std::string> args = {"register", "export", "1", "-o", PathToUtf8(out), "--register", PathToUtf8(file)};
     if (force) args.push_back("--force");
     return RunCli(folder_.path(), args);
   };

@@ -16,6 +16,7 @@
 
 #include "acquisition/reader_protocol.h"
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "reader_emulator.h"
@@ -98,8 +99,8 @@ TEST(PosixSerialLink, OpenFailuresSayWhatIsWrongWithThePort) {
   ASSERT_TRUE(pty);
 
   PosixPortOpener system;
-  EXPECT_EQ(system.Open((folder.path() / "missing").string()).failure, OpenFailure::kAbsent);
-  OpenedLink file = system.Open(plain.string());
+  EXPECT_EQ(system.Open(PathToUtf8(folder.path() / "missing")).failure, OpenFailure::kAbsent);
+  OpenedLink file = system.Open(PathToUtf8(plain));
   EXPECT_EQ(file.failure, OpenFailure::kOther);
   EXPECT_THAT(file.message, HasSubstr(Quoted(plain)));
 
@@ -137,9 +138,9 @@ TEST(PosixSerialLink, NoAccessHintNamesTheGroupThatMayUseThePort) {
     ASSERT_NE(own, nullptr);
     name = own->gr_name;
   }
-  EXPECT_EQ(NoAccessHint(device.string()), "Нет доступа к порту " + Quoted(device) + ": нужно членство в группе " +
-                                               name + " (sudo usermod -aG " + name +
-                                               " $USER, затем войти в систему заново).");
+  EXPECT_EQ(NoAccessHint(PathToUtf8(device)), "Нет доступа к порту " + Quoted(device) + ": нужно членство в группе " +
+                                                  name + " (sudo usermod -aG " + name +
+                                                  " $USER, затем войти в систему заново).");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/dump_passport.h"
 #include "dump/models/all_models.h"
@@ -74,7 +75,7 @@ struct Readout {
 std::vector<XlsxCells> ReadReports(const TestFolder& folder, const std::vector<Readout>& readouts) {
   std::vector<std::string> args = {std::string(ZORVEL_SOURCE_DIR) + "/tests/report/report_cells.py", "+formats"};
   for (const Readout& r : readouts) {
-    args.push_back("@" + r.xlsx.string());
+    args.push_back("@" + PathToUtf8(r.xlsx));
     args.insert(args.end(), r.windows.begin(), r.windows.end());
   }
   CliRun run = RunCommand(folder, "/usr/bin/python3", args);
@@ -102,7 +103,7 @@ std::unique_ptr<RecordingWorkbookSink> RecordReport(const std::filesystem::path&
   ReportRequest request;
   request.program_folder = ZORVEL_PROGRAM_DIR;
   request.work_folder = dump.parent_path();
-  request.file_name = dump.filename().string();
+  request.file_name = PathToUtf8(dump.filename());
   request.passport = LoadPassportForFile(dump, Now()).value();
   request.decimal_separator = separator;
   Result<PreparedReport> prepared = PrepareReport(request);
@@ -253,7 +254,7 @@ TEST(ReportCli, EveryModelsReportHoldsTheCellsTheRulesDefine) {
     dump_paths.push_back(folder.path() / (std::to_string(i) + " " + dumps.back().file_name));
     ASSERT_TRUE(WriteFileAtomically(dump_paths.back(), dumps.back().file_bytes).ok());
     readouts.push_back({folder.path() / ("отчет " + std::to_string(i) + ".xlsx"), c.windows});
-    CliRun run = RunCli(folder, {"report", dump_paths.back().string(), "-o", readouts.back().xlsx.string(),
+    CliRun run = RunCli(folder, {"report", PathToUtf8(dump_paths.back()), "-o", PathToUtf8(readouts.back().xlsx),
                                  "--program-folder", ZORVEL_PROGRAM_DIR, "--decimal-separator", ",", "--no-register"});
     ASSERT_EQ(run.exit_code, 0) << dump_paths.back() << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("Отчет создан.\n"), std::string::npos) << run.out;
@@ -310,15 +311,15 @@ TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopyInMemory) {
   auto program = folder.path() / "program";
   std::filesystem::create_directory(program);
   for (const auto& entry : std::filesystem::directory_iterator(ZORVEL_PROGRAM_DIR)) {
-    if (entry.path().extension() != ".xlsx" || entry.path().filename().string().find("5С") != std::string::npos) {
+    if (entry.path().extension() != ".xlsx" || PathToUtf8(entry.path().filename()).find("5С") != std::string::npos) {
       if (entry.path().filename() != "zorvel-cli")
         std::filesystem::copy(entry.path(), program / entry.path().filename());
     }
   }
   SimulatedDump dump = Simulate(DeviceModel::kV5C, 21, DumpKind::kSai);
   ASSERT_TRUE(WriteFileAtomically(folder.path() / "x.sai", dump.file_bytes).ok());
-  CliRun run = RunCli(folder, {"report", (folder.path() / "x.sai").string(), "-o", (folder.path() / "x.xlsx").string(),
-                               "--program-folder", program.string()});
+  CliRun run = RunCli(folder, {"report", PathToUtf8(folder.path() / "x.sai"), "-o",
+                               PathToUtf8(folder.path() / "x.xlsx"), "--program-folder", PathToUtf8(program)});
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_FALSE(std::filesystem::exists(program / "default.tmp"));
   XlsxCells cells = ReadReport(folder, folder.path() / "x.xlsx", {"1:4:5"});
@@ -329,11 +330,11 @@ TEST(ReportCli, ForeignDumpIsReportedThroughAWorkingCopyInMemory) {
 TEST(ReportCli, FailuresExitNonZeroWithTheStatusAndWriteNothing) {
   TestFolder folder;
   SimulatedDump dump = Simulate(DeviceModel::kV3, 5, DumpKind::kRpk);
-  std::string dump_path = (folder.path() / "d.rpk").string();
+  std::string dump_path = PathToUtf8(folder.path() / "d.rpk");
   ASSERT_TRUE(WriteFileAtomically(dump_path, dump.file_bytes).ok());
-  std::string out = (folder.path() / "r.xlsx").string();
+  std::string out = PathToUtf8(folder.path() / "r.xlsx");
 
-  CliRun no_layout = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", folder.path().string()});
+  CliRun no_layout = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", PathToUtf8(folder.path())});
   EXPECT_EQ(no_layout.exit_code, 1);
   EXPECT_NE(no_layout.err.find("Нет библиотеки. Модель ВИТ-3"), std::string::npos) << no_layout.err;
   EXPECT_NE(no_layout.err.find("rpV3.dll\": нет такого файла или папки"), std::string::npos) << no_layout.err;
@@ -343,15 +344,15 @@ TEST(ReportCli, FailuresExitNonZeroWithTheStatusAndWriteNothing) {
   ASSERT_TRUE(layout.ok());
   auto program = folder.path() / "program";
   std::filesystem::create_directory(program);
-  std::filesystem::copy(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "Отчет ВИТ-3.xlsx", program);
+  std::filesystem::copy(std::filesystem::path(ZORVEL_PROGRAM_DIR) / PathFromUtf8("Отчет ВИТ-3.xlsx"), program);
   ASSERT_TRUE(WriteFileAtomically(program / "rpV3.dll", *layout).ok());
-  CliRun bad_line = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", program.string()});
+  CliRun bad_line = RunCli(folder, {"report", dump_path, "-o", out, "--program-folder", PathToUtf8(program)});
   EXPECT_EQ(bad_line.exit_code, 1);
   EXPECT_NE(bad_line.err.find("rpV3.dll\", строка 3 (счет строк с 1): нет столбца 7"), std::string::npos)
       << bad_line.err;
 
-  CliRun missing = RunCli(
-      folder, {"report", (folder.path() / "нет.rpk").string(), "-o", out, "--program-folder", ZORVEL_PROGRAM_DIR});
+  CliRun missing = RunCli(folder, {"report", PathToUtf8(folder.path() / PathFromUtf8("нет.rpk")), "-o", out,
+                                   "--program-folder", ZORVEL_PROGRAM_DIR});
   EXPECT_EQ(missing.exit_code, 1);
 
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -370,8 +371,8 @@ TEST(ReportCli, BatchReportsEveryDumpAndGoesOnPastFailures) {
   auto program = folder.path() / "program";
   std::filesystem::copy(ZORVEL_PROGRAM_DIR, program);
 
-  CliRun run = RunCli(folder, {"report", "--batch", dumps.string(), "--out-dir", (folder.path() / "out").string(),
-                               "--program-folder", program.string()});
+  CliRun run = RunCli(folder, {"report", "--batch", PathToUtf8(dumps), "--out-dir", PathToUtf8(folder.path() / "out"),
+                               "--program-folder", PathToUtf8(program)});
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("a.pkd: Отчет создан."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("a.rpk: Отчет создан."), std::string::npos) << run.out;
@@ -379,9 +380,9 @@ TEST(ReportCli, BatchReportsEveryDumpAndGoesOnPastFailures) {
   EXPECT_NE(run.out.find("Отчетов создано: 2 из 3"), std::string::npos) << run.out;
   // Names in the order of the dumps; the second "a" is numbered as the window
   // numbers its reports.
-  EXPECT_NE(run.out.find("a.pkd: Отчет создан. -> " + (folder.path() / "out" / "a.xlsx").string()), std::string::npos)
+  EXPECT_NE(run.out.find("a.pkd: Отчет создан. -> " + PathToUtf8(folder.path() / "out" / "a.xlsx")), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("a.rpk: Отчет создан. -> " + (folder.path() / "out" / "a (2).xlsx").string()),
+  EXPECT_NE(run.out.find("a.rpk: Отчет создан. -> " + PathToUtf8(folder.path() / "out" / "a (2).xlsx")),
             std::string::npos)
       << run.out;
   EXPECT_LT(run.out.find("a.pkd:"), run.out.find("a.rpk:"));
@@ -399,7 +400,7 @@ TEST(LayoutCli, InstalledLayoutsDecodeToTheirSourcesAndEncodingRefusesWhatCannot
   }
   ASSERT_TRUE(WriteFileAtomically(folder.path() / "bad.txt", "строка\r\nеще ✓\r\n").ok());
   CliRun refused = RunCli(
-      folder, {"layout", "encode", (folder.path() / "bad.txt").string(), "-o", (folder.path() / "bad.dll").string()});
+      folder, {"layout", "encode", PathToUtf8(folder.path() / "bad.txt"), "-o", PathToUtf8(folder.path() / "bad.dll")});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("строка 2, позиция 5"), std::string::npos) << refused.err;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "bad.dll"));

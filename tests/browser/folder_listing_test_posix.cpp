@@ -11,6 +11,7 @@
 #include <map>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "browser/folder_listing.h"
 #include "test_folder.h"
 #include "text_matchers.h"
@@ -57,7 +58,7 @@ class FolderListingTest : public ::testing::Test {
 
 TEST_F(FolderListingTest, ShowsParentFoldersAndDumpsByExactExtension) {
   Result<std::vector<FileListItem>> listing =
-      ListFolder(folder_.path().string(), ParentEntry::kShow, HiddenEntries::kShow);
+      ListFolder(PathToUtf8(folder_.path()), ParentEntry::kShow, HiddenEntries::kShow);
   ASSERT_TRUE(listing) << listing.error().message;
   EXPECT_EQ(ByCaption(*listing), (std::map<std::string, FileListImage>{
                                      {"..", FileListImage::kParentFolder},
@@ -83,7 +84,7 @@ TEST_F(FolderListingTest, ShowsParentFoldersAndDumpsByExactExtension) {
 
 TEST_F(FolderListingTest, VolumeRootHasNoParentEntry) {
   Result<std::vector<FileListItem>> listing =
-      ListFolder(folder_.path().string(), ParentEntry::kHide, HiddenEntries::kShow);
+      ListFolder(PathToUtf8(folder_.path()), ParentEntry::kHide, HiddenEntries::kShow);
   ASSERT_TRUE(listing);
   EXPECT_EQ(ByCaption(*listing).count(".."), 0u);
   EXPECT_EQ(listing->size(), 9u);
@@ -94,8 +95,8 @@ TEST_F(FolderListingTest, HiddenFoldersAndDumpsAreLeftOutUnlessAskedFor) {
   fs::create_directory(d / ".local");
   fs::create_symlink(".config", d / "visible-link");  // a visible name leading to a hidden folder
   fs::create_symlink("b.rpk", d / ".link.rpk");
-  Result<std::vector<FileListItem>> all = ListFolder(d.string(), ParentEntry::kShow, HiddenEntries::kShow);
-  Result<std::vector<FileListItem>> shown = ListFolder(d.string(), ParentEntry::kShow);
+  Result<std::vector<FileListItem>> all = ListFolder(PathToUtf8(d), ParentEntry::kShow, HiddenEntries::kShow);
+  Result<std::vector<FileListItem>> shown = ListFolder(PathToUtf8(d), ParentEntry::kShow);
   ASSERT_TRUE(all);
   ASSERT_TRUE(shown);
   std::map<std::string, FileListImage> expected = ByCaption(*all);
@@ -111,7 +112,7 @@ TEST_F(FolderListingTest, HiddenFoldersAndDumpsAreLeftOutUnlessAskedFor) {
 TEST_F(FolderListingTest, DateIsLocalModificationTime) {
   SetLocalMtime(folder_.path() / "b.rpk", 2021, 3, 5, 14, 7);
   SetLocalMtime(folder_.path() / "sub", 1999, 12, 31, 23, 59);
-  Result<std::vector<FileListItem>> listing = ListFolder(folder_.path().string(), ParentEntry::kHide);
+  Result<std::vector<FileListItem>> listing = ListFolder(PathToUtf8(folder_.path()), ParentEntry::kHide);
   ASSERT_TRUE(listing);
   std::map<std::string, std::string> dates;
   for (const auto& item : *listing) dates[item.caption] = item.sub_items[kDateSubItem];
@@ -123,19 +124,19 @@ TEST_F(FolderListingTest, DateIsLocalModificationTime) {
 TEST(FolderListing, UnreadableFolderIsAnErrorNamingIt) {
   TestFolder folder;
   fs::path missing = folder.path() / "vanished";
-  Result<std::vector<FileListItem>> listing = ListFolder(missing.string(), ParentEntry::kShow);
+  Result<std::vector<FileListItem>> listing = ListFolder(PathToUtf8(missing), ParentEntry::kShow);
   ASSERT_FALSE(listing);
   EXPECT_THAT(listing.error().message, ::testing::HasSubstr(Quoted(missing)));
   EXPECT_THAT(listing.error().message, ::testing::HasSubstr("не найдена"));
 
   Touch(folder.path() / "file.rpk");
-  EXPECT_FALSE(ListFolder((folder.path() / "file.rpk").string(), ParentEntry::kShow));
+  EXPECT_FALSE(ListFolder(PathToUtf8(folder.path() / "file.rpk"), ParentEntry::kShow));
 
   fs::path locked = folder.path() / "locked";
   fs::create_directory(locked);
   ::chmod(locked.c_str(), 0);
   if (::access(locked.c_str(), R_OK) != 0) {  // root reads it all the same
-    Result<std::vector<FileListItem>> denied = ListFolder(locked.string(), ParentEntry::kShow);
+    Result<std::vector<FileListItem>> denied = ListFolder(PathToUtf8(locked), ParentEntry::kShow);
     ASSERT_FALSE(denied);
     EXPECT_THAT(denied.error().message, ::testing::HasSubstr("нет доступа"));
   }

@@ -15,6 +15,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "dump/models/v5c.h"
 #include "dump/text_slot.h"
 #include "emulated_reader.h"
@@ -87,7 +88,7 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
       << Utf8ToCp1251Lossy("[Настройки]\r\nПорт=/dev/zorvel-no-such-port; " + reader.device() + "\r\n");
   std::filesystem::create_directory(folder.path() / "dumps");
 
-  Cli cli(folder, {"--program-folder", folder.path().string(), "-o", (folder.path() / "dumps").string()});
+  Cli cli(folder, {"--program-folder", PathToUtf8(folder.path()), "-o", PathToUtf8(folder.path() / "dumps")});
   ASSERT_EQ(cli.ExitCode(), 0) << cli.Err();
 
   EXPECT_THAT(cli.Out(), HasSubstr("Поиск ПКД-8 (" + reader.device() + ")...\n"));
@@ -96,8 +97,8 @@ TEST(CliRead, ReadsThroughThePortSettingAndSavesTheDumpUnderTheProposedName) {
             std::string(settings.image.begin(), settings.image.end()));
   std::vector<std::filesystem::path> saved = FilesIn(folder.path() / "dumps");
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_THAT(saved[0].filename().string(), StartsWith("КС-45717 №77 "));
-  EXPECT_THAT(saved[0].filename().string(), EndsWith(".rpk"));
+  EXPECT_THAT(PathToUtf8(saved[0].filename()), StartsWith("КС-45717 №77 "));
+  EXPECT_THAT(PathToUtf8(saved[0].filename()), EndsWith(".rpk"));
   std::string rpk = ReadWholeFile(saved[0]).bytes;
   ASSERT_EQ(rpk.size(), kRpkFileSize);
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(rpk.data()), rpk.size());
@@ -116,14 +117,14 @@ TEST(CliRead, WithoutAFileTheReadingStaysUnsavedAndTheNextKeepsIt) {
   EmulatorSettings settings;
   settings.image = ImageOfCrane();
   EmulatedReader reader(settings);
-  Cli first(folder, {"--port", reader.device(), "--program-folder", folder.path().string()});
+  Cli first(folder, {"--port", reader.device(), "--program-folder", PathToUtf8(folder.path())});
   ASSERT_EQ(first.ExitCode(), 0) << first.Err();
   const std::optional<std::string> date = UnsavedReadingDate(folder.path());
   ASSERT_TRUE(date.has_value());
   EXPECT_THAT(*date, test::MatchesPattern("[0-9][0-9]\\.[0-9][0-9]\\.20[0-9][0-9] [0-9][0-9]:[0-9][0-9]"));
 
   EmulatedReader again({});
-  Cli second(folder, {"--port", again.device(), "--program-folder", folder.path().string()});
+  Cli second(folder, {"--port", again.device(), "--program-folder", PathToUtf8(folder.path())});
   ASSERT_EQ(second.ExitCode(), 0) << second.Err();
   std::string kept_name = "default " + *date + ".tmp";
   kept_name[kept_name.find(':')] = '-';
@@ -140,25 +141,26 @@ TEST(CliRead, ChecksumFailureKeepsTheDumpOfThatNameAndSavesTheImageBesideIt) {
   EmulatedReader reader(settings);
   const std::filesystem::path good = folder.path() / "new dump.rpk";
   ASSERT_TRUE(WriteFileAtomically(good, "a good dump saved earlier").ok());
-  Cli cli(folder, {"--port", reader.device(), "--program-folder", folder.path().string(), "-o",
-                   (folder.path() / "new dump").string()});
+  Cli cli(folder, {"--port", reader.device(), "--program-folder", PathToUtf8(folder.path()), "-o",
+                   PathToUtf8(folder.path() / "new dump")});
   EXPECT_EQ(cli.ExitCode(), 6) << cli.Err();
   EXPECT_THAT(cli.Out(), HasSubstr("Ошибка контрольной суммы передачи.\n"));
   EXPECT_EQ(ReadWholeFile(good).bytes, "a good dump saved earlier");
   // The damaged image: kept in the working copy, saved beside under a name
   // that says so, and the message says where.
-  const std::filesystem::path damaged = folder.path() / "new dump (ошибка контрольной суммы).rpk";
+  const std::filesystem::path damaged = folder.path() / PathFromUtf8("new dump (ошибка контрольной суммы).rpk");
   EXPECT_EQ(ReadWholeFile(damaged).bytes.size(), kRpkFileSize);
   EXPECT_EQ(ReadWholeFile(WorkingCopyPath(folder.path())).bytes.size(), kDumpImageSize);
-  EXPECT_THAT(cli.Out(), HasSubstr(damaged.string()));
+  EXPECT_THAT(cli.Out(), HasSubstr(PathToUtf8(damaged)));
   EXPECT_THAT(cli.Out(), HasSubstr(Quoted(WorkingCopyPath(folder.path()))));
 
   // A second damaged reading to the same name replaces neither.
   EmulatedReader again(settings);
-  Cli second(folder, {"--port", again.device(), "--program-folder", folder.path().string(), "-o", good.string()});
+  Cli second(folder, {"--port", again.device(), "--program-folder", PathToUtf8(folder.path()), "-o", PathToUtf8(good)});
   EXPECT_EQ(second.ExitCode(), 6) << second.Err();
   EXPECT_EQ(ReadWholeFile(good).bytes, "a good dump saved earlier");
-  EXPECT_EQ(ReadWholeFile(folder.path() / "new dump (ошибка контрольной суммы) (2).rpk").bytes.size(), kRpkFileSize);
+  EXPECT_EQ(ReadWholeFile(folder.path() / PathFromUtf8("new dump (ошибка контрольной суммы) (2).rpk")).bytes.size(),
+            kRpkFileSize);
 }
 
 TEST(CliRead, NoReaderExitsWithItsCodeAndSaysWhyEachNamedPortFailed) {
@@ -172,11 +174,11 @@ TEST(CliRead, NoReaderExitsWithItsCodeAndSaysWhyEachNamedPortFailed) {
   };
   const Port ports[] = {
       {"/dev/zorvel-no-such-port", "нет такого файла или папки"},
-      {file.string(), "это не последовательный порт"},
-      {fifo.string(), "это не последовательный порт"},
-      {folder.path().string(), "это папка"},
+      {PathToUtf8(file), "это не последовательный порт"},
+      {PathToUtf8(fifo), "это не последовательный порт"},
+      {PathToUtf8(folder.path()), "это папка"},
   };
-  std::vector<std::string> args = {"--program-folder", folder.path().string()};
+  std::vector<std::string> args = {"--program-folder", PathToUtf8(folder.path())};
   for (const Port& port : ports) args.insert(args.end(), {"--port", port.device});
   Cli cli(folder, args);
   EXPECT_EQ(cli.ExitCode(), 3);
@@ -193,7 +195,7 @@ TEST(CliRead, AnotherDeviceOnThePortIsNamedWithItsAnswer) {
   EmulatorSettings settings;
   settings.reply = 0x55;
   EmulatedReader other(settings);
-  Cli cli(folder, {"--program-folder", folder.path().string(), "--port", other.device()});
+  Cli cli(folder, {"--program-folder", PathToUtf8(folder.path()), "--port", other.device()});
   EXPECT_EQ(cli.ExitCode(), 3);
   EXPECT_THAT(cli.Err(), HasSubstr("Порт " + Quoted(other.device()) +
                                    " ответил на запрос 0x08 байтом 0x55, а ПКД-8 отвечает 0xA0: к нему подключено "
@@ -207,7 +209,7 @@ TEST(CliRead, InterruptStopsTheReadingAndLeavesTheFilesAlone) {
   settings.pace = true;  // the image would take half a minute
   EmulatedReader reader(settings);
   speed_t own_speed = LineSpeed(reader.device());
-  Cli cli(folder, {"--port", reader.device(), "--program-folder", folder.path().string()});
+  Cli cli(folder, {"--port", reader.device(), "--program-folder", PathToUtf8(folder.path())});
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (reader.emulator().BytesStreamed() == 0 && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

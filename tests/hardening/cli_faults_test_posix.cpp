@@ -1,16 +1,16 @@
 // What a new user met with two terminals, a batch job and a few odd files, one
 // row per fault, each with the behaviour now expected:
 //   1  an output path that is a device, a FIFO, a folder, a link, the source
-//      dump or a file of the program folder        -> OutputTargets (and file_io_test)
+//      dump or a file of the program folder        -> OutputTargets (and file_io_test_posix)
 //   2  two runs at once over one program folder     -> ConcurrentRuns.*
 //   3  a link loop in a batch folder                -> BatchEntries
-//   4  a FIFO given as a dump or a data file        -> OddInputs (and file_io_test)
+//   4  a FIFO given as a dump or a data file        -> OddInputs (and file_io_test_posix)
 //   5  a stop while the report is written           -> StopWhileWriting.*
 //   6  batch names that collide                     -> BatchEntries
-//   7  a port that cannot be opened                 -> Messages; cli_read_test
-//   8  a damaged reading over an existing dump      -> cli_read_test
+//   7  a port that cannot be opened                 -> Messages; cli_read_test_posix
+//   8  a damaged reading over an existing dump      -> cli_read_test_posix
 //   9  messages that send the user the wrong way    -> Messages; xlsx_workbook_sink_test
-//  10  strays of a killed save                      -> save_faults_test, file_io_test
+//  10  strays of a killed save                      -> save_faults_test_posix, file_io_test_posix
 //  11  stale cached formula results                 -> xlsx_workbook_sink_test
 //  12  texts that reach the terminal raw or in English, errors in a report's
 //      words where no report is made                -> Output
@@ -43,6 +43,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/dump_passport.h"
 #include "dump/rpk_file.h"
@@ -78,7 +79,7 @@ std::filesystem::path MakeProgramFolder(const std::filesystem::path& folder) {
   std::filesystem::path program = folder / "program";
   std::filesystem::create_directory(program);
   for (const auto& entry : std::filesystem::directory_iterator(ZORVEL_PROGRAM_DIR)) {
-    const std::string ext = entry.path().extension().string();
+    const std::string ext = PathToUtf8(entry.path().extension());
     if (ext == ".dll" || ext == ".ini" || ext == ".xlsx") std::filesystem::copy(entry.path(), program);
   }
   return program;
@@ -120,7 +121,7 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 std::string WithFolder(std::string text, const std::filesystem::path& folder) {
   for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
-    text.replace(at, 2, folder.string());
+    text.replace(at, 2, PathToUtf8(folder));
   }
   return text;
 }
@@ -152,7 +153,7 @@ TEST_P(CliFaults, BehaveAsExpected) {
 
 std::vector<std::string> ReportOf(const std::filesystem::path& folder, const std::string& dump,
                                   const std::string& output) {
-  return {"report", (folder / dump).string(), "-o", output, "--program-folder", (folder / "program").string()};
+  return {"report", PathToUtf8(folder / dump), "-o", output, "--program-folder", PathToUtf8(folder / "program")};
 }
 
 // A V5M dump (its report is the quickest) named d.rpk in the folder.
@@ -169,7 +170,7 @@ const Row kOutputTargets[] = {
      [](const auto& f) {
        PutDump(f);
        ::mkfifo((f / "out.xlsx").c_str(), 0644);
-       return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "out.xlsx"));
      },
      1,
      {"Нельзя записать файл \"{}/out.xlsx\": это не файл (именованный канал)"},
@@ -178,7 +179,7 @@ const Row kOutputTargets[] = {
      [](const auto& f) -> std::vector<std::string> {
        PutDump(f);
        if (::mknod((f / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return {};
-       return ReportOf(f, "d.rpk", (f / "null").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "null"));
      },
      1,
      {"Нельзя записать файл \"{}/null\": это не файл (устройство)"},
@@ -187,7 +188,7 @@ const Row kOutputTargets[] = {
      [](const auto& f) {
        PutDump(f);
        std::filesystem::create_directory(f / "out.xlsx");
-       return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "out.xlsx"));
      },
      1,
      {"\"{}/out.xlsx\": это не файл (папка)"},
@@ -197,7 +198,7 @@ const Row kOutputTargets[] = {
        PutDump(f);
        Write(f / "real.xlsx", "older report");
        std::filesystem::create_symlink("real.xlsx", f / "link.xlsx");
-       return ReportOf(f, "d.rpk", (f / "link.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "link.xlsx"));
      },
      0,
      {},
@@ -208,7 +209,7 @@ const Row kOutputTargets[] = {
     {"ReportOverItsOwnDump",
      [](const auto& f) {
        PutDump(f);
-       return ReportOf(f, "d.rpk", (f / "d.rpk").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "d.rpk"));
      },
      1,
      {"Нельзя записать файл \"{}/d.rpk\": это исходный дамп. Отчет не создан."},
@@ -217,7 +218,7 @@ const Row kOutputTargets[] = {
      [](const auto& f) {
        PutDump(f);
        std::filesystem::create_symlink("d.rpk", f / "report.xlsx");
-       return ReportOf(f, "d.rpk", (f / "report.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "report.xlsx"));
      },
      1,
      {"это исходный дамп"},
@@ -225,7 +226,7 @@ const Row kOutputTargets[] = {
     {"ReportOverALayoutOfTheProgramFolder",
      [](const auto& f) {
        PutDump(f);
-       return ReportOf(f, "d.rpk", (f / "program" / "rpV5C.dll").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "program" / "rpV5C.dll"));
      },
      1,
      {"\"{}/program/rpV5C.dll\": это файл описания отчета из папки программы"},
@@ -236,7 +237,7 @@ const Row kOutputTargets[] = {
     {"ReportOverATemplateOfTheProgramFolder",
      [](const auto& f) {
        PutDump(f);
-       return ReportOf(f, "d.rpk", (f / "program" / "Отчет ВИТ-3.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "program" / PathFromUtf8("Отчет ВИТ-3.xlsx")));
      },
      1,
      {"это шаблон отчета из папки программы"},
@@ -244,7 +245,7 @@ const Row kOutputTargets[] = {
     {"ReportOverTheVersionMap",
      [](const auto& f) {
        PutDump(f);
-       return ReportOf(f, "d.rpk", (f / "program" / "VersionRP.ini").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "program" / "VersionRP.ini"));
      },
      1,
      {"это таблица версий из папки программы"},
@@ -253,7 +254,7 @@ const Row kOutputTargets[] = {
      [](const auto& f) {
        PutDump(f);
        Write(f / "program" / "default.tmp", "unsaved reading");
-       return ReportOf(f, "d.rpk", (f / "program" / "default.tmp").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "program" / "default.tmp"));
      },
      1,
      {"\"{}/program/default.tmp\": это рабочая копия считывания"},
@@ -262,7 +263,7 @@ const Row kOutputTargets[] = {
      [](const auto& f) {
        PutDump(f);
        Write(f / "program" / "default.tmp.unsaved", "05.03.2014 09:07");
-       return ReportOf(f, "d.rpk", (f / "program" / "default.tmp.unsaved").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "program" / "default.tmp.unsaved"));
      },
      1,
      {"\"{}/program/default.tmp.unsaved\": это отметка несохраненного считывания"},
@@ -272,7 +273,7 @@ const Row kOutputTargets[] = {
        PutDump(f);
        Write(f / "out.xlsx", "older report");
        std::filesystem::create_hard_link(f / "out.xlsx", f / "copy.xlsx");
-       return ReportOf(f, "d.rpk", (f / "out.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "out.xlsx"));
      },
      1,
      {"\"{}/out.xlsx\": у файла есть другие имена (жесткие ссылки: 1)"},
@@ -283,7 +284,7 @@ const Row kOutputTargets[] = {
     {"SimulateOverAFifo",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "x.rpk").c_str(), 0644);
-       return {"simulate", "--model", "V3", "-o", (f / "x.rpk").string()};
+       return {"simulate", "--model", "V3", "-o", PathToUtf8(f / "x.rpk")};
      },
      1,
      {"\"{}/x.rpk\": это не файл (именованный канал)"},
@@ -293,7 +294,7 @@ const Row kOutputTargets[] = {
     {"SimulateOverTheProgramFoldersVersionMap",
      [](const auto& f) -> std::vector<std::string> {
        std::filesystem::create_symlink(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "VersionRP.ini", f / "map.sai");
-       return {"simulate", "--model", "V3", "-o", (f / "map.sai").string()};
+       return {"simulate", "--model", "V3", "-o", PathToUtf8(f / "map.sai")};
      },
      1,
      {"\"{}/map.sai\": это таблица версий из папки программы"},
@@ -306,7 +307,7 @@ const Row kOutputTargets[] = {
     {"LayoutEncodeOverItsSource",
      [](const auto& f) -> std::vector<std::string> {
        Write(f / "layout.txt", "ВИТ-3\tОтчет ВИТ-3.xlsx\n");
-       return {"layout", "encode", (f / "layout.txt").string(), "-o", (f / "layout.txt").string()};
+       return {"layout", "encode", PathToUtf8(f / "layout.txt"), "-o", PathToUtf8(f / "layout.txt")};
      },
      1,
      {"\"{}/layout.txt\": это исходный текст"},
@@ -314,8 +315,8 @@ const Row kOutputTargets[] = {
     {"LayoutEncodeOverALayoutOfTheProgramFolder",
      [](const auto& f) -> std::vector<std::string> {
        Write(f / "layout.txt", "ВИТ-3\tОтчет ВИТ-3.xlsx\n");
-       return {"layout", "encode", (f / "layout.txt").string(), "-o",
-               (std::filesystem::path(ZORVEL_PROGRAM_DIR) / "rpV3.dll").string()};
+       return {"layout", "encode", PathToUtf8(f / "layout.txt"), "-o",
+               PathToUtf8(std::filesystem::path(ZORVEL_PROGRAM_DIR) / "rpV3.dll")};
      },
      1,
      {"это файл описания отчета из папки программы"},
@@ -328,7 +329,7 @@ const Row kOddInputs[] = {
     {"PassportOfAFifoDump",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "x.sai").c_str(), 0644);
-       return {"passport", (f / "x.sai").string()};
+       return {"passport", PathToUtf8(f / "x.sai")};
      },
      1,
      {"\"{}/x.sai\": это не файл (именованный канал)"},
@@ -336,7 +337,7 @@ const Row kOddInputs[] = {
     {"PassportOfAFifoOfAnotherKind",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "f.txt").c_str(), 0644);
-       return {"passport", (f / "f.txt").string()};
+       return {"passport", PathToUtf8(f / "f.txt")};
      },
      1,
      {"\"{}/f.txt\": это не файл (именованный канал)"},
@@ -344,7 +345,7 @@ const Row kOddInputs[] = {
     {"ReportOfAFifoDump",
      [](const auto& f) {
        ::mkfifo((f / "x.sai").c_str(), 0644);
-       return ReportOf(f, "x.sai", (f / "x.xlsx").string());
+       return ReportOf(f, "x.sai", PathToUtf8(f / "x.xlsx"));
      },
      1,
      {"\"{}/x.sai\": это не файл (именованный канал)"},
@@ -354,7 +355,7 @@ const Row kOddInputs[] = {
        PutDump(f);
        std::filesystem::remove(f / "program" / "VersionRP.ini");
        ::mkfifo((f / "program" / "VersionRP.ini").c_str(), 0644);
-       return ReportOf(f, "d.rpk", (f / "d.xlsx").string());
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "d.xlsx"));
      },
      1,
      {"VersionRP.ini\": это не файл (именованный канал)"},
@@ -362,9 +363,9 @@ const Row kOddInputs[] = {
     {"ReportWithAFifoTemplate",
      [](const auto& f) {
        PutDump(f);
-       std::filesystem::remove(f / "program" / "Отчет ВИТ-5М.xlsx");
-       ::mkfifo((f / "program" / "Отчет ВИТ-5М.xlsx").c_str(), 0644);
-       return ReportOf(f, "d.rpk", (f / "d.xlsx").string());
+       std::filesystem::remove(f / "program" / PathFromUtf8("Отчет ВИТ-5М.xlsx"));
+       ::mkfifo((f / "program" / PathFromUtf8("Отчет ВИТ-5М.xlsx")).c_str(), 0644);
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "d.xlsx"));
      },
      1,
      {"Отчет ВИТ-5М.xlsx\": это не файл (именованный канал)"},
@@ -372,7 +373,7 @@ const Row kOddInputs[] = {
     {"LayoutDecodeOfAFifo",
      [](const auto& f) -> std::vector<std::string> {
        ::mkfifo((f / "x.dll").c_str(), 0644);
-       return {"layout", "decode", (f / "x.dll").string()};
+       return {"layout", "decode", PathToUtf8(f / "x.dll")};
      },
      1,
      {"\"{}/x.dll\": это не файл (именованный канал)"},
@@ -393,7 +394,7 @@ const Row kMessages[] = {
     {"UnrecognisedDumpSaysSoWithItsName",
      [](const auto& f) {
        Write(f / "b.sai", std::string(1000, '\x55'));
-       return ReportOf(f, "b.sai", (f / "b.xlsx").string());
+       return ReportOf(f, "b.sai", PathToUtf8(f / "b.xlsx"));
      },
      1,
      {"Нет библиотеки. Модель регистратора не определена (файл \"{}/b.sai\")."},
@@ -401,7 +402,7 @@ const Row kMessages[] = {
     {"ModelTextFromTheDumpReachesTheTerminalDefused",
      [](const auto& f) {
        Write(f / "e.rpk", DumpWithEscapes());
-       return ReportOf(f, "e.rpk", (f / "e.xlsx").string());
+       return ReportOf(f, "e.rpk", PathToUtf8(f / "e.xlsx"));
      },
      1,
      {"Модель регистратора не определена", "?]0;взлом?ВИТ-9"},
@@ -409,8 +410,8 @@ const Row kMessages[] = {
     {"TemplateFaultNamesTheTemplate",
      [](const auto& f) {
        PutDump(f);
-       Write(f / "program" / "Отчет ВИТ-5М.xlsx", "это не книга");
-       return ReportOf(f, "d.rpk", (f / "d.xlsx").string());
+       Write(f / "program" / PathFromUtf8("Отчет ВИТ-5М.xlsx"), "это не книга");
+       return ReportOf(f, "d.rpk", PathToUtf8(f / "d.xlsx"));
      },
      1,
      {"Шаблон \"{}/program/Отчет ВИТ-5М.xlsx\": это не книга .xlsx (это не zip-архив). Отчет не создан."},
@@ -438,21 +439,22 @@ const std::string& SilentTerminal() {
 std::string InstalledCopy(const std::filesystem::path& folder) {
   std::filesystem::create_directory(folder / "bin");
   std::filesystem::copy_file(ZORVEL_CLI, folder / "bin" / "zorvel-cli");
-  return (folder / "bin" / "zorvel-cli").string();
+  return PathToUtf8(folder / "bin" / "zorvel-cli");
 }
 
 // An .sai whose model nobody recognises: its logs cannot be read.
 std::string PutUnrecognised(const std::filesystem::path& folder) {
   Write(folder / "b.sai", std::string(1000, '\x55'));
-  return (folder / "b.sai").string();
+  return PathToUtf8(folder / "b.sai");
 }
 
 const Row kOutput[] = {
     {"PathsShowAnXdgFolderWithALineEndAndAnEscapeDefused",
      [](const auto& f) -> std::vector<std::string> {
-       return {"HOME=" + f.string(), "XDG_DATA_HOME=" + (f / "a\nДанные программы: /etc\x1b[2J").string(),
-               "XDG_CONFIG_HOME=",   "XDG_STATE_HOME=",
-               InstalledCopy(f),     "paths"};
+       return {
+           "HOME=" + PathToUtf8(f), "XDG_DATA_HOME=" + PathToUtf8(f / PathFromUtf8("a\nДанные программы: /etc\x1b[2J")),
+           "XDG_CONFIG_HOME=",      "XDG_STATE_HOME=",
+           InstalledCopy(f),        "paths"};
      },
      0,
      {},
@@ -469,8 +471,9 @@ const Row kOutput[] = {
     {"FolderCreationFailureIsSaidInRussian",
      [](const auto& f) -> std::vector<std::string> {
        Write(f / "file", "not a folder");
-       return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + (f / "file").string(),
-               InstalledCopy(f),     "read",           "--port",           (f / "no-port").string()};
+       return {
+           "HOME=" + PathToUtf8(f), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + PathToUtf8(f / "file"),
+           InstalledCopy(f),        "read",           "--port",           PathToUtf8(f / "no-port")};
      },
      5,
      {"Не удалось создать папку рабочей копии \"{}/file/zorvel\": часть пути не является папкой"},
@@ -480,8 +483,9 @@ const Row kOutput[] = {
     {"UnwritableTraceIsNamedOnceAndTheCommandGoesOn",
      [](const auto& f) -> std::vector<std::string> {
        std::filesystem::create_directories(f / "state" / "zorvel" / "zorvel.log");
-       return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + (f / "state").string(),
-               InstalledCopy(f),     "read",           "--port",           (f / "no-port").string()};
+       return {
+           "HOME=" + PathToUtf8(f), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=" + PathToUtf8(f / "state"),
+           InstalledCopy(f),        "read",           "--port",           PathToUtf8(f / "no-port")};
      },
      3,
      {"zorvel-cli: Журнал работы не ведется: не удалось открыть файл \"{}/state/zorvel/zorvel.log\""},
@@ -492,8 +496,16 @@ const Row kOutput[] = {
      {"ПКД-8 не подключено"}},
     {"VerboseAnywhereTracesTheDetailInTheStateFolder",
      [](const auto& f) -> std::vector<std::string> {
-       return {"HOME=" + f.string(), "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f),
-               "--verbose",          "read",           "--port",           SilentTerminal(),  "--verbose"};
+       return {"HOME=" + PathToUtf8(f),
+               "XDG_DATA_HOME=",
+               "XDG_CONFIG_HOME=",
+               "XDG_STATE_HOME=",
+               InstalledCopy(f),
+               "--verbose",
+               "read",
+               "--port",
+               SilentTerminal(),
+               "--verbose"};
      },
      3,
      {},
@@ -516,7 +528,7 @@ const Row kOutput[] = {
      nullptr},
     {"SimulatedDumpsPathDefused",
      [](const auto& f) -> std::vector<std::string> {
-       return {"simulate", "--model", "V3", "-o", (f / "\x1b[2Jx.rpk").string()};
+       return {"simulate", "--model", "V3", "-o", PathToUtf8(f / "\x1b[2Jx.rpk")};
      },
      0,
      {},
@@ -524,7 +536,7 @@ const Row kOutput[] = {
      {"{}/?[2Jx.rpk\n"}},
     {"LogsSayTheLogsWereNotRead",
      [](const auto& f) -> std::vector<std::string> {
-       return {"logs", PutUnrecognised(f), "--program-folder", (f / "program").string()};
+       return {"logs", PutUnrecognised(f), "--program-folder", PathToUtf8(f / "program")};
      },
      1,
      {"Модель регистратора не определена (файл \"{}/b.sai\"). Журналы дампа не прочитаны.\n"},
@@ -532,7 +544,7 @@ const Row kOutput[] = {
     {"CompareSaysTheDumpsWereNotCompared",
      [](const auto& f) -> std::vector<std::string> {
        PutDump(f);
-       return {"compare", PutUnrecognised(f), (f / "d.rpk").string(), "--program-folder", (f / "program").string()};
+       return {"compare", PutUnrecognised(f), PathToUtf8(f / "d.rpk"), "--program-folder", PathToUtf8(f / "program")};
      },
      1,
      {"Модель регистратора не определена (файл \"{}/b.sai\"). Дампы не сравнены.\n"},
@@ -543,15 +555,15 @@ INSTANTIATE_TEST_SUITE_P(Output, CliFaults, ::testing::ValuesIn(kOutput),
 
 std::vector<std::string> LogsOf(const std::filesystem::path& folder, std::vector<std::string> more) {
   PutDump(folder);
-  std::vector<std::string> args = {"logs", (folder / "d.rpk").string(), "--program-folder",
-                                   (folder / "program").string()};
+  std::vector<std::string> args = {"logs", PathToUtf8(folder / "d.rpk"), "--program-folder",
+                                   PathToUtf8(folder / "program")};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
 
 std::vector<std::string> LaterVisitOf(const std::filesystem::path& folder, DeviceModel model, const char* days) {
   Write(folder / "old.rpk", Dump(model, 5, DumpKind::kRpk));
-  return {"simulate", "--after", (folder / "old.rpk").string(), "--days", days, "-o", (folder / "new.rpk").string()};
+  return {"simulate", "--after", PathToUtf8(folder / "old.rpk"), "--days", days, "-o", PathToUtf8(folder / "new.rpk")};
 }
 
 void NoNewDump(const std::filesystem::path& folder) { EXPECT_FALSE(std::filesystem::exists(folder / "new.rpk")); }
@@ -570,9 +582,9 @@ const Row kParameters[] = {
     {"SignAsDecimalSeparator",
      [](const auto& f) {
        PutDump(f);
-       return std::vector<std::string>{"compare",          (f / "d.rpk").string(),  (f / "d.rpk").string(),
-                                       "--json",           "--decimal-separator",   "-",
-                                       "--program-folder", (f / "program").string()};
+       return std::vector<std::string>{"compare",          PathToUtf8(f / "d.rpk"),  PathToUtf8(f / "d.rpk"),
+                                       "--json",           "--decimal-separator",    "-",
+                                       "--program-folder", PathToUtf8(f / "program")};
      },
      2,
      {kSeparatorRefused},
@@ -587,7 +599,7 @@ const Row kParameters[] = {
     {"SpaceAsDecimalSeparator",
      [](const auto& f) {
        PutDump(f);
-       std::vector<std::string> args = ReportOf(f, "d.rpk", (f / "d.xlsx").string());
+       std::vector<std::string> args = ReportOf(f, "d.rpk", PathToUtf8(f / "d.xlsx"));
        args.insert(args.end(), {"--decimal-separator", " "});
        return args;
      },
@@ -609,7 +621,7 @@ const Row kParameters[] = {
     {"MissingValueIsNamed",
      [](const auto& f) {
        PutDump(f);
-       return std::vector<std::string>{"report", (f / "d.rpk").string(), "-o"};
+       return std::vector<std::string>{"report", PathToUtf8(f / "d.rpk"), "-o"};
      },
      2,
      {"zorvel-cli report: нет значения параметра -o\n"},
@@ -631,8 +643,8 @@ INSTANTIATE_TEST_SUITE_P(Parameters, CliFaults, ::testing::ValuesIn(kParameters)
 
 TEST(Messages, UnopenablePortsReasonFollowsTheStatus) {
   TestFolder folder;
-  CliRun run = Cli(folder.path(), {"read", "--port", (folder.path() / "no-port").string(), "--program-folder",
-                                   folder.path().string()});
+  CliRun run = Cli(folder.path(), {"read", "--port", PathToUtf8(folder.path() / "no-port"), "--program-folder",
+                                   PathToUtf8(folder.path())});
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_THAT(run.out, HasSubstr("ПКД-8 не подключено. Не удалось открыть порт " + Quoted(folder.path() / "no-port") +
                                  ": нет такого файла или папки.\n"));
@@ -644,7 +656,7 @@ TEST(Messages, FileSizeLimitIsAWriteErrorWithAMessage) {
   PutDump(folder.path());
   Write(folder.path() / "d.xlsx", "previous report");
   std::string command = "ulimit -f 64; exec " + test::ShellQuoted(ZORVEL_CLI);
-  for (const std::string& arg : ReportOf(folder.path(), "d.rpk", (folder.path() / "d.xlsx").string())) {
+  for (const std::string& arg : ReportOf(folder.path(), "d.rpk", PathToUtf8(folder.path() / "d.xlsx"))) {
     command += " " + test::ShellQuoted(arg);
   }
   CliRun run = test::RunCommand(folder.path(), "/bin/sh", {"-c", command});
@@ -671,15 +683,15 @@ TEST(BatchEntries, OddEntriesAreReportedAndNamesNeverCollide) {
   std::filesystem::create_directory(dumps / "folder.rpk");  // no dump at all: left out
   Write(dumps / "\x1b[2Jstrange.rpk", Dump(DeviceModel::kV5M, 4, DumpKind::kRpk));
 
-  CliRun run = Cli(folder.path(), {"report", "--batch", dumps.string(), "--out-dir", out.string(), "--program-folder",
-                                   (folder.path() / "program").string()});
+  CliRun run = Cli(folder.path(), {"report", "--batch", PathToUtf8(dumps), "--out-dir", PathToUtf8(out),
+                                   "--program-folder", PathToUtf8(folder.path() / "program")});
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   EXPECT_THAT(run.out, Not(HasSubstr("\x1b")));
   const std::vector<std::string> lines = {
-      "?[2Jstrange.rpk: Отчет создан. -> " + (out / "?[2Jstrange.xlsx").string(),
-      "a.rpk: Отчет создан. -> " + (out / "a.xlsx").string(),
-      "a.rpk.sai: Отчет создан. -> " + (out / "a.rpk.xlsx").string(),
-      "a.sai: Отчет создан. -> " + (out / "a (2).xlsx").string(),
+      "?[2Jstrange.rpk: Отчет создан. -> " + PathToUtf8(out / "?[2Jstrange.xlsx"),
+      "a.rpk: Отчет создан. -> " + PathToUtf8(out / "a.xlsx"),
+      "a.rpk.sai: Отчет создан. -> " + PathToUtf8(out / "a.rpk.xlsx"),
+      "a.sai: Отчет создан. -> " + PathToUtf8(out / "a (2).xlsx"),
       "loop-a.rpk: Не удалось открыть файл " + Quoted(dumps / "loop-a.rpk") + ": петля символьных ссылок",
       "loop-b.rpk: Не удалось открыть файл " + Quoted(dumps / "loop-b.rpk") + ": петля символьных ссылок",
       "pipe.sai: Не удалось открыть файл " + Quoted(dumps / "pipe.sai") + ": это не файл (именованный канал)",
@@ -705,23 +717,23 @@ TEST(OutputTargets, TheRunningProgramAndItsOwnFolderAreNeverWritten) {
   std::filesystem::copy_file(ZORVEL_CLI, own / "zorvel-cli");
   const std::string program_bytes = ReadWholeFile(own / "zorvel-cli").bytes;
   const std::string layout_bytes = ReadWholeFile(own / "rpV5M.dll").bytes;
-  const std::string other = (folder.path() / "program").string();
-  const std::string dump = (folder.path() / "d.rpk").string();
+  const std::string other = PathToUtf8(folder.path() / "program");
+  const std::string dump = PathToUtf8(folder.path() / "d.rpk");
   struct Case {
     std::vector<std::string> args;
     std::string why;
   };
   const Case cases[] = {
       {{"report", dump, "-o", "/proc/self/exe", "--program-folder", other}, "это выполняемая программа"},
-      {{"report", dump, "-o", (own / "zorvel-cli").string(), "--program-folder", other}, "это выполняемая программа"},
-      {{"report", dump, "-o", (own / "rpV5M.dll").string(), "--program-folder", other},
+      {{"report", dump, "-o", PathToUtf8(own / "zorvel-cli"), "--program-folder", other}, "это выполняемая программа"},
+      {{"report", dump, "-o", PathToUtf8(own / "rpV5M.dll"), "--program-folder", other},
        "это файл описания отчета из папки программы"},
-      {{"simulate", "--model", "V3", "-o", (own / "zorvel-cli").string()}, "это выполняемая программа"},
+      {{"simulate", "--model", "V3", "-o", PathToUtf8(own / "zorvel-cli")}, "это выполняемая программа"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[3] + " " + c.args[4]);
     std::vector<std::string> args = c.args;
-    args.insert(args.begin(), {"30", (own / "zorvel-cli").string()});
+    args.insert(args.begin(), {"30", PathToUtf8(own / "zorvel-cli")});
     CliRun run = test::RunCommand(folder.path(), "/usr/bin/timeout", args);
     EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
     EXPECT_THAT(run.err, HasSubstr(c.why));
@@ -747,16 +759,16 @@ TEST(BatchEntries, OutputLinksOutOfTheFolderOrOntoAnotherReportAreRefused) {
   std::filesystem::create_directory(out / "sub");
   std::filesystem::create_symlink("sub/d.xlsx", out / "d.xlsx");  // inside: written through
 
-  CliRun run = Cli(folder.path(), {"report", "--batch", dumps.string(), "--out-dir", out.string(), "--program-folder",
-                                   (folder.path() / "program").string()});
+  CliRun run = Cli(folder.path(), {"report", "--batch", PathToUtf8(dumps), "--out-dir", PathToUtf8(out),
+                                   "--program-folder", PathToUtf8(folder.path() / "program")});
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
   const std::vector<std::string> lines = {
-      "a.rpk: Отчет создан. -> " + (out / "a.xlsx").string(),
+      "a.rpk: Отчет создан. -> " + PathToUtf8(out / "a.xlsx"),
       "b.rpk: Нельзя записать файл " + Quoted(out / "b.xlsx") + ": ссылка ведет к тому же файлу, что и " +
           Quoted(out / "a.xlsx") + " в этом пакете. Отчет не создан.",
       "c.rpk: Нельзя записать файл " + Quoted(out / "c.xlsx") + ": ссылка ведет за пределы папки " + Quoted(out) +
           " (к " + Quoted(out / "../victim.txt") + "). Отчет не создан.",
-      "d.rpk: Отчет создан. -> " + (out / "d.xlsx").string(),
+      "d.rpk: Отчет создан. -> " + PathToUtf8(out / "d.xlsx"),
       "Отчетов создано: 2 из 4",
   };
   std::string expected;
@@ -836,9 +848,10 @@ TEST(ConcurrentRuns, TwoBatchJobsOverOneProgramFolderEachReportTheirOwnDumps) {
   // Both jobs at once, each a process of its own.
   std::vector<pid_t> pids;
   for (int job = 0; job < 2; ++job) {
-    std::vector<std::string> args = {ZORVEL_CLI,         "report",        "--batch",
-                                     jobs[job].string(), "--out-dir",     (jobs[job] / "out").string(),
-                                     "--program-folder", program.string()};
+    std::vector<std::string> args = {ZORVEL_CLI,         "report",
+                                     "--batch",          PathToUtf8(jobs[job]),
+                                     "--out-dir",        PathToUtf8(jobs[job] / "out"),
+                                     "--program-folder", PathToUtf8(program)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -860,8 +873,8 @@ TEST(ConcurrentRuns, TwoBatchJobsOverOneProgramFolderEachReportTheirOwnDumps) {
     for (int i = 0; i < 2; ++i) {
       const std::string name = std::to_string(i);
       const std::filesystem::path alone = folder.path() / ("alone-" + std::to_string(job) + name + ".xlsx");
-      CliRun single = Cli(folder.path(), {"report", (jobs[job] / (name + ".sai")).string(), "-o", alone.string(),
-                                          "--program-folder", program.string()});
+      CliRun single = Cli(folder.path(), {"report", PathToUtf8(jobs[job] / (name + ".sai")), "-o", PathToUtf8(alone),
+                                          "--program-folder", PathToUtf8(program)});
       ASSERT_EQ(single.exit_code, 0) << single.err;
       EXPECT_TRUE(SheetsOf(jobs[job] / "out" / (name + ".xlsx")) == SheetsOf(alone)) << "job " << job << " dump " << i;
     }
@@ -906,7 +919,7 @@ StoppedRun RunStoppingAt(const std::filesystem::path& dump, const std::filesyste
   ReportRequest request;
   request.program_folder = ZORVEL_PROGRAM_DIR;
   request.work_folder = dump.parent_path();
-  request.file_name = dump.filename().string();
+  request.file_name = PathToUtf8(dump.filename());
   request.passport = LoadPassportForFile(dump, Now()).value();
   Result<PreparedReport> prepared = PrepareReport(request);
   EXPECT_TRUE(prepared.ok()) << prepared.error().message;
@@ -965,8 +978,8 @@ TEST(StopWhileWriting, InterruptedCommandWritesNothingAndExits130) {
     Write(output, "previous report");
     const std::set<std::string> before = Names(folder.path());
     const std::filesystem::path out_log = logs.path() / "stdout";
-    std::vector<std::string> args = {ZORVEL_CLI,      "report",           dump.string(),      "-o",
-                                     output.string(), "--program-folder", ZORVEL_PROGRAM_DIR, "--no-register"};
+    std::vector<std::string> args = {ZORVEL_CLI,         "report",           PathToUtf8(dump),   "-o",
+                                     PathToUtf8(output), "--program-folder", ZORVEL_PROGRAM_DIR, "--no-register"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
