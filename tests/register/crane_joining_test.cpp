@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/dump_passport.h"
 #include "register/dump_description.h"
@@ -34,7 +35,7 @@ class CraneJoiningTest : public RegisterTest {
   // A later reading of the bundled КС-35714 №17986 (registration 25800,
   // recorder ВИТ-5С №00449597) on `date`, its passport changed by `change`.
   RegisterEntry LaterReading(const std::string& date, const std::function<void(PassportFields&)>& change) {
-    const fs::path sample = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+    const fs::path sample = kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk");
     const std::string bytes = ReadText(sample);
     RegisterEntry entry = DescribeDump(sample, bytes, {2024, 6, 1, 10, 0, 0});
     change(entry.passport);
@@ -59,10 +60,12 @@ class CraneJoiningTest : public RegisterTest {
 };
 
 TEST_P(CraneJoiningTest, AReadingWithoutRegistrationAndOwnerJoinsItsCraneAndKeepsItsOwner) {
-  ASSERT_EQ(reg_->Add(LaterReading("10.06.2024 09:00", [](PassportFields& p) {
-                  p[7].clear();
-                  p[11].clear();
-                })).value(),
+  ASSERT_EQ(reg_->Add(LaterReading("10.06.2024 09:00",
+                                   [](PassportFields& p) {
+                                     p[7].clear();
+                                     p[11].clear();
+                                   }))
+                .value(),
             AddOutcome::kNew);
   const std::vector<CraneSummary> cranes = CranesOfSerial("17986");
   ASSERT_EQ(cranes.size(), 1u);
@@ -94,15 +97,17 @@ TEST_P(CraneJoiningTest, ACraneReRegisteredKeepsOneHistoryUnderItsLatestNumber) 
 // Cranes that only share a serial: read by another recorder they stay apart,
 // with or without a registration number of their own.
 TEST_P(CraneJoiningTest, CranesThatShareASerialButNotARecorderStayApart) {
-  ASSERT_TRUE(reg_->Add(LaterReading("10.06.2024 09:00", [](PassportFields& p) {
-                    p[3] = "00000001";
-                    p[7].clear();
-                  }))
+  ASSERT_TRUE(reg_->Add(LaterReading("10.06.2024 09:00",
+                                     [](PassportFields& p) {
+                                       p[3] = "00000001";
+                                       p[7].clear();
+                                     }))
                   .ok());
-  ASSERT_TRUE(reg_->Add(LaterReading("11.06.2024 09:00", [](PassportFields& p) {
-                    p[3] = "00000002";
-                    p[7] = "77777";
-                  }))
+  ASSERT_TRUE(reg_->Add(LaterReading("11.06.2024 09:00",
+                                     [](PassportFields& p) {
+                                       p[3] = "00000002";
+                                       p[7] = "77777";
+                                     }))
                   .ok());
   const std::vector<CraneSummary> cranes = CranesOfSerial("17986");
   ASSERT_EQ(cranes.size(), 3u);

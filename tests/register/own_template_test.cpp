@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "sample_dumps.h"
 #include "spreadsheet/template_cells.h"
@@ -29,7 +30,7 @@ using nlohmann::json;
 // Every XML part of the workbook with `edit` applied.
 void EditParts(const fs::path& workbook, const std::function<std::string(std::string)>& edit) {
   int error = 0;
-  zip_t* archive = zip_open(workbook.string().c_str(), 0, &error);
+  zip_t* archive = zip_open(PathToUtf8(workbook).c_str(), 0, &error);
   ASSERT_NE(archive, nullptr) << workbook << ": libzip " << error;
   const zip_int64_t entries = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
@@ -59,7 +60,7 @@ fs::path OwnTemplatesFolder(const fs::path& folder) {
   const fs::path program = folder / "own";
   fs::create_directories(program);
   for (const auto& entry : fs::directory_iterator(ZORVEL_PROGRAM_DIR)) {
-    const std::string ext = entry.path().extension().string();
+    const std::string ext = PathToUtf8(entry.path().extension());
     if (ext != ".ini" && ext != ".dll" && ext != ".xlsx") continue;
     fs::copy_file(entry.path(), program / entry.path().filename());
     if (ext != ".xlsx") continue;
@@ -79,21 +80,21 @@ std::string WithoutTimes(std::string text) {
 TEST(OwnTemplates, ChangeNeitherTheRegisterNorTheLogsNorTheComparison) {
   TestFolder folder;
   const fs::path own = OwnTemplatesFolder(folder.path());
-  Result<TemplateCells> renamed = TemplateCells::Read(own / "Отчет ВИТ-5С.xlsx");
+  Result<TemplateCells> renamed = TemplateCells::Read(own / PathFromUtf8("Отчет ВИТ-5С.xlsx"));
   ASSERT_TRUE(renamed.ok()) << renamed.error().message;
   ASSERT_EQ(renamed->Title(2), "Перегрузки (свой)") << "the fixture renames the sheets";
 
   const auto cli = [&](const fs::path& program, std::vector<std::string> args) {
-    args.insert(args.end(), {"--program-folder", program.string()});
+    args.insert(args.end(), {"--program-folder", PathToUtf8(program)});
     CliRun run = RunCommand(folder.path(), ZORVEL_CLI, args);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return run.out;
   };
   const fs::path shipped = ZORVEL_PROGRAM_DIR;
-  const std::string shipped_register = (folder.path() / "shipped.sqlite").string();
-  const std::string own_register = (folder.path() / "own.sqlite").string();
-  cli(shipped, {"register", "add", kSamplesFolder.string(), "--register", shipped_register});
-  cli(own, {"register", "add", kSamplesFolder.string(), "--register", own_register});
+  const std::string shipped_register = PathToUtf8(folder.path() / "shipped.sqlite");
+  const std::string own_register = PathToUtf8(folder.path() / "own.sqlite");
+  cli(shipped, {"register", "add", PathToUtf8(kSamplesFolder), "--register", shipped_register});
+  cli(own, {"register", "add", PathToUtf8(kSamplesFolder), "--register", own_register});
 
   const std::string cranes_text = cli(shipped, {"register", "cranes", "--json", "--register", shipped_register});
   EXPECT_EQ(cli(own, {"register", "cranes", "--json", "--register", own_register}), cranes_text);
@@ -112,15 +113,15 @@ TEST(OwnTemplates, ChangeNeitherTheRegisterNorTheLogsNorTheComparison) {
   const std::vector<fs::path> samples = SampleDumps();
   ASSERT_GE(samples.size(), 2u);
   for (const fs::path& dump : samples) {
-    SCOPED_TRACE(dump.filename().string());
-    const std::string list = cli(shipped, {"logs", dump.string(), "--json"});
-    EXPECT_EQ(cli(own, {"logs", dump.string(), "--json"}), list);
+    SCOPED_TRACE(PathToUtf8(dump.filename()));
+    const std::string list = cli(shipped, {"logs", PathToUtf8(dump), "--json"});
+    EXPECT_EQ(cli(own, {"logs", PathToUtf8(dump), "--json"}), list);
     const std::string first = json::parse(list)["logs"].at(0)["sheet"];
-    EXPECT_EQ(cli(own, {"logs", dump.string(), "--sheet", first, "--json"}),
-              cli(shipped, {"logs", dump.string(), "--sheet", first, "--json"}));
+    EXPECT_EQ(cli(own, {"logs", PathToUtf8(dump), "--sheet", first, "--json"}),
+              cli(shipped, {"logs", PathToUtf8(dump), "--sheet", first, "--json"}));
   }
-  EXPECT_EQ(cli(own, {"compare", samples[4].string(), samples[5].string(), "--json"}),
-            cli(shipped, {"compare", samples[4].string(), samples[5].string(), "--json"}));
+  EXPECT_EQ(cli(own, {"compare", PathToUtf8(samples[4]), PathToUtf8(samples[5]), "--json"}),
+            cli(shipped, {"compare", PathToUtf8(samples[4]), PathToUtf8(samples[5]), "--json"}));
 }
 
 }  // namespace

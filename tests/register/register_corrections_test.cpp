@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "register/dump_digest.h"
 #include "register/dump_import.h"
@@ -20,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kOlder = kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk";
-const fs::path kNewer = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+const fs::path kOlder = kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk");
+const fs::path kNewer = kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk");
 
 const CraneName kCrane17986{"КС-35714", "17986", "25800"};
 const CraneName kCrane6488{"КС-54711", "6488", "43570"};
@@ -72,7 +73,7 @@ class CorrectionTest : public RegisterTest {
 // whole, check finds nothing, and the crane's count and latest follow.
 TEST_P(CorrectionTest, ARemovedDumpIsGoneWithItsCranesCountsRight) {
   for (const fs::path& removed : {kNewer, kOlder}) {
-    SCOPED_TRACE(removed.filename().string());
+    SCOPED_TRACE(PathToUtf8(removed.filename()));
     TearDown();
     SetUp();
     ASSERT_TRUE(reg_->Correct(Remove(DumpDigest(ReadText(removed)))).ok());
@@ -80,8 +81,8 @@ TEST_P(CorrectionTest, ARemovedDumpIsGoneWithItsCranesCountsRight) {
     EXPECT_FALSE(reg_->Find(DumpDigest(ReadText(removed))).value().has_value());
     EXPECT_EQ(reg_->Find(DumpDigest(ReadText(kept))).value().value().bytes, ReadText(kept));
     const std::vector<CraneSummary> cranes = reg_->Cranes().value();
-    const CraneSummary crane = *std::find_if(cranes.begin(), cranes.end(),
-                                             [](const CraneSummary& c) { return c.serial == "17986"; });
+    const CraneSummary crane =
+        *std::find_if(cranes.begin(), cranes.end(), [](const CraneSummary& c) { return c.serial == "17986"; });
     EXPECT_EQ(crane.readings, 1);
     EXPECT_EQ(crane.last_reading.substr(0, 10), removed == kNewer ? "2023-09-14" : "2023-09-29");
     const CheckSummary checked = reg_->Check().value();
@@ -92,15 +93,15 @@ TEST_P(CorrectionTest, ARemovedDumpIsGoneWithItsCranesCountsRight) {
 }
 
 TEST_P(CorrectionTest, ARemovedSightingLeavesTheDumpAndItsOtherPlaces) {
-  const fs::path copy = folder_.path() / "копия.rpk";
+  const fs::path copy = folder_.path() / PathFromUtf8("копия.rpk");
   fs::copy_file(kOlder, copy);
   const fs::path files[] = {copy};
   ASSERT_TRUE(ImportDumps(*reg_, files, ProgramLocations()).ok());
   const std::string digest = DumpDigest(ReadText(kOlder));
-  ASSERT_TRUE(reg_->Correct(Remove(digest, copy.string())).ok());
+  ASSERT_TRUE(reg_->Correct(Remove(digest, PathToUtf8(copy))).ok());
   const RegisterEntry stored = reg_->Find(digest).value().value();
   ASSERT_EQ(stored.sightings.size(), 1u);
-  EXPECT_EQ(stored.sightings[0].path, kOlder.string());
+  EXPECT_EQ(stored.sightings[0].path, PathToUtf8(kOlder));
 }
 
 TEST_P(CorrectionTest, MergedAndRenamedCranesKeepTheirWholeHistory) {
