@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "register/dump_digest.h"
 #include "register/dump_import.h"
@@ -30,7 +31,7 @@ TEST_P(DumpDamageTest, AFileThatIsNoWholeContainerIsKeptAsDamagedAndJoinsNoCrane
   ASSERT_FALSE(rpk.empty());
   const std::string bytes = ReadText(rpk);
   // A ВИТ-5М image behind which its reading program writes 201 bytes of trailer.
-  const std::string sai = ReadText(kSamplesFolder / "КБ-403 №00011474 17.12.2021 08-33.sai");
+  const std::string sai = ReadText(kSamplesFolder / PathFromUtf8("КБ-403 №00011474 17.12.2021 08-33.sai"));
   ASSERT_EQ(sai.size(), 270537u);
   struct Case {
     std::string name;
@@ -81,8 +82,8 @@ TEST_P(DumpDamageTest, AFileThatIsNoWholeContainerIsKeptAsDamagedAndJoinsNoCrane
 // (A read that falls wholly between two pieces of the writer's sees bytes the
 // file held for a moment: no reader can tell those from a file written so.)
 TEST(DumpChangedWhileReadTest, IsRefusedByNameOrStoredAsTheBytesItsDigestWasTakenOf) {
-  const fs::path kinds[] = {kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk",
-                            kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk"};
+  const fs::path kinds[] = {kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk"),
+                            kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk")};
   const std::string versions[] = {ReadText(kinds[0]), ReadText(kinds[1])};
   ASSERT_EQ(versions[0].size(), versions[1].size());
   TestFolder folder;

@@ -90,7 +90,7 @@ inline std::filesystem::path ProgramFolderCopy(const std::filesystem::path& wher
     // Not the executables, and not a register that other tests' reports left
     // in the shared program folder, nor an outbox: a test counts what its own
     // reports add.
-    const std::string name = entry.path().filename().string();
+    const std::string name = PathToUtf8(entry.path().filename());
     if (entry.is_regular_file() && name.rfind("zorvel", 0) != 0 && name.rfind("register.sqlite", 0) != 0 &&
         name.rfind("outbox.sqlite", 0) != 0) {
       fs::copy_file(entry.path(), folder / entry.path().filename());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/register_in_passing.h"
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "private_postgres.h"
 #include "register/open_register.h"
@@ -48,16 +49,16 @@ TEST(Outbox, AReadingMadeWithTheTeamServerStoppedReachesItWhenTheServerIsBack) {
   EXPECT_EQ(kept.kept, 1u);
   EXPECT_FALSE(kept.register_failed);
   ASSERT_FALSE(kept.problems.empty());
-  EXPECT_NE(kept.problems[0].find("сохранен в очереди на отправку " + outbox.string()), std::string::npos)
+  EXPECT_NE(kept.problems[0].find("сохранен в очереди на отправку " + PathToUtf8(outbox)), std::string::npos)
       << kept.problems[0];
   EXPECT_EQ(OutboxPending(outbox).value(), 1u);
-  CliRun paths = RunCommand(scratch.path(), ZORVEL_CLI, {"paths", "--program-folder", program.string()});
-  EXPECT_NE(paths.out.find("Очередь на отправку: " + outbox.string() + " (ждут отправки: 1)"), std::string::npos)
+  CliRun paths = RunCommand(scratch.path(), ZORVEL_CLI, {"paths", "--program-folder", PathToUtf8(program)});
+  EXPECT_NE(paths.out.find("Очередь на отправку: " + PathToUtf8(outbox) + " (ждут отправки: 1)"), std::string::npos)
       << paths.out;
   // Read-only commands leave the outbox alone.
-  EXPECT_NE(RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--program-folder", program.string()})
-                .exit_code,
-            0);
+  EXPECT_NE(
+      RunCommand(scratch.path(), ZORVEL_CLI, {"register", "cranes", "--program-folder", PathToUtf8(program)}).exit_code,
+      0);
   EXPECT_EQ(OutboxPending(outbox).value(), 1u);
 
   // Back: the next reading takes the waiting one with it.
@@ -75,7 +76,7 @@ TEST(Outbox, AReadingMadeWithTheTeamServerStoppedReachesItWhenTheServerIsBack) {
   ASSERT_TRUE(server.Restart()) << server.log();
   for (const int round : {1, 2}) {
     CliRun sync =
-        RunCommand(scratch.path(), ZORVEL_CLI, {"register", "sync", "--json", "--program-folder", program.string()});
+        RunCommand(scratch.path(), ZORVEL_CLI, {"register", "sync", "--json", "--program-folder", PathToUtf8(program)});
     ASSERT_EQ(sync.exit_code, 0) << sync.err;
     const json summary = json::parse(sync.out);
     EXPECT_EQ(summary["sent"], 0) << round;  // the team had it already
