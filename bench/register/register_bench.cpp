@@ -6,23 +6,33 @@
 // with ImportDumps as `zorvel-cli register add` adds them (J workers, by
 // default one per core); the space a stored
 // dump takes; then further readings of the same cranes up to M (100,000),
-// and the time of the crane list and of the visits of one crane. The
-// PostgreSQL server is a private one, started here as the tests start theirs.
+// and the time of the crane list and of the visits of one crane. Before the
+// imports, the floor of the same files on the same J workers: each read,
+// hashed (SHA-256) and compressed whole, and nothing else; each import is
+// printed against it. The PostgreSQL server is a private one, started here
+// as the tests start theirs. For the figures on two cores:
+//   taskset -c 0,1 bench_register --jobs 2
+// and for the crane list at 10,000 cranes: --per-recorder 1.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "private_postgres.h"
+#include "register/dump_compression.h"
+#include "register/dump_description.h"
 #include "register/dump_digest.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
@@ -95,6 +105,51 @@ void MakeDumps(const fs::path& folder, std::size_t count, std::size_t per_record
           << dump.file_bytes;
     }
   }
+}
+
+// `work` on every file of `folder` (its bytes), on `jobs` threads; the
+// wall-clock seconds.
+double OnEveryFile(const fs::path& folder, unsigned jobs,
+                   const std::function<std::size_t(const fs::path&, const std::string&)>& work) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  const auto start = Clock::now();
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> kept{0};
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned j = 0; j < jobs; ++j) {
+      workers.emplace_back([&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+          std::ifstream in(files[i], std::ios::binary);
+          const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          kept += work(files[i], bytes);
+        }
+      });
+    }
+  }
+  const double seconds = Seconds(start);
+  if (kept.load() == 0) std::fprintf(stderr, "no dumps for the floor\n");
+  return seconds;
+}
+
+// What an import cannot do without: every file read, its SHA-256 taken and
+// its bytes compressed whole.
+double HashAndCompressFloor(const fs::path& folder, unsigned jobs) {
+  return OnEveryFile(folder, jobs, [](const fs::path&, const std::string& bytes) {
+    return DumpDigest(bytes).size() + CompressDump(bytes).size();
+  });
+}
+
+// What describing the dumps alone costs (passport, logs' spans, counters),
+// the part of an import beyond the floor that no storage engine changes.
+double DescriptionTime(const fs::path& folder, unsigned jobs) {
+  return OnEveryFile(folder, jobs, [](const fs::path& file, const std::string& bytes) {
+    return DescribeDump(file, bytes, std::string(64, '0'), {2024, 1, 1, 0, 0, 0}).logs.size() + 1;
+  });
 }
 
 double Median(std::vector<double> values) {
@@ -213,7 +268,9 @@ constexpr const char* kUsage =
     "Imports N simulated dumps (10000; K = 5 readings of each recorder, D = 365 days\n"
     "apart) into each engine with J workers (0, the default: one per core), fills in\n"
     "further readings up to M (100000) and times the crane list and the visits of a\n"
-    "crane. PostgreSQL runs as a private server of the bench's own.\n";
+    "crane. Each import is printed against the floor of reading, hashing and\n"
+    "compressing the same files on the same J workers. PostgreSQL runs as a private\n"
+    "server of the bench's own. On two cores: taskset -c 0,1 bench_register --jobs 2.\n";
 
 struct Options {
   std::size_t dumps = 10000;
@@ -267,11 +324,13 @@ std::variant<Options, int> ParseOptions(int argc, char** argv) {
   return o;
 }
 
-void Print(const char* engine, const Figures& f, std::size_t dumps) {
+void Print(const char* engine, const Figures& f, std::size_t dumps, double floor_seconds) {
   std::printf(
       "%s: import of %zu dumps %.1f s (%.1f ms a dump; processor %.1f s, %.1f ms a dump); stored %.1f kB a dump\n",
       engine, dumps, f.import_seconds, f.import_seconds * 1000 / static_cast<double>(dumps), f.import_processor_seconds,
       f.import_processor_seconds * 1000 / static_cast<double>(dumps), f.bytes_per_dump / 1024);
+  std::printf("%s: import against the hash-and-compress floor of the same files (%.1f s): %.2f times\n", engine,
+              floor_seconds, f.import_seconds / floor_seconds);
   std::printf("%s: %zu readings (filled in %.1f s): cranes %.1f ms (%zu cranes), visits %.1f ms (%zu readings)\n",
               engine, f.readings, f.fill_seconds, f.cranes_ms, f.cranes, f.visits_ms, f.visits);
   std::fflush(stdout);
@@ -291,6 +350,15 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "%zu simulated dumps (%zu readings a recorder, %d days apart) written in %.1f s; %u import workers\n",
                dumps, per_recorder, days, Seconds(start), ImportJobs(jobs));
+  // Twice, the second kept: the first also brings the files into the cache,
+  // where the imports find them.
+  HashAndCompressFloor(folder.path() / "dumps", ImportJobs(jobs));
+  const double floor = HashAndCompressFloor(folder.path() / "dumps", ImportJobs(jobs));
+  std::printf("hash-and-compress floor of %zu dumps on %u workers: %.1f s (%.2f ms a dump)\n", dumps,
+              ImportJobs(jobs), floor, floor * 1000 / static_cast<double>(dumps));
+  const double described = DescriptionTime(folder.path() / "dumps", ImportJobs(jobs));
+  std::printf("describing the same dumps alone: %.1f s (%.2f ms a dump, %.2f times the floor)\n", described,
+              described * 1000 / static_cast<double>(dumps), described / floor);
 
   if (engine == "both" || engine == "sqlite") {
     const fs::path file = folder.path() / "register.sqlite";
@@ -307,7 +375,7 @@ int main(int argc, char** argv) {
             connect)) {
       return 1;
     }
-    Print("SQLite", figures, dumps);
+    Print("SQLite", figures, dumps, floor);
   }
   if (engine == "both" || engine == "postgres") {
     test::PrivatePostgres server;
@@ -329,7 +397,7 @@ int main(int argc, char** argv) {
             connect)) {
       return 1;
     }
-    Print("PostgreSQL", figures, dumps);
+    Print("PostgreSQL", figures, dumps, floor);
   }
   return 0;
 }
