@@ -29,6 +29,9 @@ TOOLS=(
   # header-only libraries and GoogleTest's sources, taken from Debian's -dev packages
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev
 )
+# The window: Qt, ZORVEL.exe, its installer and portable zip.
+source scripts/windows/window.sh
+TOOLS+=("${WINDOW_TOOLS[@]}")
 INSTALLED=" $({ dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${TOOLS[@]}" 2>/dev/null || true; } |
   sed -n 's/^installed //p' | tr '\n' ' ')"
 MISSING=()
@@ -46,6 +49,7 @@ echo "Зависимости для Windows (кэш $cache_dir):"
 mkdir -p "$cache_dir"
 source scripts/windows/dependency_cache.sh
 DEPENDENCIES=(pugixml libdeflate libzip libzstd sqlite3 openssl libpq libharu libxlsxwriter googletest cli11 nlohmann-json)
+DEPENDENCIES+=("${WINDOW_DEPENDENCIES[@]}")
 for dep in "${DEPENDENCIES[@]}"; do build_dependency "$dep"; done
 
 # One folder with every dependency, for the toolchain file and Wine; links
@@ -58,7 +62,7 @@ echo "Зависимости: $((SECONDS - started)) с"
 
 export ZORVEL_WINDOWS_SYSROOT=$sysroot
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVEL_WINDOWS_SYSROOT="$sysroot" \
-  -DZORVEL_GUI=OFF -DZORVEL_BENCH=OFF "$@" >/dev/null
+  "${WINDOW_CONFIGURE[@]}" -DZORVEL_BENCH=OFF "$@" >/dev/null
 # The build runs its own programs (the layout encoder, the template writer)
 # under Wine: the prefix is made once here, before several of them start at
 # once, and one Wine server serves them all.
@@ -68,8 +72,9 @@ bash scripts/windows/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 wineserver -p 60 || true  # an optimisation only
 
 # The program folder first: it must build whole.
-cmake --build "$build" -j "$jobs" --target zorvel-cli zorvel-data
+cmake --build "$build" -j "$jobs" --target zorvel-cli zorvel-data "${WINDOW_TARGETS[@]}"
 bash scripts/windows/gather_dlls.sh "$build/program" "$sysroot/bin"
+window_packages "$build"
 echo "Программа для Windows: $((SECONDS - started)) с, папка $build/program"
 # Then everything else, the tests among it; what does not build yet for
 # Windows is named, and scripts/test-windows.sh runs what did.

@@ -8,8 +8,9 @@
 namespace zorvel {
 namespace {
 
-// Fusion, where a lone Alt goes to the menu bar as on Windows: keyboard users
-// reach the menus whatever the layout.
+// The system's own look where Qt has one for it (the Windows style of Windows
+// 10 and 11), else Fusion; either way a lone Alt goes to the menu bar as on
+// Windows: keyboard users reach the menus whatever the layout.
 class WindowStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -20,10 +21,16 @@ class WindowStyle : public QProxyStyle {
   }
 };
 
+QStyle* BaseStyle() {
+  // Only a build for Windows has this style, as a plugin beside the program.
+  if (QStyle* windows = QStyleFactory::create(QStringLiteral("windowsvista"))) return windows;
+  return QStyleFactory::create(QStringLiteral("Fusion"));
+}
+
 }  // namespace
 
 void SetUpApplicationLook() {
-  QApplication::setStyle(new WindowStyle(QStyleFactory::create("Fusion")));
+  QApplication::setStyle(new WindowStyle(BaseStyle()));
   QFont font = QApplication::font();
   font.setPixelSize(11);
   QApplication::setFont(font);

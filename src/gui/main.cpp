@@ -76,6 +76,13 @@ int main(int argc, char** argv) {
     zorvel::MainWindow main_window(*locations);
     zorvel::SplashScreen splash(&main_window);
     main_window.setSplashScreen(&splash);
+    // The file manager hands over the dump it opens with the program.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+      if (argument.startsWith(QStringLiteral("--"))) continue;
+      main_window.showGivenDump(argument.toStdString());
+      break;
+    }
     main_window.show();
     status = QApplication::exec();
   }

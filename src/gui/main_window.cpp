@@ -26,9 +26,11 @@
 #include <vector>
 
 #include "base/cp1251.h"
-#include "base/version.h"
+#include "base/program_version.h"
+#include "base/utf8_path.h"
 #include "browser/folder_path.h"
 #include "browser/listed_columns.h"
+#include "dump/dump_format.h"
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
 #include "gui/folder_controller.h"
@@ -64,7 +66,8 @@ constexpr int kBrowserWidth = 296;
 constexpr int kProgressBarWidth = 248;
 
 QString Caption() {
-  return QString("ZORVL v %1.%2 - ").arg(kVersionMajor).arg(kVersionMinor) +
+  const ProgramVersion version = RunningProgramVersion();
+  return QString("ZORVL v %1.%2 - ").arg(version.major).arg(version.minor) +
          QString::fromUtf8("Анализ регистратора параметров ВИТ-5");
 }
 
@@ -356,6 +359,23 @@ void MainWindow::showFiles() {
 void MainWindow::showCranes() {
   left_tabs_->setCurrentWidget(register_panel_);
   register_panel_->filterEdit()->setFocus();
+}
+
+void MainWindow::showGivenDump(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path given = std::filesystem::absolute(PathFromUtf8(path), ec);
+  if (ec || !std::filesystem::is_regular_file(given, ec)) {
+    showStatus(QString::fromUtf8("Не удалось открыть файл %1: его нет").arg(QString::fromStdString(path)));
+    return;
+  }
+  const std::string name = PathToUtf8(given.filename());
+  if (KindOfFile(name) == DumpKind::kOther) {
+    showStatus(QString::fromUtf8("Файл %1 не дамп регистратора (.rpk, .sai, .pkd)").arg(QString::fromStdString(path)));
+    return;
+  }
+  showFiles();
+  folders_->openFolder(PathToUtf8(given.parent_path()));
+  (void)browser_->selectEntry(name);
 }
 
 void MainWindow::onLeftViewChanged() {

@@ -95,6 +95,9 @@ class MainWindow : public QWidget, public WindowFrame {
   void showFiles();
   void showCranes();
   bool cranesShown() const;
+  // A dump handed to the program, as the file manager does for a double-click
+  // on it: its folder is listed and it is selected, as if picked in the list.
+  void showGivenDump(const std::string& path);
 
   // Shown modally when the window first appears, unless the options say not to.
   void setSplashScreen(SplashScreen* splash) { splash_ = splash; }

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "base/version.h"
+#include "base/program_version.h"
 #include "dump/device_model.h"
 #include "gui/pictures/shell_pictures.h"
 
@@ -40,7 +40,8 @@ QString ModelsLabelText() {
 }  // namespace
 
 QString VersionLabelText() {
-  return QString::fromUtf8("Версия: ") + QString("%1.%2").arg(kVersionMajor).arg(kVersionMinor);
+  const ProgramVersion version = RunningProgramVersion();
+  return QString::fromUtf8("Версия: ") + QString("%1.%2").arg(version.major).arg(version.minor);
 }
 
 SplashScreen::SplashScreen(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {

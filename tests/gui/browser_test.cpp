@@ -32,6 +32,31 @@ TEST_F(WindowTest, ListShowsFoldersThenDumpsInTheListOrder) {
   EXPECT_EQ(dump.sub_items[kDateSubItem].size(), std::string("dd.mm.yyyy hh:mm").size());
 }
 
+TEST_F(WindowTest, ADumpHandedToTheProgramIsSelectedInItsOwnFolder) {
+  // Opened from the file manager: another folder than the stored one, and a
+  // Cyrillic name as the dumps have them.
+  const std::filesystem::path elsewhere = work() / "Краны";
+  std::filesystem::create_directory(elsewhere);
+  const SimulatedDump dump = Simulate(DeviceModel::kV5B, 4, DumpKind::kRpk);
+  WriteBytes(elsewhere / "КС-45717.rpk", dump.file_bytes);
+  WriteBytes(elsewhere / "notes.txt", "x");
+  WriteSettings({});
+  MainWindow& w = Open();
+
+  w.showGivenDump((elsewhere / "КС-45717.rpk").string());
+  EXPECT_EQ(w.browser().workFolder(), elsewhere.string());
+  EXPECT_EQ(Edit("Edit_FileName")->text(), QString::fromUtf8("КС-45717.rpk"));
+  EXPECT_EQ(Fields(), dump.passport);
+
+  // What cannot be shown is said, and the list stays where it was.
+  w.showGivenDump((elsewhere / "notes.txt").string());
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("не дамп"))) << StatusLine()->text().toStdString();
+  w.showGivenDump((elsewhere / "gone.rpk").string());
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("его нет"))) << StatusLine()->text().toStdString();
+  EXPECT_EQ(w.browser().workFolder(), elsewhere.string());
+  EXPECT_EQ(Fields(), dump.passport);
+}
+
 TEST_F(WindowTest, EnterGoesIntoAFolderAndBackspaceComesBack) {
   std::filesystem::create_directories(work() / "sub");
   WriteBytes(work() / "sub" / "inner.rpk", "x");

@@ -1,0 +1,20 @@
+# Sourced by scripts/build-windows.sh: what the window adds to the Windows
+# build. Qt comes from its Debian sources into the same cache as the other
+# dependencies (deps/qtbase.sh, qtcharts.sh, qttranslations.sh) and is
+# cross-built with this machine's own Qt tools of the same version (moc, rcc,
+# uic; lrelease for the translations); ZORVEL.exe gathers Qt beside it
+# (cmake/windows_program.cmake); package.sh makes the installer and the
+# portable zip from the program folder.
+WINDOW_TOOLS=(
+  # the host Qt whose tools the cross build runs
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
+  # the program icon, the installer, the portable zip
+  librsvg2-bin icoutils nsis zip
+)
+WINDOW_DEPENDENCIES=(qtbase qtcharts qttranslations)
+WINDOW_CONFIGURE=(-DZORVEL_GUI=ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+WINDOW_TARGETS=(zorvel)
+
+window_packages() {
+  bash "$root/scripts/windows/package.sh" "$1"
+}
