@@ -13,6 +13,9 @@ struct SerialGroupMembership {
   bool group_exists = false;  // the system has a "dialout" group
   bool in_session = false;    // this process holds the group now
   bool listed = false;        // the group database lists the user (maybe from the next session on)
+  // The system gives serial ports to a group's members at all; Windows gives
+  // them to any user.
+  bool ports_by_group = true;
 };
 
 SerialGroupMembership SerialGroupOfThisUser();

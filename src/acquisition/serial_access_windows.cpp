@@ -4,6 +4,10 @@ namespace zorvel {
 
 // Windows has no group that gives serial ports: any user may open a port
 // that no other program holds.
-SerialGroupMembership SerialGroupOfThisUser() { return {}; }
+SerialGroupMembership SerialGroupOfThisUser() {
+  SerialGroupMembership membership;
+  membership.ports_by_group = false;
+  return membership;
+}
 
 }  // namespace zorvel

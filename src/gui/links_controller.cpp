@@ -1,5 +1,6 @@
 #include "gui/links_controller.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "gui/desktop.h"
 #include "gui/port_controller.h"
 #include "gui/window_frame.h"
@@ -19,6 +21,13 @@ namespace zorvel {
 inline constexpr const char* kDriverInstaller = "Driver/Driver_Setup.exe";
 
 namespace {
+
+QString PortsFoundText(const std::vector<std::string>& ports) {
+  if (ports.empty()) return QString::fromUtf8("Сейчас последовательных портов не найдено.");
+  QStringList names;
+  for (const std::string& port : ports) names << QString::fromStdString(port);
+  return QString::fromUtf8("Сейчас найдены порты: %1.").arg(names.join(", "));
+}
 
 // How the reader shows up on Linux, where it needs no driver of its own, and
 // whether this user may open it.
@@ -44,15 +53,16 @@ QString SerialHelp(const SerialGroupMembership& m, const std::vector<std::string
                 "%3\nи войдите в систему заново.")
                 .arg(kSerialGroup, user, add);
   }
-  text += "\n\n";
-  if (ports.empty()) {
-    text += QString::fromUtf8("Сейчас последовательных портов не найдено.");
-  } else {
-    QStringList names;
-    for (const std::string& port : ports) names << QString::fromStdString(port);
-    text += QString::fromUtf8("Сейчас найдены порты: %1.").arg(names.join(", "));
-  }
-  return text;
+  return text + "\n\n" + PortsFoundText(ports);
+}
+
+QString MissingInstallerText(const QString& installer, const std::vector<std::string>& ports) {
+  return QString::fromUtf8(
+             "Установщик драйвера ПКД-8 не найден: нет файла %1.\n\n"
+             "Драйвер адаптера USB–COM можно поставить и с диска или сайта его производителя; после этого "
+             "ПКД-8 появляется в списке портов.\n\n")
+             .arg(installer) +
+         PortsFoundText(ports);
 }
 
 }  // namespace
@@ -69,27 +79,29 @@ LinksController::LinksController(WindowFrame& frame, const DataLocations& locati
       serial_group_(std::move(serial_group)) {}
 
 void LinksController::openDriver() {
-  const QString installer = QString::fromStdString((locations_.shipped_data / kDriverInstaller).string());
+  const QString installer = QString::fromStdString(PathToUtf8(locations_.shipped_data / kDriverInstaller));
   if (!QFileInfo::exists(installer)) {
-    // No installer is shipped for this system: say how the reader is reached
-    // instead of doing nothing.
+    // No installer here: where the system needs none, say how the reader is
+    // reached; where it does, say plainly which file is missing.
     const SerialGroupMembership membership = serial_group_ ? serial_group_() : SerialGroupOfThisUser();
-    desktop_.showInformation(frame_.frameWidget(), SerialHelp(membership, ports_.listedPorts()),
-                             QString::fromUtf8("Подключение ПКД-8"));
+    const QString text = membership.ports_by_group
+                             ? SerialHelp(membership, ports_.listedPorts())
+                             : MissingInstallerText(QDir::toNativeSeparators(installer), ports_.listedPorts());
+    desktop_.showInformation(frame_.frameWidget(), text, QString::fromUtf8("Подключение ПКД-8"));
     return;
   }
   if (!desktop_.confirmWarning(frame_.frameWidget(), QString::fromUtf8("ПКД-8 должно быть отключено от компьютера!"),
                                QString::fromUtf8("Внимание!"))) {
     return;
   }
-  // Nothing is waited for and nothing is relied on from the result: the
-  // platform itself tells the user when the installer cannot run. A program
-  // is started; anything else (the Windows installer) goes to the desktop's
-  // handler for its kind, as the Windows shell would open it.
-  if (QFileInfo(installer).isExecutable()) {
-    desktop_.startDetached(installer);
-  } else {
-    desktop_.openUrl(QUrl::fromLocalFile(installer));
+  // Nothing is waited for. A program is started; one the system will not
+  // start directly (an installer that asks for administrator rights on
+  // Windows) and anything else goes to the shell, which asks for the rights
+  // or opens it by its kind.
+  const bool started = QFileInfo(installer).isExecutable() && desktop_.startDetached(installer);
+  if (!started && !desktop_.openUrl(QUrl::fromLocalFile(installer))) {
+    frame_.showStatus(
+        QString::fromUtf8("Не удалось запустить установщик драйвера %1.").arg(QDir::toNativeSeparators(installer)));
   }
 }
 

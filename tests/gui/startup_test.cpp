@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <QComboBox>
+#include <QDir>
 #include <QTest>
 
 #include "base/version.h"
@@ -166,6 +167,34 @@ TEST_F(WindowTest, LinksAndDriverInstallerGoToTheDesktop) {
   Button("BitBtn_DrvPKD1")->click();
   ASSERT_EQ(desktop_.opened.size(), 3u);
   EXPECT_EQ(desktop_.opened[2], QUrl::fromLocalFile(Q((program() / "Driver/Driver_Setup.exe").string())));
+  EXPECT_TRUE(desktop_.started.empty());
+}
+
+TEST_F(WindowTest, AnInstallerTheSystemWillNotStartGoesToTheShellAndAFailureIsSaid) {
+  const std::filesystem::path installer = program() / "Driver/Driver_Setup.exe";
+  std::filesystem::create_directories(installer.parent_path());
+  WriteBytes(installer, "MZ");
+  std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
+  WriteSettings({});
+  Open();
+  const QUrl url = QUrl::fromLocalFile(Q(installer.string()));
+
+  // Started directly: the shell is not asked.
+  Button("BitBtn_DrvPKD1")->click();
+  EXPECT_EQ(desktop_.started.size(), 1u);
+  EXPECT_TRUE(desktop_.opened.empty());
+
+  // Refused (an installer that wants administrator rights): the shell asks for them.
+  desktop_.start_succeeds = false;
+  Button("BitBtn_DrvPKD1")->click();
+  EXPECT_EQ(desktop_.started.size(), 2u);
+  ASSERT_EQ(desktop_.opened.size(), 1u);
+  EXPECT_EQ(desktop_.opened[0], url);
+
+  desktop_.open_succeeds = false;
+  Button("BitBtn_DrvPKD1")->click();
+  EXPECT_TRUE(StatusLine()->text().contains(QString::fromUtf8("Не удалось запустить установщик драйвера")))
+      << StatusLine()->text().toStdString();
 }
 
 TEST_F(WindowTest, WithoutAnInstallerTheDriverButtonExplainsHowTheReaderIsReached) {
@@ -194,6 +223,26 @@ TEST_F(WindowTest, WithoutAnInstallerTheDriverButtonExplainsHowTheReaderIsReache
     EXPECT_TRUE(help.contains(QString::fromUtf8(c.expected))) << help.toStdString();
     EXPECT_TRUE(help.contains(QString::fromUtf8("найдены порты: /dev/ttyUSB0"))) << help.toStdString();
   }
+}
+
+TEST_F(WindowTest, WhereTheSystemNeedsTheInstallerTheDriverButtonNamesTheMissingFile) {
+  MainWindowOptions options;
+  options.serial_group = [] {
+    SerialGroupMembership anyone;
+    anyone.ports_by_group = false;
+    return anyone;
+  };
+  options.list_ports = [] { return std::vector<std::string>{"COM5"}; };
+  Open(options);
+  Button("BitBtn_DrvPKD1")->click();
+  EXPECT_TRUE(desktop_.warnings.empty());
+  ASSERT_EQ(desktop_.informations.size(), 1u);
+  const QString help = desktop_.informations[0];
+  const QString missing = QDir::toNativeSeparators(Q((program() / "Driver/Driver_Setup.exe").string()));
+  EXPECT_TRUE(help.contains(QString::fromUtf8("Установщик драйвера ПКД-8 не найден: нет файла ") + missing))
+      << help.toStdString();
+  EXPECT_TRUE(help.contains(QString::fromUtf8("найдены порты: COM5"))) << help.toStdString();
+  EXPECT_FALSE(help.contains("dialout")) << help.toStdString();
 }
 
 TEST_F(WindowTest, ALinkWithoutAHandlerSaysSoInTheStatusLine) {

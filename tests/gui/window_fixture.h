@@ -69,7 +69,7 @@ class FakeDesktop : public Desktop {
   }
   bool startDetached(const QString& program) override {
     started.push_back(program);
-    return true;
+    return start_succeeds;
   }
   bool openUrl(const QUrl& url) override {
     opened.push_back(url);
@@ -80,6 +80,7 @@ class FakeDesktop : public Desktop {
   bool yes_answer = true;
   SaveChoice save_choice = SaveChoice::kCancel;
   bool open_succeeds = true;
+  bool start_succeeds = true;
   std::vector<QString> warnings, questions, save_questions, errors, informations, started;
   // What the file dialogs answer; empty: cancelled.
   QString save_file;
