@@ -36,7 +36,10 @@ std::string DriveCaption(const Volume& volume) {
     case DriveType::kFixed:
       break;
   }
-  return kind + volume.root + ")";
+  // A drive is named as Explorer names it, "C:", without its slash.
+  std::string root = volume.root;
+  if (root.size() == 3 && FolderRootLength(root) == 3) root.pop_back();
+  return kind + root + ")";
 }
 
 DriveList BuildDriveList(const std::vector<Volume>& volumes, std::string_view work_folder) {

@@ -1,14 +1,23 @@
 #include "browser/folder_path.h"
 #include "base/utf8_path.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 namespace zorvel {
 
+std::size_t FolderRootLength(std::string_view path) {
+  if (!path.empty() && path.front() == '/') return 1;
+  const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                     path[1] == ':' && (path[2] == '/' || path[2] == '\\');
+  return drive ? 3 : 0;
+}
+
 std::vector<std::string> SplitFolderPath(std::string_view folder) {
   std::vector<std::string> parts;
-  std::size_t pos = 0;
+  std::size_t pos = FolderRootLength(folder);
   while (pos <= folder.size()) {
     std::size_t slash = folder.find('/', pos);
     if (slash == std::string_view::npos) slash = folder.size();
@@ -18,15 +27,28 @@ std::vector<std::string> SplitFolderPath(std::string_view folder) {
   return parts;
 }
 
+namespace {
+
+// A drive's path as the browser holds it: "C:/a/b", the letter in capitals,
+// the system's backslashes as slashes. POSIX paths are left as they are: a
+// backslash is a character of a name there.
+std::string DrivePathWithSlashes(std::string path) {
+  if (FolderRootLength(path) != 3) return path;
+  path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+}  // namespace
+
 std::string NormaliseFolderPath(std::string_view path) {
   if (path.empty()) return {};
-  std::string absolute;
-  if (path.front() != '/') {
+  std::string absolute = DrivePathWithSlashes(std::string(path));
+  if (FolderRootLength(absolute) == 0) {
     std::error_code ec;
-    absolute = PathToUtf8(std::filesystem::current_path(ec));
-    absolute += '/';
+    absolute = DrivePathWithSlashes(PathToUtf8(std::filesystem::current_path(ec))) + "/" + absolute;
   }
-  absolute += path;
+  const std::string root = absolute.substr(0, FolderRootLength(absolute));
   std::vector<std::string> kept;
   for (std::string& part : SplitFolderPath(absolute)) {
     if (part == ".") continue;
@@ -36,9 +58,9 @@ std::string NormaliseFolderPath(std::string_view path) {
     }
     kept.push_back(std::move(part));
   }
-  std::string result;
-  for (const std::string& part : kept) result += "/" + part;
-  return result.empty() ? std::string(kSystemVolumeRoot) : result;
+  std::string result = root;
+  for (const std::string& part : kept) result = JoinPath(result, part);
+  return result;
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -51,12 +73,15 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 std::string ParentFolder(std::string_view folder) {
   std::size_t slash = folder.find_last_of('/');
   if (slash == std::string_view::npos) return std::string(folder);
-  if (slash == 0) return std::string(kSystemVolumeRoot);
+  const std::size_t root = FolderRootLength(folder);
+  if (slash < root) return std::string(folder.substr(0, root));
   return std::string(folder.substr(0, slash));
 }
 
 bool IsAtOrUnder(std::string_view path, std::string_view root) {
-  if (root == "/") return !path.empty() && path.front() == '/';
+  if (root.empty()) return false;
+  // A root of its own ("/", "C:/") ends in its slash.
+  if (root.back() == '/') return path.substr(0, root.size()) == root;
   if (path.substr(0, root.size()) != root) return false;
   return path.size() == root.size() || path[root.size()] == '/';
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/utf8_path.h"
+#include "browser/folder_path.h"
 #include "base/windows_error_windows.h"
 
 namespace zorvel {
@@ -34,7 +35,8 @@ std::vector<Volume> ReadSystemVolumes() {
       default:
         continue;
     }
-    volumes.push_back({PathToUtf8(std::filesystem::path(root)), type});
+    // As the browser holds folders: "C:/".
+    volumes.push_back({NormaliseFolderPath(PathToUtf8(std::filesystem::path(root))), type});
   }
   return volumes;
 }

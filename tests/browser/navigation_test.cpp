@@ -36,6 +36,45 @@ TEST(FolderPath, NormaliseParentAndJoin) {
   EXPECT_THAT(ComponentsUnder("/home/u/x", "/"), ::testing::ElementsAre("home", "u", "x"));
 }
 
+TEST(FolderPath, DrivesAreRootsOfTheirOwn) {
+  // As the system gives them (backslashes, either case) and as Qt does.
+  const std::pair<const char*, const char*> normalised[] = {
+      {"C:\\Users\\Иван\\Дампы\\", "C:/Users/Иван/Дампы"},
+      {"c:/a/./b//", "C:/a/b"},
+      {"D:\\a\\..\\..\\..", "D:/"},
+      {"E:\\", "E:/"},
+  };
+  for (const auto& [in, out] : normalised) EXPECT_EQ(NormaliseFolderPath(in), out) << in;
+  // A backslash names a file on POSIX systems: only a drive's path is turned.
+  EXPECT_EQ(NormaliseFolderPath("/a\\b"), "/a\\b");
+
+  EXPECT_EQ(ParentFolder("C:/a/b"), "C:/a");
+  EXPECT_EQ(ParentFolder("C:/a"), "C:/");
+  EXPECT_EQ(ParentFolder("C:/"), "C:/");
+  EXPECT_EQ(JoinPath("C:/", "a"), "C:/a");
+  EXPECT_TRUE(IsAtOrUnder("C:/a", "C:/"));
+  EXPECT_TRUE(IsAtOrUnder("C:/", "C:/"));
+  EXPECT_FALSE(IsAtOrUnder("D:/a", "C:/"));
+  EXPECT_FALSE(IsAtOrUnder("/C:/a", "C:/"));
+  EXPECT_THAT(ComponentsUnder("C:/Users/u", "C:/"), ::testing::ElementsAre("Users", "u"));
+}
+
+TEST(DriveList, DrivesAreNamedByTheirLettersAndHoldTheChain) {
+  const std::vector<Volume> drives = {
+      {"C:/", DriveType::kFixed}, {"D:/", DriveType::kCdRom}, {"E:/", DriveType::kRemovable}};
+  DriveList list = BuildDriveList(drives, "E:/ВИТ/2023");
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const DriveItem& item : list.items) items.emplace_back(item.caption, item.path);
+  EXPECT_EQ(items, (decltype(items){
+                       {"Локальный диск (C:)", "C:/"},
+                       {"CD-ROM дисковод (D:)", "D:/"},
+                       {"Съемный диск (E:)", "E:/"},
+                       {"ВИТ", "E:/ВИТ"},
+                       {"2023", "E:/ВИТ/2023"},
+                   }));
+  EXPECT_EQ(list.selected, 4u);
+}
+
 const std::vector<Volume> kVolumes = {
     {"/", DriveType::kFixed},
     {"/home", DriveType::kFixed},
