@@ -25,7 +25,11 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
   std::unique_ptr<DumpRegister> reg = OpenForCommand(*target, RegisterAccess::kCreateIfMissing, "add",
                                                      ChosenPlace(*locations), CommandWaits("add"));
   if (!reg) return FailedOrStopped();
-  if (IsConnectionString(*target)) SendWaitingReadings(*reg, *locations, "add");
+  // Only to the team's register the outbox waits for, not to another server
+  // named by hand.
+  if (IsConnectionString(*target) && IsSettingsRegister(*target, *locations)) {
+    SendWaitingReadings(*reg, *locations, "add");
+  }
 
   std::vector<std::filesystem::path> given;
   for (const std::string& path : paths) given.push_back(PathFromUtf8(path));

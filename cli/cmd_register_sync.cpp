@@ -10,8 +10,16 @@
 #include "register/register_outbox.h"
 #include "register_command.h"
 #include "terminal_text.h"
+#include "workspace/settings.h"
 
 namespace zorvel::cli {
+
+bool IsSettingsRegister(const std::string& target, const DataLocations& locations) {
+  Result<Settings> settings = LoadSettings(locations.settings_folder);
+  if (!settings) return false;
+  Result<std::string> own = UsableRegisterTargetOf(*settings, locations);
+  return own && *own == target;
+}
 
 void SendWaitingReadings(DumpRegister& team, const DataLocations& locations, const char* command) {
   Result<OutboxSent> sent = SendOutbox(OutboxFile(locations), team);

@@ -108,5 +108,7 @@ int RunRegisterSync(const RegisterOptions& options);
 // A command that writes to a team's register sends the outbox first; what
 // failed is named on stderr and the command goes on.
 void SendWaitingReadings(DumpRegister& team, const DataLocations& locations, const char* command);
+// `target` is the register the settings name (the one the outbox waits for).
+bool IsSettingsRegister(const std::string& target, const DataLocations& locations);
 
 }  // namespace zorvel::cli
