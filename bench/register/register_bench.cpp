@@ -1,5 +1,5 @@
 // bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both] [--jobs J]
-//                [--per-recorder K] [--days D]
+//                [--per-recorder K] [--days D] [--cranes C]
 //
 // For each engine: N simulated dumps (10,000; K = 5 readings of each
 // recorder, D = 365 days apart) written to a folder and added
@@ -12,7 +12,7 @@
 // printed against it. The PostgreSQL server is a private one, started here
 // as the tests start theirs. For the figures on two cores:
 //   taskset -c 0,1 bench_register --jobs 2
-// and for the crane list at 10,000 cranes: --per-recorder 1.
+// and for the crane list at 10,000 cranes: --cranes 10000.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -193,6 +193,36 @@ bool Fill(DumpRegister& reg, std::size_t readings, Figures& figures) {
   return true;
 }
 
+// Cranes of their own up to `cranes` in all, each one reading of a recorder
+// of its own, copied from an imported reading with a made-up digest and a
+// stand-in for its bytes: the crane list at a team's size without importing
+// as many dumps.
+bool AddCranes(DumpRegister& reg, std::size_t cranes) {
+  Result<std::vector<CraneSummary>> listed = reg.Cranes();
+  Result<std::vector<std::string>> digests = reg.Digests();
+  if (!listed || !digests || digests->empty()) return false;
+  Result<std::vector<RegisterEntry>> model = reg.Entries(std::span<const std::string>(*digests).first(1));
+  if (!model || model->empty()) return false;
+  std::vector<RegisterEntry> batch;
+  for (std::size_t n = listed->size(); n < cranes; ++n) {
+    RegisterEntry entry = model->front();
+    const std::string number = std::to_string(n);
+    entry.digest = DumpDigest("crane " + number);
+    entry.bytes = "-";
+    entry.size = 1;
+    entry.passport[kDeviceSerialEntry] = "Б" + number;
+    entry.passport[kCraneSerialEntry] = "З" + number;
+    entry.passport[kRegistrationEntry] = "Р" + number;
+    for (Sighting& s : entry.sightings) s.path += ".crane" + number;
+    batch.push_back(std::move(entry));
+    if (batch.size() == 500 || n + 1 == cranes) {
+      if (!reg.AddAll(batch)) return false;
+      batch.clear();
+    }
+  }
+  return true;
+}
+
 // Where the stored bytes go: per recorder model, dumps stored whole and
 // those stored against an earlier reading, their count and mean size.
 void PrintStoredBytes(const char* engine, SqlConnection& connection) {
@@ -213,7 +243,7 @@ void PrintStoredBytes(const char* engine, SqlConnection& connection) {
 }
 
 bool Measure(const char* engine, const std::string& target, const fs::path& dumps, std::size_t readings, unsigned jobs,
-             Figures& figures, const std::function<double()>& stored_bytes,
+             std::size_t crane_count, Figures& figures, const std::function<double()>& stored_bytes,
              const std::function<Result<std::unique_ptr<SqlConnection>>()>& connect) {
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(target, RegisterAccess::kCreateIfMissing);
   if (!opened) {
@@ -237,6 +267,7 @@ bool Measure(const char* engine, const std::string& target, const fs::path& dump
   figures.bytes_per_dump = stored_bytes() / static_cast<double>(count);
   if (Result<std::unique_ptr<SqlConnection>> raw = connect()) PrintStoredBytes(engine, **raw);
   if (!Fill(reg, readings, figures)) return false;
+  if (!AddCranes(reg, crane_count)) return false;
 
   std::vector<double> times;
   for (int i = 0; i < 7; ++i) {
@@ -263,12 +294,13 @@ bool Measure(const char* engine, const std::string& target, const fs::path& dump
 
 constexpr const char* kUsage =
     "usage: bench_register [--dumps N] [--readings M] [--engine sqlite|postgres|both] [--jobs J]\n"
-    "                      [--per-recorder K] [--days D]\n"
+    "                      [--per-recorder K] [--days D] [--cranes C]\n"
     "\n"
     "Imports N simulated dumps (10000; K = 5 readings of each recorder, D = 365 days\n"
     "apart) into each engine with J workers (0, the default: one per core), fills in\n"
     "further readings up to M (100000) and times the crane list and the visits of a\n"
-    "crane. Each import is printed against the floor of reading, hashing and\n"
+    "crane (with --cranes, at C cranes: made-up readings of cranes of their own\n"
+    "are added first). Each import is printed against the floor of reading, hashing and\n"
     "compressing the same files on the same J workers. PostgreSQL runs as a private\n"
     "server of the bench's own. On two cores: taskset -c 0,1 bench_register --jobs 2.\n";
 
@@ -279,6 +311,7 @@ struct Options {
   unsigned jobs = 0;
   std::size_t per_recorder = 5;
   int days = 365;
+  std::size_t cranes = 0;
 };
 
 template <typename Number>
@@ -295,6 +328,7 @@ bool ParseOption(std::string_view name, const char* value, Options& o) {
   if (name == "--jobs") return ParseNumber(value, o.jobs);
   if (name == "--per-recorder") return ParseNumber(value, o.per_recorder) && o.per_recorder > 0;
   if (name == "--days") return ParseNumber(value, o.days) && o.days > 0;
+  if (name == "--cranes") return ParseNumber(value, o.cranes);
   if (name == "--engine") {
     o.engine = value;
     return o.engine == "sqlite" || o.engine == "postgres" || o.engine == "both";
@@ -343,7 +377,7 @@ int main(int argc, char** argv) {
   using namespace zorvel;
   const std::variant<Options, int> parsed = ParseOptions(argc, argv);
   if (const int* exit_code = std::get_if<int>(&parsed)) return *exit_code;
-  const auto& [dumps, readings, engine, jobs, per_recorder, days] = std::get<Options>(parsed);
+  const auto& [dumps, readings, engine, jobs, per_recorder, days, cranes] = std::get<Options>(parsed);
   TestFolder folder;
   auto start = Clock::now();
   MakeDumps(folder.path() / "dumps", dumps, per_recorder, days);
@@ -365,7 +399,7 @@ int main(int argc, char** argv) {
     Figures figures;
     auto connect = [&] { return OpenSqliteConnection(file, false); };
     if (!Measure(
-            "SQLite", file.string(), folder.path() / "dumps", readings, jobs, figures,
+            "SQLite", file.string(), folder.path() / "dumps", readings, jobs, cranes, figures,
             [&] {
               auto raw = connect();
               if (raw) (void)(*raw)->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -387,7 +421,7 @@ int main(int argc, char** argv) {
     Figures figures;
     auto connect = [&] { return OpenPostgresConnection(target); };
     if (!Measure(
-            "PostgreSQL", target, folder.path() / "dumps", readings, jobs, figures,
+            "PostgreSQL", target, folder.path() / "dumps", readings, jobs, cranes, figures,
             [&] {
               auto raw = connect();
               if (!raw) return 0.0;

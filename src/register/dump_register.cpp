@@ -275,26 +275,26 @@ Result<void> DumpRegister::AddSightings(std::int64_t id, const std::vector<Sight
 }
 
 Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
+  // In the order of the cranes' unique key, which both engines compare byte
+  // by byte as std::string does: SQLite walks that index instead of sorting.
   Result<std::vector<SqlRow>> rows = connection_->Query(
       "SELECT c.model, c.serial, c.registration, c.readings, c.latest_owner, r.model, r.serial, "
       "c.latest_reading_date FROM cranes c LEFT JOIN recorders r ON r.id = c.latest_recorder_id "
-      "WHERE c.readings > 0 AND c.joined_to IS NULL");
+      "WHERE c.readings > 0 AND c.joined_to IS NULL ORDER BY c.model, c.serial, c.registration");
   if (!rows) return rows.error();
+  auto take = [](SqlCell& cell) { return cell ? std::move(*cell) : std::string(); };
   std::vector<CraneSummary> cranes;
   cranes.reserve(rows->size());
-  for (const SqlRow& row : *rows) {
+  for (SqlRow& row : *rows) {
     CraneSummary& crane = cranes.emplace_back();
-    crane.crane_model = CellText(row[0]);
-    crane.serial = CellText(row[1]);
-    crane.registration = CellText(row[2]);
+    crane.crane_model = take(row[0]);
+    crane.serial = take(row[1]);
+    crane.registration = take(row[2]);
     crane.readings = CellInteger(row[3]);
-    crane.owner = CellText(row[4]);
-    if (row[5]) crane.recorder = CellText(row[5]) + " №" + CellText(row[6]);
-    crane.last_reading = CellText(row[7]);
+    crane.owner = take(row[4]);
+    if (row[5]) crane.recorder = take(row[5]) + " №" + CellText(row[6]);
+    crane.last_reading = take(row[7]);
   }
-  std::sort(cranes.begin(), cranes.end(), [](const CraneSummary& a, const CraneSummary& b) {
-    return std::tie(a.crane_model, a.serial, a.registration) < std::tie(b.crane_model, b.serial, b.registration);
-  });
   return cranes;
 }
 
