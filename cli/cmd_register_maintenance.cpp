@@ -8,6 +8,7 @@
 #include "interrupts.h"
 #include "json_output.h"
 #include "locations.h"
+#include "register/dump_description.h"
 #include "register/register_copy.h"
 #include "register/stored_dump_file.h"
 #include "register_command.h"
@@ -136,6 +137,11 @@ int RunRegisterCheck(const RegisterOptions& options) {
     for (const CheckFinding& f : checked->damaged) {
       out["damaged"].push_back({{"visit", f.visit}, {"sha256", f.digest}, {"problem", f.problem}});
     }
+    out["describer"] = kDescriberVersion;
+    out["older_descriptions"] = json::array();
+    for (const OlderDescription& d : checked->older_descriptions) {
+      out["older_descriptions"].push_back({{"visit", d.visit}, {"sha256", d.digest}, {"describer", d.describer}});
+    }
     std::fputs(Dumped(out).c_str(), stdout);
   } else {
     std::printf("Реестр %s: проверено дампов: %lld\n", Printable(reg->name()).c_str(),
@@ -146,6 +152,16 @@ int RunRegisterCheck(const RegisterOptions& options) {
     }
     for (const std::string& problem : checked->storage_problems) {
       std::printf("  База данных повреждена: %s\n", Printable(problem).c_str());
+    }
+    if (!checked->older_descriptions.empty()) {
+      // Every dump of a register from before the describer was versioned is
+      // one: a count, not a line each.
+      std::printf("Сводки %zu дампов (посещения %lld-%lld) получены прежней версией программы, а не описанием\n"
+                  "версии %d: их журналы и счетчики могут отличаться от того, что эта программа читает\n"
+                  "из тех же дампов.\n",
+                  checked->older_descriptions.size(),
+                  static_cast<long long>(checked->older_descriptions.front().visit),
+                  static_cast<long long>(checked->older_descriptions.back().visit), kDescriberVersion);
     }
     std::printf(damaged ? "Найдены повреждения; реестр не исправлялся.\n" : "Повреждений нет.\n");
   }

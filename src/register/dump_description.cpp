@@ -82,6 +82,7 @@ RegisterEntry DescribeDump(const std::filesystem::path& path, const std::string&
   entry.size = bytes.size();
   entry.bytes = bytes;
   entry.file_kind = KindToReadAs(PathToUtf8(path.filename()), bytes.size());
+  entry.describer = kDescriberVersion;
   const std::string now = SightingTime(seen);
   entry.sightings.push_back({PathToUtf8(path), now, now});
 

@@ -12,6 +12,16 @@
 
 namespace zorvel {
 
+// The version of DescribeDump's derivation, stored with each description: a
+// register can tell the summaries an older program made (which may differ
+// from what this one derives from the same bytes) from its own.
+//   1: the logs and counters as the report's layout file wrote them into the
+//      template's cells: the log titles were the template's sheet names, the
+//      ВИТ-3 years the computer's clock's.
+//   2: from the bytes and the model rows alone; the ВИТ-3 years against the
+//      dump's own reading date.
+inline constexpr int kDescriberVersion = 2;
+
 // Nothing shorter than the recorder's memory can be a dump; a dump file is the
 // memory with a passport or a trailer of a few hundred bytes.
 inline constexpr std::uint64_t kMaxDumpFileSize = std::uint64_t{1} << 20;

@@ -7,6 +7,7 @@
 
 #include "logs/dump_compare.h"
 #include "register/crane_joining.h"
+#include "register/dump_description.h"
 #include "register/dump_digest.h"
 #include "register/stored_field_limits.h"
 
@@ -149,10 +150,11 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
                             crane,
                             std::string_view(entry.owner()),
                             std::string_view(entry.logs_error),
-                            std::string_view(entry.damage)};
+                            std::string_view(entry.damage),
+                            std::int64_t{entry.describer}};
     Result<std::vector<SqlRow>> inserted = connection_->Query(
         "INSERT INTO dumps (sha256, size, file_kind, recognised, reading_date, recorder_id, crane_id, owner, "
-        "logs_error, damage) VALUES " +
+        "logs_error, damage, describer) VALUES " +
             Placeholders(std::size(row)) + " ON CONFLICT (sha256) DO NOTHING RETURNING id",
         row);
     if (!inserted) return inserted.error();
@@ -439,7 +441,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
   const std::string where(condition);
   Result<std::vector<SqlRow>> rows = connection_->Query(
       "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error, d.damage, "
-      "COALESCE(d.crane_id, 0) "
+      "COALESCE(d.crane_id, 0), d.describer "
       "FROM dumps d WHERE " +
           where + " ORDER BY d.reading_date, d.id",
       parameters);
@@ -457,6 +459,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     entry.logs_error = CellText(row[6]);
     entry.damage = CellText(row[7]);
     entry.crane = CellInteger(row[8]);
+    entry.describer = static_cast<int>(CellInteger(row[9]));
     index[entry.visit] = entries.size() - 1;
     if (with_content) {
       Result<std::string> bytes = contents_.Bytes(entry.visit);
@@ -548,6 +551,14 @@ Result<CheckSummary> DumpRegister::Check(const CheckProgress& progress, const St
   Result<std::vector<std::string>> problems = connection_->StorageProblems();
   if (!problems) return problems.error();
   summary.storage_problems = std::move(*problems);
+  const SqlValue current = std::int64_t{kDescriberVersion};
+  Result<std::vector<SqlRow>> older = connection_->Query(
+      "SELECT id, sha256, describer FROM dumps WHERE describer < ? ORDER BY id", {&current, 1});
+  if (!older) return older.error();
+  for (const SqlRow& row : *older) {
+    summary.older_descriptions.push_back(
+        {CellInteger(row[0]), CellText(row[1]), static_cast<int>(CellInteger(row[2]))});
+  }
   return summary;
 }
 

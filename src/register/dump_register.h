@@ -51,10 +51,20 @@ struct CheckFinding {
   std::string problem;
 };
 
+// A dump whose passport, counters and logs an older describer derived.
+struct OlderDescription {
+  std::int64_t visit = 0;
+  std::string digest;
+  int describer = 0;  // its kDescriberVersion
+};
+
 struct CheckSummary {
   std::int64_t dumps = 0;  // checked
   std::vector<CheckFinding> damaged;
   std::vector<std::string> storage_problems;  // of the database itself
+  // No damage: what the register shows of them may differ from what this
+  // program derives from the same bytes.
+  std::vector<OlderDescription> older_descriptions;
 };
 
 using CheckProgress = std::function<void(std::int64_t done, std::int64_t total)>;

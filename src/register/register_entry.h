@@ -63,6 +63,10 @@ struct RegisterEntry {
   std::vector<LogSummary> logs;
   // Why the logs and counters could not be read from a recognised dump.
   std::string logs_error;
+  // The version of the describer (kDescriberVersion) that derived the
+  // passport, counters and logs above from the bytes; 0 for an entry that
+  // carries sightings only.
+  int describer = 0;
   // Why the bytes are no whole container (DumpDamage); empty when they are.
   // A damaged dump is kept, but joins no crane and no recorder: it is no
   // reading.

@@ -147,6 +147,10 @@ INSERT INTO seen (dump_id, computer, path, user_name, first_seen, last_seen, zon
 DROP TABLE sightings;
 ALTER TABLE seen RENAME TO sightings;
 )",
+      // 9 -> 10
+      R"(
+ALTER TABLE dumps ADD COLUMN describer INTEGER NOT NULL DEFAULT 1;
+)",
   };
   return kSteps;
 }

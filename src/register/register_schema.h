@@ -41,12 +41,16 @@
 //   same recorder) are joined by the step. The register's corrections
 //   (remove, merge, rename: who, when) are rows of their own. A sighting
 //   names the computer and user that saw the dump, and the zone of its times.
+// Version 10: the version of the describer that derived each dump's
+//   passport, counters and logs from its bytes (dumps.describer; every dump
+//   stored before was described by version 1), which check reports when it
+//   is older than this program's.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 9;
+inline constexpr int kRegisterSchemaVersion = 10;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

@@ -185,6 +185,50 @@ INSERT INTO sightings (dump_id, path, first_seen, last_seen) VALUES (2, '/d/b.rp
   EXPECT_TRUE(reg->Check().value().storage_problems.empty());
 }
 
+// Version 10 stores the describer with each description: every dump of an
+// older register was described from the layout and the template, and check
+// names those apart from the dumps this program describes.
+TEST_P(SchemaTest, CheckNamesTheDumpsAnOlderDescriberDescribed) {
+  {
+    auto raw = Raw();
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(CreateSchemaAtVersion(*raw, 9).ok());
+    Result<void> made = raw->ExecuteScript(R"(
+INSERT INTO dumps (sha256, size, file_kind, recognised, reading_date, owner, logs_error) VALUES
+  ('a', 1, '.rpk', 1, '2023-05-01 10:00', '', '');
+)");
+    ASSERT_TRUE(made.ok()) << made.error().message;
+  }
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const fs::path files[] = {kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk"};
+  Result<ImportSummary> imported = ImportDumps(*reg, files, ProgramLocations());
+  ASSERT_TRUE(imported.ok()) << imported.error().message;
+  const std::vector<SqlRow> describers = Raw()->Query("SELECT id, describer FROM dumps ORDER BY id").value();
+  ASSERT_EQ(describers.size(), 2u);
+  EXPECT_EQ(CellInteger(describers[0][1]), 1);
+  EXPECT_EQ(CellInteger(describers[1][1]), kDescriberVersion);
+  EXPECT_EQ(reg->Visits("17986").value().at(0).describer, kDescriberVersion);
+
+  Result<CheckSummary> checked = reg->Check();
+  ASSERT_TRUE(checked.ok()) << checked.error().message;
+  ASSERT_EQ(checked->older_descriptions.size(), 1u);
+  EXPECT_EQ(checked->older_descriptions[0].visit, CellInteger(describers[0][0]));
+  EXPECT_EQ(checked->older_descriptions[0].digest, "a");
+  EXPECT_EQ(checked->older_descriptions[0].describer, 1);
+
+  reg.reset();
+  CliRun cli = RunCommand(folder_.path(), ZORVEL_CLI, {"register", "check", "--register", target_});
+  const std::string visit = std::to_string(CellInteger(describers[0][0]));
+  EXPECT_NE(cli.out.find("Сводки 1 дампов (посещения " + visit + "-" + visit + ") получены прежней версией программы"),
+            std::string::npos)
+      << cli.out;
+  cli = RunCommand(folder_.path(), ZORVEL_CLI, {"register", "check", "--json", "--register", target_});
+  EXPECT_NE(cli.out.find("\"older_descriptions\": [{\"visit\": " + visit + ", \"sha256\": \"a\", \"describer\": 1}]"),
+            std::string::npos)
+      << cli.out;
+}
+
 TEST_P(SchemaTest, ARegisterOfANewerProgramIsRefusedAndLeftAlone) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Raw()->WriteSchemaMark(kRegisterSchemaVersion + 1).ok());
