@@ -268,6 +268,11 @@ bool Measure(const char* engine, const std::string& target, const fs::path& dump
   if (Result<std::unique_ptr<SqlConnection>> raw = connect()) PrintStoredBytes(engine, **raw);
   if (!Fill(reg, readings, figures)) return false;
   if (!AddCranes(reg, crane_count)) return false;
+  // As a team's server keeps them (autovacuum): the planner's statistics of
+  // the tables just filled.
+  if (reg.engine() == SqlEngine::kPostgres) {
+    if (Result<std::unique_ptr<SqlConnection>> raw = connect(); !raw || !(*raw)->Execute("ANALYZE")) return false;
+  }
 
   std::vector<double> times;
   for (int i = 0; i < 7; ++i) {

@@ -277,12 +277,15 @@ Result<void> DumpRegister::AddSightings(std::int64_t id, const std::vector<Sight
 }
 
 Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
-  // In the order of the cranes' unique key, which both engines compare byte
-  // by byte as std::string does: SQLite walks that index instead of sorting.
+  // SQLite gives them in the order of the cranes' unique key, walking that
+  // index instead of sorting; PostgreSQL sorts its collated texts slower than
+  // this side sorts the same bytes.
+  const bool sqlite = engine() == SqlEngine::kSqlite;
   Result<std::vector<SqlRow>> rows = connection_->Query(
-      "SELECT c.model, c.serial, c.registration, c.readings, c.latest_owner, r.model, r.serial, "
-      "c.latest_reading_date FROM cranes c LEFT JOIN recorders r ON r.id = c.latest_recorder_id "
-      "WHERE c.readings > 0 AND c.joined_to IS NULL ORDER BY c.model, c.serial, c.registration");
+      std::string("SELECT c.model, c.serial, c.registration, c.readings, c.latest_owner, r.model, r.serial, "
+                  "c.latest_reading_date FROM cranes c LEFT JOIN recorders r ON r.id = c.latest_recorder_id "
+                  "WHERE c.readings > 0 AND c.joined_to IS NULL") +
+      (sqlite ? " ORDER BY c.model, c.serial, c.registration" : ""));
   if (!rows) return rows.error();
   auto take = [](SqlCell& cell) { return cell ? std::move(*cell) : std::string(); };
   std::vector<CraneSummary> cranes;
@@ -297,6 +300,10 @@ Result<std::vector<CraneSummary>> DumpRegister::Cranes() {
     if (row[5]) crane.recorder = take(row[5]) + " №" + CellText(row[6]);
     crane.last_reading = take(row[7]);
   }
+  auto by_key = [](const CraneSummary& a, const CraneSummary& b) {
+    return std::tie(a.crane_model, a.serial, a.registration) < std::tie(b.crane_model, b.serial, b.registration);
+  };
+  if (!sqlite) std::sort(cranes.begin(), cranes.end(), by_key);
   return cranes;
 }
 
