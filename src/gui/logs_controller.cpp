@@ -17,9 +17,9 @@
 
 namespace zorvel {
 
-LogsController::LogsController(WindowFrame& frame, const DataLocations& locations, BrowserPanel& browser,
-                               QTabWidget& tabs, LogsPanel& logs, QObject* parent)
-    : QObject(parent), frame_(frame), locations_(locations), browser_(browser), tabs_(tabs), logs_(logs) {
+LogsController::LogsController(WindowFrame& frame, BrowserPanel& browser, QTabWidget& tabs, LogsPanel& logs,
+                               QObject* parent)
+    : QObject(parent), frame_(frame), browser_(browser), tabs_(tabs), logs_(logs) {
   // The logs tab speaks in the status line only while it is the one shown.
   connect(&logs_, &LogsPanel::statusChanged, this, [this](const QString& text) {
     if (tabs_.currentWidget() == &logs_) frame_.showStatus(text);

@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include "gui/window_state.h"
-#include "workspace/data_locations.h"
 
 class QTabWidget;
 
@@ -20,8 +19,8 @@ class LogsController : public QObject {
   Q_OBJECT
  public:
   // The logs tab is one of `tabs`; everything given outlives the controller.
-  LogsController(WindowFrame& frame, const DataLocations& locations, BrowserPanel& browser, QTabWidget& tabs,
-                 LogsPanel& logs, QObject* parent = nullptr);
+  LogsController(WindowFrame& frame, BrowserPanel& browser, QTabWidget& tabs, LogsPanel& logs,
+                 QObject* parent = nullptr);
 
   // The list's selection changed while browsing.
   void showLogsOf(const FileListItem& item);
@@ -34,7 +33,6 @@ class LogsController : public QObject {
 
  private:
   WindowFrame& frame_;
-  const DataLocations& locations_;
   BrowserPanel& browser_;
   QTabWidget& tabs_;
   LogsPanel& logs_;

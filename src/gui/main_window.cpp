@@ -120,7 +120,7 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
   buildFrame();
   ports_ = std::make_unique<PortController>(this, *passport_, settings_, options_.list_ports);
   links_ = std::make_unique<LinksController>(*this, locations_, settings_, desktop(), *ports_, options_.serial_group);
-  logs_controller_ = std::make_unique<LogsController>(*this, locations_, *browser_, *detail_tabs_, *logs_);
+  logs_controller_ = std::make_unique<LogsController>(*this, *browser_, *detail_tabs_, *logs_);
   in_passing_ = std::make_unique<RegisterInPassingStatus>(locations_);
   reading_ = std::make_unique<ReadingController>(*this, locations_, desktop(), *browser_, *passport_, *ports_,
                                                  options_.serial_opener, options_.reader_timing, *in_passing_);
