@@ -128,7 +128,8 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
       std::make_unique<ReportController>(*this, locations_, settings_, desktop(), *browser_, *passport_, *in_passing_);
   folders_ = std::make_unique<FolderController>(*this, *browser_, settings_, desktop());
   register_ = std::make_unique<RegisterController>(*this, locations_, settings_, desktop(), *register_panel_,
-                                                   *passport_, *logs_, *report_, options_.register_deadlines);
+                                                   *passport_, *logs_, *report_, options_.register_deadlines,
+                                                   options_.register_retry);
   protocol_ = std::make_unique<ProtocolController>(*this, locations_, settings_, desktop(), *browser_,
                                                    [this] { return report_->reportsFolder(); });
   menu_ = std::make_unique<MenuController>(

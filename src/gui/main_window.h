@@ -14,6 +14,7 @@
 
 #include "acquisition/serial_access.h"
 #include "dump/device_model.h"
+#include "gui/register/register_retry.h"
 #include "gui/window_frame.h"
 #include "gui/window_state.h"
 #include "register/register_deadlines.h"
@@ -66,6 +67,8 @@ struct MainWindowOptions {
   std::function<SerialGroupMembership()> serial_group;
   // How long the register's database may keep a call waiting.
   RegisterDeadlines register_deadlines;
+  // How often the "Краны" view tries a server out of reach again.
+  RegisterRetry register_retry;
 };
 
 class MainWindow : public QWidget, public WindowFrame {

@@ -65,7 +65,8 @@ QString ImportSummaryText(const ImportSummary& summary, const QString& folder) {
 
 RegisterController::RegisterController(WindowFrame& frame, const DataLocations& locations, Settings& settings,
                                        Desktop& desktop, RegisterPanel& panel, PassportPanel& passport, LogsPanel& logs,
-                                       ReportController& report, const RegisterDeadlines& deadlines, QObject* parent)
+                                       ReportController& report, const RegisterDeadlines& deadlines,
+                                       const RegisterRetry& retry, QObject* parent)
     : QObject(parent),
       frame_(frame),
       locations_(locations),
@@ -76,7 +77,16 @@ RegisterController::RegisterController(WindowFrame& frame, const DataLocations& 
       logs_(logs),
       report_(report),
       deadlines_(deadlines),
+      retry_(retry),
       gate_(std::make_shared<AnswerGate>(this)) {
+  retry_timer_.setSingleShot(true);
+  connect(&retry_timer_, &QTimer::timeout, this, [this] {
+    countdown_.stop();
+    trying_again_ = true;
+    readCranes();
+  });
+  countdown_.setInterval(1000);
+  connect(&countdown_, &QTimer::timeout, this, &RegisterController::showProblem);
   connect(&panel_, &RegisterPanel::craneChosen, this, &RegisterController::onCraneChosen);
   connect(&panel_, &RegisterPanel::readingChosen, this, &RegisterController::onReadingChosen);
   connect(panel_.compareButton(), &QPushButton::clicked, this, &RegisterController::compareWithPrevious);
@@ -146,7 +156,24 @@ void RegisterController::viewShown() {
   }
 }
 
+void RegisterController::viewHidden() {
+  active_ = false;
+  if (retry_timer_.isActive() || trying_again_) loaded_ = false;
+  retry_timer_.stop();
+  countdown_.stop();
+}
+
 void RegisterController::reload() {
+  // Asked for (F5, another register, an import): the server is tried now,
+  // and the waits start again from the shortest.
+  failures_ = 0;
+  retry_timer_.stop();
+  countdown_.stop();
+  trying_again_ = problem_.has_value();
+  readCranes();
+}
+
+void RegisterController::readCranes() {
   loaded_ = true;
   const std::string place = target();
   std::error_code ec;
@@ -157,10 +184,15 @@ void RegisterController::reload() {
                                          "Дампы папки добавляет «Добавить папку в реестр…».")
                            .arg(FromUtf8(place)));
     frame_.showStatus(QString::fromUtf8("Реестр пуст."));
+    forgetProblem();
     emit cranesShown();
     return;
   }
-  panel_.showMessage(QString::fromUtf8("Чтение реестра…"));
+  if (problem_) {
+    showProblem();
+  } else {
+    panel_.showMessage(QString::fromUtf8("Чтение реестра…"));
+  }
   const int period = settings_.visit_period_months;
   const int asked = ++*latest_reload_;
   ask<std::vector<CraneRow>>(
@@ -171,11 +203,13 @@ void RegisterController::reload() {
         return CraneRowsOf(std::move(*cranes), Now(), period);
       },
       [this](Result<std::vector<CraneRow>> rows) {
+        trying_again_ = false;
         if (!rows) {
-          showFailure(FromUtf8(rows.error().message));
+          showFailure(rows.error().message);
           emit cranesShown();
           return;
         }
+        forgetProblem();
         const bool empty = rows->empty();
         panel_.showCranes(std::move(*rows));
         panel_.showMessage(empty ? QString::fromUtf8("В реестре нет кранов: ни в одном дампе нет заводского или "
@@ -197,15 +231,47 @@ void RegisterController::showCount() {
           : QString::fromUtf8("Показано кранов: %1 из %2, пора посетить: %3").arg(shown).arg(total).arg(due));
 }
 
-void RegisterController::showFailure(const QString& text) {
-  const QString said =
-      QString::fromUtf8("Реестр \"%1\" не прочитан: %2").arg(FromUtf8(ShownRegisterTarget(target())), text);
-  panel_.showMessage(said);
-  // The reason in the line itself: "не отвечает" is news the user acts on.
-  if (active_) {
-    frame_.showStatusWithDetails(QString::fromUtf8("Реестр не прочитан: %1").arg(QString(text).replace('\n', ' ')),
-                                 said);
+void RegisterController::showFailure(const std::string& message) {
+  const std::string place = target();
+  problem_ = DescribeRegisterProblem(message, FromUtf8(ShownRegisterTarget(place)), IsConnectionString(place));
+  retry_timer_.stop();
+  countdown_.stop();
+  if (problem_->unreachable && active_) {
+    ++failures_;
+    retry_delay_ = retry_.after(failures_);
+    retry_timer_.start(retry_delay_);
+    countdown_.start();
   }
+  showProblem();
+  // The cause in the line itself: "недоступен" is news the user acts on.
+  if (active_) frame_.showStatusWithDetails(problem_->what, problem_->details);
+}
+
+QString RegisterController::failureSentence(const std::string& message) const {
+  const std::string place = target();
+  const RegisterProblem problem =
+      DescribeRegisterProblem(message, FromUtf8(ShownRegisterTarget(place)), IsConnectionString(place));
+  return problem.what + " " + problem.advice;
+}
+
+void RegisterController::showProblem() {
+  if (!problem_) return;
+  QString text = problem_->what + "\n" + problem_->advice;
+  if (trying_again_) {
+    text += QString::fromUtf8("\nПодключение к реестру…");
+  } else if (retry_timer_.isActive()) {
+    const int seconds = (retry_timer_.remainingTime() + 999) / 1000;
+    text += QString::fromUtf8("\nСледующая попытка через %1 с. F5 — попробовать сейчас.").arg(seconds);
+  }
+  panel_.showMessage(text, problem_->details);
+}
+
+void RegisterController::forgetProblem() {
+  problem_.reset();
+  failures_ = 0;
+  trying_again_ = false;
+  retry_timer_.stop();
+  countdown_.stop();
 }
 
 void RegisterController::onCraneChosen(int row) {
@@ -226,7 +292,7 @@ void RegisterController::onCraneChosen(int row) {
       [this, choice](Result<CraneHistory> history) {
         if (choice != crane_choice_) return;
         if (!history) {
-          showFailure(FromUtf8(history.error().message));
+          showFailure(history.error().message);
         } else {
           panel_.showHistory(std::move(*history));
         }
@@ -240,7 +306,7 @@ void RegisterController::onReadingChosen(int row) {
   withDumpFiles({panel_.readings().reading(row).entry.digest}, [this, choice](Result<std::vector<fs::path>> files) {
     if (choice != reading_choice_) return;
     if (!files) {
-      frame_.showStatus(FromUtf8(files.error().message));
+      showFailure(files.error().message);
     } else {
       shown_dump_ = files->front();
       showReading(shown_dump_);
@@ -350,7 +416,7 @@ void RegisterController::compareWithPrevious() {
   withDumpFiles(digests, [this, choice](Result<std::vector<fs::path>> files) {
     if (choice != reading_choice_) return;
     if (!files) {
-      frame_.showStatus(FromUtf8(files.error().message));
+      frame_.showStatus(QString::fromUtf8("Сравнение не подготовлено: %1").arg(failureSentence(files.error().message)));
       return;
     }
     frame_.showStatus(QString());
@@ -403,7 +469,8 @@ void RegisterController::saveChosenAs() {
       },
       [this](Result<fs::path> written) {
         if (!written) {
-          const QString text = QString::fromUtf8("Дамп не сохранен: %1").arg(FromUtf8(written.error().message));
+          const QString text =
+              QString::fromUtf8("Дамп не сохранен: %1").arg(failureSentence(written.error().message));
           frame_.showStatus(text);
           desktop_.showError(frame_.frameWidget(), text, QString::fromUtf8("Сохранить как"));
           return;
@@ -448,7 +515,7 @@ void RegisterController::addFolder() {
         frame_.showProgress(0);
         if (!summary) {
           const QString text = QString::fromUtf8("Папка \"%1\" не добавлена в реестр: %2")
-                                   .arg(folder, FromUtf8(summary.error().message));
+                                   .arg(folder, failureSentence(summary.error().message));
           frame_.showStatus(text);
           desktop_.showError(frame_.frameWidget(), text, QString::fromUtf8("Реестр"));
         } else {
@@ -487,6 +554,7 @@ void RegisterController::chooseRegister() {
     if (target() == before && settings_.visit_period_months == period_before) return;
     // Another register: nothing chosen in the old one stays on screen.
     if (target() != before) {
+      forgetProblem();
       dump_files_.clear();
       shown_dump_.clear();
       panel_.showCranes({});

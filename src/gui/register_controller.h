@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "gui/register/register_problem.h"
+#include "gui/register/register_retry.h"
 #include "gui/window_state.h"
 #include "register/crane_rows.h"
 #include "register/open_register.h"
@@ -39,10 +42,12 @@ class RegisterController : public QObject {
  public:
   // Everything given outlives the controller.
   // The register's settings are changed through `settings` and saved at once.
-  // No wait on the register's database outlasts `deadlines`.
+  // No wait on the register's database outlasts `deadlines`; a server out
+  // of reach is tried again as `retry` says while the view is in front.
   RegisterController(WindowFrame& frame, const DataLocations& locations, Settings& settings, Desktop& desktop,
                      RegisterPanel& panel, PassportPanel& passport, LogsPanel& logs, ReportController& report,
-                     const RegisterDeadlines& deadlines = {}, QObject* parent = nullptr);
+                     const RegisterDeadlines& deadlines = {}, const RegisterRetry& retry = {},
+                     QObject* parent = nullptr);
   ~RegisterController() override;
 
   // The register the view reads: the setting's, else the default file.
@@ -51,7 +56,9 @@ class RegisterController : public QObject {
   // the reading chosen there is shown again in the passport and logs.
   void viewShown();
   bool viewActive() const { return active_; }
-  void viewHidden() { active_ = false; }
+  // Behind the files no server is tried again; the view reads the register
+  // anew when it comes back.
+  void viewHidden();
   // Reads the crane list anew (F5, after an import, another register chosen).
   // Asked again before the register answered, only the last asking reads.
   void reload();
@@ -66,6 +73,11 @@ class RegisterController : public QObject {
   }
   // Answers still awaited from the register.
   bool busy() const { return pending_ > 0; }
+  // The wait before the server out of reach is tried again; none while no
+  // retry is due.
+  std::optional<std::chrono::milliseconds> retryDelay() const {
+    return retry_timer_.isActive() ? std::optional(retry_delay_) : std::nullopt;
+  }
   bool importing() const { return import_stop_ != nullptr; }
 
   // The dump file of the reading shown; empty when none is.
@@ -104,6 +116,8 @@ class RegisterController : public QObject {
   template <typename T>
   void ask(RegisterAccess access, std::function<Result<T>(DumpRegister&)> query, std::function<void(Result<T>)> answer,
            std::function<bool()> wanted = {});
+  // The crane list from the register; what reload() and a retry share.
+  void readCranes();
   void onCraneChosen(int row);
   void onReadingChosen(int row);
   // Writes the stored dumps of `entries`' digests not yet written, then calls
@@ -112,8 +126,15 @@ class RegisterController : public QObject {
                      std::function<void(Result<std::vector<std::filesystem::path>>)> done);
   void showReading(const std::filesystem::path& dump);
   void showCount();
-  // The register failed: said in the view and the status line.
-  void showFailure(const QString& text);
+  // The register failed with `message`: said in the view and the status
+  // line in words of the window's own, and tried again when the server was
+  // out of reach.
+  void showFailure(const std::string& message);
+  // The failure as one text for a message or the status line: what and what to do.
+  QString failureSentence(const std::string& message) const;
+  // The failure shown, with when the view tries again.
+  void showProblem();
+  void forgetProblem();
   std::optional<std::size_t> previousOfChosen() const;
 
   WindowFrame& frame_;
@@ -125,6 +146,15 @@ class RegisterController : public QObject {
   LogsPanel& logs_;
   ReportController& report_;
   const RegisterDeadlines deadlines_;
+  const RegisterRetry retry_;
+  // The register's failure on screen, while it lasts.
+  std::optional<RegisterProblem> problem_;
+  int failures_ = 0;  // in a row, of a server out of reach
+  std::chrono::milliseconds retry_delay_{0};
+  QTimer retry_timer_;
+  // Counts the seconds to the next try down on screen.
+  QTimer countdown_;
+  bool trying_again_ = false;
   // Shared with the register's threads, which may outlive this object.
   std::shared_ptr<AnswerGate> gate_;
   std::unique_ptr<RegisterWorker> worker_;

@@ -207,8 +207,9 @@ void RegisterPanel::focusReadings() {
   reading_table_->setFocus();
 }
 
-void RegisterPanel::showMessage(const QString& text) {
+void RegisterPanel::showMessage(const QString& text, const QString& details) {
   message_->setText(text);
+  message_->setToolTip(details);
   message_->setVisible(!text.isEmpty());
 }
 

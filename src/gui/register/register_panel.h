@@ -28,8 +28,9 @@ class RegisterPanel : public QWidget {
 
   void showCranes(std::vector<CraneRow> rows);
   void showHistory(CraneHistory history);
-  // No list, only `text` (why the register could not be read, or that it is empty).
-  void showMessage(const QString& text);
+  // No list, only `text` (why the register could not be read, or that it is
+  // empty); `details` under the pointer.
+  void showMessage(const QString& text, const QString& details = QString());
 
   const CraneTableModel& cranes() const { return cranes_; }
   const CraneReadingsModel& readings() const { return readings_; }
