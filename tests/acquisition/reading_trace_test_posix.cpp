@@ -51,6 +51,21 @@ std::vector<std::string> PassportTexts(const std::vector<std::uint8_t>& image) {
   return texts;
 }
 
+// Whether `text` holds `field`. The trace's own numbers (process id, the
+// test folder's random name, rates and times) may hold the digits of a
+// passport number (a year, a serial) by chance: a number counts only where
+// it stands alone, not inside a longer one.
+bool Holds(const std::string& text, const std::string& field) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!std::all_of(field.begin(), field.end(), digit)) return text.find(field) != std::string::npos;
+  for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + 1)) {
+    const bool after_digit = at > 0 && digit(text[at - 1]);
+    const bool before_digit = at + field.size() < text.size() && digit(text[at + field.size()]);
+    if (!after_digit && !before_digit) return true;
+  }
+  return false;
+}
+
 struct Ending {
   const char* name;
   std::function<void(EmulatorSettings&)> make;
@@ -92,8 +107,8 @@ TEST_P(ReadingTrace, TellsHowTheReadingWentAndNothingOfThePassport) {
   EXPECT_THAT(text, HasSubstr(ending.final_line));
   for (const char* line : ending.also) EXPECT_THAT(text, HasSubstr(line));
   for (const std::string& field : passport) {
-    EXPECT_THAT(text, Not(HasSubstr(field))) << "passport text in the trace";
-    EXPECT_THAT(text, Not(HasSubstr(Utf8ToCp1251Lossy(field)))) << "passport bytes in the trace";
+    EXPECT_FALSE(Holds(text, field)) << "passport text \"" << field << "\" in the trace";
+    EXPECT_FALSE(Holds(text, Utf8ToCp1251Lossy(field))) << "passport bytes of \"" << field << "\" in the trace";
   }
 }
 
