@@ -7,6 +7,7 @@
 #include "base/cp1251.h"
 #include "base/file_io.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "cli_app.h"
 #include "commands.h"
 #include "locations.h"
@@ -40,7 +41,7 @@ int Fail(const std::string& message) {
 }
 
 int Decode(const std::string& path) {
-  ReadOutcome read = ReadWholeFile(path, kLayoutFileMaxBytes);
+  ReadOutcome read = ReadWholeFile(PathFromUtf8(path), kLayoutFileMaxBytes);
   if (!read.ok) return Fail(read.error.message);
   std::string text = Cp1251ToUtf8(DecodeLayoutBytes(read.bytes));
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -50,16 +51,16 @@ int Decode(const std::string& path) {
 }
 
 int Encode(const std::string& text_path, const std::string& out_path) {
-  ReadOutcome read = ReadWholeFile(text_path, kLayoutFileMaxBytes);
+  ReadOutcome read = ReadWholeFile(PathFromUtf8(text_path), kLayoutFileMaxBytes);
   if (!read.ok) return Fail(read.error.message);
   Result<std::string> stored = EncodeLayoutText(read.bytes);
   if (!stored.ok()) return Fail(Quoted(text_path) + ": " + stored.error().message);
   // The layouts in use are installed by copying; writing one in place would
   // change the reports of whoever uses the program folder meanwhile.
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
-  untouchable.Add(text_path, "исходный текст");
-  Result<void> written = untouchable.Check(out_path);
-  if (written) written = WriteFileAtomically(out_path, *stored, untouchable);
+  untouchable.Add(PathFromUtf8(text_path), "исходный текст");
+  Result<void> written = untouchable.Check(PathFromUtf8(out_path));
+  if (written) written = WriteFileAtomically(PathFromUtf8(out_path), *stored, untouchable);
   if (!written.ok()) return Fail(written.error().message);
   return 0;
 }

@@ -181,12 +181,12 @@ int RunProtocol(Args args) {
   if (!locations) return 1;
 
   ProtectedFiles untouchable = ProgramFiles(*locations);
-  untouchable.Add(dump, "исходный дамп");
-  if (previous) untouchable.Add(*previous, "исходный дамп");
+  untouchable.Add(PathFromUtf8(dump), "исходный дамп");
+  if (previous) untouchable.Add(PathFromUtf8(*previous), "исходный дамп");
   ProtocolRequest request;
-  request.dump = dump;
-  if (previous) request.previous = *previous;
-  request.output = *output;
+  request.dump = PathFromUtf8(dump);
+  if (previous) request.previous = PathFromUtf8(*previous);
+  request.output = PathFromUtf8(*output);
   // A dump taken out of the register lives in a folder of this run's own.
   std::filesystem::path stored_dumps;
   if (!previous && !no_register) {
@@ -208,7 +208,7 @@ int RunProtocol(Args args) {
     return 1;
   }
   if (json) {
-    PrintJson(*output, outcome);
+    PrintJson(PathFromUtf8(*output), outcome);
   } else {
     const VisitProtocol& p = outcome.protocol;
     std::printf("Протокол записан: %s (страниц: %d)\n", Printable(*output).c_str(), outcome.pages);

@@ -5,6 +5,7 @@
 
 #include "app/export_stored_dump.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "interrupts.h"
 #include "json_output.h"
 #include "locations.h"
@@ -33,7 +34,7 @@ int RunRegisterExport(const RegisterOptions& options, const DumpToExport& name, 
       OpenForCommand(*target, RegisterAccess::kExisting, "export", ChosenPlace(*locations));
   if (!reg) return kRegisterFailed;
   const ExportOutcome exported =
-      ExportStoredDump(*reg, name, output, ProgramFilesOfThisProcess(), *target, replace_existing);
+      ExportStoredDump(*reg, name, PathFromUtf8(output), ProgramFilesOfThisProcess(), *target, replace_existing);
   const RegisterEntry& entry = exported.entry;
   switch (exported.end) {
     case ExportEnd::kWritten:

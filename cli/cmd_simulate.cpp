@@ -133,8 +133,9 @@ std::optional<DumpKind> ParseKind(std::string_view text) {
 // report --batch makes its folder), and prints where it went.
 int WriteDump(const std::string& out_file, const std::string& out_dir, const std::string& file_name,
               std::string_view bytes, const ProtectedFiles& untouchable) {
-  const std::filesystem::path target = out_file.empty() ? PathFromUtf8(out_dir) / file_name : PathFromUtf8(out_file);
-  Result<void> written = out_dir.empty() ? Ok() : CreateFolderOnFirstUse(out_dir, "дампов");
+  const std::filesystem::path target =
+      out_file.empty() ? PathFromUtf8(out_dir) / PathFromUtf8(file_name) : PathFromUtf8(out_file);
+  Result<void> written = out_dir.empty() ? Ok() : CreateFolderOnFirstUse(PathFromUtf8(out_dir), "дампов");
   if (written) written = untouchable.Check(target);
   if (written) written = WriteFileAtomically(target, bytes, untouchable);
   if (!written) {
@@ -150,9 +151,9 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   if (KindOfFile(PathToUtf8(PathFromUtf8(after).filename())) != DumpKind::kRpk) {
     return command_line.Fail("--after ожидает дамп .rpk, а не \"" + after + "\"");
   }
-  Result<DumpImage> image = ReadDumpImage(after);
+  Result<DumpImage> image = ReadDumpImage(PathFromUtf8(after));
   PassportFields passport;
-  Result<void> read = image ? ReadPassportBlock(after, passport, 0, 16) : Result<void>(image.error());
+  Result<void> read = image ? ReadPassportBlock(PathFromUtf8(after), passport, 0, 16) : Result<void>(image.error());
   if (!read) {
     std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(read.error().message).c_str());
     return 1;
@@ -162,7 +163,7 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   // logs, a ВИТ-3 past its clock's year): a parameter error too.
   if (!visit) return command_line.Fail(after + ": " + visit.error().message);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
-  untouchable.Add(after, "старый дамп");
+  untouchable.Add(PathFromUtf8(after), "старый дамп");
   return WriteDump(out_file, out_dir, visit->dump.file_name, visit->dump.file_bytes, untouchable);
 }
 

@@ -39,7 +39,7 @@ Result<std::filesystem::path> WriteStoredDump(const RegisterEntry& entry, const 
   std::error_code ec;
   std::filesystem::create_directories(own, ec);
   if (ec) return Error{"Не создана папка " + PathToUtf8(own) + ": " + SystemErrorText(ec.value())};
-  const std::filesystem::path path = own / StoredDumpName(entry);
+  const std::filesystem::path path = own / PathFromUtf8(StoredDumpName(entry));
   if (Result<void> written = WriteFileAtomically(path, *bytes); !written) return written.error();
   return path;
 }

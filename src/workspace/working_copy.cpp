@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/file_rename.h"
 #include "base/system_error_text.h"
+#include "base/utf8_path.h"
 
 namespace zorvel {
 
@@ -32,7 +33,7 @@ Result<std::optional<std::filesystem::path>> SetAsideUnsavedReading(const std::f
   const std::filesystem::path working_copy = WorkingCopyPath(folder);
   for (int number = 1; number < 1000; ++number) {
     const std::filesystem::path kept =
-        folder / (stem + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".tmp");
+        folder / PathFromUtf8(stem + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".tmp");
     int error = 0;
     if (RenameWithoutReplacing(working_copy, kept, error)) return {kept};
     if (error == EEXIST) continue;

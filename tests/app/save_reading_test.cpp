@@ -89,8 +89,8 @@ TEST_F(SaveReadingTest, TheProgramsOwnFilesAreNeverWrittenOver) {
   const std::string before = Bytes(reading_.working_copy);
   reading_.untouchable.Add(reading_.working_copy, "рабочая копия");
   // ".rpk" is added to the name, so the working copy itself is reached only
-  // through a link.
-  fs::create_symlink(reading_.working_copy, program_.path() / "default.tmp.rpk");
+  // through another name of it (a hard link, which both systems make).
+  fs::create_hard_link(reading_.working_copy, program_.path() / "default.tmp.rpk");
   const SaveOutcome outcome = SaveReading(reading_, {}, &register_);
   EXPECT_EQ(outcome.end, SaveEnd::kFailed);
   EXPECT_NE(outcome.message.find("рабочая копия"), std::string::npos) << outcome.message;

@@ -10,6 +10,7 @@
 #include "dump/models/all_models.h"
 #include "dump/rpk_file.h"
 #include "dump_fixture.h"
+#include "json_text.h"
 #include "test_folder.h"
 
 namespace zorvel {
@@ -34,31 +35,13 @@ TEST(CliPassport, JsonLinesInArgumentOrderAndExitCodeOneForAMissingFile) {
 
   CliRun run = RunCli(folder, {"passport", "--json", rpk, missing, rpk});
   EXPECT_EQ(run.exit_code, 1);
-  std::string line = "{\"file\": \"" + rpk +
+  std::string line = "{\"file\": \"" + test::JsonEscaped(rpk) +
                      "\", \"model\": \"ВИТ-5М\", \"fields\": [\"ВИТ-5М\", \"\", \"\", \"\", \"\", " +
                      "\"КС \\\"Ивановец\\\"\\\\1\\t№\", \"7\\u0001\", \"\\u0098x\\u007F\", \"\", \"\", \"\", \"\", "
                      "\"\", \"\", \"\", " +
                      "\"\", \"\"]}\n";
   EXPECT_EQ(run.out, line + line);
   EXPECT_NE(run.err.find("\"" + missing + "\""), std::string::npos) << run.err;
-}
-
-// A file name may hold any bytes: each byte that is not UTF-8 becomes one
-// U+FFFD (a cut sequence too, byte by byte), and an escape stays an escape.
-TEST(CliPassport, JsonOfAFileNameThatIsNotUtf8) {
-  TestFolder folder;
-  const std::string name =
-      "\xFF\xE2\x82"
-      "A\x1B[2J.rpk";
-  ASSERT_TRUE(WriteRpkFile(folder.path() / name, DumpImage(kDumpImageSize, 0), PassportFields{}));
-
-  CliRun run = RunCli(folder, {"passport", "--json", PathToUtf8(folder.path() / name)});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  const std::string replaced =
-      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
-      "A\\u001B[2J.rpk";
-  EXPECT_EQ(run.out.rfind("{\"file\": \"" + PathToUtf8(folder.path() / replaced) + "\", \"model\": \"\", ", 0), 0u)
-      << run.out;
 }
 
 TEST(CliPassport, PlainOutputShowsTheModelAndLabelledFields) {

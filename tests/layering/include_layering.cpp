@@ -138,9 +138,9 @@ IncludeScan ScanTree(const fs::path& root) {
     const std::string from = UnitOfFile(relative);
     const bool from_known = BuildsOn().count(from) != 0;
     if (!from_known)
-      scan.violations.push_back(relative.string() + ": folder \"" + from + "\" is not in the layering table");
+      scan.violations.push_back(relative.generic_string() + ": folder \"" + from + "\" is not in the layering table");
     for (const IncludeLine& include : ReadIncludes(root / relative)) {
-      const std::string where = relative.string() + ":" + std::to_string(include.number) + ": #include " +
+      const std::string where = relative.generic_string() + ":" + std::to_string(include.number) + ": #include " +
                                 include.opening + include.name + (include.opening == '"' ? '"' : '>');
       if (include.opening == '<') {
         if (include.name.rfind("Q", 0) == 0 && !MayIncludeQt(relative)) {

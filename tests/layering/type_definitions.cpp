@@ -27,7 +27,7 @@ std::vector<std::string> TypesDefinedTwice(const fs::path& root) {
     std::smatch match;
     while (std::getline(in, line)) {
       if (std::regex_match(line, match, kDefinition)) {
-        headers_of[match[1]].push_back(header.lexically_relative(root).string());
+        headers_of[match[1]].push_back(header.lexically_relative(root).generic_string());
       }
     }
   }

@@ -23,6 +23,7 @@
 #include "dump/models/v5b.h"
 #include "dump/models/v5m.h"
 #include "dump/rpk_file.h"
+#include "json_text.h"
 #include "logs/dump_logs.h"
 #include "logs/previous_dump.h"
 #include "report/report_request.h"
@@ -215,8 +216,8 @@ TEST(DumpCompare, CommandPrintsOneJsonObject) {
                                          "--decimal-separator", ",", PathToUtf8(old_path), PathToUtf8(new_path)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::string& out = run.out;
-    EXPECT_EQ(out.rfind("{\"old\": \"" + PathToUtf8(old_path) + "\", \"new\": \"" + PathToUtf8(new_path) +
-                            "\", \"same_recorder\": ",
+    EXPECT_EQ(out.rfind("{\"old\": \"" + test::JsonEscaped(PathToUtf8(old_path)) + "\", \"new\": \"" +
+                            test::JsonEscaped(PathToUtf8(new_path)) + "\", \"same_recorder\": ",
                         0),
               0u)
         << out;

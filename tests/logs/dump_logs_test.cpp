@@ -87,7 +87,7 @@ std::string SinkText(const CellValue& value) {
 // The golden listing's cell types ('n', 'd', 's') by sheet title and cell.
 std::map<std::pair<std::string, std::string>, char> GoldenTypes(const fs::path& dump) {
   std::map<std::pair<std::string, std::string>, char> types;
-  std::ifstream in(kGolden / (PathToUtf8(dump.filename()) + ".txt"));
+  std::ifstream in(kGolden / PathFromUtf8(PathToUtf8(dump.filename()) + ".txt"));
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
@@ -122,7 +122,8 @@ TEST_P(SampleLogs, HoldTheRowsAndTypesOfTheReport) {
   ASSERT_TRUE(prepared.ok());
   Result<std::string_view> template_name = LayoutLine(prepared->layout_lines[0]).Text(1, "");
   ASSERT_TRUE(template_name.ok());
-  Result<TemplateCells> template_cells = TemplateCells::Read(fs::path(ZORVEL_PROGRAM_DIR) / *template_name);
+  Result<TemplateCells> template_cells =
+      TemplateCells::Read(fs::path(ZORVEL_PROGRAM_DIR) / PathFromUtf8(*template_name));
   ASSERT_TRUE(template_cells.ok()) << template_cells.error().message;
   RecordingWorkbookSink sink;
   ConversionRun run(std::move(*prepared), sink, nullptr);

@@ -57,7 +57,7 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
   std::size_t pairs = 0, first_readings = 0;
   for (const fs::path& dump : samples) {
     SCOPED_TRACE(PathToUtf8(dump.filename()));
-    const fs::path pdf = folder_.path() / (PathToUtf8(dump.stem()) + ".pdf");
+    const fs::path pdf = folder_.path() / PathFromUtf8(PathToUtf8(dump.stem()) + ".pdf");
     const test::CliRun run = Cli("protocol", {PathToUtf8(dump), "-o", PathToUtf8(pdf), "--json", "--no-register"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Json protocol = Json::parse(run.out);

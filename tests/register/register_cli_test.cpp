@@ -344,7 +344,7 @@ TEST_P(RegisterCliTest, TroubledDumpsAreListedAndACranesHistoryIsExportedUnderTh
   CliRun exported = Cli({"export", "--crane", "КС-35714 № 17986", "-o", out.string()});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   for (const char* name : {"КС-35714 №17986 14.09.2023 16-05.rpk", "КС-35714 №17986 29.09.2023 16-05.rpk"}) {
-    EXPECT_EQ(ReadText(out / name), ReadText(kSamplesFolder / name)) << name;
+    EXPECT_EQ(ReadText(out / PathFromUtf8(name)), ReadText(kSamplesFolder / PathFromUtf8(name))) << name;
   }
   EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", out.string()}).exit_code, 5);
   EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", out.string(), "--force"}).exit_code, 0);
@@ -421,7 +421,7 @@ TEST(RegisterVisitOrDigest, AVisitNumberAndTheStartOfADigestAreNeverTakenForEach
   ASSERT_EQ(cli({"add", PathToUtf8(other)}).exit_code, 0);
   ASSERT_EQ(cli({"add", PathToUtf8(junk_file)}).exit_code, 0);
   const std::string other_bytes = ReadText(other);
-  auto out = [&](const std::string& name) { return PathToUtf8(folder.path() / name); };
+  auto out = [&](const std::string& name) { return PathToUtf8(folder.path() / PathFromUtf8(name)); };
 
   CliRun both = cli({"export", number, "-o", out("a.rpk")});
   EXPECT_EQ(both.exit_code, 1) << both.err;

@@ -40,7 +40,7 @@ constexpr std::size_t kShownDifferences = 12;
 
 using test::SampleDumps;
 
-fs::path GoldenFileOf(const fs::path& dump) { return kGolden / (PathToUtf8(dump.filename()) + ".txt"); }
+fs::path GoldenFileOf(const fs::path& dump) { return kGolden / PathFromUtf8(PathToUtf8(dump.filename()) + ".txt"); }
 
 // "dd.mm.yyyy hh-mm" at the end of a dump's name, as a new reading is named,
 // in libfaketime's absolute form; a name without it gets a fixed instant.

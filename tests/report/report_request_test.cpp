@@ -87,7 +87,7 @@ TEST_F(ReportRequestTest, OnlyExactLowerCaseForeignExtensionsAreCopied) {
     request.file_name = name;
     Result<PreparedReport> prepared = PrepareReport(request);
     ASSERT_TRUE(prepared.ok()) << name;
-    EXPECT_EQ(prepared->source_path, work() / name);
+    EXPECT_EQ(prepared->source_path, work() / PathFromUtf8(name));
     EXPECT_FALSE(prepared->working_copy.has_value()) << name;
   }
 }

@@ -217,7 +217,8 @@ TEST(BundledSamples, RegenerateByteForByte) {
   }
   EXPECT_EQ(made, committed);
   for (const std::string& name : made) {
-    EXPECT_TRUE(test::ReadText(folder.path() / name) == test::ReadText(kSamples / name)) << name << " differs";
+    EXPECT_TRUE(test::ReadText(folder.path() / PathFromUtf8(name)) == test::ReadText(kSamples / PathFromUtf8(name)))
+        << name << " differs";
   }
 }
 

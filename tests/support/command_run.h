@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf8_path.h"
@@ -26,6 +27,10 @@ std::string ShellQuoted(const std::string& arg);
 FILE* OpenCommandPipe(const std::string& command);
 int CloseCommandPipe(FILE* pipe);
 
+// A program's text output with its line ends as on Linux: Windows programs
+// end lines with CR LF on a stream in text mode.
+std::string WithUnixLineEnds(std::string text);
+
 inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -45,7 +50,8 @@ inline CliRun RunCommand(const std::filesystem::path& scratch, const std::string
   char buf[65536];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
   run.exit_code = CloseCommandPipe(pipe);
-  run.err = ReadText(err_path);
+  run.out = WithUnixLineEnds(std::move(run.out));
+  run.err = WithUnixLineEnds(ReadText(err_path));
   std::filesystem::remove(err_path);
   return run;
 }

@@ -17,4 +17,6 @@ int CloseCommandPipe(FILE* pipe) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string WithUnixLineEnds(std::string text) { return text; }
+
 }  // namespace zorvel::test

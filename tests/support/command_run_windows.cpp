@@ -21,4 +21,14 @@ FILE* OpenCommandPipe(const std::string& command) {
 
 int CloseCommandPipe(FILE* pipe) { return ::_pclose(pipe); }
 
+std::string WithUnixLineEnds(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace zorvel::test

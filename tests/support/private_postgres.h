@@ -46,11 +46,11 @@ class PrivatePostgres {
   bool Run(const std::vector<std::string>& argv);
   std::filesystem::path ServerLogPath() const;
   // Windows: the commands the server was handed with.
-  bool RunHandedCommand(const std::string& command, const char* what);
+  bool RunHandedCommand(const std::string& what);
 
   std::filesystem::path folder_;
-  std::string base_;  // Windows: the connection string without a database
-  std::string pause_, resume_, stop_, restart_;
+  std::string base_;    // Windows: the connection string without a database
+  std::string handed_;  // Windows: what the server was handed with
   std::string log_;
   bool started_ = false;
 };

@@ -1,5 +1,7 @@
 #include "private_postgres.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,9 @@
 // to the run. ZORVEL_TEST_POSTGRES names it as a libpq string without a
 // database ("host=127.0.0.1 port=5432 user=zorvel"); under Wine the ctest
 // fixture of the Windows build (scripts/windows/postgres-fixture.sh) starts
-// one on the Linux side and writes that string, and the commands that stop
-// and let go on the server, into the file ZORVEL_TEST_POSTGRES_FILE names.
+// one on the Linux side and writes that string, and for each thing a test may
+// ask of the server (pause, resume, halt, restart) the program and command
+// line that does it, into the file ZORVEL_TEST_POSTGRES_FILE names.
 
 namespace zorvel::test {
 namespace {
@@ -62,10 +65,7 @@ bool PrivatePostgres::Start() {
     log_ += "no server handed to the run: set ZORVEL_TEST_POSTGRES or ZORVEL_TEST_POSTGRES_FILE\n";
   }
   base_ = Field(handed, "connection");
-  pause_ = Field(handed, "pause");
-  resume_ = Field(handed, "resume");
-  stop_ = Field(handed, "stop");
-  restart_ = Field(handed, "restart");
+  handed_ = handed;
   started_ = !base_.empty();
   return started_;
 }
@@ -75,16 +75,16 @@ bool PrivatePostgres::Start() {
 void PrivatePostgres::Stop() {
   if (!started_) return;
   started_ = false;
-  RunHandedCommand(stop_, "stop");
+  RunHandedCommand("halt");
 }
 
 bool PrivatePostgres::Restart() {
-  started_ = RunHandedCommand(restart_, "restart");
+  started_ = RunHandedCommand("restart");
   return started_;
 }
 
-bool PrivatePostgres::Pause() { return RunHandedCommand(pause_, "pause"); }
-bool PrivatePostgres::Resume() { return RunHandedCommand(resume_, "resume"); }
+bool PrivatePostgres::Pause() { return RunHandedCommand("pause"); }
+bool PrivatePostgres::Resume() { return RunHandedCommand("resume"); }
 
 std::string PrivatePostgres::ConnectionString(const std::string& database) const {
   return base_ + " dbname=" + database;
@@ -92,14 +92,28 @@ std::string PrivatePostgres::ConnectionString(const std::string& database) const
 
 std::string PrivatePostgres::log() const { return log_; }
 
-bool PrivatePostgres::RunHandedCommand(const std::string& command, const char* what) {
-  if (command.empty()) {
-    log_ += std::string("the server handed to the run has no ") + what + " command\n";
+bool PrivatePostgres::RunHandedCommand(const std::string& what) {
+  const std::string program = Field(handed_, what + "-program");
+  std::wstring line = PathFromUtf8(Field(handed_, what + "-line")).wstring();
+  if (program.empty()) {
+    log_ += "the server handed to the run has no " + what + " command\n";
     return false;
   }
-  const int status = ::_wsystem(PathFromUtf8(command).wstring().c_str());
-  if (status != 0) log_ += command + ": exit status " + std::to_string(status) + "\n";
-  return status == 0;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(PathFromUtf8(program).wstring().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+    log_ += program + ": not started, Windows error " + std::to_string(::GetLastError()) + "\n";
+    return false;
+  }
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  if (code != 0) log_ += what + ": exit status " + std::to_string(code) + "\n";
+  return code == 0;
 }
 
 }  // namespace zorvel::test

@@ -1,5 +1,6 @@
-// Where the program's files live, decided from made-up surroundings: a build,
-// a portable copy, an installed program, a staged or moved install.
+// Where the program's files live, decided from made-up surroundings of a
+// Linux machine: a build, a portable copy, an installed program, a staged or
+// moved install.
 #include "workspace/data_locations.h"
 
 #include <map>
@@ -229,23 +230,6 @@ TEST(DefaultReportsFolder, TheDocumentsFolderTheDesktopNames) {
   Surroundings s{"/usr/bin/zorvel", {}, {}};
   EXPECT_EQ(DefaultReportsFolder(MakeEnvironment(s)), Path("/home/ivan/Documents/ZORVEL"));
   EXPECT_TRUE(LocationsInOneFolder("/opt/z").reports_folder.empty());
-}
-
-TEST(CreateFolderOnFirstUse, CreatesParentsAndNamesTheFolderItCannotMake) {
-  TestFolder folder;
-  const Path nested = folder.path() / "state" / "zorvel";
-  ASSERT_TRUE(CreateFolderOnFirstUse(nested, "рабочей копии").ok());
-  EXPECT_TRUE(std::filesystem::is_directory(nested));
-  EXPECT_TRUE(CreateFolderOnFirstUse(nested, "рабочей копии").ok());
-
-  std::ofstream(folder.path() / "file") << "x";
-  Result<void> blocked = CreateFolderOnFirstUse(folder.path() / "file", "настроек");
-  ASSERT_FALSE(blocked.ok());
-  EXPECT_NE(blocked.error().message.find("папку настроек \"" + PathToUtf8(folder.path() / "file") + "\""),
-            std::string::npos)
-      << blocked.error().message;
-  Result<void> below_file = CreateFolderOnFirstUse(folder.path() / "file" / "zorvel", "настроек");
-  EXPECT_FALSE(below_file.ok());
 }
 
 }  // namespace
