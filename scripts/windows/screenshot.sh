@@ -37,5 +37,5 @@ wineserver -w
 wine explorer /desktop=ZORVEL,1000x620 "$program" "$dump" >/dev/null 2>&1 &
 sleep 12
 mkdir -p docs
-import -window root docs/windows.png
+import -window root -crop 1000x620+0+0 +repage docs/windows.png
 echo "Снимок: docs/windows.png"

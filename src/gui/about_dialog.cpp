@@ -9,6 +9,7 @@
 
 #include "base/linked_libraries.h"
 #include "base/trace_log.h"
+#include "base/utf8_path.h"
 #include "base/version.h"
 
 namespace zorvel {
@@ -37,8 +38,8 @@ QString LicenceTable() {
 QString TraceFileText() {
   const std::filesystem::path file = ProcessTrace().path();
   if (file.empty()) return QString::fromUtf8("Журнал работы не ведется.");
-  const QString path = QString::fromStdString(file.string());
-  const QString folder = QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())).toString();
+  const QString path = QString::fromStdString(PathToUtf8(file));
+  const QString folder = QUrl::fromLocalFile(QString::fromStdString(PathToUtf8(file.parent_path()))).toString();
   return QString::fromUtf8("Журнал работы для службы поддержки: %1 (<a href=\"%2\">открыть папку</a>)")
       .arg(path.toHtmlEscaped(), folder.toHtmlEscaped());
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/utf8_path.h"
 #include "browser/drive_list.h"
 #include "browser/file_list_sort.h"
 #include "browser/folder_listing.h"
@@ -181,7 +182,7 @@ void BrowserPanel::watchFolder(const std::string& folder) {
   // A folder that cannot be watched (gone, unreadable, too many watches) is
   // still listed; F5 lists it anew.
   std::error_code ec;
-  if (std::filesystem::is_directory(folder, ec)) watcher_->addPath(QString::fromStdString(folder));
+  if (std::filesystem::is_directory(PathFromUtf8(folder), ec)) watcher_->addPath(QString::fromStdString(folder));
 }
 
 void BrowserPanel::fillDriveList(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/utf8_path.h"
 #include "browser/folder_path.h"
 #include "browser/recent_folders.h"
 #include "gui/browser_panel.h"
@@ -28,7 +29,7 @@ void FolderController::openFolderDialog() {
 
 void FolderController::openFolder(const std::string& folder) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
     const std::string normalised = NormaliseFolderPath(folder);
     std::erase(settings_.recent_folders, normalised);
     frame_.showStatus(QString::fromUtf8("Папка \"%1\" не найдена.").arg(QString::fromStdString(folder)));

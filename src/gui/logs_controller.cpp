@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
 #include "gui/compare/comparison_dialog.h"
@@ -33,7 +34,7 @@ void LogsController::showLogsOf(const FileListItem& item) {
     logs_.clear();
     return;
   }
-  logs_.showDump(std::filesystem::path(JoinPath(browser_.workFolder(), item.caption)));
+  logs_.showDump(PathFromUtf8(JoinPath(browser_.workFolder(), item.caption)));
 }
 
 void LogsController::followState(WindowState previous, WindowState current) {
@@ -60,11 +61,11 @@ void LogsController::compareSelected() {
     return;
   }
   const std::string folder = browser_.workFolder();
-  const std::filesystem::path newer(JoinPath(folder, list.item(selected).caption));
+  const std::filesystem::path newer = PathFromUtf8(JoinPath(folder, list.item(selected).caption));
   std::vector<std::filesystem::path> others;
   for (const FileListItem& item : list.items()) {
     if (item.image == FileListImage::kDumpFile && item.caption != list.item(selected).caption) {
-      others.emplace_back(JoinPath(folder, item.caption));
+      others.push_back(PathFromUtf8(JoinPath(folder, item.caption)));
     }
   }
   auto* dialog = new ComparisonDialog(SystemDecimalSeparator(), newer, std::move(others), std::nullopt,

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "base/cp1251.h"
@@ -89,7 +89,9 @@ ViewStyle ViewStyleFromSetting(int stored) {
 // process's current directory.
 bool CanEnterFolder(const std::string& folder) {
   std::error_code ec;
-  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), X_OK) == 0;
+  // Qt asks the system for the right to enter, in the path's own characters.
+  const QFileInfo info(QString::fromStdString(folder));
+  return std::filesystem::is_directory(PathFromUtf8(folder), ec) && info.isExecutable();
 }
 
 // The characters of `text` that code page 1251 has no code for, each in
@@ -150,16 +152,16 @@ MainWindow::MainWindow(DataLocations locations, MainWindowOptions options, QWidg
     std::error_code ec;
     if (!locations_.portable && !locations_.default_work_folder.empty() &&
         !std::filesystem::exists(SettingsPath(program_folder_), ec)) {
-      settings_.work_folder = locations_.default_work_folder.string();
+      settings_.work_folder = PathToUtf8(locations_.default_work_folder);
     }
   } else {
     // An unreadable settings file: work with the defaults and say why.
     settings_ = Settings{};
-    settings_.work_folder = locations_.default_work_folder.string();
+    settings_.work_folder = PathToUtf8(locations_.default_work_folder);
     settings_problem = QString::fromStdString(loaded.error().message);
   }
   // A relative folder in the file is taken from the program folder.
-  const std::string stored_folder = NormaliseFolderPath((program_folder_ / settings_.work_folder).string());
+  const std::string stored_folder = NormaliseFolderPath(PathToUtf8(program_folder_ / PathFromUtf8(settings_.work_folder)));
   browser_->setViewStyle(ViewStyleFromSetting(settings_.view_style));
   restoreFrame();
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "base/local_time.h"
+#include "base/utf8_path.h"
 #include "dump/device_model.h"
 #include "dump/dump_file_name.h"
 #include "dump/dump_passport.h"
@@ -157,7 +158,7 @@ void PassportPanel::showPassport(EmptyFields empty_fields) {
 void PassportPanel::showDump(const std::string& caption, const std::string& path) {
   SetEditTextUncut(file_name_edit_, FromUtf8(caption));
   fields_ = {};
-  if (Result<PassportFields> loaded = LoadPassportForFile(path, Now())) {
+  if (Result<PassportFields> loaded = LoadPassportForFile(PathFromUtf8(path), Now())) {
     fields_ = *loaded;
   } else {
     emit statusMessage(FromUtf8(loaded.error().message));

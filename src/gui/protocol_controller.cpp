@@ -9,6 +9,7 @@
 
 #include "app/make_protocol.h"
 #include "app/previous_from_register.h"
+#include "base/utf8_path.h"
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
@@ -53,15 +54,15 @@ void ProtocolController::protocolOfSelected() {
     frame_.showStatus(QString::fromUtf8("Выберите файл регистратора, для которого нужен протокол посещения."));
     return;
   }
-  const std::filesystem::path dump(JoinPath(browser_.workFolder(), list.item(selected).caption));
+  const std::filesystem::path dump = PathFromUtf8(JoinPath(browser_.workFolder(), list.item(selected).caption));
   std::filesystem::path folder = reports_folder_();
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) folder = dump.parent_path();
-  const std::filesystem::path proposed = folder / (dump.stem().string() + " - протокол посещения.pdf");
+  const std::filesystem::path proposed = folder / PathFromUtf8(PathToUtf8(dump.stem()) + " - протокол посещения.pdf");
   const QString chosen = desktop_.chooseSaveFile(frame_.frameWidget(), QString::fromUtf8("Протокол посещения"),
-                                                 QString::fromStdString(proposed.string()));
+                                                 QString::fromStdString(PathToUtf8(proposed)));
   if (chosen.isEmpty()) return;
-  start(dump, std::filesystem::path(chosen.toStdString()));
+  start(dump, PathFromUtf8(chosen.toStdString()));
 }
 
 void ProtocolController::start(const std::filesystem::path& dump, const std::filesystem::path& output) {
@@ -95,7 +96,7 @@ void ProtocolController::showEnd(const ProtocolOutcome& outcome, const std::file
     emit ended();
     return;
   }
-  const QString path = QString::fromStdString(output.string());
+  const QString path = QString::fromStdString(PathToUtf8(output));
   QString text = QString::fromUtf8("Протокол посещения записан: %1 (страниц: %2).").arg(path).arg(outcome.pages);
   if (outcome.protocol.first_reading) text += QString::fromUtf8(" Это первое считывание регистратора.");
   if (!outcome.protocol.service.warning.empty()) text += " " + QString::fromStdString(outcome.protocol.service.warning);

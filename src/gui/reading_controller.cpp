@@ -18,6 +18,7 @@
 #include "app/stored_reading.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "browser/folder_path.h"
 #include "gui/browser_panel.h"
 #include "gui/desktop.h"
@@ -225,7 +226,7 @@ void ReadingController::chooseModel(DeviceModel model) {
 bool ReadingController::saveReading() {
   ReadingToSave reading;
   reading.working_copy = WorkingCopyPath(locations_.working_copy_folder);
-  reading.folder = browser_.workFolder();
+  reading.folder = PathFromUtf8(browser_.workFolder());
   reading.name = passport_.takeReadingToSave();
   reading.fields = passport_.fields();
   reading.damaged = passport_.damaged();

@@ -10,6 +10,7 @@
 #include "app/export_stored_dump.h"
 #include "base/local_time.h"
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "gui/coalesced_progress.h"
 #include "gui/compare/comparison_dialog.h"
 #include "gui/desktop.h"
@@ -336,7 +337,7 @@ void RegisterController::withDumpFiles(std::vector<std::string> digests,
     done(Error{"Нет временной папки для дампов из реестра: " + dumps_folder_.errorString().toStdString()});
     return;
   }
-  const fs::path folder = dumps_folder_.path().toStdString();
+  const fs::path folder = PathFromUtf8(dumps_folder_.path().toStdString());
   using Written = std::vector<std::pair<std::string, fs::path>>;
   ask<Written>(
       RegisterAccess::kExisting,
@@ -366,7 +367,7 @@ void RegisterController::withDumpFiles(std::vector<std::string> digests,
 
 void RegisterController::showReading(const fs::path& dump) {
   if (!active_ || !ControlsIn(frame_.state()).selection_shows_passport) return;
-  passport_.showDump(dump.filename().string(), dump.string());
+  passport_.showDump(PathToUtf8(dump.filename()), PathToUtf8(dump));
   logs_.showDump(dump);
   // What a status from before said is done with; the count still holds.
   showCount();
@@ -444,14 +445,14 @@ void RegisterController::saveChosenAs() {
   }
   const RegisterEntry& entry = panel_.readings().reading(*chosen).entry;
   // Proposed where it was last seen, when that folder is still there.
-  fs::path proposed = fs::path(QDir::homePath().toStdString()) / StoredDumpName(entry);
+  fs::path proposed = PathFromUtf8(QDir::homePath().toStdString()) / PathFromUtf8(StoredDumpName(entry));
   std::error_code ec;
   if (const std::string seen = LastSeenPath(entry);
       !seen.empty() && fs::is_directory(fs::path(seen).parent_path(), ec)) {
     proposed = fs::path(seen).parent_path() / StoredDumpName(entry);
   }
   const QString chosen_path = desktop_.chooseSaveFile(
-      frame_.frameWidget(), QString::fromUtf8("Сохранить дамп из реестра"), QString::fromStdString(proposed.string()));
+      frame_.frameWidget(), QString::fromUtf8("Сохранить дамп из реестра"), QString::fromStdString(PathToUtf8(proposed)));
   if (chosen_path.isEmpty()) return;
   const fs::path output = chosen_path.toStdString();
   const std::string digest = entry.digest;
@@ -500,7 +501,7 @@ void RegisterController::addFolder() {
         const fs::path paths[] = {path};
         auto report = [this, gate, progress](std::size_t done, std::size_t total, const fs::path& file) {
           const int percent = total == 0 ? 0 : static_cast<int>(done * 100 / total);
-          if (!progress->Post({percent, QString::fromStdString(file.filename().string())})) return;
+          if (!progress->Post({percent, QString::fromStdString(PathToUtf8(file.filename()))})) return;
           gate->post([this, progress] {
             if (!importing()) return;
             const ImportStep step = progress->Take();
@@ -537,7 +538,7 @@ bool RegisterController::stopImport() {
 
 void RegisterController::chooseRegister() {
   auto* dialog = new RegisterSettingsDialog(FromUtf8(settings_.register_target),
-                                            FromUtf8(DefaultRegisterFile(locations_).string()),
+                                            FromUtf8(PathToUtf8(DefaultRegisterFile(locations_))),
                                             settings_.visit_period_months, desktop_, frame_.frameWidget());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [this, dialog] {

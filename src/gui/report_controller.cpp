@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/output_target.h"
+#include "base/utf8_path.h"
 #include "browser/folder_path.h"
 #include "dump/dump_format.h"
 #include "gui/browser_panel.h"
@@ -79,12 +80,12 @@ void ReportController::reportDump(const std::filesystem::path& dump) {
     frame_.showStatus(QString::fromUtf8("Отчет еще создается. Дождитесь его окончания."));
     return;
   }
-  reportOf(dump.parent_path().string(), dump.filename().string());
+  reportOf(PathToUtf8(dump.parent_path()), PathToUtf8(dump.filename()));
 }
 
 void ReportController::reportOf(const std::string& folder, const std::string& file_name) {
   const std::string dump = JoinPath(folder, file_name);
-  if (std::error_code ec; !std::filesystem::exists(dump, ec)) {
+  if (std::error_code ec; !std::filesystem::exists(PathFromUtf8(dump), ec)) {
     frame_.showStatus(MissingDumpStatus(dump));
     return;
   }
@@ -93,7 +94,7 @@ void ReportController::reportOf(const std::string& folder, const std::string& fi
   if (kind == DumpKind::kSai || kind == DumpKind::kPkd) passport_.takeFieldsFromEdits();
   ReportRequest request;
   UseLocations(request, locations_);
-  request.work_folder = folder;
+  request.work_folder = PathFromUtf8(folder);
   request.file_name = file_name;
   request.passport = passport_.fields();
   request.decimal_separator = SystemDecimalSeparator();
@@ -107,7 +108,7 @@ std::filesystem::path ReportController::reportsFolder() const {
     return folder;
   }
   // No home to hold a documents folder: the reports still go somewhere.
-  return std::filesystem::path(QDir::tempPath().toStdString()) / kReportsFolderName;
+  return PathFromUtf8(QDir::tempPath().toStdString()) / kReportsFolderName;
 }
 
 void ReportController::openReportsFolder() {
@@ -116,7 +117,7 @@ void ReportController::openReportsFolder() {
     frame_.showStatus(QString::fromStdString(created.error().message));
     return;
   }
-  const QString shown = QString::fromStdString(folder.string());
+  const QString shown = QString::fromStdString(PathToUtf8(folder));
   if (!desktop_.openUrl(QUrl::fromLocalFile(shown))) {
     frame_.showStatus(QString::fromUtf8("Нет программы, чтобы показать папку отчетов %1.").arg(shown));
   }
@@ -143,7 +144,7 @@ void ReportController::start(const ReportRequest& request, const std::filesystem
   }
   worker_.reset();
   end_shown_ = false;
-  reported_dump_ = JoinPath(request.work_folder.string(), request.file_name);
+  reported_dump_ = JoinPath(PathToUtf8(request.work_folder), request.file_name);
   worker_ = std::make_unique<ReportWorker>(std::move(*prepared), output, untouchable);
   connect(
       worker_.get(), &ReportWorker::progressChanged, this, [this] { showProgress(worker_->takeProgress()); },
@@ -175,7 +176,7 @@ void ReportController::onEnded() {
                                 : QString::fromStdString(outcome.error().message));
     return;
   }
-  const QString path = QString::fromStdString(worker_->output().string());
+  const QString path = QString::fromStdString(PathToUtf8(worker_->output()));
   onSaved(path, desktop_.openUrl(QUrl::fromLocalFile(path)));
   // After the report's own words, so that what the register says follows them.
   in_passing_.Add(worker_->takeReportedDumps());

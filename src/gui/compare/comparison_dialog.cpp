@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/utf8_path.h"
 #include "gui/compare/comparison_worker.h"
 #include "gui/logs/log_records_view.h"
 
@@ -20,7 +21,7 @@ namespace zorvel {
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-QString FileName(const std::filesystem::path& path) { return Utf8(path.filename().string()); }
+QString FileName(const std::filesystem::path& path) { return Utf8(PathToUtf8(path.filename())); }
 
 QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& headers) {
   auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);

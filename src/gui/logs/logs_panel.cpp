@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "gui/logs/log_charts.h"
 #include "gui/logs/log_records_view.h"
 #include "gui/logs/log_sort_filter_model.h"
@@ -159,7 +160,7 @@ void LogsPanel::onLoaderEnded(LogsLoader* loader) {
     std::unique_ptr<LogsLoader> done = std::move(*found);
     retired_.erase(found);
     done->wait();
-    if (!done->outcome().ok()) emit loadStopped(QString::fromStdString(done->dump().string()));
+    if (!done->outcome().ok()) emit loadStopped(QString::fromStdString(PathToUtf8(done->dump())));
     return;
   }
   std::unique_ptr<LogsLoader> done = std::move(loader_);

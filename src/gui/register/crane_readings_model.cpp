@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/utf8_path.h"
+
 namespace zorvel {
 namespace {
 
@@ -55,7 +57,7 @@ QVariant CraneReadingsModel::data(const QModelIndex& index, int role) const {
       case kNewRecords:
         return shown.new_records ? QString::number(*shown.new_records) : QString();
       case kFile:
-        return QString::fromStdString(std::filesystem::path(LastSeenPath(entry)).filename().string());
+        return QString::fromStdString(PathToUtf8(PathFromUtf8(LastSeenPath(entry)).filename()));
       default: {
         const std::size_t counter = static_cast<std::size_t>(column - kFirstCounter);
         if (counter >= history_.counter_names.size()) return {};
