@@ -11,8 +11,8 @@ WINDOW_TOOLS=(
   # the program icon, the installer, the portable zip
   librsvg2-bin icoutils nsis zip
   # looking at the window under Wine (screenshot.sh, test-installer.sh):
-  # a virtual display, xwininfo, import, and Wine's own Tahoma
-  xvfb x11-utils imagemagick fonts-wine
+  # a virtual display, xwininfo, import, keys sent to it, Wine's own Tahoma
+  xvfb x11-utils imagemagick xdotool fonts-wine
 )
 WINDOW_DEPENDENCIES=(qtbase qtcharts qttranslations)
 WINDOW_CONFIGURE=(-DZORVEL_GUI=ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
