@@ -54,7 +54,9 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
     out["skipped"] = Json::array();
     for (const auto& file : imported->skipped) out["skipped"].push_back(PathToUtf8(file));
     for (const ImportRefusal& damaged : imported->damaged) {
-      out["damaged"].push_back({{"path", PathToUtf8(damaged.path)}, {"reason", damaged.reason}});
+      Json item = {{"path", PathToUtf8(damaged.path)}, {"reason", damaged.reason}};
+      if (damaged.copy_of != 0) item["copy_of_visit"] = damaged.copy_of;
+      out["damaged"].push_back(std::move(item));
     }
     for (const ImportRefusal& refusal : imported->refused) {
       out["refused"].push_back({{"path", PathToUtf8(refusal.path)}, {"reason", refusal.reason}});
@@ -69,8 +71,14 @@ int RunRegisterAdd(const RegisterOptions& options, const std::vector<std::string
                   Printable(PathToUtf8(file)).c_str());
     }
     for (const ImportRefusal& damaged : imported->damaged) {
-      std::printf("  Дамп поврежден (%s), сохранен как поврежденный, а не как считывание: %s\n",
-                  Printable(damaged.reason).c_str(), Printable(PathToUtf8(damaged.path)).c_str());
+      if (damaged.copy_of != 0) {
+        std::printf("  Дамп поврежден (%s), сохранен как поврежденная копия посещения %lld, а не как считывание: %s\n",
+                    Printable(damaged.reason).c_str(), static_cast<long long>(damaged.copy_of),
+                    Printable(PathToUtf8(damaged.path)).c_str());
+      } else {
+        std::printf("  Дамп поврежден (%s), сохранен как поврежденный, а не как считывание: %s\n",
+                    Printable(damaged.reason).c_str(), Printable(PathToUtf8(damaged.path)).c_str());
+      }
     }
     for (const ImportRefusal& refusal : imported->refused) std::printf("  %s\n", Printable(refusal.reason).c_str());
     if (!imported->skipped.empty()) {

@@ -193,7 +193,7 @@ def register_open(args, out):
 # place in kHostileTables, columns by their place in the table.
 HOSTILE_TABLES = {
     "dumps": ["id", "sha256", "size", "file_kind", "recognised", "reading_date", "recorder_id", "crane_id",
-              "owner", "logs_error", "damage"],
+              "owner", "logs_error", "damage", "describer", "copy_of"],
     "dump_contents": ["dump_id", "base_id", "chain", "content"],
     "passport_entries": ["dump_id", "entry", "value"],
     "sightings": ["dump_id", "path", "first_seen", "last_seen"],

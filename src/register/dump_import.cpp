@@ -186,8 +186,8 @@ struct DescribedBatch {
 
 // Counts a written batch in the summary, in the files' order, whatever order
 // the workers took them in.
-void Tally(const std::vector<fs::path>& files, const DescribedBatch& batch, const std::vector<AddOutcome>& added,
-           ImportSummary& summary) {
+void Tally(DumpRegister& target, const std::vector<fs::path>& files, const DescribedBatch& batch,
+           const std::vector<AddOutcome>& added, ImportSummary& summary) {
   std::size_t e = 0;
   for (std::size_t i = 0; i < batch.files.size(); ++i) {
     const BatchFile& file = batch.files[i];
@@ -199,7 +199,9 @@ void Tally(const std::vector<fs::path>& files, const DescribedBatch& batch, cons
     const RegisterEntry& entry = batch.entries[e++];
     (outcome == AddOutcome::kNew ? summary.added : summary.known) += 1;
     if (file.described && outcome == AddOutcome::kNew && !entry.damage.empty()) {
-      summary.damaged.push_back({files[batch.first + i], entry.damage});
+      // Damaged files are rare: one look each at what they were kept as.
+      Result<std::int64_t> copy_of = target.CopyOf(entry.digest);
+      summary.damaged.push_back({files[batch.first + i], entry.damage, copy_of ? *copy_of : 0});
     }
     if (file.described && outcome == AddOutcome::kNew && !entry.recognised) {
       summary.unrecognised.push_back(files[batch.first + i]);
@@ -297,7 +299,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
     }
     if (written) {
       if (!*written) return Ended(std::move(summary), written->error(), stop);
-      Tally(files, *pending, **written, summary);
+      Tally(target, files, *pending, **written, summary);
       pending.reset();
     }
     if (stop.requested()) {
@@ -324,7 +326,7 @@ Result<ImportSummary> ImportDumps(DumpRegister& target, std::span<const fs::path
   if (pending) {
     Result<std::vector<AddOutcome>> written = AddGuarded(target, pending->entries);
     if (!written) return Ended(std::move(summary), written.error(), stop);
-    Tally(files, *pending, *written, summary);
+    Tally(target, files, *pending, *written, summary);
   }
   if (progress && !summary.stopped) progress(files.size(), files.size(), {});
   return summary;

@@ -19,6 +19,9 @@ namespace zorvel {
 struct ImportRefusal {
   std::filesystem::path path;
   std::string reason;  // the whole message, naming the file
+  // Of a damaged dump: the stored reading whose image it repeats, which it
+  // is kept as a damaged copy of; 0 for none.
+  std::int64_t copy_of = 0;
 };
 
 struct ImportSummary {

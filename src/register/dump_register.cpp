@@ -8,6 +8,7 @@
 #include "logs/dump_compare.h"
 #include "register/crane_joining.h"
 #include "register/dump_description.h"
+#include "register/damaged_copy.h"
 #include "register/dump_digest.h"
 #include "register/stored_field_limits.h"
 
@@ -48,6 +49,14 @@ Result<bool> DumpRegister::Knows(std::string_view digest) {
   Result<std::vector<SqlRow>> rows = connection_->Query("SELECT id FROM dumps WHERE sha256 = ?", {&key, 1});
   if (!rows) return rows.error();
   return !rows->empty();
+}
+
+Result<std::int64_t> DumpRegister::CopyOf(std::string_view digest) {
+  const SqlValue key = digest;
+  Result<std::vector<SqlRow>> rows =
+      connection_->Query("SELECT COALESCE(copy_of, 0) FROM dumps WHERE sha256 = ?", {&key, 1});
+  if (!rows) return rows.error();
+  return rows->empty() ? std::int64_t{0} : CellInteger(rows->front()[0]);
 }
 
 Result<std::set<std::string>> DumpRegister::KnownAmong(std::span<const std::string> digests) {
@@ -141,6 +150,12 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
       if (!joined) return joined.error();
       if (*joined) crane = **joined;
     }
+    SqlValue copy_of = nullptr;
+    if (!whole) {
+      Result<std::optional<std::int64_t>> reading = ReadingOfSameImage(*connection_, contents_, entry);
+      if (!reading) return reading.error();
+      if (*reading) copy_of = **reading;
+    }
     const SqlValue row[] = {digest,
                             static_cast<std::int64_t>(entry.size),
                             std::string_view(entry.file_kind),
@@ -151,10 +166,11 @@ Result<AddOutcome> DumpRegister::AddInTransaction(const RegisterEntry& entry) {
                             std::string_view(entry.owner()),
                             std::string_view(entry.logs_error),
                             std::string_view(entry.damage),
-                            std::int64_t{entry.describer}};
+                            std::int64_t{entry.describer},
+                            copy_of};
     Result<std::vector<SqlRow>> inserted = connection_->Query(
         "INSERT INTO dumps (sha256, size, file_kind, recognised, reading_date, recorder_id, crane_id, owner, "
-        "logs_error, damage, describer) VALUES " +
+        "logs_error, damage, describer, copy_of) VALUES " +
             Placeholders(std::size(row)) + " ON CONFLICT (sha256) DO NOTHING RETURNING id",
         row);
     if (!inserted) return inserted.error();
@@ -448,7 +464,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
   const std::string where(condition);
   Result<std::vector<SqlRow>> rows = connection_->Query(
       "SELECT d.id, d.sha256, d.size, d.file_kind, d.recognised, d.reading_date, d.logs_error, d.damage, "
-      "COALESCE(d.crane_id, 0), d.describer "
+      "COALESCE(d.crane_id, 0), d.describer, COALESCE(d.copy_of, 0) "
       "FROM dumps d WHERE " +
           where + " ORDER BY d.reading_date, d.id",
       parameters);
@@ -467,6 +483,7 @@ Result<std::vector<RegisterEntry>> DumpRegister::Load(std::string_view condition
     entry.damage = CellText(row[7]);
     entry.crane = CellInteger(row[8]);
     entry.describer = static_cast<int>(CellInteger(row[9]));
+    entry.copy_of = CellInteger(row[10]);
     index[entry.visit] = entries.size() - 1;
     if (with_content) {
       Result<std::string> bytes = contents_.Bytes(entry.visit);

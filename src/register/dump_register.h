@@ -82,6 +82,8 @@ class DumpRegister {
   bool Alive() const { return connection_->Alive(); }
 
   Result<bool> Knows(std::string_view digest);
+  // For a stored damaged dump: the reading whose image it repeats; 0 for none.
+  Result<std::int64_t> CopyOf(std::string_view digest);
   // Those of `digests` the register holds, in one query.
   Result<std::set<std::string>> KnownAmong(std::span<const std::string> digests);
   // A known dump gets the entry's sightings added (first and last seen

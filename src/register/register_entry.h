@@ -75,6 +75,9 @@ struct RegisterEntry {
   // The register's crane this reading belongs to; 0 for none, and before it
   // is stored. Readings under different names may share it.
   std::int64_t crane = 0;
+  // For a damaged dump: the stored reading whose image it repeats (a torn or
+  // padded copy of it); 0 for none, and before it is stored.
+  std::int64_t copy_of = 0;
 
   const std::string& model() const { return passport[0]; }
   const std::string& recorder_serial() const { return passport[3]; }

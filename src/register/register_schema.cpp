@@ -151,6 +151,10 @@ ALTER TABLE seen RENAME TO sightings;
       R"(
 ALTER TABLE dumps ADD COLUMN describer INTEGER NOT NULL DEFAULT 1;
 )",
+      // 10 -> 11
+      R"(
+ALTER TABLE dumps ADD COLUMN copy_of BIGINT REFERENCES dumps (id);
+)",
   };
   return kSteps;
 }

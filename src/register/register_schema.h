@@ -45,12 +45,14 @@
 //   passport, counters and logs from its bytes (dumps.describer; every dump
 //   stored before was described by version 1), which check reports when it
 //   is older than this program's.
+// Version 11: a damaged dump whose image is a stored reading's points at it
+//   (dumps.copy_of): a torn or padded copy of that reading.
 #include "base/result.h"
 #include "register/sql_connection.h"
 
 namespace zorvel {
 
-inline constexpr int kRegisterSchemaVersion = 10;
+inline constexpr int kRegisterSchemaVersion = 11;
 
 // The version an existing register has; 0 for an empty database.
 Result<int> RegisterSchemaVersion(SqlConnection& connection);

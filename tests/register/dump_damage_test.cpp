@@ -76,6 +76,38 @@ TEST_P(DumpDamageTest, AFileThatIsNoWholeContainerIsKeptAsDamagedAndJoinsNoCrane
   EXPECT_EQ(cranes[0].readings, 1);
 }
 
+// A torn or padded copy of a stored reading is kept as a damaged copy of it;
+// damage inside the image makes it no copy of anything.
+TEST_P(DumpDamageTest, ADamagedCopyOfAStoredReadingPointsAtIt) {
+  const fs::path rpk = kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk");
+  const std::string bytes = ReadText(rpk);
+  auto reg = Open();
+  ASSERT_TRUE(reg);
+  const std::vector<fs::path> genuine = {rpk};
+  ASSERT_TRUE(ImportDumps(*reg, genuine, ProgramLocations()).ok());
+  const std::int64_t reading = reg->Find(DumpDigest(bytes)).value()->visit;
+  std::string flipped = bytes;
+  flipped[1000] = static_cast<char>(flipped[1000] ^ 0x10);
+  const std::pair<std::string, std::string> copies[] = {
+      {"short.rpk", bytes.substr(0, bytes.size() - 1)}, {"padded.rpk", bytes + std::string(6, '\0')}, {"flipped.rpk", flipped}};
+  std::vector<fs::path> files;
+  for (const auto& [name, content] : copies) {
+    files.push_back(folder_.path() / name);
+    std::ofstream(files.back(), std::ios::binary) << content;
+  }
+  Result<ImportSummary> added = ImportDumps(*reg, files, ProgramLocations());
+  ASSERT_TRUE(added.ok()) << added.error().message;
+  ASSERT_EQ(added->damaged.size(), 3u);
+  const std::int64_t expected[] = {reading, reading, 0};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(added->damaged[i].copy_of, expected[i]) << copies[i].first;
+    EXPECT_EQ(reg->Find(DumpDigest(copies[i].second)).value()->copy_of, expected[i]) << copies[i].first;
+  }
+  const std::vector<CraneSummary> cranes = reg->Cranes().value();
+  ASSERT_EQ(cranes.size(), 1u);
+  EXPECT_EQ(cranes[0].readings, 1);
+}
+
 // A file rewritten in place while it is added, by a writer that keeps its
 // time of change as cp -p does. A read that meets the change refuses the
 // file by name; whatever is stored is the bytes its digest was taken of.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "command_run.h"
 #include "register/dump_digest.h"
 #include "register/dump_import.h"
@@ -19,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kOlder = kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk";
-const fs::path kNewer = kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+const fs::path kOlder = kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk");
+const fs::path kNewer = kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk");
 
 class CopyTest : public RegisterTest {
  protected:
