@@ -91,6 +91,8 @@ int RunRegisterCopy(const RegisterOptions& options, const std::string& from, con
                        {"to", target->name()},
                        {"new", copied->added},
                        {"known", copied->known},
+                       {"removed", copied->removed},
+                       {"corrections", copied->corrections},
                        {"damaged", copied->damaged},
                        {"stopped", copied->stopped}})
                    .c_str(),
@@ -98,6 +100,11 @@ int RunRegisterCopy(const RegisterOptions& options, const std::string& from, con
   } else {
     std::printf("Из %s в %s\nНовых дампов: %zu\nУже были: %zu\n", Printable(source->name()).c_str(),
                 Printable(target->name()).c_str(), copied->added, copied->known);
+    if (copied->removed > 0) {
+      std::printf("Не перенесено удаленных в %s исправлением: %zu\n", Printable(target->name()).c_str(),
+                  copied->removed);
+    }
+    if (copied->corrections > 0) std::printf("Перенесено исправлений: %zu\n", copied->corrections);
     for (const std::string& damaged : copied->damaged) std::printf("  Не перенесен: %s\n", Printable(damaged).c_str());
     if (!copied->damaged.empty()) {
       std::printf("Поврежденных дампов не перенесено: %zu; проверьте реестр-источник командой check.\n",

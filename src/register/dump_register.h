@@ -129,6 +129,10 @@ class DumpRegister {
   Result<void> Correct(const Correction& correction);
   // Every correction, oldest first.
   Result<std::vector<Correction>> Corrections();
+  // Those of `digests` whose dumps were removed here by a correction: copy
+  // and the outbox leave them out, so a removal holds against a register
+  // that still has the dump. (Added by name again, a dump is added.)
+  Result<std::set<std::string>> RemovedAmong(std::span<const std::string> digests);
   // Those of `corrections` this register has not recorded yet (by mark),
   // made as far as what they name is here (a crane it never held is passed
   // over), and recorded, in one transaction. How many were new.

@@ -143,6 +143,18 @@ Result<void> DumpRegister::RecordCorrection(const Correction& c) {
       row);
 }
 
+Result<std::set<std::string>> DumpRegister::RemovedAmong(std::span<const std::string> digests) {
+  Result<std::vector<SqlRow>> rows = connection_->Query("SELECT digest FROM corrections WHERE action = 'remove'");
+  if (!rows) return rows.error();
+  std::set<std::string> removed;
+  for (const SqlRow& row : *rows) removed.insert(CellText(row[0]));
+  std::set<std::string> among;
+  for (const std::string& digest : digests) {
+    if (removed.count(digest) != 0) among.insert(digest);
+  }
+  return among;
+}
+
 Result<std::vector<Correction>> DumpRegister::Corrections() {
   Result<std::vector<SqlRow>> rows = connection_->Query(
       "SELECT mark, made_at, made_by, action, digest, path, crane_model, crane_serial, crane_registration, "

@@ -86,8 +86,14 @@ Result<CopySummary> CopyRegister(DumpRegister& from, DumpRegister& to, const Cop
     if (!entries) return Ended(summary, entries.error(), stop);
     Result<std::set<std::string>> known = to.KnownAmong(batch);
     if (!known) return Ended(summary, known.error(), stop);
+    Result<std::set<std::string>> removed = to.RemovedAmong(batch);
+    if (!removed) return Ended(summary, removed.error(), stop);
     std::vector<RegisterEntry> copies;
     for (RegisterEntry& entry : *entries) {
+      if (removed->count(entry.digest)) {
+        ++summary.removed;
+        continue;
+      }
       // The target stores each dump against its own neighbours: a damaged
       // one would spoil those stored against it there too.
       if (Result<void> sound = CheckStoredDump(entry); !sound) {

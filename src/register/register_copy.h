@@ -27,6 +27,7 @@ struct CopySummary {
   std::size_t added = 0;  // new to the target
   std::size_t known = 0;  // there already; sightings merged
   std::size_t corrections = 0;  // made in the target for the first time
+  std::size_t removed = 0;      // removed in the target by a correction: left out
   // Why each dump left behind was: damaged in the source.
   std::vector<std::string> damaged;
   bool stopped = false;

@@ -49,6 +49,11 @@ Result<OutboxSent> SendOutbox(const std::filesystem::path& outbox, DumpRegister&
                      "); отправка остановлена, проверьте очередь командой check"};
       }
     }
+    // A dump the team removed stays removed: it leaves the outbox unsent.
+    Result<std::set<std::string>> removed = team.RemovedAmong(batch);
+    if (!removed) return removed.error();
+    std::erase_if(*entries, [&](const RegisterEntry& entry) { return removed->count(entry.digest) != 0; });
+    summary.removed += removed->size();
     Result<std::vector<AddOutcome>> added = team.AddAll(*entries);
     if (!added) return added.error();
     for (AddOutcome outcome : *added) (outcome == AddOutcome::kNew ? summary.sent : summary.known) += 1;

@@ -27,6 +27,7 @@ Result<std::size_t> OutboxPending(const std::filesystem::path& outbox);
 struct OutboxSent {
   std::size_t sent = 0;   // new to the team's register
   std::size_t known = 0;  // there already (a send cut off before): only dropped here
+  std::size_t removed = 0;  // removed in the team's register by a correction: dropped unsent
   bool stopped = false;
 };
 

@@ -178,6 +178,16 @@ TEST_P(CorrectionTest, CopyCarriesTheCorrectionsOnce) {
   ASSERT_TRUE(copied.ok()) << copied.error().message;
   EXPECT_EQ(copied->corrections, 0u);
   EXPECT_EQ(other->Corrections().value().size(), 3u);
+  // Back the other way, from a register that still has the removed dump: the
+  // removal holds.
+  auto trip_copy = Open(NewTarget());
+  ASSERT_TRUE(trip_copy);
+  ASSERT_TRUE(ImportDumps(*trip_copy, trip, ProgramLocations()).ok());
+  copied = CopyRegister(*trip_copy, *reg_);
+  ASSERT_TRUE(copied.ok()) << copied.error().message;
+  EXPECT_EQ(copied->removed, 1u);
+  EXPECT_EQ(copied->added, 0u);
+  EXPECT_FALSE(reg_->Find(DumpDigest(ReadText(kOlder))).value().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CorrectionTest, testing::Values(SqlEngine::kSqlite, SqlEngine::kPostgres),
