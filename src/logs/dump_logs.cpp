@@ -82,78 +82,130 @@ LogValue ValueOf(const RecordCell& cell, bool kept_as_text, char separator) {
   return {};
 }
 
-// Records at the end that show nothing are no rows of the table.
-std::size_t ShownRows(const RecordTable& table) {
-  const std::size_t width = table.columns.size();
-  std::size_t rows = table.row_count();
-  while (rows > 0 && std::all_of(table.cells.begin() + static_cast<std::ptrdiff_t>((rows - 1) * width),
-                                 table.cells.begin() + static_cast<std::ptrdiff_t>(rows * width), IsBlank)) {
-    --rows;
-  }
-  return rows;
-}
-
 void FindDateColumn(LogTable& table) {
   for (std::size_t c = 0; c < table.column_count() && !table.date_column; ++c) {
     if (table.ColumnMostly(c, IsDateColumnValue)) table.date_column = c;
   }
 }
 
-// The span of the first `rows` rows, with the date column chosen by the rule
-// the full read follows (IsDateColumnValue, ColumnMostly), column by column
-// from the left: the columns after it are never typed. Integers are no dates,
-// so only texts are typed.
-LogSpan SpanOf(const RecordTable& table, std::size_t rows, char separator, std::optional<std::size_t>& date_column) {
-  LogSpan span;
-  span.records = rows;
-  const std::size_t width = table.columns.size();
-  for (std::size_t c = 0; c < width; ++c) {
-    std::size_t filled = 0, dated = 0;
-    LogValue first, last;
-    for (std::size_t r = 0; r < rows; ++r) {
-      // Once the rows left could not make the dates most of the column, it is
-      // not the date column whatever they hold: a column of numbers is left
-      // after half its rows instead of being typed to the end.
-      if (dated + (rows - r) <= filled - dated) break;
-      const RecordCell& cell = table.cells[r * width + c];
-      if (IsBlank(cell)) continue;
-      ++filled;
-      const auto* text = std::get_if<std::string>(&cell);
-      if (text == nullptr) continue;
-      LogValue value = TypedValue(*text, table.kept_as_text[c], separator);
-      dated += IsDateColumnValue(value) ? 1 : 0;
-      if (value.IsDateOrTime()) Widen(first, last, value);
-    }
-    if (filled > 0 && dated * 2 > filled) {
-      date_column = c;
-      span.first = std::move(first);
-      span.last = std::move(last);
-      break;
-    }
-  }
-  return span;
-}
-
-LogTable LogTableOf(const RecordTable& made, char separator, LogDetail detail) {
+LogTable Headed(RecordTable& made) {
   LogTable table;
-  table.title = made.title;
-  table.sheet_title = made.sheet_title;
+  table.title = std::move(made.title);
+  table.sheet_title = std::move(made.sheet_title);
   table.sheet = made.sheet;
-  table.first_cell = made.first_cell;
-  table.columns = made.columns;
-  const std::size_t rows = ShownRows(made);
-  if (detail == LogDetail::kSpan) {
-    table.span = SpanOf(made, rows, separator, table.date_column);
-    return table;
-  }
-  const std::size_t width = table.columns.size();
-  table.cells.reserve(rows * width);
-  for (std::size_t i = 0; i < rows * width; ++i) {
-    table.cells.push_back(ValueOf(made.cells[i], made.kept_as_text[i % width], separator));
-  }
-  FindDateColumn(table);
+  table.first_cell = std::move(made.first_cell);
+  table.columns = std::move(made.columns);
   return table;
 }
+
+// Every cell typed and kept; records at the end that show nothing are no rows
+// of the table.
+class CellsSink final : public TableSink {
+ public:
+  CellsSink(std::vector<LogTable>& tables, char separator) : tables_(tables), separator_(separator) {}
+
+  void Begin(RecordTable made, std::size_t records) override {
+    kept_as_text_ = std::move(made.kept_as_text);
+    table_ = Headed(made);
+    table_.cells.reserve(records * table_.columns.size());
+  }
+  void Row(std::span<const RecordCell> cells) override {
+    for (std::size_t c = 0; c < cells.size(); ++c) table_.cells.push_back(ValueOf(cells[c], kept_as_text_[c], separator_));
+  }
+  void End() override {
+    const std::size_t width = table_.columns.size();
+    while (table_.row_count() > 0) {
+      const auto last = table_.row(table_.row_count() - 1);
+      if (!std::all_of(last.begin(), last.end(), [](const LogValue& v) { return v.empty(); })) break;
+      table_.cells.resize(table_.cells.size() - width);
+    }
+    FindDateColumn(table_);
+    tables_.push_back(std::move(table_));
+  }
+
+ private:
+  std::vector<LogTable>& tables_;
+  char separator_;
+  std::vector<bool> kept_as_text_;
+  LogTable table_;
+};
+
+// Only each table's span, found by the rule the full read follows
+// (IsDateColumnValue, ColumnMostly: the leftmost column most of whose filled
+// cells are dates), without keeping a cell. A column is typed only while it
+// could still be the date column: one of numbers is left after about half
+// its rows. Integers are no dates, so only texts are typed.
+class SpanSink final : public TableSink {
+ public:
+  SpanSink(std::vector<LogTable>& tables, char separator) : tables_(tables), separator_(separator) {}
+
+  void Begin(RecordTable made, std::size_t records) override {
+    kept_as_text_ = std::move(made.kept_as_text);
+    table_ = Headed(made);
+    columns_.assign(table_.columns.size(), {});
+    records_ = records;
+    row_ = 0;
+    shown_ = 0;
+  }
+  void Row(std::span<const RecordCell> cells) override {
+    // The rows left counted up to the last record, not the last shown: a
+    // column is left no sooner than the full read leaves it.
+    const std::size_t left = records_ - row_;
+    ++row_;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      Column& column = columns_[c];
+      if (column.left) continue;
+      if (column.dated + left <= column.filled - column.dated) {
+        column.left = true;
+        continue;
+      }
+      if (IsBlank(cells[c])) continue;
+      shown_ = row_;
+      ++column.filled;
+      const auto* text = std::get_if<std::string>(&cells[c]);
+      if (text == nullptr || kept_as_text_[c]) continue;
+      // Only a date or a time is kept as a value, with its text.
+      const TypedText typed = ReadTypedText(*text, separator_);
+      const LogValueKind kind = KindOf(typed.kind);
+      column.dated += kind == LogValueKind::kDate || kind == LogValueKind::kDateTime ? 1 : 0;
+      if (kind != LogValueKind::kDate && kind != LogValueKind::kTime && kind != LogValueKind::kDateTime) continue;
+      // As Widen, the text copied only when the value is kept.
+      if (column.first.empty() || typed.value < column.first.number) column.first = {kind, typed.value, *text};
+      if (column.last.empty() || typed.value > column.last.number) column.last = {kind, typed.value, *text};
+    }
+    if (shown_ != row_ && std::any_of(cells.begin(), cells.end(), [](const RecordCell& cell) { return !IsBlank(cell); })) {
+      shown_ = row_;
+    }
+  }
+  void End() override {
+    LogSpan span;
+    span.records = shown_;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      Column& column = columns_[c];
+      if (column.filled > 0 && column.dated * 2 > column.filled) {
+        table_.date_column = c;
+        span.first = std::move(column.first);
+        span.last = std::move(column.last);
+        break;
+      }
+    }
+    table_.span = std::move(span);
+    tables_.push_back(std::move(table_));
+  }
+
+ private:
+  struct Column {
+    std::size_t filled = 0, dated = 0;
+    LogValue first, last;
+    bool left = false;
+  };
+  std::vector<LogTable>& tables_;
+  char separator_;
+  std::vector<bool> kept_as_text_;
+  LogTable table_;
+  std::vector<Column> columns_;
+  std::size_t records_ = 0, row_ = 0, shown_ = 0;
+};
 
 ScalarField FieldOf(const ShownCounter& counter, char separator) {
   ScalarField field;
@@ -241,16 +293,17 @@ Result<DumpLogs> ReadDumpLogs(const DumpSource& source, const ProgressCallback& 
     }
     return true;
   };
-  std::optional<std::vector<RecordTable>> tables = RecordTablesOf(records, each);
-  if (!tables || stop.requested()) return Error{"Чтение журналов прервано"};
-
   DumpLogs logs;
+  CellsSink cells(logs.logs, separator);
+  SpanSink spans(logs.logs, separator);
+  TableSink& sink = detail == LogDetail::kSpan ? static_cast<TableSink&>(spans) : cells;
+  if (!RecordTablesOf(records, each, sink) || stop.requested()) return Error{"Чтение журналов прервано"};
+
   // A bare file name is named as one in the current folder, as every run of
   // the report names its dump.
   logs.dump = source.path.has_parent_path() ? source.path : std::filesystem::path(".") / source.path;
   logs.passport = source.passport;
   logs.decimal_separator = separator;
-  for (const RecordTable& table : *tables) logs.logs.push_back(LogTableOf(table, separator, detail));
   for (const ShownCounter& counter : ShownCounters(MapOf(*model), records.dump, separator)) {
     logs.fields.push_back(FieldOf(counter, separator));
   }

@@ -1,5 +1,6 @@
 #include "logs/record_tables.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -69,7 +70,7 @@ class RowCells {
   RecordCell* cells_;
 };
 
-RecordTable Table(const TableForm& form, std::size_t rows, std::string_view title_suffix = {}) {
+RecordTable Table(const TableForm& form, std::string_view title_suffix = {}) {
   RecordTable table;
   table.sheet_title = form.sheet_title;
   table.title = title_suffix.empty() ? std::string(form.sheet_title)
@@ -79,19 +80,25 @@ RecordTable Table(const TableForm& form, std::size_t rows, std::string_view titl
   table.columns = ColumnNames(form, form.first_cell[0] - 'A');
   table.kept_as_text.assign(table.columns.size(), false);
   if (form.kept_as_text >= 0) table.kept_as_text[static_cast<std::size_t>(form.kept_as_text)] = true;
-  table.cells.resize(rows * table.columns.size());
   return table;
 }
 
+// Each record written into one row that is handed to `sink` and then
+// cleared for the next: a log of thousands of records is never held as
+// cells here.
 template <class Record, class Write>
-RecordTable Filled(const TableForm& form, const std::vector<Record>& records, Write write,
-                   std::string_view title_suffix = {}) {
-  RecordTable table = Table(form, records.size(), title_suffix);
-  for (std::size_t row = 0; row < records.size(); ++row) {
-    RowCells cells(table.cells.data() + row * table.columns.size());
-    write(records[row], cells, row);
+void Fill(TableSink& sink, const TableForm& form, const std::vector<Record>& records, Write write,
+          std::string_view title_suffix = {}) {
+  RecordTable table = Table(form, title_suffix);
+  std::vector<RecordCell> row(table.columns.size());
+  sink.Begin(std::move(table), records.size());
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    std::fill(row.begin(), row.end(), RecordCell());
+    RowCells cells(row.data());
+    write(records[n], cells, n);
+    sink.Row(row);
   }
-  return table;
+  sink.End();
 }
 
 // Tells `each` which log a slot belongs to.
@@ -137,22 +144,20 @@ constexpr TableForm kV5cOper{"Оперативная информация", 4, "
 constexpr TableForm kV5cOperInDegrees{"Оперативная информация", 4, "A7", 61, kV5cOperHeadings<kAngleInDegrees>,
                                       kV5cFlags};
 
-std::optional<std::vector<RecordTable>> V5cTables(const RecordSource& s, Steps& steps) {
+bool V5cTables(const RecordSource& s, Steps& steps, TableSink& sink) {
   const char sep = s.decimal_separator;
   const v5c::OperVariant variant = v5c::OperVariantOf(s.recorder_version);
   auto overloads = v5c::DecodeOverloads(s.dump, steps.Log());
-  if (!overloads) return std::nullopt;
+  if (!overloads) return false;
   auto kds = v5c::DecodeKdsLog(s.dump, steps.Log());
-  if (!kds) return std::nullopt;
+  if (!kds) return false;
   auto oper = v5c::DecodeOperLog(s.dump, variant, steps.Log());
-  if (!oper) return std::nullopt;
+  if (!oper) return false;
   const auto write = [sep](const auto& r, RowCells& row, std::size_t) { v5c::WriteRow(r, row, sep); };
-  std::vector<RecordTable> tables;
-  tables.push_back(Filled(kV5cOverloads, *overloads, write));
-  tables.push_back(Filled(kV5cKds, *kds, write));
-  tables.push_back(
-      Filled(variant == v5c::OperVariant::kAngleInDegrees ? kV5cOperInDegrees : kV5cOper, *oper, write));
-  return tables;
+  Fill(sink, kV5cOverloads, *overloads, write);
+  Fill(sink, kV5cKds, *kds, write);
+  Fill(sink, variant == v5c::OperVariant::kAngleInDegrees ? kV5cOperInDegrees : kV5cOper, *oper, write);
+  return true;
 }
 
 // ВИТ-5Б ----------------------------------------------------------------------
@@ -191,26 +196,24 @@ constexpr Heading kV5bOperHeadings[] = {{0, "№ записи"},
 constexpr FlagGroup kV5bFlags[] = {{10, 17}, {18, 16}, {26, 19}, {34, 18}, {42, 21}, {50, 20}, {58, 23}, {66, 22}};
 constexpr TableForm kV5bOper{"Оперативная информация", 4, "A7", 76, kV5bOperHeadings, kV5bFlags};
 
-std::optional<std::vector<RecordTable>> V5bTables(const RecordSource& s, Steps& steps) {
+bool V5bTables(const RecordSource& s, Steps& steps, TableSink& sink) {
   const char sep = s.decimal_separator;
   auto overloads = v5b::DecodeOverloads(s.dump, steps.Log());
-  if (!overloads) return std::nullopt;
+  if (!overloads) return false;
   const v5b::LoadCharts charts = v5b::DecodeLoadCharts(s.dump);
   auto oper = v5b::DecodeOperLog(s.dump, steps.Log());
-  if (!oper) return std::nullopt;
-  std::vector<RecordTable> tables;
-  tables.push_back(
-      Filled(kV5bOverloads, *overloads, [sep](const auto& r, RowCells& row, std::size_t) { v5b::WriteRow(r, row, sep); }));
+  if (!oper) return false;
+  Fill(sink, kV5bOverloads, *overloads,
+       [sep](const auto& r, RowCells& row, std::size_t) { v5b::WriteRow(r, row, sep); });
   for (std::size_t t = 0; t < charts.size(); ++t) {
     const TableForm form{"Грузовые характеристики", 3, kChartFirstCells[t], 2, kChartHeadings[t]};
-    tables.push_back(Filled(
-        form, charts[t], [sep](const auto& p, RowCells& row, std::size_t) { v5b::WriteRow(p, row, sep); },
-        kChartTitles[t]));
+    Fill(
+        sink, form, charts[t], [sep](const auto& p, RowCells& row, std::size_t) { v5b::WriteRow(p, row, sep); },
+        kChartTitles[t]);
   }
-  tables.push_back(Filled(kV5bOper, *oper, [sep](const auto& r, RowCells& row, std::size_t n) {
-    v5b::WriteRow(r, row, static_cast<int>(n), sep);
-  }));
-  return tables;
+  Fill(sink, kV5bOper, *oper,
+       [sep](const auto& r, RowCells& row, std::size_t n) { v5b::WriteRow(r, row, static_cast<int>(n), sep); });
+  return true;
 }
 
 // ВИТ-3 -----------------------------------------------------------------------
@@ -230,22 +233,21 @@ constexpr FlagGroup kV3Flags[] = {{8, 17}, {16, 18}, {24, 20}};
 // Two decimal digit groups ("05", "312"): a code, kept as written.
 constexpr TableForm kV3Oper{"Оперативная информация", 2, "A7", 35, kV3OperHeadings, kV3Flags, 34};
 
-std::optional<std::vector<RecordTable>> V3Tables(const RecordSource& s, Steps& steps) {
+bool V3Tables(const RecordSource& s, Steps& steps, TableSink& sink) {
   auto oper = v3::DecodeOperLog(s.dump, s.clock_reference, steps.Log());
-  if (!oper) return std::nullopt;
+  if (!oper) return false;
   const char sep = s.decimal_separator;
-  std::vector<RecordTable> tables;
-  tables.push_back(Filled(kV3Oper, *oper, [sep](const auto& r, RowCells& row, std::size_t) { v3::WriteRow(r, row, sep); }));
-  return tables;
+  Fill(sink, kV3Oper, *oper, [sep](const auto& r, RowCells& row, std::size_t) { v3::WriteRow(r, row, sep); });
+  return true;
 }
 
 // Ring tables of the model row ------------------------------------------------
 
 // The shipped layouts put ring table n of a row on worksheet 2 + n from A5,
 // one column a field.
-std::optional<RecordTable> RingTable(const CycleTable& ring, int sheet, const RecordSource& s, Steps& steps) {
+bool RingTable(const CycleTable& ring, int sheet, const RecordSource& s, Steps& steps, TableSink& sink) {
   auto records = DecodeCycleTable(ShapeOf(ring), s.dump, steps.Log());
-  if (!records) return std::nullopt;
+  if (!records) return false;
   std::vector<Heading> headings;
   std::vector<int> columns;
   std::vector<std::string> shown_texts;
@@ -257,8 +259,9 @@ std::optional<RecordTable> RingTable(const CycleTable& ring, int sheet, const Re
   const std::vector<std::string_view> shown(shown_texts.begin(), shown_texts.end());
   const TableForm form{ring.name, sheet, "A5", static_cast<int>(ring.fields.size()), headings};
   const char sep = s.decimal_separator;
-  return Filled(form, *records,
-                [&](const CycleRecord& r, RowCells& row, std::size_t) { WriteRow(r, columns, shown, row, sep); });
+  Fill(sink, form, *records,
+       [&](const CycleRecord& r, RowCells& row, std::size_t) { WriteRow(r, columns, shown, row, sep); });
+  return true;
 }
 
 }  // namespace
@@ -277,30 +280,27 @@ int DecodedLogCount(DeviceModel model) {
   }
 }
 
-std::optional<std::vector<RecordTable>> RecordTablesOf(const RecordSource& source, const EachLogSlot& each) {
+bool RecordTablesOf(const RecordSource& source, const EachLogSlot& each, TableSink& sink) {
   Steps steps(each);
-  std::optional<std::vector<RecordTable>> tables = std::vector<RecordTable>();
+  bool read = true;
   switch (source.model) {
     case DeviceModel::kV5C:
-      tables = V5cTables(source, steps);
+      read = V5cTables(source, steps, sink);
       break;
     case DeviceModel::kV5B:
-      tables = V5bTables(source, steps);
+      read = V5bTables(source, steps, sink);
       break;
     case DeviceModel::kV3:
-      tables = V3Tables(source, steps);
+      read = V3Tables(source, steps, sink);
       break;
     default:
       break;
   }
-  if (!tables) return std::nullopt;
   const auto rings = MapOf(source.model).cycle_tables;
-  for (std::size_t n = 0; n < rings.size(); ++n) {
-    std::optional<RecordTable> ring = RingTable(*rings[n], 2 + static_cast<int>(n), source, steps);
-    if (!ring) return std::nullopt;
-    tables->push_back(std::move(*ring));
+  for (std::size_t n = 0; n < rings.size() && read; ++n) {
+    read = RingTable(*rings[n], 2 + static_cast<int>(n), source, steps, sink);
   }
-  return tables;
+  return read;
 }
 
 }  // namespace zorvel

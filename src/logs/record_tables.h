@@ -23,6 +23,7 @@ namespace zorvel {
 // A cell as the report writes it: nothing, a text or an integer.
 using RecordCell = std::variant<std::monostate, std::string, std::int32_t>;
 
+// A table without its rows.
 struct RecordTable {
   std::string title;
   std::string sheet_title;
@@ -30,9 +31,18 @@ struct RecordTable {
   std::string first_cell;           // where row 0, column 0 lies in the report ("A5")
   std::vector<std::string> columns;
   std::vector<bool> kept_as_text;   // per column: never read as a number or a date
-  std::vector<RecordCell> cells;    // row-major, columns.size() a row, one row a record
+};
 
-  std::size_t row_count() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
+// Takes the tables one after the other, each row as it is made: what is
+// kept of them (typed cells, or only a span) is the sink's choice.
+class TableSink {
+ public:
+  virtual ~TableSink() = default;
+  // `records` rows follow, then End.
+  virtual void Begin(RecordTable table, std::size_t records) = 0;
+  // One record's cells, columns.size() of them; valid during the call.
+  virtual void Row(std::span<const RecordCell> cells) = 0;
+  virtual void End() = 0;
 };
 
 // What the records are read from.
@@ -51,7 +61,8 @@ int DecodedLogCount(DeviceModel model);
 // DecodedLogCount), the step and the log's slot count. Answers false to stop.
 using EachLogSlot = std::function<bool(int log, int step, int slots)>;
 
-// In the order the shipped report writes them; none when `each` stopped them.
-std::optional<std::vector<RecordTable>> RecordTablesOf(const RecordSource& source, const EachLogSlot& each);
+// Into `sink`, in the order the shipped report writes them; false when
+// `each` stopped them.
+bool RecordTablesOf(const RecordSource& source, const EachLogSlot& each, TableSink& sink);
 
 }  // namespace zorvel
