@@ -155,7 +155,7 @@ Result<DataLocations> LocateData(const Environment& env) {
   locations.working_copy_folder = *state;
   locations.reports_folder = DefaultReportsFolder(env);
   if (std::optional<std::string> home = env.variable("HOME"); home && PathFromUtf8(*home).is_absolute()) {
-    locations.default_work_folder = *home;
+    locations.default_work_folder = PathFromUtf8(*home);
   }
   return locations;
 }

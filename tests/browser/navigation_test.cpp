@@ -121,7 +121,7 @@ TEST(DriveList, SelectionAtAVolumeRootAndOffEveryVolume) {
 class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = PathToUtf8(folder_.path());
+    root_ = NormaliseFolderPath(PathToUtf8(folder_.path()));
     fs::create_directory(folder_.path() / "sub");
     fs::create_directory(folder_.path() / "sub" / "-early");  // sorts before ".."
     std::ofstream(folder_.path() / "sub" / "a.rpk") << "x";

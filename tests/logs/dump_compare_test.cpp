@@ -79,7 +79,7 @@ struct HandMadeDump {
   }
 
   fs::path Save(const fs::path& folder, const std::string& name) const {
-    const fs::path path = folder / name;
+    const fs::path path = folder / PathFromUtf8(name);
     EXPECT_TRUE(WriteRpkFile(path, image, passport).ok()) << path;
     return path;
   }
@@ -283,7 +283,8 @@ std::vector<BundledPair> BundledPairs() {
     Result<LaterVisit> visit = SimulateLaterVisit(base.image, base.passport, days, std::stoull(seed));
     EXPECT_TRUE(visit.ok()) << line;
     if (!visit.ok()) continue;
-    pairs.push_back({kSamples / base.file_name, kSamples / visit->dump.file_name, std::move(*visit)});
+    pairs.push_back(
+        {kSamples / PathFromUtf8(base.file_name), kSamples / PathFromUtf8(visit->dump.file_name), std::move(*visit)});
   }
   return pairs;
 }
@@ -394,7 +395,7 @@ TEST(DumpCompare, ALaterReadingWhoseRingTurnedOverShowsOnlyNewRecords) {
   ASSERT_EQ(visit->added[0].count, v5m::kLoadCycles.slot_count) << "the ring turned over";
 
   TestFolder folder;
-  const fs::path later = folder.path() / visit->dump.file_name;
+  const fs::path later = folder.path() / PathFromUtf8(visit->dump.file_name);
   ASSERT_TRUE(WriteFileAtomically(later, visit->dump.file_bytes).ok());
   const DumpLogs new_logs = LogsOf(later);
   const DumpComparison comparison = CompareDumps(LogsOf(earlier), new_logs);
@@ -421,7 +422,7 @@ TEST(DumpCompare, V5BLaterReadingsGainWhatTheSimulatorAdded) {
     Result<LaterVisit> visit = LaterVisitOf(earlier, days, 5);
     ASSERT_TRUE(visit.ok()) << visit.error().message;
     ASSERT_EQ(visit->dump.passport[kModelEntry], "ВИТ-5Б");
-    const fs::path later = folder.path() / visit->dump.file_name;
+    const fs::path later = folder.path() / PathFromUtf8(visit->dump.file_name);
     ASSERT_TRUE(WriteFileAtomically(later, visit->dump.file_bytes).ok());
     const DumpLogs new_logs = LogsOf(later);
     const DumpComparison comparison = CompareDumps(old_logs, new_logs);

@@ -85,7 +85,7 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
       continue;
     }
     ++pairs;
-    EXPECT_EQ(fs::path(protocol["previous"].get<std::string>()).filename(), previous->filename());
+    EXPECT_EQ(PathFromUtf8(protocol["previous"].get<std::string>()).filename(), previous->filename());
     EXPECT_NE(text.find(protocol["previous_reading_date"].get<std::string>()), std::string::npos);
     const test::CliRun compared = Cli("compare", {previous->string(), PathToUtf8(dump), "--json"});
     ASSERT_EQ(compared.exit_code, 0) << compared.err;

@@ -52,7 +52,7 @@ TEST_P(DumpDamageTest, AFileThatIsNoWholeContainerIsKeptAsDamagedAndJoinsNoCrane
   ASSERT_TRUE(reg);
   std::vector<fs::path> files;
   for (const Case& c : cases) {
-    files.push_back(folder_.path() / c.name);
+    files.push_back(folder_.path() / PathFromUtf8(c.name));
     std::ofstream(files.back(), std::ios::binary) << c.bytes;
   }
   Result<ImportSummary> added = ImportDumps(*reg, files, ProgramLocations());

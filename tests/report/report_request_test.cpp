@@ -34,7 +34,7 @@ class ReportRequestTest : public ::testing::Test {
     Result<std::string> stored = EncodeLayoutText(first_line + "\r\nкомментарий\r\n");
     ASSERT_TRUE(stored.ok());
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(WriteFileAtomically(folder / name, *stored).ok());
+    ASSERT_TRUE(WriteFileAtomically(folder / PathFromUtf8(name), *stored).ok());
   }
 
   void WriteVersionMap(const std::string& utf8_text) { WriteVersionMapIn(program.path(), utf8_text); }
@@ -45,7 +45,7 @@ class ReportRequestTest : public ::testing::Test {
   }
 
   void WriteDump(const std::string& name, std::size_t size, std::uint8_t fill) {
-    std::ofstream(work() / name, std::ios::binary) << std::string(size, static_cast<char>(fill));
+    std::ofstream(work() / PathFromUtf8(name), std::ios::binary) << std::string(size, static_cast<char>(fill));
   }
 
   TestFolder program;

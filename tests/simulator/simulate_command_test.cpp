@@ -30,7 +30,7 @@ TEST(SimulateCommand, KindFollowsTheOutputNameUnlessGiven) {
   ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", "V5C", "--seed", "9", "-o", pkd}).exit_code, 0);
   EXPECT_GT(fs::file_size(pkd), kDumpImageSize);
   EXPECT_NE(fs::file_size(pkd), kRpkFileSize);
-  Result<PassportFields> shown = LoadPassportForFile(pkd, Now());
+  Result<PassportFields> shown = LoadPassportForFile(PathFromUtf8(pkd), Now());
   ASSERT_TRUE(shown.ok());
   EXPECT_EQ((*shown)[0], "ВИТ-5С");
 
@@ -124,7 +124,7 @@ TEST(SimulateCommand, ModelsListsEveryRowAndEachCodeMakesThatModel) {
 
     const std::string dump = PathToUtf8(folder.path() / (code + ".pkd"));
     ASSERT_EQ(RunCli(folder.path(), {"simulate", "--model", code, "-o", dump}).exit_code, 0) << code;
-    Result<PassportFields> shown = LoadPassportForFile(dump, Now());
+    Result<PassportFields> shown = LoadPassportForFile(PathFromUtf8(dump), Now());
     ASSERT_TRUE(shown.ok()) << code;
     EXPECT_EQ((*shown)[kModelEntry], row.designation) << code;
   }
@@ -141,8 +141,8 @@ TEST(SimulateCommand, LaterVisitKeepsThePassportButTheReadingDateAndRefusesWhatI
   const std::string out = PathToUtf8(folder.path() / "later.rpk");
   test::CliRun run = RunCli(folder.path(), {"simulate", "--after", earlier, "--days", "2", "-o", out});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  Result<PassportFields> before = LoadPassportForFile(earlier, Now());
-  Result<PassportFields> after = LoadPassportForFile(out, Now());
+  Result<PassportFields> before = LoadPassportForFile(PathFromUtf8(earlier), Now());
+  Result<PassportFields> after = LoadPassportForFile(PathFromUtf8(out), Now());
   ASSERT_TRUE(before.ok() && after.ok());
   for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ((*after)[i], (*before)[i]) << i;
   EXPECT_EQ((*after)[16], "08.04.2023 08:31");
@@ -206,7 +206,7 @@ TEST(BundledSamples, RegenerateByteForByte) {
                                    "--seed", seed, "--out-dir", PathToUtf8(folder.path())});
       ASSERT_EQ(run.exit_code, 0) << line << ": " << run.err;
     }
-    made.insert(PathToUtf8(fs::path(run.out.substr(0, run.out.find('\n'))).filename()));
+    made.insert(PathToUtf8(PathFromUtf8(run.out.substr(0, run.out.find('\n'))).filename()));
   }
   ASSERT_GE(made.size(), 6u);
 

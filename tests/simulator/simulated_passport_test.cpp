@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "dump/check_block.h"
 #include "dump/device_model.h"
 #include "dump/dump_passport.h"
@@ -36,7 +37,7 @@ TEST_P(EveryModelAndKind, SelectingTheFileShowsThePassportItWasMadeWith) {
     EXPECT_EQ(FileExtension(dump.file_name), kind == DumpKind::kRpk   ? ".rpk"
                                              : kind == DumpKind::kSai ? ".sai"
                                                                       : ".pkd");
-    const auto path = folder.path() / dump.file_name;
+    const auto path = folder.path() / PathFromUtf8(dump.file_name);
     ASSERT_TRUE(WriteFileAtomically(path, dump.file_bytes).ok());
     Result<PassportFields> shown = LoadPassportForFile(path, Now());
     ASSERT_TRUE(shown.ok()) << shown.error().message;

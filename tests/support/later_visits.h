@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "dump/rpk_file.h"
 #include "simulator/later_visit.h"
 
@@ -25,7 +26,7 @@ inline std::vector<std::filesystem::path> WriteLaterVisits(const std::filesystem
   for (std::size_t i = 0; i < days.size(); ++i) {
     Result<LaterVisit> visit = SimulateLaterVisit(*image, passport, days[i], 1000 + i);
     if (!visit) return written;
-    const std::filesystem::path path = folder / visit->dump.file_name;
+    const std::filesystem::path path = folder / PathFromUtf8(visit->dump.file_name);
     if (!WriteFileAtomically(path, visit->dump.file_bytes)) return written;
     written.push_back(path);
     *image = visit->dump.image;
