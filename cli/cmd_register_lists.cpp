@@ -13,6 +13,7 @@
 #include "locations.h"
 #include "log_value_json.h"
 #include "register/crane_filter.h"
+#include "register/dump_digest.h"
 #include "register/reading_changes.h"
 #include "register/records_added.h"
 #include "register_command.h"
@@ -254,7 +255,12 @@ int RunRegisterVisits(const RegisterOptions& options, const VisitsChoice& choice
                    {"logs", json::array()},
                    {"changes", nullptr}};
       for (const Sighting& s : v.sightings) {
-        item["paths"].push_back({{"path", s.path}, {"first_seen", s.first_seen}, {"last_seen", s.last_seen}});
+        item["paths"].push_back({{"path", s.path},
+                                 {"first_seen", s.first_seen},
+                                 {"last_seen", s.last_seen},
+                                 {"zone", OrNull(s.zone)},
+                                 {"computer", OrNull(s.computer)},
+                                 {"user", OrNull(s.user)}});
       }
       for (const StoredCounter& c : v.counters)
         item["counters"].push_back({{"name", c.name}, {"value", ValueJson(c.value)}});
@@ -300,13 +306,21 @@ int RunRegisterVisits(const RegisterOptions& options, const VisitsChoice& choice
   for (std::size_t i : shown) {
     const RegisterEntry& v = (*visits)[i];
     std::printf(
-        "%sПосещение %lld: %s\n", i == shown.front() ? "" : "\n", static_cast<long long>(v.visit),
+        // The visit number is this register's; the digest's start names the
+        // dump in every register.
+        "%sПосещение %lld (%s): %s\n", i == shown.front() ? "" : "\n", static_cast<long long>(v.visit),
+        Printable(v.digest.substr(0, kMinDigestPrefix)).c_str(),
         v.reading_date.empty() ? "дата считывания неизвестна" : Printable(ShownReadingDate(v.reading_date)).c_str());
     std::printf("  Регистратор: %s № %s\n", Printable(v.model()).c_str(), Printable(v.recorder_serial()).c_str());
     std::printf("  Кран: %s, зав. № %s, рег. № %s; владелец: %s\n", Printable(v.crane_model()).c_str(),
                 Printable(v.crane_serial()).c_str(), Printable(v.registration()).c_str(), Printable(v.owner()).c_str());
     std::printf("  Хеш: %s\n", Printable(v.digest).c_str());
-    for (const Sighting& s : v.sightings) std::printf("  Файл: %s\n", Printable(s.path).c_str());
+    for (const Sighting& s : v.sightings) {
+      std::string seen;
+      if (!s.computer.empty() || !s.user.empty()) seen = s.user + "@" + s.computer + ", ";
+      seen += s.last_seen + s.zone;
+      std::printf("  Файл: %s (%s)\n", Printable(s.path).c_str(), Printable(seen).c_str());
+    }
     if (!v.logs_error.empty()) std::printf("  Журналы не прочитаны: %s\n", Printable(v.logs_error).c_str());
     if (!v.counters.empty()) {
       std::printf("  Счетчики:\n");
