@@ -9,6 +9,7 @@
 #include "interrupts.h"
 #include "json_output.h"
 #include "locations.h"
+#include "register/description_check.h"
 #include "register/dump_description.h"
 #include "register/register_copy.h"
 #include "register/stored_dump_file.h"
@@ -136,7 +137,12 @@ int RunRegisterCheck(const RegisterOptions& options) {
     std::fprintf(stderr, "zorvel-cli register check: %s\n", Printable(checked.error().message).c_str());
     return FailedOrStopped();
   }
-  const bool damaged = !checked->damaged.empty() || !checked->storage_problems.empty();
+  Result<std::vector<DescriptionDifference>> differing = DescriptionsDifferingFromTheirBytes(*reg, &g_stop);
+  if (!differing) {
+    std::fprintf(stderr, "zorvel-cli register check: %s\n", Printable(differing.error().message).c_str());
+    return FailedOrStopped();
+  }
+  const bool damaged = !checked->damaged.empty() || !checked->storage_problems.empty() || !differing->empty();
   if (options.json) {
     json out = {{"register", reg->name()},
                 {"dumps", checked->dumps},
@@ -144,6 +150,10 @@ int RunRegisterCheck(const RegisterOptions& options) {
                 {"storage_problems", checked->storage_problems}};
     for (const CheckFinding& f : checked->damaged) {
       out["damaged"].push_back({{"visit", f.visit}, {"sha256", f.digest}, {"problem", f.problem}});
+    }
+    out["differing_descriptions"] = json::array();
+    for (const DescriptionDifference& d : *differing) {
+      out["differing_descriptions"].push_back({{"visit", d.visit}, {"sha256", d.digest}, {"differs", d.what}});
     }
     out["describer"] = kDescriberVersion;
     out["older_descriptions"] = json::array();
@@ -160,6 +170,11 @@ int RunRegisterCheck(const RegisterOptions& options) {
     }
     for (const std::string& problem : checked->storage_problems) {
       std::printf("  База данных повреждена: %s\n", Printable(problem).c_str());
+    }
+    for (const DescriptionDifference& d : *differing) {
+      std::printf("  Посещение %lld (%s): сводка не та, что дает из байтов описание версии %d: %s\n",
+                  static_cast<long long>(d.visit), Printable(d.digest).c_str(), kDescriberVersion,
+                  Printable(d.what).c_str());
     }
     if (!checked->older_descriptions.empty()) {
       // Every dump of a register from before the describer was versioned is

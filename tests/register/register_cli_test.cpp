@@ -354,6 +354,34 @@ TEST_P(RegisterCliTest, TroubledDumpsAreListedAndACranesHistoryIsExportedUnderTh
 // Texts from the register reach the terminal only through the filter of
 // control characters: a register changed by someone else cannot clear the
 // screen or retitle the window of whoever lists it.
+// check describes each dump again from its stored bytes: a log summary
+// changed in the database is named as damage, the rest of the register not.
+TEST_P(RegisterCliTest, CheckNamesASummaryItsBytesNoLongerGive) {
+  ASSERT_EQ(Cli({"add", kSamplesFolder.string()}).exit_code, 0);
+  CliRun clean = Cli({"check", "--json"});
+  ASSERT_EQ(clean.exit_code, 0) << clean.out << clean.err;
+  EXPECT_NE(clean.out.find("\"differing_descriptions\": []"), std::string::npos) << clean.out;
+
+  std::int64_t visit = 0;
+  {
+    auto raw = Raw();
+    ASSERT_TRUE(raw);
+    visit = CellInteger(raw->Query("SELECT min(dump_id) FROM logs").value().at(0).at(0));
+    const SqlValue id = visit;
+    ASSERT_TRUE(raw->Execute("UPDATE logs SET records = records + 1 WHERE dump_id = ? AND seq = 0", {&id, 1}).ok());
+  }
+  CliRun changed = Cli({"check"});
+  EXPECT_EQ(changed.exit_code, 4) << changed.out << changed.err;
+  EXPECT_NE(changed.out.find("Посещение " + std::to_string(visit) + " ("), std::string::npos) << changed.out;
+  EXPECT_NE(changed.out.find("сводка не та, что дает из байтов описание версии 2: журналы"), std::string::npos)
+      << changed.out;
+  changed = Cli({"check", "--json"});
+  const json found = json::parse(changed.out)["differing_descriptions"];
+  ASSERT_EQ(found.size(), 1u) << changed.out;
+  EXPECT_EQ(found[0]["visit"], visit);
+  EXPECT_EQ(found[0]["differs"], "журналы");
+}
+
 TEST_P(RegisterCliTest, NoControlCharacterFromTheRegisterReachesTheTerminal) {
   ASSERT_EQ(Cli({"add", PathToUtf8(kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk"))}).exit_code,
             0);
