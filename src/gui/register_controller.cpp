@@ -237,6 +237,9 @@ void RegisterController::showFailure(const std::string& message) {
   problem_ = DescribeRegisterProblem(message, FromUtf8(ShownRegisterTarget(place)), IsConnectionString(place));
   retry_timer_.stop();
   countdown_.stop();
+  // An answer that comes once the view is behind the files: it reads anew
+  // when it comes back.
+  if (problem_->unreachable && !active_) loaded_ = false;
   if (problem_->unreachable && active_) {
     ++failures_;
     retry_delay_ = retry_.after(failures_);
