@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 
+#include "base/utf8_path.h"
 #include "dump/rpk_file.h"
 #include "gui/report_worker.h"
 #include "report/layout_file.h"
@@ -26,7 +27,7 @@ class ReportTest : public WindowTest {
     Result<std::string> stored = EncodeLayoutText(text);
     ASSERT_TRUE(stored) << stored.error().message;
     WriteBytes(program() / "rpV5B.dll", *stored);
-    lxw_workbook* workbook = workbook_new((program() / "Шаблон.xlsx").c_str());
+    lxw_workbook* workbook = workbook_new(PathToUtf8(program() / "Шаблон.xlsx").c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     worksheet_write_string(sheet, 0, 0, "Паспорт", nullptr);
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
