@@ -46,27 +46,40 @@ def column_number(letters):
     return n
 
 
-CELL = re.compile(r'<(?:\w+:)?c r="([A-Z]+)(\d+)"((?:[^>/]|/(?!>))*)(/>|>(.*?)</(?:\w+:)?c>)', re.S)
+ROW = re.compile(r'<(?:\w+:)?row\b((?:[^>/]|/(?!>))*)(/>|>(.*?)</(?:\w+:)?row>)', re.S)
+CELL = re.compile(r'<(?:\w+:)?c\b((?:[^>/]|/(?!>))*)(/>|>(.*?)</(?:\w+:)?c>)', re.S)
+ROW_NUMBER = re.compile(r'\br="(\d+)"')
+CELL_REF = re.compile(r'\br="([A-Z]+)(\d+)"')
 VALUE = re.compile(r"<(?:\w+:)?v>([^<]*)</(?:\w+:)?v>")
 
 
 def filled_cells(sheet_xml):
-    """(column, row) -> the number it holds, or None for a filled cell that holds no number."""
+    """(column, row) -> the number it holds, or None for a filled cell that holds no number.
+
+    A row or cell without its reference is the one after the previous, as
+    the format has it (the report leaves them out of full rows)."""
     cells = {}
-    for letters, row, attributes, _, inner in CELL.findall(sheet_xml):
-        if not inner:
-            continue
-        number = None
-        value = VALUE.search(inner)
-        is_text = 't="s"' in attributes or 't="inlineStr"' in attributes or 't="str"' in attributes
-        if value and not is_text:
-            try:
-                number = float(value.group(1))
-            except ValueError:
-                number = None
-        elif not value and "<" not in inner.replace("<is>", "").replace("<t", "") and not inner.strip():
-            continue
-        cells[(column_number(letters), int(row))] = number
+    row_number = 0
+    for row_attributes, _, row_inner in ROW.findall(sheet_xml):
+        found = ROW_NUMBER.search(row_attributes)
+        row_number = int(found.group(1)) if found else row_number + 1
+        column = 0
+        for attributes, _, inner in CELL.findall(row_inner or ""):
+            ref = CELL_REF.search(attributes)
+            column = column_number(ref.group(1)) if ref else column + 1
+            if not inner:
+                continue
+            number = None
+            value = VALUE.search(inner)
+            is_text = 't="s"' in attributes or 't="inlineStr"' in attributes or 't="str"' in attributes
+            if value and not is_text:
+                try:
+                    number = float(value.group(1))
+                except ValueError:
+                    number = None
+            elif not value and "<" not in inner.replace("<is>", "").replace("<t", "") and not inner.strip():
+                continue
+            cells[(column, row_number)] = number
     return cells
 
 

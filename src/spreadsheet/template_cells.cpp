@@ -78,17 +78,23 @@ Result<TemplateCells> TemplateCells::Read(ZipPackage& package, const WorkbookMap
       sheet.text_columns.emplace_back(ParseInt(column.attribute("min").value(), 0),
                                       ParseInt(column.attribute("max").value(), -1));
     }
+    std::int32_t row_number = 0;
     for (pugi::xml_node row : FirstChildNamed(root, "sheetData").children()) {
       if (LocalName(row.name()) != "row") continue;
-      const std::int32_t row_number = ParseInt(row.attribute("r").value(), 0);
+      // A row or cell without its reference is the one after the previous
+      // (a report made by this program leaves them out of full rows).
+      row_number = ParseInt(row.attribute("r").value(), row_number + 1);
+      std::int32_t column = 0;
       std::string_view custom = row.attribute("customFormat").value();
       if (row_number > 0 && (custom == "1" || custom == "true")) {
         sheet.row_formats[row_number] = format_of(row.attribute("s").value());
       }
       for (pugi::xml_node cell : row.children()) {
         if (LocalName(cell.name()) != "c") continue;
-        auto ref = ParseCellRef(cell.attribute("r").value());
+        const char* ref_text = cell.attribute("r").value();
+        auto ref = *ref_text != '\0' ? ParseCellRef(ref_text) : Result<CellRef>(CellRef{row_number, column + 1});
         if (!ref) continue;
+        column = ref->column;
         sheet.cell_formats[*ref] = format_of(cell.attribute("s").value());
         std::string_view type = cell.attribute("t").value();
         std::string text;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "spreadsheet/huge_pages.h"
 #include "base/typed_text.h"
+#include "spreadsheet/huge_pages.h"
 #include "spreadsheet/xlsx_cell_text.h"
 #include "spreadsheet/xlsx_formula_shift.h"
 #include "spreadsheet/xlsx_xml_scan.h"
@@ -283,9 +283,14 @@ class SheetRewriter::Rewriter {
     return {};
   }
 
-  void EmitWritten(const PendingCell& cell, std::string_view style) {
+  // The cell's element; false when a cleared cell without a format is left
+  // out. `follows`: the row's previous element is the cell to its left, so
+  // the reference is left out, as the format allows: in a log of thousands of
+  // full rows the references are a third of the part, to be written and
+  // compressed.
+  bool EmitWritten(const PendingCell& cell, std::string_view style, bool follows = false) {
     if (style == "0") style = {};
-    if (cell.kind == CellKind::kEmpty && style.empty()) return;  // a cleared cell without a format is no cell
+    if (cell.kind == CellKind::kEmpty && style.empty()) return false;  // a cleared cell without a format is no cell
     std::string_view text = writes_.Text(cell);
     CellKind kind = cell.kind;
     std::optional<double> typed_value;
@@ -306,9 +311,12 @@ class SheetRewriter::Rewriter {
     std::string& out = out_;
     out += '<';
     out += prefix_;
-    out += "c r=\"";
-    AppendRef(cell.row, cell.column);
-    out += '"';
+    out += 'c';
+    if (!follows) {
+      out += " r=\"";
+      AppendRef(cell.row, cell.column);
+      out += '"';
+    }
     if (!style.empty()) {
       out += " s=\"";
       out += style;
@@ -317,7 +325,7 @@ class SheetRewriter::Rewriter {
     switch (kind) {
       case CellKind::kEmpty:
         out += "/>";
-        return;
+        return true;
       case CellKind::kNumber:
       case CellKind::kError:
         out += kind == CellKind::kError ? " t=\"e\"><" : "><";
@@ -355,6 +363,7 @@ class SheetRewriter::Rewriter {
     out += "</";
     out += prefix_;
     out += "c>";
+    return true;
   }
 
   // A large sheet writes the same few column names and each row number many
@@ -376,10 +385,16 @@ class SheetRewriter::Rewriter {
     return {ref_row_digits_, ref_row_length_};
   }
 
-  // New cells of `row` up to `last_column`.
-  void EmitNewCells(std::int32_t row, std::int32_t last_column, std::string_view row_style) {
+  // New cells of `row` up to `last_column`. `previous`: the column of the
+  // row's element before them, 0 at the row's start and -1 when it is not
+  // known, for the references that may be left out.
+  void EmitNewCells(std::int32_t row, std::int32_t last_column, std::string_view row_style,
+                    std::int32_t previous = -1) {
     while (next_ < cells_.size() && cells_[next_].row == row && cells_[next_].column <= last_column) {
-      EmitWritten(cells_[next_], NewCellStyle(cells_[next_].column, row_style));
+      const PendingCell& cell = cells_[next_];
+      if (EmitWritten(cell, NewCellStyle(cell.column, row_style), previous >= 0 && cell.column == previous + 1)) {
+        previous = cell.column;
+      }
       ++next_;
     }
   }
@@ -398,7 +413,7 @@ class SheetRewriter::Rewriter {
       out.append(digits, end);
       out += "\">";
       std::size_t cells_mark = out.size();
-      EmitNewCells(row, kMaxSheetColumn, {});
+      EmitNewCells(row, kMaxSheetColumn, {}, 0);
       if (out.size() == cells_mark) {
         out.resize(mark);  // only cleared cells: no row
         continue;

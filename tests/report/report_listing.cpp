@@ -234,12 +234,22 @@ Result<ReportCells> ReadReportCells(const std::filesystem::path& xlsx) {
     Result<pugi::xml_document> part = ParsePart(archive.get(), target->second);
     if (!part.ok()) return part.error();
     const auto first_cell = static_cast<std::ptrdiff_t>(report.cells.size());
+    int row_number = 0;
     for (pugi::xml_node row : part->child("worksheet").child("sheetData").children("row")) {
+      // A row or cell without its reference is the one after the previous.
+      row_number = row.attribute("r").as_int(row_number + 1);
+      int column = 0;
       for (pugi::xml_node c : row.children("c")) {
         ListedCell cell;
         cell.sheet = static_cast<int>(report.sheets.size());
         const std::string_view ref = c.attribute("r").value();
-        if (!SplitRef(ref, cell.row, cell.column)) return Error{"cell without a reference in " + title};
+        if (ref.empty()) {
+          cell.row = row_number;
+          cell.column = column + 1;
+        } else if (!SplitRef(ref, cell.row, cell.column) || cell.row != row_number) {
+          return Error{"cell " + std::string(ref) + " of " + title + ": a reference outside its row"};
+        }
+        column = cell.column;
         const std::string_view type = c.attribute("t").as_string("n");
         if (pugi::xml_node formula = c.child("f"); formula) {
           cell.type = 'f';

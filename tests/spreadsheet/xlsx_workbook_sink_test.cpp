@@ -87,10 +87,14 @@ std::string ExpectOrderedSheet(const std::string& xml) {
   auto extent = ParseRangeText(dimension);
   CellRef previous{0, 0};
   for (pugi::xml_node row : root.child("sheetData").children("row")) {
+    CellRef left{row.attribute("r").as_int(), 0};
     for (pugi::xml_node cell : row.children("c")) {
-      auto ref = ParseCellRef(cell.attribute("r").value());
+      // A cell without its reference is the one right of the previous.
+      auto ref = cell.attribute("r") ? ParseCellRef(cell.attribute("r").value())
+                                     : Result<CellRef>(CellRef{left.row, left.column + 1});
       EXPECT_TRUE(ref) << cell.attribute("r").value();
       if (!ref) continue;
+      left = *ref;
       EXPECT_EQ(std::to_string(ref->row), row.attribute("r").value());
       EXPECT_LT(previous, *ref) << FormatCellRef(*ref) << " after " << FormatCellRef(previous);
       if (extent) {
@@ -389,6 +393,32 @@ TEST(XlsxWorkbookSink, HandlesTheFormatsTraps) {
   std::set<std::string> lines = ReadWithOpenpyxl({report_path})[0];
   ASSERT_FALSE(lines.empty());
   for (const Case& c : cases) xlsx_test::ExpectLines(lines, c.expected, c.absent, c.name);
+}
+
+// New rows of a log leave out the reference of each cell right of the one
+// before it; a cell after a gap, and a cell after a template cell, keep theirs.
+TEST(XlsxWorkbookSink, NewRowsLeaveOutTheReferencesOfCellsThatFollowOneAnother) {
+  TestFolder folder;
+  auto template_path = folder.path() / "t.xlsx";
+  auto report_path = folder.path() / "r.xlsx";
+  WriteZip(template_path, MinimalWorkbook({SheetPart(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")}));
+  XlsxWorkbookSink sink(report_path);
+  ASSERT_TRUE(sink.OpenTemplate(template_path));
+  ASSERT_TRUE(sink.SelectSheet(1));
+  ASSERT_TRUE(sink.WriteArray("B1", "C1", CellArray{{std::int32_t{2}, std::int32_t{3}}}));
+  ASSERT_TRUE(sink.WriteArray("A3", "E4",
+                              CellArray{{std::int32_t{4}, std::int32_t{5}, CellValue{}, std::int32_t{6}},
+                                        {CellValue{}, std::int32_t{7}, std::int32_t{8}}}));
+  ASSERT_TRUE(sink.Finish());
+  auto parts = ReadCheckedZip(report_path);
+  EXPECT_THAT(parts["xl/worksheets/sheet1.xml"],
+              HasSubstr(R"(<row r="3"><c><v>4</v></c><c><v>5</v></c><c r="D3"><v>6</v></c></row>)"
+                        R"(<row r="4"><c r="B4"><v>7</v></c><c><v>8</v></c></row>)"));
+  ExpectOrderedSheet(parts["xl/worksheets/sheet1.xml"]);
+  xlsx_test::ExpectLines(ReadWithOpenpyxl({report_path})[0],
+                         {"cell S1!A1 n 1", "cell S1!B1 n 2", "cell S1!C1 n 3", "cell S1!A3 n 4", "cell S1!B3 n 5",
+                          "cell S1!D3 n 6", "cell S1!B4 n 7", "cell S1!C4 n 8"},
+                         {"S1!C3", "S1!A4"});
 }
 
 TEST(XlsxWorkbookSink, ArraySmallerThanItsRangeClearsTheRest) {
