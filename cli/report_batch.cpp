@@ -92,8 +92,10 @@ std::vector<std::string> RefusedBatchOutputs(const std::vector<std::filesystem::
   return refused;
 }
 
+// One report at a time on each core: a report peaks at about 45 MB, so a
+// machine's memory binds long after its cores do.
 unsigned BatchWorkers(std::size_t count) {
-  const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<unsigned>(std::min<std::size_t>(cores, std::max<std::size_t>(count, 1)));
 }
 

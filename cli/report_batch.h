@@ -41,7 +41,7 @@ std::vector<std::string> RefusedBatchOutputs(const std::vector<std::filesystem::
 void RunInOrder(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& done, const std::function<bool()>& keep_going);
 
-// Workers for a batch on this machine: each core, a few at most.
+// Workers for a batch on this machine: one on each core, no more than dumps.
 unsigned BatchWorkers(std::size_t count);
 
 }  // namespace zorvel::cli
