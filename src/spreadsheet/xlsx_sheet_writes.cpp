@@ -41,6 +41,7 @@ Result<void> SheetWrites::Fill(const CellRange& range, const CellValue& value) {
     }
   }
   settled_ = false;
+  row_starts_.clear();
   return Ok();
 }
 
@@ -65,6 +66,7 @@ Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& val
     }
   }
   settled_ = false;
+  row_starts_.clear();
   return Ok();
 }
 
@@ -75,24 +77,49 @@ const std::vector<PendingCell>& SheetWrites::Settle() {
   bool strictly_ordered = std::adjacent_find(cells_.begin(), cells_.end(), [](const auto& a, const auto& b) {
                             return !Before(a, b);
                           }) == cells_.end();
-  if (strictly_ordered) return cells_;
-  std::stable_sort(cells_.begin(), cells_.end(), Before);
-  // Of equal cells the stable sort keeps write order: keep the last of each run.
-  size_t kept = 0;
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    if (i + 1 < cells_.size() && !Before(cells_[i], cells_[i + 1])) continue;
-    cells_[kept++] = cells_[i];
+  if (!strictly_ordered) {
+    std::stable_sort(cells_.begin(), cells_.end(), Before);
+    // Of equal cells the stable sort keeps write order: keep the last of each run.
+    size_t kept = 0;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      if (i + 1 < cells_.size() && !Before(cells_[i], cells_[i + 1])) continue;
+      cells_[kept++] = cells_[i];
+    }
+    cells_.resize(kept);
   }
-  cells_.resize(kept);
+  IndexRows();
   return cells_;
+}
+
+void SheetWrites::IndexRows() {
+  row_starts_.clear();
+  if (cells_.empty()) return;
+  const std::size_t rows = static_cast<std::size_t>(cells_.back().row - cells_.front().row) + 1;
+  // A few cells far apart (a value at the sheet's last row) are searched for.
+  if (rows > cells_.size() + 1024) return;
+  row_starts_.resize(rows + 1);
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const auto own = static_cast<std::size_t>(cells_[i].row - cells_.front().row);
+    while (row <= own) row_starts_[row++] = static_cast<std::uint32_t>(i);
+  }
+  while (row <= rows) row_starts_[row++] = static_cast<std::uint32_t>(cells_.size());
 }
 
 bool SheetWrites::Contains(const CellRef& cell) const { return Find(cell) != nullptr; }
 
 const PendingCell* SheetWrites::Find(const CellRef& cell) const {
+  auto begin = cells_.begin();
+  auto end = cells_.end();
+  if (!row_starts_.empty()) {
+    const std::int64_t row = std::int64_t{cell.row} - cells_.front().row;
+    if (row < 0 || row + 1 >= static_cast<std::int64_t>(row_starts_.size())) return nullptr;
+    begin = cells_.begin() + row_starts_[static_cast<std::size_t>(row)];
+    end = cells_.begin() + row_starts_[static_cast<std::size_t>(row) + 1];
+  }
   PendingCell probe{cell.row, static_cast<std::uint16_t>(cell.column), CellKind::kEmpty, 0, 0};
-  auto found = std::lower_bound(cells_.begin(), cells_.end(), probe, Before);
-  return found != cells_.end() && !Before(probe, *found) ? &*found : nullptr;
+  auto found = std::lower_bound(begin, end, probe, Before);
+  return found != end && !Before(probe, *found) ? &*found : nullptr;
 }
 
 }  // namespace zorvel

@@ -49,8 +49,14 @@ class SheetWrites {
   bool Store(std::int32_t row, std::int32_t column, const CellValue& value, PendingCell& cell);
   Error TooMuchText() const;
 
+  // Where each row's cells start in cells_, from the first written row on,
+  // with one entry past the last row; made by Settle when the rows are
+  // dense, so that looking a cell up searches one row instead of the sheet.
+  void IndexRows();
+
   std::uint64_t max_text_bytes_;
   std::vector<PendingCell> cells_;
+  std::vector<std::uint32_t> row_starts_;
   std::string pool_;
   bool settled_ = true;
 };
