@@ -23,6 +23,7 @@ std::optional<std::vector<Record>> ReadRing(std::span<const std::uint8_t> dump, 
   const std::span<const std::uint8_t> all(bytes);
   const auto size = static_cast<std::size_t>(region.record_size);
   std::vector<Record> records;
+  records.reserve(static_cast<std::size_t>(region.count));
   for (int step = 0; step < region.count; ++step) {
     if (each && !each(step, region.count)) return std::nullopt;
     const auto slot = static_cast<std::size_t>(RingSlotAt(start, step, region.count));

@@ -9,6 +9,7 @@
 #include "spreadsheet/xlsx_chart_fit.h"
 #include "spreadsheet/xlsx_countifs.h"
 #include "spreadsheet/xlsx_xml_part.h"
+#include "spreadsheet/xlsx_xml_scan.h"
 
 namespace zorvel {
 namespace {
@@ -19,10 +20,22 @@ std::string PrefixOf(pugi::xml_node node) {
   return colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
 }
 
-void AppendPoint(pugi::xml_node cache, const std::string& prefix, std::int64_t index, const std::string& value) {
-  pugi::xml_node point = cache.append_child((prefix + "pt").c_str());
-  point.append_attribute("idx").set_value(static_cast<long long>(index));
-  point.append_child((prefix + "v").c_str()).append_child(pugi::node_pcdata).set_value(value.c_str());
+// A point of a cache as markup: thousands of them are parsed in one go far
+// faster than they are added node by node.
+void AppendPoint(std::string& points, const std::string& prefix, std::int64_t index, std::string_view value) {
+  points += '<';
+  points += prefix;
+  points += "pt idx=\"";
+  points += std::to_string(index);
+  points += "\"><";
+  points += prefix;
+  points += "v>";
+  AppendXmlText(points, value);
+  points += "</";
+  points += prefix;
+  points += "v></";
+  points += prefix;
+  points += "pt>";
 }
 
 // The value a cell of a chart's reference shows.
@@ -45,12 +58,14 @@ void Recache(pugi::xml_node reference, const SheetRange& target, const CellValue
   cache.append_child((prefix + "ptCount").c_str())
       .append_attribute("val")
       .set_value(static_cast<long long>(target.range.CellCount()));
+  std::string points;
   std::int64_t index = 0;
   for (std::int32_t row = target.range.first.row; row <= target.range.last.row; ++row) {
     for (std::int32_t column = target.range.first.column; column <= target.range.last.column; ++column, ++index) {
-      if (std::optional<std::string> value = value_of({row, column})) AppendPoint(cache, prefix, index, *value);
+      if (std::optional<std::string> value = value_of({row, column})) AppendPoint(points, prefix, index, *value);
     }
   }
+  if (!points.empty()) cache.append_buffer(points.data(), points.size());
 }
 
 std::optional<std::string> NumberText(std::optional<double> number) {

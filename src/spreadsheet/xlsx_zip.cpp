@@ -62,7 +62,10 @@ std::string Megabytes(std::uint64_t bytes) {
 // A part compressed by libdeflate, handed to libzip as ready deflate data with
 // its sizes and checksum, so libzip copies it instead of compressing it again.
 struct ZipPackage::CompressedPart {
-  std::string deflated;
+  // As the compressor left it: of its buffer, sized for the worst case, only
+  // the pages it wrote are ever touched.
+  std::unique_ptr<char[]> buffer;
+  std::string_view deflated;
   std::uint64_t size = 0;
   std::uint32_t crc = 0;
   std::size_t read_at = 0;
@@ -268,12 +271,13 @@ Result<void> ZipPackage::Put(std::string_view part, std::string bytes) {
   if (compressor == nullptr) return Fail("недостаточно памяти для сжатия части \"" + std::string(part) + "\"");
   // Left uninitialised: only the pages the compressor writes are ever touched.
   const std::size_t bound = libdeflate_deflate_compress_bound(compressor, bytes.size());
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);
-  std::size_t packed =
-      buffer ? libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), buffer.get(), bound) : 0;
+  compressed.buffer.reset(new (std::nothrow) char[bound]);
+  std::size_t packed = compressed.buffer ? libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(),
+                                                                       compressed.buffer.get(), bound)
+                                         : 0;
   libdeflate_free_compressor(compressor);
   if (packed == 0) return Fail("не удалось сжать часть \"" + std::string(part) + "\"");
-  compressed.deflated.assign(buffer.get(), packed);
+  compressed.deflated = std::string_view(compressed.buffer.get(), packed);
   compressed.size = bytes.size();
   compressed.crc = libdeflate_crc32(0, bytes.data(), bytes.size());
   bytes = std::string();
