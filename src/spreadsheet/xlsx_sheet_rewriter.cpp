@@ -674,7 +674,7 @@ class SheetRewriter::Rewriter {
 
   std::string_view xml_;
   SheetWrites& writes_;
-  const std::vector<PendingCell>& cells_;
+  const PendingCells& cells_;
   CellTyping typing_;
   FormulaResult formula_result_;
   std::size_t next_ = 0;
