@@ -7,9 +7,9 @@
 #
 #   bash bench/report/side_by_side.sh [BUILD_DIR] [RUNS]    (build, 10)
 #
-# The three run in turn, RUNS times, on the same processors (CPUS, "0,1"
-# unless set; "" for any), so that a machine whose speed drifts slows all
-# three alike. zorvel-cli and the floor are timed as whole processes, start-up
+# The three run in turn, RUNS times, each in turn first, on the same
+# processors (CPUS, "0,1" unless set; "" for any), so that a machine whose
+# speed drifts slows all three alike. zorvel-cli and the floor are timed as whole processes, start-up
 # included; openpyxl only for loading the template, writing the cells and
 # saving (its interpreter start and the reading of the cells to write are left
 # out). Both as elapsed and as processor time (user + system), medians of the
@@ -38,16 +38,26 @@ template="$program/Отчет ВИТ-5С.xlsx"
 pin=()
 cpus="${CPUS-0,1}"
 [[ -z $cpus ]] || pin=(taskset -c "$cpus")
-for _ in $(seq "$runs"); do
+run_cli() {
   "${pin[@]}" /usr/bin/python3 bench/report/time_run.py "$work/one.txt" \
     "$program/zorvel-cli" report "$dump" -o "$work/cli.xlsx" --program-folder "$program" \
     --decimal-separator , --no-register
   cat "$work/one.txt" >>"$work/cli.txt"
+}
+run_floor() {
   "${pin[@]}" /usr/bin/python3 bench/report/time_run.py "$work/one.txt" \
     "$build/bench/report/bench_report_floor" "$template" "$dump" "$work/floor.out"
   cat "$work/one.txt" >>"$work/floor.txt"
+}
+run_openpyxl() {
   "${pin[@]}" /usr/bin/python3 bench/report/fill_with_openpyxl.py "$template" "$work/report.xlsx" \
     "$work/openpyxl.xlsx" >>"$work/py.txt"
+}
+# Each in turn first: a run right after openpyxl's, whose hundreds of
+# megabytes the kernel is still taking back, pays for some of that.
+order=(run_cli run_floor run_openpyxl)
+for run in $(seq "$runs"); do
+  for k in 0 1 2; do "${order[(run + k) % 3]}"; done
 done
 cli_elapsed=$(awk '{ print $1 }' "$work/cli.txt" | median)
 cli_cpu=$(awk '{ print $2 + $3 }' "$work/cli.txt" | median)
