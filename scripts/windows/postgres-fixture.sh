@@ -7,7 +7,8 @@
 #   postgres-fixture.sh pause|resume|halt|restart FOLDER   what a test asks for
 # FOLDER/address holds "key=value" lines: the libpq string without a
 # database, and for each thing a test may ask, the program and command line
-# that does it (a Linux program, which Wine starts from a Windows one).
+# that does it (a Linux program, which Wine starts from a Windows one but
+# does not wait for) and the file it writes when it is done.
 set -euo pipefail
 action=${1:?"нужно действие: start, stop, pause, resume, halt, restart"}
 folder=${2:?"нужна папка сервера"}
@@ -54,6 +55,7 @@ case $action in
       for what in pause resume halt restart; do
         echo "$what-program=Z:$(command -v bash | tr / '\\')"
         echo "$what-line=bash $self $what $folder"
+        echo "$what-done=Z:$(echo "$folder/$what.done" | tr / '\\')"
       done
     } >"$folder/address.part"
     mv "$folder/address.part" "$folder/address"
@@ -65,10 +67,10 @@ case $action in
     fi
     rm -rf "$folder"
     ;;
-  pause) signal_server STOP ;;
-  resume) signal_server CONT ;;
-  halt) as_server "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null ;;
-  restart) start_on "$(cat "$folder/port")" ;;
+  pause) signal_server STOP && echo ok >"$folder/pause.done" ;;
+  resume) signal_server CONT && echo ok >"$folder/resume.done" ;;
+  halt) as_server "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null && echo ok >"$folder/halt.done" ;;
+  restart) start_on "$(cat "$folder/port")" && echo ok >"$folder/restart.done" ;;
   *)
     echo "неизвестное действие $action" >&2
     exit 2

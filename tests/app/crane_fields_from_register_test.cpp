@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/utf8_path.h"
 #include "register/dump_description.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
@@ -24,7 +25,7 @@ class CraneFieldsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Result<std::unique_ptr<DumpRegister>> opened =
-        OpenRegister((folder_.path() / "register.sqlite").string(), RegisterAccess::kCreateIfMissing);
+        OpenRegister(PathToUtf8(folder_.path() / "register.sqlite"), RegisterAccess::kCreateIfMissing);
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     reg_ = std::move(*opened);
     ASSERT_TRUE(ImportDumps(*reg_, test::SampleDumps(), LocationsInOneFolder(folder_.path())).ok());
@@ -33,7 +34,7 @@ class CraneFieldsTest : public ::testing::Test {
   // Today's reading of the recorder of the bundled КС-35714 №17986, as its
   // image gives it.
   static PassportFields TodaysReading() {
-    const fs::path sample = test::kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk";
+    const fs::path sample = test::kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk");
     const ReadOutcome read = ReadWholeFile(sample, 1 << 20);
     PassportFields passport = DescribeDump(sample, read.bytes, {2025, 1, 1, 0, 0, 0}).passport;
     for (std::size_t entry : kCraneEntries) passport[entry].clear();

@@ -300,20 +300,21 @@ TEST_P(RegisterCliTest, CorrectionsAreMadeListedAndRefusedByName) {
 TEST_P(RegisterCliTest, FilesThatMayBeDumpsAreNamedAsSkippedAndAddedWhenNamed) {
   const fs::path in = folder_.path() / "in";
   fs::create_directories(in / "sub");
-  fs::copy_file(kSamplesFolder / "КС-55713-1 №1131 06.03.2022 14-39.sai", in / "UPPER.SAI");
-  fs::copy_file(kSamplesFolder / "КС-54711 №6488 16.04.2024 12-04.rpk", in / "sub" / "без расширения");
-  fs::copy_file(kSamplesFolder / "КС-35714 №17986 14.09.2023 16-05.rpk", in / "a.rpk");
+  fs::copy_file(kSamplesFolder / PathFromUtf8("КС-55713-1 №1131 06.03.2022 14-39.sai"), in / "UPPER.SAI");
+  fs::copy_file(kSamplesFolder / PathFromUtf8("КС-54711 №6488 16.04.2024 12-04.rpk"),
+                in / "sub" / PathFromUtf8("без расширения"));
+  fs::copy_file(kSamplesFolder / PathFromUtf8("КС-35714 №17986 14.09.2023 16-05.rpk"), in / "a.rpk");
   std::ofstream(in / ".directory") << "[Desktop Entry]\n";
   const fs::path link = folder_.path() / "link";
   fs::create_directory_symlink(in, link);
-  CliRun add = Cli({"add", link.string(), (link / "a.rpk").string(), "--json"});
+  CliRun add = Cli({"add", PathToUtf8(link), PathToUtf8(link / "a.rpk"), "--json"});
   ASSERT_EQ(add.exit_code, 0) << add.err;
   json summary = json::parse(add.out);
   EXPECT_EQ(summary["new"], 1);
   EXPECT_EQ(summary["known"], 0);
   EXPECT_EQ(summary["skipped"],
-            json::array({(link / "UPPER.SAI").string(), (link / "sub" / "без расширения").string()}));
-  add = Cli({"add", (in / "UPPER.SAI").string(), (in / "sub" / "без расширения").string(), "--json"});
+            json::array({PathToUtf8(link / "UPPER.SAI"), PathToUtf8(link / "sub" / PathFromUtf8("без расширения"))}));
+  add = Cli({"add", PathToUtf8(in / "UPPER.SAI"), PathToUtf8(in / "sub" / PathFromUtf8("без расширения")), "--json"});
   ASSERT_EQ(add.exit_code, 0) << add.err;
   EXPECT_EQ(json::parse(add.out)["new"], 2);
   EXPECT_EQ(json::parse(add.out)["unrecognised"], json::array());
@@ -328,27 +329,27 @@ TEST_P(RegisterCliTest, TroubledDumpsAreListedAndACranesHistoryIsExportedUnderTh
   std::string noise(300000, '\0');
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 7919 % 251);
   std::ofstream(odd, std::ios::binary) << noise;
-  ASSERT_EQ(Cli({"add", kSamplesFolder.string(), odd.string()}).exit_code, 0);
+  ASSERT_EQ(Cli({"add", PathToUtf8(kSamplesFolder), PathToUtf8(odd)}).exit_code, 0);
   for (const char* trouble : {"--unrecognised", "--damaged"}) {
     CliRun listed = Cli({"list", trouble, "--json"});
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
     const json dumps = json::parse(listed.out);
     ASSERT_EQ(dumps.size(), 1u) << trouble << listed.out;
-    EXPECT_EQ(dumps[0]["paths"], json::array({odd.string()}));
+    EXPECT_EQ(dumps[0]["paths"], json::array({PathToUtf8(odd)}));
     EXPECT_FALSE(dumps[0]["problem"].get<std::string>().empty());
   }
   EXPECT_EQ(json::parse(Cli({"list", "--log-errors", "--json"}).out), json::array());
   EXPECT_EQ(Cli({"list"}).exit_code, 2);
 
-  const fs::path out = folder_.path() / "история";
-  CliRun exported = Cli({"export", "--crane", "КС-35714 № 17986", "-o", out.string()});
+  const fs::path out = folder_.path() / PathFromUtf8("история");
+  CliRun exported = Cli({"export", "--crane", "КС-35714 № 17986", "-o", PathToUtf8(out)});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   for (const char* name : {"КС-35714 №17986 14.09.2023 16-05.rpk", "КС-35714 №17986 29.09.2023 16-05.rpk"}) {
     EXPECT_EQ(ReadText(out / PathFromUtf8(name)), ReadText(kSamplesFolder / PathFromUtf8(name))) << name;
   }
-  EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", out.string()}).exit_code, 5);
-  EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", out.string(), "--force"}).exit_code, 0);
-  EXPECT_EQ(Cli({"export", "--crane", "нет", "-o", out.string()}).exit_code, 3);
+  EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", PathToUtf8(out)}).exit_code, 5);
+  EXPECT_EQ(Cli({"export", "--crane", "17986", "-o", PathToUtf8(out), "--force"}).exit_code, 0);
+  EXPECT_EQ(Cli({"export", "--crane", "нет", "-o", PathToUtf8(out)}).exit_code, 3);
 }
 
 // Texts from the register reach the terminal only through the filter of

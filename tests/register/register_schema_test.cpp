@@ -201,7 +201,7 @@ INSERT INTO dumps (sha256, size, file_kind, recognised, reading_date, owner, log
   }
   auto reg = Open();
   ASSERT_TRUE(reg);
-  const fs::path files[] = {kSamplesFolder / "КС-35714 №17986 29.09.2023 16-05.rpk"};
+  const fs::path files[] = {kSamplesFolder / PathFromUtf8("КС-35714 №17986 29.09.2023 16-05.rpk")};
   Result<ImportSummary> imported = ImportDumps(*reg, files, ProgramLocations());
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   const std::vector<SqlRow> describers = Raw()->Query("SELECT id, describer FROM dumps ORDER BY id").value();
@@ -369,7 +369,8 @@ TEST(RegisterTarget, ConnectionStringsAndPathsAreToldApart) {
   EXPECT_EQ(DefaultRegisterFile(portable), fs::path("/opt/zorvel/register.sqlite"));
   Settings settings;
   settings.register_target = "team.sqlite";
-  EXPECT_EQ(RegisterTargetOf(settings, installed), "/home/u/.config/zorvel/team.sqlite");
+  // A path, in the separators of the system.
+  EXPECT_EQ(PathFromUtf8(RegisterTargetOf(settings, installed)), fs::path("/home/u/.config/zorvel/team.sqlite"));
   settings.register_target = "service=zorvel";
   EXPECT_EQ(RegisterTargetOf(settings, installed), "service=zorvel");
 }

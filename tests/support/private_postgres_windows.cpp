@@ -95,6 +95,9 @@ std::string PrivatePostgres::log() const { return log_; }
 bool PrivatePostgres::RunHandedCommand(const std::string& what) {
   const std::string program = Field(handed_, what + "-program");
   std::wstring line = PathFromUtf8(Field(handed_, what + "-line")).wstring();
+  const std::filesystem::path done = PathFromUtf8(Field(handed_, what + "-done"));
+  std::error_code ec;
+  std::filesystem::remove(done, ec);
   if (program.empty()) {
     log_ += "the server handed to the run has no " + what + " command\n";
     return false;
@@ -108,12 +111,17 @@ bool PrivatePostgres::RunHandedCommand(const std::string& what) {
     return false;
   }
   ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  if (code != 0) log_ += what + ": exit status " + std::to_string(code) + "\n";
-  return code == 0;
+  // A Linux program's end is not the one Wine waits for: the command says it
+  // is done in a file of its own.
+  if (done.empty()) return true;
+  for (int tenth = 0; tenth < 600; ++tenth) {
+    if (std::filesystem::exists(done)) return true;
+    ::Sleep(100);
+  }
+  log_ += what + ": not done within a minute\n";
+  return false;
 }
 
 }  // namespace zorvel::test
