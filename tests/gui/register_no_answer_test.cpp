@@ -15,6 +15,7 @@
 #include "gui/register/register_panel.h"
 #include "gui/register/register_settings_dialog.h"
 #include "gui/register_controller.h"
+#include "gui/register_in_passing_status.h"
 #include "private_postgres.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
@@ -114,6 +115,11 @@ TEST_F(RegisterNoAnswerTest, TheWindowGoesOnWhileTheServerIsStoppedAndReadsItAga
   Key(Qt::Key_E, Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([&] { return !desktop_.opened.empty(); }, 60000)) << StatusLine()->text().toStdString();
   EXPECT_EQ(desktop_.opened.back().toLocalFile().toStdString().rfind((work() / "reports").string(), 0), 0u);
+  // The report's dump goes to the stopped register in passing and fails at
+  // its own deadline; on a slow build that came after the server went on
+  // again and said "не отвечает" last. It is let end while the server is stopped.
+  ASSERT_TRUE(window_->registerInPassing().waitUntilIdle(60000));
+  QCoreApplication::processEvents();
 
   // The view says the server does not answer, and so does the status line
   // once nothing else speaks there: on a slow build the report may end after
@@ -129,7 +135,7 @@ TEST_F(RegisterNoAnswerTest, TheWindowGoesOnWhileTheServerIsStoppedAndReadsItAga
   Action("Action_Refresh")->trigger();
   ASSERT_TRUE(WaitUntil([&] { return Settled() && Panel().cranes().rowCount() == 1; }));
   EXPECT_TRUE(Panel().message()->isHidden()) << Panel().message()->text().toStdString();
-  EXPECT_FALSE(StatusLine()->text().contains(kNoAnswer));
+  EXPECT_FALSE(StatusLine()->text().contains(kNoAnswer)) << StatusLine()->text().toStdString();
 }
 
 TEST_F(RegisterNoAnswerTest, AnotherRegisterIsChosenAndTheWindowClosedWithoutWaitingForTheStoppedServer) {
