@@ -263,8 +263,9 @@ class SheetRewriter::Rewriter {
   }
 
   void ComputeDimension() {
-    for (const PendingCell& cell : cells_) {
-      if (cell.kind != CellKind::kEmpty) Extend(cell.ref());
+    if (std::optional<CellRange> written = writes_.FilledExtent()) {
+      Extend(written->first);
+      Extend(written->last);
     }
   }
 

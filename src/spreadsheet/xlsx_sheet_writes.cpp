@@ -121,4 +121,35 @@ const PendingCell* SheetWrites::Find(const CellRef& cell) const {
   return found != end && !Before(probe, *found) ? &*found : nullptr;
 }
 
+std::optional<CellRange> SheetWrites::FilledExtent() const {
+  std::optional<CellRange> extent;
+  auto take = [&extent](const PendingCell& cell) {
+    if (!extent) {
+      extent = CellRange{cell.ref(), cell.ref()};
+      return;
+    }
+    extent->first.row = std::min(extent->first.row, cell.row);
+    extent->last.row = std::max(extent->last.row, cell.row);
+    extent->first.column = std::min<std::int32_t>(extent->first.column, cell.column);
+    extent->last.column = std::max<std::int32_t>(extent->last.column, cell.column);
+  };
+  if (row_starts_.empty()) {
+    for (const PendingCell& cell : cells_) {
+      if (cell.kind != CellKind::kEmpty) take(cell);
+    }
+    return extent;
+  }
+  // A row's cells are in column order: its first and last filled ones are
+  // all it adds, and in a full row they are its ends.
+  for (std::size_t row = 0; row + 1 < row_starts_.size(); ++row) {
+    std::size_t first = row_starts_[row], last = row_starts_[row + 1];
+    while (first < last && cells_[first].kind == CellKind::kEmpty) ++first;
+    if (first == last) continue;
+    while (cells_[last - 1].kind == CellKind::kEmpty) --last;
+    take(cells_[first]);
+    take(cells_[last - 1]);
+  }
+  return extent;
+}
+
 }  // namespace zorvel

@@ -5,6 +5,7 @@
 // when the sheet is rebuilt.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ class SheetWrites {
   bool Contains(const CellRef& cell) const;
   // The settled cell at `cell`, or nullptr.
   const PendingCell* Find(const CellRef& cell) const;
+  // The smallest range holding every settled cell that is not cleared;
+  // nothing when there is none.
+  std::optional<CellRange> FilledExtent() const;
 
  private:
   // Renders the value at the end of the pool; false when the pool would grow

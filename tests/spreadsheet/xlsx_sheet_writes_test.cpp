@@ -40,5 +40,35 @@ TEST(SheetWrites, FindsEachSettledCellAndNoOther) {
   }
 }
 
+// The sheet's dimension: the cells written with something, cleared ones left
+// out, over dense rows and over cells far apart.
+TEST(SheetWrites, FilledExtentLeavesClearedCellsOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> ranges;  // written in order: with a text, or cleared
+    const char* extent;                                // "" for none
+  };
+  const Case cases[] = {
+      {"one block", {{"B2:D3", true}}, "B2:D3"},
+      {"cleared ends", {{"A1:E2", true}, {"A1:A2", false}, {"E2:E2", false}}, "B1:E2"},
+      {"a cleared row", {{"A1:C3", true}, {"A3:C3", false}}, "A1:C2"},
+      {"all cleared", {{"A1:C3", false}}, ""},
+      {"far apart", {{"B2:B2", true}, {"XFD1048576:XFD1048576", true}, {"A1:A1", false}}, "B2:XFD1048576"},
+  };
+  for (const Case& c : cases) {
+    SheetWrites writes(1 << 20);
+    for (const auto& [range, filled] : c.ranges) {
+      const std::size_t colon = range.find(':');
+      ASSERT_TRUE(writes.Fill(*ParseRange(range.substr(0, colon), range.substr(colon + 1)),
+                              filled ? CellValue{std::string("x")} : CellValue{}))
+          << c.what;
+    }
+    writes.Settle();
+    const std::optional<CellRange> extent = writes.FilledExtent();
+    EXPECT_EQ(extent ? FormatCellRef(extent->first) + ":" + FormatCellRef(extent->last) : std::string(), c.extent)
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zorvel
