@@ -21,3 +21,14 @@ WINDOW_TARGETS=(zorvel)
 window_packages() {
   bash "$root/scripts/windows/package.sh" "$1"
 }
+
+# ZORVEL_WINDOWS_WINDOW=0: the core and zorvel-cli alone, without Qt, the
+# window, the installer and the zip (Qt takes half an hour on 2 cores: a
+# quick check of the cross build, as in CI, needs none of it).
+if [ "${ZORVEL_WINDOWS_WINDOW:-1}" = 0 ]; then
+  WINDOW_TOOLS=()
+  WINDOW_DEPENDENCIES=()
+  WINDOW_CONFIGURE=(-DZORVEL_GUI=OFF)
+  WINDOW_TARGETS=()
+  window_packages() { :; }
+fi
