@@ -12,6 +12,11 @@ namespace {
 // Bytes of this many dumps kept at hand: a few recorders' latest readings.
 constexpr std::size_t kRecentDumps = 16;
 
+// A delta up to this share of the dump is smaller than the dump packed whole
+// whatever the dump holds; a larger one (a base read long before, its rings
+// turned over since) is weighed against the whole, and the smaller kept.
+constexpr std::size_t kSureDeltaShare = 8;
+
 std::string VisitName(std::int64_t id) { return "посещения " + std::to_string(id); }
 
 }  // namespace
@@ -46,18 +51,29 @@ Result<void> DumpContents::Store(std::int64_t id, std::optional<std::int64_t> re
         "CASE WHEN d.reading_date <= ? THEN d.reading_date END DESC, d.reading_date, d.id DESC LIMIT 1",
         key);
     if (!base) return base.error();
-    // At the end of a chain the dump is stored whole and starts the next.
-    // A base that does not unpack is passed over too: check names it.
-    if (!base->empty() && CellInteger(base->front()[1]) < kMaxStoredChain) {
+    // A neighbour stored against another is no base: the dump is stored
+    // whole. A base that does not unpack is passed over too: check names it.
+    if (!base->empty() && CellInteger(base->front()[1]) == 0) {
       const std::int64_t base_visit = CellInteger(base->front()[0]);
       if (Result<std::string> base_bytes = Bytes(base_visit); base_bytes) {
         packed = CompressDump(bytes, *base_bytes);
         base_id = base_visit;
-        chain = CellInteger(base->front()[1]) + 1;
+        chain = 1;
+        if (packed.empty()) {
+          base_id = nullptr;
+          chain = 0;
+        } else if (packed.size() > bytes.size() / kSureDeltaShare) {
+          std::string whole = CompressDump(bytes);
+          if (!whole.empty() && whole.size() <= packed.size()) {
+            packed = std::move(whole);
+            base_id = nullptr;
+            chain = 0;
+          }
+        }
       }
     }
   }
-  if (chain == 0) packed = CompressDump(bytes);
+  if (packed.empty()) packed = CompressDump(bytes);
   if (packed.empty()) return Error{"Не хватает памяти для сжатия дампа " + std::string(digest)};
   const SqlValue row[] = {id, base_id, chain, SqlBlob{packed}};
   if (Result<void> done =

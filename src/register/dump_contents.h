@@ -3,9 +3,12 @@
 // of a known recorder is compressed against the stored reading of the same
 // recorder nearest before it in reading date (or, without one, nearest
 // after): the rings of a later reading repeat most of the earlier one, so
-// little more than the records added between is kept. A dump is at most
-// kMaxStoredChain bases away from one stored whole, which bounds the work of
-// unpacking it.
+// little more than the records added between is kept. Only a reading stored
+// whole is a base: against a neighbour stored against another, a dump is
+// stored whole and becomes the base of the next. A damaged stored dump then
+// spoils itself and, as readings come in date order, the one reading stored
+// against it, not a chain of them. Registers stored before kept chains of
+// bases, at most kMaxStoredChain long, which bounds the work of unpacking.
 #include <cstdint>
 #include <functional>
 #include <list>

@@ -307,8 +307,9 @@ TEST_P(RegisterTest, CheckFindsADumpThatNoLongerMatchesItsDigest) {
   EXPECT_EQ(problems().size(), 1u);
 }
 
-// Each reading is stored against the recorder's reading nearest before it,
-// the chains of bases stay short, and every reading comes back whole.
+// Each reading is stored against the recorder's reading nearest before it
+// when that one is stored whole, else whole itself: no chains of bases, and
+// every reading comes back whole.
 TEST_P(RegisterTest, ReadingsOfOneRecorderAreStoredAgainstEachOtherAndComeBackWhole) {
   auto reg = Open();
   ASSERT_TRUE(reg);
@@ -328,7 +329,7 @@ TEST_P(RegisterTest, ReadingsOfOneRecorderAreStoredAgainstEachOtherAndComeBackWh
   EXPECT_LT(CellInteger(against[0][0]) * 2, static_cast<std::int64_t>(CompressDump(Bytes(kOlder)).size()));
 
   // Further readings, each a few bytes on from the one before, added in
-  // date order: chains of kMaxStoredChain at most, then a reading stored whole.
+  // date order: against the one before when that is stored whole, else whole.
   const RegisterEntry base = DescribeDump(kNewer, Bytes(kNewer), {2024, 5, 1, 10, 0, 0});
   std::vector<RegisterEntry> later;
   std::string bytes = base.bytes;
@@ -348,9 +349,10 @@ TEST_P(RegisterTest, ReadingsOfOneRecorderAreStoredAgainstEachOtherAndComeBackWh
       raw->Query("SELECT max(chain), count(*), sum(CASE WHEN base_id IS NULL THEN 1 ELSE 0 END) FROM dump_contents")
           .value()
           .at(0);
-  EXPECT_EQ(CellInteger(chains[0]), kMaxStoredChain);
+  EXPECT_EQ(CellInteger(chains[0]), 1);
   EXPECT_EQ(CellInteger(chains[1]), 2 + 2 * (kMaxStoredChain + 1));
-  EXPECT_EQ(CellInteger(chains[2]), 3);
+  // The newer sample, then every second further reading.
+  EXPECT_EQ(CellInteger(chains[2]), 1 + (kMaxStoredChain + 1));
   for (const RegisterEntry& entry : later) {
     Result<std::optional<RegisterEntry>> found = Open()->Find(entry.digest);  // nothing at hand from the adding
     ASSERT_TRUE(found.ok()) << found.error().message;
