@@ -244,10 +244,11 @@ int RunRegister(Args args) {
       });
     }
     if (sub == "list") {
-      for (auto [name, kind] : {std::pair{"--unrecognised", DumpTrouble::kUnrecognised},
-                                std::pair{"--damaged", DumpTrouble::kDamaged},
-                                std::pair{"--log-errors", DumpTrouble::kLogErrors}}) {
-        app.add_flag_callback(name, [&troubles, kind] { troubles.push_back(kind); });
+      for (const auto& flag : {std::pair{"--unrecognised", DumpTrouble::kUnrecognised},
+                               std::pair{"--damaged", DumpTrouble::kDamaged},
+                               std::pair{"--log-errors", DumpTrouble::kLogErrors}}) {
+        const DumpTrouble kind = flag.second;
+        app.add_flag_callback(flag.first, [&troubles, kind] { troubles.push_back(kind); });
       }
     }
     if (sub == "export") {
@@ -265,9 +266,10 @@ int RunRegister(Args args) {
       app.add_option_function<std::string>("--path", [&path](const std::string& v) { path = v; });
     }
     if (sub == "crane") {
-      for (auto [name, part] : {std::pair{"--model", &rename.model}, std::pair{"--serial", &rename.serial},
-                                std::pair{"--registration", &rename.registration}}) {
-        app.add_option_function<std::string>(name, [part](const std::string& v) { *part = v; });
+      for (const auto& option : {std::pair{"--model", &rename.model}, std::pair{"--serial", &rename.serial},
+                                 std::pair{"--registration", &rename.registration}}) {
+        auto* part = option.second;
+        app.add_option_function<std::string>(option.first, [part](const std::string& v) { *part = v; });
       }
     }
     if (sub == "add") {
