@@ -12,11 +12,6 @@ namespace {
 // Bytes of this many dumps kept at hand: a few recorders' latest readings.
 constexpr std::size_t kRecentDumps = 16;
 
-// A delta up to this share of the dump is smaller than the dump packed whole
-// whatever the dump holds; a larger one (a base read long before, its rings
-// turned over since) is weighed against the whole, and the smaller kept.
-constexpr std::size_t kSureDeltaShare = 8;
-
 std::string VisitName(std::int64_t id) { return "посещения " + std::to_string(id); }
 
 }  // namespace
@@ -62,13 +57,6 @@ Result<void> DumpContents::Store(std::int64_t id, std::optional<std::int64_t> re
         if (packed.empty()) {
           base_id = nullptr;
           chain = 0;
-        } else if (packed.size() > bytes.size() / kSureDeltaShare) {
-          std::string whole = CompressDump(bytes);
-          if (!whole.empty() && whole.size() <= packed.size()) {
-            packed = std::move(whole);
-            base_id = nullptr;
-            chain = 0;
-          }
         }
       }
     }
