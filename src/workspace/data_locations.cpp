@@ -81,6 +81,12 @@ std::filesystem::path DocumentsFolder(const Environment& env) {
   const std::optional<std::filesystem::path> home = AbsoluteHome(env);
   if (!home) return {};
   const std::filesystem::path fallback = *home / "Documents";
+  // Named in the environment, it wins over user-dirs.dirs, as xdg-user-dirs
+  // has it; on Windows the system answers it with the known folder.
+  if (std::optional<std::string> named = env.variable("XDG_DOCUMENTS_DIR");
+      named && PathFromUtf8(*named).is_absolute() && Tidy(PathFromUtf8(*named)) != Tidy(*home)) {
+    return Tidy(PathFromUtf8(*named));
+  }
   std::filesystem::path config = *home / ".config";
   if (std::optional<std::string> xdg = env.variable("XDG_CONFIG_HOME"); xdg && PathFromUtf8(*xdg).is_absolute()) {
     config = PathFromUtf8(*xdg);

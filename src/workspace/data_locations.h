@@ -70,6 +70,7 @@ struct DataLocations {
 inline constexpr std::string_view kReportsFolderName = "ZORVEL";
 
 // The user's documents folder as the desktop names it: XDG_DOCUMENTS_DIR of
+// the environment when absolute (on Windows the known folder), else of
 // user-dirs.dirs in $XDG_CONFIG_HOME (~/.config when that is not absolute),
 // whose value is "$HOME/..." or an absolute path; ~/Documents when the file
 // names none, names one another way, or names the home itself (which is how

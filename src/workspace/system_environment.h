@@ -13,7 +13,7 @@ namespace zorvel {
 // the user database on Linux; on Windows, where these variables are not
 // set, the known folders (the profile for HOME, the roaming application data
 // for XDG_CONFIG_HOME, the local application data for XDG_DATA_HOME and
-// XDG_STATE_HOME).
+// XDG_STATE_HOME, the documents for XDG_DOCUMENTS_DIR).
 std::optional<std::string> SystemVariable(std::string_view name);
 
 // The absolute path of the running program.

@@ -39,6 +39,7 @@ std::optional<std::string> SystemVariable(std::string_view name) {
   if (name == "HOME") return KnownFolder(FOLDERID_Profile);
   if (name == "XDG_CONFIG_HOME") return KnownFolder(FOLDERID_RoamingAppData);
   if (name == "XDG_DATA_HOME" || name == "XDG_STATE_HOME") return KnownFolder(FOLDERID_LocalAppData);
+  if (name == "XDG_DOCUMENTS_DIR") return KnownFolder(FOLDERID_Documents);
   return std::nullopt;
 }
 

@@ -11,7 +11,9 @@
 
 namespace zorvel::test {
 
-inline const std::filesystem::path kSamplesFolder = std::filesystem::path(ZORVEL_SOURCE_DIR) / "samples";
+// In the system's own separators, as the register keeps the paths it saw.
+inline const std::filesystem::path kSamplesFolder =
+    (std::filesystem::path(ZORVEL_SOURCE_DIR) / "samples").make_preferred();
 
 inline std::vector<std::filesystem::path> SampleDumps() {
   std::vector<std::filesystem::path> dumps;

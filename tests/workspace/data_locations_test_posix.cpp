@@ -173,6 +173,14 @@ TEST(DefaultReportsFolder, TheDocumentsFolderTheDesktopNames) {
   const std::string dirs = "/home/ivan/.config/user-dirs.dirs";
   const DocsCase cases[] = {
       {"no user-dirs.dirs", {{"HOME", "/home/ivan"}}, {}, "/home/ivan/Documents/ZORVEL"},
+      {"named in the environment, over user-dirs.dirs",
+       {{"HOME", "/home/ivan"}, {"XDG_DOCUMENTS_DIR", "/data/Документы/"}},
+       {{dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"}},
+       "/data/Документы/ZORVEL"},
+      {"named in the environment relative or as the home: user-dirs.dirs",
+       {{"HOME", "/home/ivan"}, {"XDG_DOCUMENTS_DIR", "/home/ivan"}},
+       {{dirs, "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"}},
+       "/home/ivan/Docs/ZORVEL"},
       {"Russian desktop",
        {{"HOME", "/home/ivan"}},
        {{dirs,
