@@ -5,8 +5,8 @@
 # Two tests run on the Linux side: the register's PostgreSQL server (a ctest
 # fixture, PostgreSQL 15 installed here when missing) and a reading through a
 # COM port mapped to the Linux build's reader emulator (built here into
-# build-windows/linux-emulator/ when the Linux build has none). Arguments go to
-# ctest.
+# build-windows/linux-emulator/ when the Linux build has none); the report
+# tests stop Wine's clock with libfaketime. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +15,7 @@ if [ ! -f "$build/CTestTestfile.cmake" ]; then bash scripts/build-windows.sh || 
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-NEEDED=(postgresql-15 tmux util-linux procps)
+NEEDED=(postgresql-15 tmux util-linux procps libfaketime)
 MISSING=()
 for package in "${NEEDED[@]}"; do
   if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -q '^installed$'; then MISSING+=("$package"); fi

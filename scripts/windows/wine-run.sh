@@ -18,4 +18,14 @@ for dir in "$sysroot/bin" "$runtime" "$pthread"; do
   path="$path${path:+;}Z:${dir//\//\\}"
 done
 export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
+# A stopped wall clock for the programs of this run (the report tests):
+# libfaketime preloaded into Wine reads the time from the file
+# ZORVEL_FROZEN_CLOCK names, "+0" (the real clock) until a test writes one.
+if [ -n "${ZORVEL_FROZEN_CLOCK:-}" ]; then
+  faketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+  [ -n "$faketime" ] || { echo "нет libfaketime (apt-get install libfaketime)" >&2; exit 1; }
+  [ -s "$ZORVEL_FROZEN_CLOCK" ] || echo "+0" >"$ZORVEL_FROZEN_CLOCK"
+  export LD_PRELOAD="$faketime${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME_TIMESTAMP_FILE="$ZORVEL_FROZEN_CLOCK"
+  export FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC
+fi
 exec wine "$@"

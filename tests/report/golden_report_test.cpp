@@ -24,6 +24,7 @@
 #include "base/utf8_path.h"
 #include "command_run.h"
 #include "dump/dump_passport.h"
+#include "frozen_clock.h"
 #include "report_listing.h"
 #include "sample_dumps.h"
 #include "test_folder.h"
@@ -122,20 +123,13 @@ class GoldenReport : public testing::TestWithParam<fs::path> {};
 
 TEST_P(GoldenReport, MatchesItsGoldenCells) {
   const fs::path& dump = GetParam();
-  ASSERT_NE(std::string(ZORVEL_FAKETIME_LIBRARY), "")
-      << "libfaketime is missing (bash scripts/install-deps.sh installs it)";
+  ASSERT_EQ(test::FrozenClockMissing(), "");
   TestFolder folder;
   const fs::path program = CopyProgramData(folder);
   const fs::path xlsx = folder.path() / "report.xlsx";
-  // A frozen wall clock; the monotonic one keeps running. ASan (in the
-  // sanitizer build) accepts a preloaded library ahead of its runtime.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  test::CliRun run = test::RunCommand(
-      folder.path(), "/usr/bin/env",
-      {"LD_PRELOAD=" ZORVEL_FAKETIME_LIBRARY, "FAKETIME=" + ReadingTimeOf(dump), "FAKETIME_DONT_FAKE_MONOTONIC=1",
-       "TZ=UTC", std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0", ZORVEL_CLI,
-       "report", PathToUtf8(dump), "-o", PathToUtf8(xlsx), "--program-folder", PathToUtf8(program),
-       "--decimal-separator", ","});
+  test::CliRun run = test::RunCliAtClock(folder.path(), ReadingTimeOf(dump),
+                                         {"report", PathToUtf8(dump), "-o", PathToUtf8(xlsx), "--program-folder",
+                                          PathToUtf8(program), "--decimal-separator", ","});
   ASSERT_EQ(run.exit_code, 0) << dump.filename() << "\n" << run.out << run.err;
 
   Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);
@@ -164,12 +158,9 @@ std::string CellsReportedAt(const fs::path& dump, const std::string& clock) {
   TestFolder folder;
   const fs::path program = CopyProgramData(folder);
   const fs::path xlsx = folder.path() / "report.xlsx";
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  test::CliRun run = test::RunCommand(
-      folder.path(), "/usr/bin/env",
-      {"LD_PRELOAD=" ZORVEL_FAKETIME_LIBRARY, "FAKETIME=" + clock, "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
-       std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0", ZORVEL_CLI, "report",
-       PathToUtf8(dump), "-o", PathToUtf8(xlsx), "--program-folder", PathToUtf8(program), "--decimal-separator", ","});
+  test::CliRun run = test::RunCliAtClock(folder.path(), clock,
+                                         {"report", PathToUtf8(dump), "-o", PathToUtf8(xlsx), "--program-folder",
+                                          PathToUtf8(program), "--decimal-separator", ","});
   EXPECT_EQ(run.exit_code, 0) << dump.filename() << "\n" << run.out << run.err;
   Result<golden::ReportCells> cells = golden::ReadReportCells(xlsx);
   EXPECT_TRUE(cells.ok()) << dump.filename() << ": " << (cells.ok() ? "" : cells.error().message);
@@ -179,8 +170,7 @@ std::string CellsReportedAt(const fs::path& dump, const std::string& clock) {
 // A ВИТ-3 log is dated by the dump's own reading time: a November record of a
 // reading made in 2023 stays in 2023 when it is reported in 2027.
 TEST(GoldenReports, AV3DumpReportedYearsAfterItsReadingHasTheSameCells) {
-  ASSERT_NE(std::string(ZORVEL_FAKETIME_LIBRARY), "")
-      << "libfaketime is missing (bash scripts/install-deps.sh installs it)";
+  ASSERT_EQ(test::FrozenClockMissing(), "");
   for (const fs::path& dump : SampleDumps()) {
     Result<PassportFields> passport = LoadPassportForFile(dump, Now());
     ASSERT_TRUE(passport.ok()) << dump.filename();
