@@ -13,6 +13,7 @@ namespace zorvel {
 namespace {
 
 void Failed(PassingOutcome& outcome, const std::string& why) {
+  outcome.register_message = why;
   outcome.problems.push_back("дамп не добавлен в реестр: " + why);
   outcome.register_failed = true;
   TraceError("register", outcome.problems.back());
@@ -23,6 +24,7 @@ void Failed(PassingOutcome& outcome, const std::string& why) {
 void KeepInOutbox(const DataLocations& locations, std::span<const std::filesystem::path> dumps,
                   const std::string& why, PassingOutcome& outcome) {
   const std::filesystem::path outbox = OutboxFile(locations);
+  outcome.register_message = why;
   Result<std::unique_ptr<DumpRegister>> opened = OpenRegister(PathToUtf8(outbox), RegisterAccess::kCreateIfMissing);
   Result<ImportSummary> imported =
       opened ? ImportDumps(**opened, dumps, locations) : Result<ImportSummary>(opened.error());
@@ -31,6 +33,9 @@ void KeepInOutbox(const DataLocations& locations, std::span<const std::filesyste
     return;
   }
   outcome.kept = imported->added + imported->known;
+  // Counted after the import: earlier readings still waiting are said too.
+  Result<std::size_t> waiting = OutboxPending(outbox);
+  outcome.waiting = waiting ? *waiting : outcome.kept;
   outcome.problems.push_back("дамп не добавлен в реестр: " + why + "; он сохранен в очереди на отправку " +
                              PathToUtf8(outbox) +
                              " и будет отправлен, когда реестр ответит (или командой zorvel-cli register sync)");
@@ -58,6 +63,7 @@ PassingOutcome AddToRegisterNow(const DataLocations& locations, std::span<const 
     Failed(outcome, target.error().message);
     return outcome;
   }
+  outcome.target = *target;
   // A team's server is asked briefly: in the field the reading goes to the
   // outbox instead of keeping the engineer waiting.
   const bool team = IsConnectionString(*target);

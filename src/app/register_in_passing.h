@@ -32,6 +32,13 @@ struct PassingOutcome {
   std::size_t kept = 0;
   // Sent from the outbox to the team's register before these.
   std::size_t sent = 0;
+  // Dumps waiting in the outbox once this was done, these among them.
+  std::size_t waiting = 0;
+  // The register tried, as the settings name it, and its own message when it
+  // failed as a whole (libpq's, the file's): the window words it itself and
+  // keeps this for the details.
+  std::string target;
+  std::string register_message;
 };
 
 // How long a reading made in passing waits for the team's server to answer

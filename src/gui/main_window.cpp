@@ -438,7 +438,7 @@ void MainWindow::showStatusWithDetails(const QString& text, const QString& detai
   status_label_->setToolTip(details);
 }
 
-void MainWindow::showRegisterProblem(const QString& text) {
+void MainWindow::showRegisterProblem(const QString& text, const QString& details) {
   // Said after what was saved or reported, which stays readable before it:
   // "Отчет создан: …" still names the workbook.
   QString said = status_label_->text();
@@ -446,7 +446,7 @@ void MainWindow::showRegisterProblem(const QString& text) {
     said.truncate(earlier);
   }
   said = said.trimmed();
-  showStatus(said.isEmpty() ? text : said + "  " + text);
+  showStatusWithDetails(said.isEmpty() ? text : said + "  " + text, said.isEmpty() ? details : said + "  " + details);
 }
 
 void MainWindow::showProgress(int progress) {

@@ -131,7 +131,7 @@ class MainWindow : public QWidget, public WindowFrame {
   void onDumpActivated(const std::string& path);
   void onSelectedEntryGone(const std::string& caption);
   void onFolderChanged();
-  void showRegisterProblem(const QString& text);
+  void showRegisterProblem(const QString& text, const QString& details);
   // The passport and logs follow the view on top of the left side.
   void onLeftViewChanged();
   void saveSettingsAndStop();

@@ -26,8 +26,9 @@ class RegisterInPassingStatus : public QObject, public RegisterInPassing {
   bool waitUntilIdle(int timeout_ms) const;
 
  signals:
-  // What to say in the status line; emitted on the GUI thread.
-  void problem(const QString& text);
+  // What to say in the status line, and the register's own messages for its
+  // tooltip; emitted on the GUI thread.
+  void problem(const QString& text, const QString& details);
   // New dumps or sightings reached the register.
   void added();
 
