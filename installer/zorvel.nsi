@@ -1,6 +1,6 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of ZORVEL, made by scripts/windows/package.sh with
-;   makensis -DVERSION=1.1.0 -DSTAGE=<staged tree> -DOUTFILE=<setup.exe> zorvel.nsi
+;   makensis -DVERSION=1.2.0 -DSTAGE=<staged tree> -DOUTFILE=<setup.exe> zorvel.nsi
 ; STAGE holds bin\ (ZORVEL.exe, zorvel-cli.exe, Qt and the other DLLs) and
 ; share\zorvel\ (version map, layout files, templates): the installed layout,
 ; in which the program keeps its user's files in the user's own folders
