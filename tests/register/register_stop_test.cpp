@@ -111,7 +111,9 @@ TEST_P(StopTest, AWaitForAnotherWriterNamesItAndEndsOnAStopWithNothingBegun) {
   const Clock::duration waited = Clock::now() - start;
   ASSERT_FALSE(begun.ok());
   EXPECT_THAT(begun.error().message, HasSubstr("прервана"));
-  EXPECT_LT(waited, 3s);
+  // Well short of the 30 s the wait would last unstopped; a slow machine
+  // (sanitizers on two cores) may take seconds to get there and back.
+  EXPECT_LT(waited, 15s);
   // Said once the wait went on past a second: who holds it, how long this waits.
   const std::string said = heard.first_said();
   EXPECT_THAT(said, HasSubstr("занят"));
@@ -138,7 +140,9 @@ TEST_P(StopTest, AnImportWaitingForTheLockStopsWithWhatItHadStoredAndLeavesTheRe
     StopLater stop(heard.stop, 1200ms);
     return ImportDumps(**reg, SampleDumps(), ProgramLocations(), {}, &heard.stop);
   }();
-  EXPECT_LT(Clock::now() - start, 4s);
+  // Describing the samples first takes seconds under the sanitizers on two
+  // cores; unstopped, the lock wait alone would last 30 s.
+  EXPECT_LT(Clock::now() - start, 20s);
   ASSERT_TRUE(imported.ok()) << imported.error().message;
   EXPECT_TRUE(imported->stopped);
   EXPECT_EQ(imported->added, 0u);
