@@ -13,7 +13,6 @@
 #include "commands.h"
 #include "json_output.h"
 #include "locale_separator.h"
-#include "locations.h"
 #include "log_value_json.h"
 #include "logs/dump_compare.h"
 #include "logs/dump_logs.h"
@@ -161,13 +160,12 @@ int RunCompare(Args args) {
   CommandLine command_line("compare", kUsage);
   CLI::Option* dumps = command_line.app().add_option("dumps", o.dumps);
   command_line.AddJson(o.json);
+  // Still accepted from callers that pass it; the records are read from the
+  // dump alone, so no program data is looked up for them.
   command_line.AddProgramFolder(o.program_folder);
   command_line.AddDecimalSeparator(o.separator);
   if (std::optional<int> done = command_line.Parse(args)) return *done;
   if (dumps->count() != 2) return command_line.Fail("укажите два дампа: старый и новый");
-  std::optional<DataLocations> locations = CommandLocations(o.program_folder, "compare");
-  if (!locations) return 1;
-
   const CompareOutcome outcome =
       CompareReadings({PathFromUtf8(o.dumps[0]), PathFromUtf8(o.dumps[1]), true}, o.separator);
   if (!outcome.compared) {

@@ -12,7 +12,6 @@
 #include "commands.h"
 #include "json_output.h"
 #include "locale_separator.h"
-#include "locations.h"
 #include "log_value_json.h"
 #include "logs/dump_logs.h"
 #include "logs/log_records_text.h"
@@ -129,6 +128,8 @@ int RunLogs(Args args) {
       app.add_option_function<std::string>("--sheet", [&o](const std::string& name) { o.sheet = name; });
   CLI::Option* json_flag = command_line.AddJson(json);
   CLI::Option* tsv_flag = app.add_flag("--tsv", tsv);
+  // Still accepted from callers that pass it; the records are read from the
+  // dump alone, so no program data is looked up for them.
   command_line.AddProgramFolder(o.program_folder);
   command_line.AddDecimalSeparator(o.separator);
   if (std::optional<int> done = command_line.Parse(args)) return *done;
@@ -136,9 +137,6 @@ int RunLogs(Args args) {
   if (sheet->count() > 1) return command_line.Fail("--sheet указан дважды");
   if (json_flag->count() + tsv_flag->count() > 1) return command_line.Fail("укажите один из --json и --tsv");
   o.format = json ? Format::kJson : tsv ? Format::kTsv : Format::kPlain;
-
-  std::optional<DataLocations> locations = CommandLocations(o.program_folder, "logs");
-  if (!locations) return kExitFailed;
 
   Result<DumpLogs> logs = ReadDumpLogsOfFile(PathFromUtf8(o.dump), o.separator);
   if (!logs) {

@@ -549,6 +549,27 @@ const Row kOutput[] = {
      1,
      {"Модель регистратора не определена (файл \"{}/b.sai\"). Дампы не сравнены.\n"},
      nullptr},
+    // The logs are read from the dump alone: surroundings in which the
+    // program's data cannot be found stop neither command.
+    {"LogsNeedNoProgramData",
+     [](const auto& f) -> std::vector<std::string> {
+       PutDump(f);
+       return {"HOME=relative/home", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", InstalledCopy(f),
+               "logs",               PathToUtf8(f / "d.rpk")};
+     },
+     0,
+     {},
+     nullptr,
+     {": записей "}},
+    {"CompareNeedsNoProgramData",
+     [](const auto& f) -> std::vector<std::string> {
+       PutDump(f);
+       return {"HOME=relative/home", "XDG_DATA_HOME=",        "XDG_CONFIG_HOME=",     "XDG_STATE_HOME=",
+               InstalledCopy(f),     "compare", PathToUtf8(f / "d.rpk"), PathToUtf8(f / "d.rpk")};
+     },
+     0,
+     {},
+     nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Output, CliFaults, ::testing::ValuesIn(kOutput),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
