@@ -264,38 +264,37 @@ bool RingTable(const CycleTable& ring, int sheet, const RecordSource& s, Steps& 
   return true;
 }
 
+// The logs a model keeps outside the ring tables of its row, and how many
+// slots-counted logs their decoding reports to progress: one switch, so that
+// the count and the decoding cannot name different models.
+struct FixedLogs {
+  int count = 0;
+  bool (*tables)(const RecordSource&, Steps&, TableSink&) = nullptr;
+};
+
+FixedLogs FixedLogsOf(DeviceModel model) {
+  switch (model) {
+    case DeviceModel::kV5C:
+      return {3, V5cTables};
+    case DeviceModel::kV5B:
+      return {2, V5bTables};
+    case DeviceModel::kV3:
+      return {1, V3Tables};
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 int DecodedLogCount(DeviceModel model) {
-  const int rings = static_cast<int>(MapOf(model).cycle_tables.size());
-  switch (model) {
-    case DeviceModel::kV5C:
-      return rings + 3;
-    case DeviceModel::kV5B:
-      return rings + 2;
-    case DeviceModel::kV3:
-      return rings + 1;
-    default:
-      return rings;
-  }
+  return FixedLogsOf(model).count + static_cast<int>(MapOf(model).cycle_tables.size());
 }
 
 bool RecordTablesOf(const RecordSource& source, const EachLogSlot& each, TableSink& sink) {
   Steps steps(each);
-  bool read = true;
-  switch (source.model) {
-    case DeviceModel::kV5C:
-      read = V5cTables(source, steps, sink);
-      break;
-    case DeviceModel::kV5B:
-      read = V5bTables(source, steps, sink);
-      break;
-    case DeviceModel::kV3:
-      read = V3Tables(source, steps, sink);
-      break;
-    default:
-      break;
-  }
+  const FixedLogs fixed = FixedLogsOf(source.model);
+  bool read = fixed.tables == nullptr || fixed.tables(source, steps, sink);
   const auto rings = MapOf(source.model).cycle_tables;
   for (std::size_t n = 0; n < rings.size() && read; ++n) {
     read = RingTable(*rings[n], 2 + static_cast<int>(n), source, steps, sink);

@@ -276,17 +276,22 @@ TEST(DumpLogs, ScalarFieldsAreTheCountersAsTheReportNamesThem) {
   EXPECT_EQ(logs->passport[kCraneModelEntry], "КС-54711");
 }
 
+// On every model's sample: a count of logs that differs from the logs its
+// records are decoded into ends the progress short of 100 or runs past it.
 TEST(DumpLogs, ProgressEndsAtAHundredAndAStopEndsTheRead) {
-  const fs::path dump = kSamples / PathFromUtf8("КС-45717 №22139 25.04.2023 17-04.pkd");
-  std::vector<int> shown;
-  Result<DumpLogs> logs = ReadDumpLogs(SourceFor(dump), [&](std::string_view status, int percent) {
-    EXPECT_EQ(status, kReadingLogsStatus);
-    shown.push_back(percent);
-  });
-  ASSERT_TRUE(logs.ok());
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), 100);
+  for (const fs::path& sample : SampleDumps()) {
+    std::vector<int> shown;
+    Result<DumpLogs> logs = ReadDumpLogs(SourceFor(sample), [&](std::string_view status, int percent) {
+      EXPECT_EQ(status, kReadingLogsStatus);
+      shown.push_back(percent);
+    });
+    ASSERT_TRUE(logs.ok()) << sample;
+    ASSERT_FALSE(shown.empty()) << sample;
+    EXPECT_EQ(shown.back(), 100) << sample;
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << sample;
+  }
 
+  const fs::path dump = kSamples / PathFromUtf8("КС-45717 №22139 25.04.2023 17-04.pkd");
   std::atomic<bool> stop{true};
   Result<DumpLogs> stopped = ReadDumpLogs(SourceFor(dump), {}, &stop);
   EXPECT_FALSE(stopped.ok());
