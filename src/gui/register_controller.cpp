@@ -233,8 +233,7 @@ void RegisterController::showCount() {
 }
 
 void RegisterController::showFailure(const std::string& message) {
-  const std::string place = target();
-  problem_ = DescribeRegisterProblem(message, FromUtf8(ShownRegisterTarget(place)), IsConnectionString(place));
+  problem_ = DescribeRegisterProblem(message, target());
   retry_timer_.stop();
   countdown_.stop();
   // An answer that comes once the view is behind the files: it reads anew
@@ -252,9 +251,7 @@ void RegisterController::showFailure(const std::string& message) {
 }
 
 QString RegisterController::failureSentence(const std::string& message) const {
-  const std::string place = target();
-  const RegisterProblem problem =
-      DescribeRegisterProblem(message, FromUtf8(ShownRegisterTarget(place)), IsConnectionString(place));
+  const RegisterProblem problem = DescribeRegisterProblem(message, target());
   return problem.what + " " + problem.advice;
 }
 

@@ -4,7 +4,6 @@
 
 #include "gui/register/register_problem.h"
 #include "gui/register_in_passing_status.h"
-#include "register/open_register.h"
 
 namespace zorvel {
 namespace {
@@ -40,9 +39,7 @@ PassingProblemText DescribePassingOutcome(const PassingOutcome& outcome) {
     said.text = text;
     return said;
   }
-  const RegisterProblem problem =
-      DescribeRegisterProblem(outcome.register_message, QString::fromStdString(ShownRegisterTarget(outcome.target)),
-                              IsConnectionString(outcome.target));
+  const RegisterProblem problem = DescribeRegisterProblem(outcome.register_message, outcome.target);
   QString text = AfterStart(problem.what);
   if (outcome.kept > 0) {
     text += QString::fromUtf8(" Дамп сохранен в очереди на отправку этого компьютера и будет отправлен сам, "

@@ -30,7 +30,7 @@ struct Expected {
 // Checks the words the view shows for `message` of `target`.
 void ExpectSaid(const std::string& message, const std::string& target, const Expected& expected) {
   const QString shown = QString::fromStdString(ShownRegisterTarget(target));
-  const RegisterProblem problem = DescribeRegisterProblem(message, shown, IsConnectionString(target));
+  const RegisterProblem problem = DescribeRegisterProblem(message, target);
   SCOPED_TRACE(message);
   EXPECT_TRUE(problem.what.contains(QString::fromUtf8(expected.what))) << problem.what.toStdString();
   EXPECT_TRUE(problem.what.contains(shown)) << problem.what.toStdString();

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "register/open_register.h"
+
 namespace zorvel {
 namespace {
 
@@ -64,7 +66,9 @@ constexpr const char* kSettingsHint = "Реестр → «Настройки р�
 
 }  // namespace
 
-RegisterProblem DescribeRegisterProblem(std::string_view message, const QString& shown_register, bool server) {
+RegisterProblem DescribeRegisterProblem(std::string_view message, std::string_view target) {
+  const QString shown_register = QString::fromStdString(ShownRegisterTarget(target));
+  const bool server = IsConnectionString(target);
   RegisterProblem problem;
   problem.details = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
   // The register's name is no reason: a connection string may hold any word.

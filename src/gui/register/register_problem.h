@@ -22,9 +22,8 @@ struct RegisterProblem {
   bool unreachable = false;
 };
 
-// `message`: the register's error; `shown_register`: the register as the
-// window names it (ShownRegisterTarget); `server`: whether it is on a
-// PostgreSQL server rather than in a file.
-RegisterProblem DescribeRegisterProblem(std::string_view message, const QString& shown_register, bool server);
+// `message`: the register's error; `target`: the register's setting (a
+// file or a connection string), named in the words as the window shows it.
+RegisterProblem DescribeRegisterProblem(std::string_view message, std::string_view target);
 
 }  // namespace zorvel
