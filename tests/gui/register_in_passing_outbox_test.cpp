@@ -9,10 +9,8 @@
 #include <string>
 
 #include "gui/register_in_passing_status.h"
-#include "private_postgres.h"
 #include "register/open_register.h"
-#include "register/postgres_connection.h"
-#include "window_fixture.h"
+#include "team_register_fixture.h"
 
 namespace zorvel {
 namespace {
@@ -20,21 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
-const char* const kFirst = "КС-35714 №17986 14.09.2023 16-05.rpk";
-const char* const kSecond = "КС-35714 №17986 29.09.2023 16-05.rpk";
 
-class RegisterInPassingOutboxTest : public WindowTest {
+class RegisterInPassingOutboxTest : public TeamRegisterTest {
  protected:
   void SetUp() override {
-    InstallProgramData();
+    StartTeamRegister();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(server_.Start()) << server_.log();
-    Result<std::unique_ptr<SqlConnection>> admin = OpenPostgresConnection(server_.ConnectionString("postgres"));
-    ASSERT_TRUE(admin.ok()) << admin.error().message;
-    ASSERT_TRUE((*admin)->ExecuteScript("CREATE DATABASE team").ok());
-    target_ = server_.ConnectionString("team");
-    ASSERT_TRUE(OpenRegister(target_, RegisterAccess::kCreateIfMissing).ok());
-    for (const char* name : {kFirst, kSecond}) fs::copy(kSamples / name, work() / name);
+    for (const char* name : {kEarlierSample, kLaterSample}) fs::copy(kSamples / name, work() / name);
     WriteSettings({{kKeyRegister, target_}, {kKeyReportsFolder, reports_.path().string()}});
   }
 
@@ -57,8 +47,6 @@ class RegisterInPassingOutboxTest : public WindowTest {
     return digests ? digests->size() : 0;
   }
 
-  test::PrivatePostgres server_;
-  std::string target_;
   TestFolder reports_;
 };
 
@@ -73,7 +61,7 @@ TEST_F(RegisterInPassingOutboxTest, AStoppedServerIsNamedInRussianWithTheReading
 
   Open();
   Activate();
-  Report(kFirst);
+  Report(kEarlierSample);
   if (HasFatalFailure()) return;
   QString status = StatusLine()->text();
   EXPECT_TRUE(status.startsWith(QString::fromUtf8("Отчет создан: "))) << status.toStdString();
@@ -83,14 +71,14 @@ TEST_F(RegisterInPassingOutboxTest, AStoppedServerIsNamedInRussianWithTheReading
   EXPECT_TRUE(StatusLine()->toolTip().contains(libpq_words)) << StatusLine()->toolTip().toStdString();
 
   // The earlier reading still waits: the count is of the outbox, not of this report.
-  Report(kSecond);
+  Report(kLaterSample);
   if (HasFatalFailure()) return;
   status = StatusLine()->text();
   EXPECT_TRUE(status.contains(QString::fromUtf8("ждут отправки: 2."))) << status.toStdString();
   EXPECT_EQ(status.count(QString::fromUtf8(kRegisterProblemStart)), 1) << status.toStdString();
 
   ASSERT_TRUE(server_.Restart()) << server_.log();
-  Report(kFirst);
+  Report(kEarlierSample);
   if (HasFatalFailure()) return;
   status = StatusLine()->text();
   EXPECT_FALSE(status.contains(QString::fromUtf8(kRegisterProblemStart))) << status.toStdString();

@@ -16,12 +16,10 @@
 #include "gui/register/register_settings_dialog.h"
 #include "gui/register_controller.h"
 #include "gui/register_in_passing_status.h"
-#include "private_postgres.h"
 #include "register/dump_import.h"
 #include "register/open_register.h"
-#include "register/postgres_connection.h"
 #include "register/sqlite_connection.h"
-#include "window_fixture.h"
+#include "team_register_fixture.h"
 
 namespace zorvel {
 namespace {
@@ -32,23 +30,11 @@ using namespace std::chrono_literals;
 const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 const QString kNoAnswer = QString::fromUtf8("не отвечает");
 
-class RegisterNoAnswerTest : public WindowTest {
+class RegisterNoAnswerTest : public TeamRegisterTest {
  protected:
   void SetUp() override {
-    InstallProgramData();
+    StartTeamRegister({kEarlierSample, kLaterSample});
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(server_.Start()) << server_.log();
-    Result<std::unique_ptr<SqlConnection>> admin = OpenPostgresConnection(server_.ConnectionString("postgres"));
-    ASSERT_TRUE(admin.ok()) << admin.error().message;
-    ASSERT_TRUE((*admin)->ExecuteScript("CREATE DATABASE team").ok());
-    target_ = server_.ConnectionString("team");
-    Result<std::unique_ptr<DumpRegister>> reg = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
-    ASSERT_TRUE(reg.ok()) << reg.error().message;
-    const fs::path paths[] = {kSamples / "КС-35714 №17986 14.09.2023 16-05.rpk",
-                              kSamples / "КС-35714 №17986 29.09.2023 16-05.rpk"};
-    Result<ImportSummary> imported = ImportDumps(**reg, paths, LocationsInOneFolder(program()));
-    ASSERT_TRUE(imported.ok()) << imported.error().message;
-    ASSERT_EQ(imported->added, 2u);
     WriteSettings({{kKeyRegister, target_}, {kKeyReportsFolder, (work() / "reports").string()}});
   }
   void TearDown() override {
@@ -90,9 +76,7 @@ class RegisterNoAnswerTest : public WindowTest {
     ASSERT_TRUE(WaitUntil([&] { return Settled() && !Controller().shownDump().empty(); }));
   }
 
-  test::PrivatePostgres server_;
   bool paused_ = false;
-  std::string target_;
 };
 
 TEST_F(RegisterNoAnswerTest, TheWindowGoesOnWhileTheServerIsStoppedAndReadsItAgainOnceItGoesOn) {
@@ -190,7 +174,7 @@ TEST_F(LockedFileRegisterTest, TheWindowGoesOnWhileAnotherProgramHoldsTheFileAnd
   {
     Result<std::unique_ptr<DumpRegister>> reg = OpenRegister(file.string(), RegisterAccess::kCreateIfMissing);
     ASSERT_TRUE(reg.ok()) << reg.error().message;
-    const fs::path paths[] = {kSamples / "КС-35714 №17986 14.09.2023 16-05.rpk"};
+    const fs::path paths[] = {kSamples / kEarlierSample};
     ASSERT_TRUE(ImportDumps(**reg, paths, LocationsInOneFolder(program())).ok());
   }
   WriteSettings({{kKeyRegister, file.string()}});

@@ -8,43 +8,27 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gui/register/register_panel.h"
 #include "gui/register_controller.h"
-#include "private_postgres.h"
-#include "register/dump_import.h"
 #include "register/open_register.h"
-#include "register/postgres_connection.h"
-#include "window_fixture.h"
+#include "team_register_fixture.h"
 
 namespace zorvel {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kSamples = fs::path(ZORVEL_SOURCE_DIR) / "samples";
 constexpr auto kFirstWait = 150ms;
 constexpr auto kLongestWait = 600ms;
 
-class RegisterRetryTest : public WindowTest {
+class RegisterRetryTest : public TeamRegisterTest {
  protected:
   void SetUp() override {
-    InstallProgramData();
+    StartTeamRegister({kEarlierSample, kLaterSample});
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(server_.Start()) << server_.log();
-    Result<std::unique_ptr<SqlConnection>> admin = OpenPostgresConnection(server_.ConnectionString("postgres"));
-    ASSERT_TRUE(admin.ok()) << admin.error().message;
-    ASSERT_TRUE((*admin)->ExecuteScript("CREATE DATABASE team").ok());
-    target_ = server_.ConnectionString("team");
-    Result<std::unique_ptr<DumpRegister>> reg = OpenRegister(target_, RegisterAccess::kCreateIfMissing);
-    ASSERT_TRUE(reg.ok()) << reg.error().message;
-    const fs::path paths[] = {kSamples / "КС-35714 №17986 14.09.2023 16-05.rpk",
-                              kSamples / "КС-35714 №17986 29.09.2023 16-05.rpk"};
-    ASSERT_TRUE(ImportDumps(**reg, paths, LocationsInOneFolder(program())).ok());
     WriteSettings({{kKeyRegister, target_}});
     MainWindowOptions options;
     options.register_deadlines.connect = 3s;
@@ -65,9 +49,6 @@ class RegisterRetryTest : public WindowTest {
   }
   // The server refused: the view has said why and waits to try again.
   bool WaitingToRetry() const { return !Controller().busy() && Controller().retryDelay().has_value(); }
-
-  test::PrivatePostgres server_;
-  std::string target_;
 };
 
 TEST_F(RegisterRetryTest, AStoppedServerIsNamedInRussianAndItsCranesComeBackByThemselvesOnceItStartsAgain) {
