@@ -1,5 +1,6 @@
 #include "base/computer_identity.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,19 +10,12 @@
 namespace zorvel {
 namespace {
 
-// Seconds since 1970 of calendar fields read as UTC (days from the civil
-// date, Howard Hinnant's rule): the zone's offset is the difference of the
-// local and the UTC fields of one moment.
+// Seconds since 1970 of calendar fields read as UTC: the zone's offset is
+// the difference of the local and the UTC fields of one moment.
 long long FieldsAsUtcSeconds(const std::tm& t) {
-  long long year = t.tm_year + 1900;
-  const unsigned month = static_cast<unsigned>(t.tm_mon + 1);
-  year -= month <= 2 ? 1 : 0;
-  const long long era = (year >= 0 ? year : year - 399) / 400;
-  const unsigned year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + static_cast<unsigned>(t.tm_mday) - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  const long long days = era * 146097 + static_cast<long long>(day_of_era) - 719468;
-  return days * 86400 + t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+  using namespace std::chrono;
+  const sys_days date{year{t.tm_year + 1900} / (t.tm_mon + 1) / t.tm_mday};
+  return (date + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec}).time_since_epoch().count();
 }
 
 }  // namespace

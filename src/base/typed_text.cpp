@@ -1,6 +1,7 @@
 #include "base/typed_text.h"
 
 #include <charconv>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -23,45 +24,30 @@ std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t cou
   return value;
 }
 
-// Days from 1 March of year 0, proleptic Gregorian (H. Hinnant's days_from_civil).
-std::int64_t DaysFromCivil(int year, int month, int day) {
-  year -= month <= 2;
-  const int era = (year >= 0 ? year : year - 399) / 400;
-  const int year_of_era = year - era * 400;
-  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return std::int64_t{era} * 146097 + day_of_era;
-}
-
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
 // "dd.mm.yy" or "dd.mm.yyyy" as a day serial.
 std::optional<double> ReadDate(std::string_view text, bool date1904) {
   if (text.size() != 8 && text.size() != 10) return std::nullopt;
   if (text[2] != '.' || text[5] != '.') return std::nullopt;
-  auto day = Digits(text, 0, 2);
-  auto month = Digits(text, 3, 2);
-  auto year = Digits(text, 6, text.size() - 6);
-  if (!day || !month || !year) return std::nullopt;
-  int full_year = text.size() == 8 ? 2000 + *year : *year;
-  if (full_year < 1900 || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(full_year, *month)) {
-    return std::nullopt;
-  }
-  const std::int64_t days = DaysFromCivil(full_year, *month, *day);
+  const auto day_digits = Digits(text, 0, 2);
+  const auto month_digits = Digits(text, 3, 2);
+  const auto year_digits = Digits(text, 6, text.size() - 6);
+  if (!day_digits || !month_digits || !year_digits) return std::nullopt;
+  using namespace std::chrono;
+  const int full_year = text.size() == 8 ? 2000 + *year_digits : *year_digits;
+  const year_month_day date = year{full_year} / *month_digits / *day_digits;
+  if (full_year < 1900 || !date.ok()) return std::nullopt;
+  const auto days_since = [&](year_month_day epoch) {
+    return static_cast<double>((sys_days{date} - sys_days{epoch}).count());
+  };
   if (date1904) {
-    const std::int64_t epoch = DaysFromCivil(1904, 1, 1);
-    if (days < epoch) return std::nullopt;
-    return static_cast<double>(days - epoch);
+    const year_month_day epoch = 1904y / January / 1;
+    if (date < epoch) return std::nullopt;
+    return days_since(epoch);
   }
   // The format's calendar has a 29 February 1900: days before it count from
   // 31.12.1899, days after it from 30.12.1899.
-  if (days < DaysFromCivil(1900, 3, 1)) return static_cast<double>(days - DaysFromCivil(1899, 12, 31));
-  return static_cast<double>(days - DaysFromCivil(1899, 12, 30));
+  if (date < 1900y / March / 1) return days_since(1899y / December / 31);
+  return days_since(1899y / December / 30);
 }
 
 struct Clock {
