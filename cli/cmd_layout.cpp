@@ -1,6 +1,7 @@
 // zorvel-cli layout: the layout files of the report, scrambled on disk, as
 // plain text and back.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -51,16 +52,18 @@ int Decode(const std::string& path) {
 }
 
 int Encode(const std::string& text_path, const std::string& out_path) {
-  ReadOutcome read = ReadWholeFile(PathFromUtf8(text_path), kLayoutFileMaxBytes);
+  const std::filesystem::path text_file = PathFromUtf8(text_path);
+  const std::filesystem::path out_file = PathFromUtf8(out_path);
+  ReadOutcome read = ReadWholeFile(text_file, kLayoutFileMaxBytes);
   if (!read.ok) return Fail(read.error.message);
   Result<std::string> stored = EncodeLayoutText(read.bytes);
   if (!stored.ok()) return Fail(Quoted(text_path) + ": " + stored.error().message);
   // The layouts in use are installed by copying; writing one in place would
   // change the reports of whoever uses the program folder meanwhile.
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
-  untouchable.Add(PathFromUtf8(text_path), "исходный текст");
-  Result<void> written = untouchable.Check(PathFromUtf8(out_path));
-  if (written) written = WriteFileAtomically(PathFromUtf8(out_path), *stored, untouchable);
+  untouchable.Add(text_file, "исходный текст");
+  Result<void> written = untouchable.Check(out_file);
+  if (written) written = WriteFileAtomically(out_file, *stored, untouchable);
   if (!written.ok()) return Fail(written.error().message);
   return 0;
 }

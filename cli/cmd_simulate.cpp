@@ -148,12 +148,13 @@ int WriteDump(const std::string& out_file, const std::string& out_dir, const std
 
 int WriteLaterVisit(const CommandLine& command_line, const std::string& after, int days, std::uint64_t seed,
                     const std::string& out_file, const std::string& out_dir) {
-  if (KindOfFile(PathToUtf8(PathFromUtf8(after).filename())) != DumpKind::kRpk) {
+  const std::filesystem::path old_dump = PathFromUtf8(after);
+  if (KindOfFile(PathToUtf8(old_dump.filename())) != DumpKind::kRpk) {
     return command_line.Fail("--after ожидает дамп .rpk, а не \"" + after + "\"");
   }
-  Result<DumpImage> image = ReadDumpImage(PathFromUtf8(after));
+  Result<DumpImage> image = ReadDumpImage(old_dump);
   PassportFields passport;
-  Result<void> read = image ? ReadPassportBlock(PathFromUtf8(after), passport, 0, 16) : Result<void>(image.error());
+  Result<void> read = image ? ReadPassportBlock(old_dump, passport, 0, 16) : Result<void>(image.error());
   if (!read) {
     std::fprintf(stderr, "zorvel-cli simulate: %s\n", Printable(read.error().message).c_str());
     return 1;
@@ -163,7 +164,7 @@ int WriteLaterVisit(const CommandLine& command_line, const std::string& after, i
   // logs, a ВИТ-3 past its clock's year): a parameter error too.
   if (!visit) return command_line.Fail(after + ": " + visit.error().message);
   ProtectedFiles untouchable = ProgramFilesOfThisProcess();
-  untouchable.Add(PathFromUtf8(after), "старый дамп");
+  untouchable.Add(old_dump, "старый дамп");
   return WriteDump(out_file, out_dir, visit->dump.file_name, visit->dump.file_bytes, untouchable);
 }
 
