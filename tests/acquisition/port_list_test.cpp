@@ -1,14 +1,10 @@
 #include "acquisition/port_list.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "base/utf8_path.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "test_folder.h"
 
 namespace zorvel {
 namespace {
