@@ -13,7 +13,7 @@ void CellArray::Release() noexcept {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
       if (Made(row)) std::destroy_n(cells_ + row * width_, rows_[row].size());
     }
-    FreeLargeBlock(cells_, rows_.size() * width_ * sizeof(CellValue));
+    ::operator delete(static_cast<void*>(cells_));
     cells_ = nullptr;
   }
   rows_.clear();
@@ -26,7 +26,8 @@ void CellArray::Allocate(std::size_t rows, std::size_t width) {
   width_ = width;
   const std::size_t count = rows * width;
   if (count > 0) {
-    cells_ = static_cast<CellValue*>(AllocateLargeBlock(count * sizeof(CellValue)));
+    cells_ = static_cast<CellValue*>(::operator new(count * sizeof(CellValue)));
+    PreferHugePages(cells_, count * sizeof(CellValue));
   }
   blank_ = std::make_unique<CellValue[]>(width);
   rows_.assign(rows, CellRow(blank_.get(), width));

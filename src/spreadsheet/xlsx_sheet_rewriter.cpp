@@ -675,7 +675,7 @@ class SheetRewriter::Rewriter {
 
   std::string_view xml_;
   SheetWrites& writes_;
-  const PendingCells& cells_;
+  const std::vector<PendingCell>& cells_;
   CellTyping typing_;
   FormulaResult formula_result_;
   std::size_t next_ = 0;

@@ -47,6 +47,7 @@ Result<void> SheetWrites::Fill(const CellRange& range, const CellValue& value) {
 
 Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& values) {
   cells_.reserve(cells_.size() + static_cast<size_t>(range.CellCount()));
+  PreferHugePages(cells_.data(), cells_.capacity() * sizeof(PendingCell));
   // A dozen bytes a cell is typical (numbers and short texts); growing by
   // doubling would copy the pool several times over.
   pool_.reserve(
@@ -69,7 +70,7 @@ Result<void> SheetWrites::FillArray(const CellRange& range, const CellArray& val
   return Ok();
 }
 
-const PendingCells& SheetWrites::Settle() {
+const std::vector<PendingCell>& SheetWrites::Settle() {
   if (settled_) return cells_;
   settled_ = true;
   // Arrays arrive row by row, so the usual case is already in order.

@@ -12,7 +12,6 @@
 
 #include "base/result.h"
 #include "spreadsheet/cell_ref.h"
-#include "spreadsheet/huge_pages.h"
 #include "spreadsheet/xlsx_cell_text.h"
 
 namespace zorvel {
@@ -27,9 +26,6 @@ struct PendingCell {
   CellRef ref() const { return {row, column}; }
 };
 
-// Cells in worksheet order, held in whole huge pages: a log's are megabytes.
-using PendingCells = std::vector<PendingCell, LargeBlockAllocator<PendingCell>>;
-
 class SheetWrites {
  public:
   // `max_text_bytes` bounds the rendered texts (below 4 GiB).
@@ -41,7 +37,7 @@ class SheetWrites {
   Result<void> FillArray(const CellRange& range, const CellArray& values);
 
   // Row-major order, one entry per cell, the last write to a cell winning.
-  const PendingCells& Settle();
+  const std::vector<PendingCell>& Settle();
   std::string_view Text(const PendingCell& cell) const { return {pool_.data() + cell.offset, cell.length}; }
   // Settled cells only.
   bool Contains(const CellRef& cell) const;
@@ -63,7 +59,7 @@ class SheetWrites {
   void IndexRows();
 
   std::uint64_t max_text_bytes_;
-  PendingCells cells_;
+  std::vector<PendingCell> cells_;
   std::vector<std::uint32_t> row_starts_;
   std::string pool_;
   bool settled_ = true;
