@@ -64,8 +64,8 @@ class XlsxWorkbookSink : public WorkbookSink {
   ProtectedFiles untouchable_;
   std::unique_ptr<ZipPackage> package_;
   WorkbookMap map_;
-  std::map<int, SheetWrites> writes_;
-  std::unique_ptr<TemplateCells> template_cells_;  // read when first asked for  // by 1-based worksheet number
+  std::map<int, SheetWrites> writes_;  // by 1-based worksheet number
+  std::unique_ptr<TemplateCells> template_cells_;  // read when first asked for
   CellBudget budget_;
   int current_sheet_ = 0;
   char decimal_separator_ = '.';
