@@ -145,15 +145,13 @@ class ScalarField {
     if (!stored.ok()) return stored.error();
     if (const auto* integer = std::get_if<std::int64_t>(&*stored)) return IntegerValue(*integer);
     if (const auto* text = std::get_if<std::string>(&*stored)) return Text(*text);
-    // Fixed point values are shown without prefix and suffix, which are read
-    // all the same.
-    Result<std::string> framed = Framed(
-        std::holds_alternative<float>(*stored) ? FormatGeneral(static_cast<double>(std::get<float>(*stored)),
-                                                                ctx_.DecimalSeparator())
-                                               : std::string());
-    if (!framed.ok()) return framed.error();
-    if (const auto* fixed = std::get_if<double>(&*stored)) return CellValue(FormatGeneral(*fixed, ctx_.DecimalSeparator()));
-    return CellValue(std::move(*framed));
+    if (const auto* fixed = std::get_if<double>(&*stored)) {
+      // Fixed point values are shown without prefix and suffix, which are
+      // read all the same.
+      if (Result<std::string> framed = Framed({}); !framed.ok()) return framed.error();
+      return CellValue(FormatGeneral(*fixed, ctx_.DecimalSeparator()));
+    }
+    return Text(FormatGeneral(static_cast<double>(std::get<float>(*stored)), ctx_.DecimalSeparator()));
   }
 
   ReportContext& ctx_;
