@@ -1,6 +1,7 @@
 #include "gui/register/register_problem.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "register/open_register.h"
@@ -75,23 +76,22 @@ RegisterProblem DescribeRegisterProblem(std::string_view message, std::string_vi
   QString reason = problem.details;
   reason.remove(shown_register);
   const std::string lowered = reason.toLower().toStdString();
-  const Cause* cause = nullptr;
+  std::optional<Cause> cause;
   for (const Sign& sign : kSigns) {
     // Only the setting is a file register's; the rest are a server's words.
     if (!server && sign.cause != Cause::kSetting) break;
     if (Matches(lowered, sign)) {
-      cause = &sign.cause;
+      cause = sign.cause;
       break;
     }
   }
   // A connection that failed for a reason not known here is taken for a
   // server out of reach: trying again costs nothing.
-  static constexpr Cause kUnknownConnection = Cause::kServerDown;
-  if (cause == nullptr && server && lowered.find("не удалось подключиться к реестру") != std::string::npos) {
-    cause = &kUnknownConnection;
+  if (!cause && server && lowered.find("не удалось подключиться к реестру") != std::string::npos) {
+    cause = Cause::kServerDown;
   }
   const QString server_named = Text("Сервер реестра \"%1\"").arg(shown_register);
-  if (cause == nullptr) {
+  if (!cause) {
     // The register's own words (a damaged file, a schema of a later
     // program) already say what failed and which file.
     problem.what = Text("Реестр \"%1\" не прочитан: %2").arg(shown_register, problem.details);
