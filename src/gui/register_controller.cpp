@@ -160,16 +160,14 @@ void RegisterController::viewShown() {
 void RegisterController::viewHidden() {
   active_ = false;
   if (retry_timer_.isActive() || trying_again_) loaded_ = false;
-  retry_timer_.stop();
-  countdown_.stop();
+  stopRetrying();
 }
 
 void RegisterController::reload() {
   // Asked for (F5, another register, an import): the server is tried now,
   // and the waits start again from the shortest.
   failures_ = 0;
-  retry_timer_.stop();
-  countdown_.stop();
+  stopRetrying();
   trying_again_ = problem_.has_value();
   readCranes();
 }
@@ -234,8 +232,7 @@ void RegisterController::showCount() {
 
 void RegisterController::showFailure(const std::string& message) {
   problem_ = DescribeRegisterProblem(message, target());
-  retry_timer_.stop();
-  countdown_.stop();
+  stopRetrying();
   // An answer that comes once the view is behind the files: it reads anew
   // when it comes back.
   if (problem_->unreachable && !active_) loaded_ = false;
@@ -267,12 +264,16 @@ void RegisterController::showProblem() {
   panel_.showMessage(text, problem_->details);
 }
 
+void RegisterController::stopRetrying() {
+  retry_timer_.stop();
+  countdown_.stop();
+}
+
 void RegisterController::forgetProblem() {
   problem_.reset();
   failures_ = 0;
   trying_again_ = false;
-  retry_timer_.stop();
-  countdown_.stop();
+  stopRetrying();
 }
 
 void RegisterController::onCraneChosen(int row) {

@@ -134,6 +134,8 @@ class RegisterController : public QObject {
   QString failureSentence(const std::string& message) const;
   // The failure shown, with when the view tries again.
   void showProblem();
+  // No try is due, and no countdown to one is on screen.
+  void stopRetrying();
   void forgetProblem();
   std::optional<std::size_t> previousOfChosen() const;
 
