@@ -19,13 +19,6 @@ using namespace zorvel;
 class DiscardingContext : public ReportContext {
  public:
   explicit DiscardingContext(const std::vector<std::uint8_t>& source) : source_(source) {}
-  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const override {
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const auto at = static_cast<std::size_t>(offset) + i;
-      out[i] = at < source_.size() ? source_[at] : 0;
-    }
-  }
-  std::int64_t SourceSize() const override { return static_cast<std::int64_t>(source_.size()); }
   std::span<const std::uint8_t> Source() const override { return source_; }
   const std::string& RecorderVersion() const override { return version_; }
   const std::string& ModelDesignation() const override { return version_; }

@@ -1,7 +1,5 @@
 #include "report/conversion_run.h"
 
-#include <algorithm>
-#include <cstring>
 
 #include "base/file_io.h"
 #include "report/data_file_lookup.h"
@@ -25,16 +23,6 @@ std::string NotCreated(std::string_view what) { return std::string(WithoutFinalS
 
 ConversionRun::ConversionRun(PreparedReport report, WorkbookSink& sink, ProgressCallback progress, StopToken stop)
     : report_(std::move(report)), sink_(sink), progress_callback_(std::move(progress)), stop_(stop) {}
-
-void ConversionRun::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const {
-  std::fill(out.begin(), out.end(), std::uint8_t{0});
-  const auto length = static_cast<std::int64_t>(out.size());
-  const auto size = static_cast<std::int64_t>(source_.size());
-  std::int64_t begin = std::max<std::int64_t>(offset, 0);
-  std::int64_t end = std::min<std::int64_t>(offset + length, size);
-  if (begin >= end) return;
-  std::memcpy(out.data() + (begin - offset), source_.data() + begin, static_cast<size_t>(end - begin));
-}
 
 Result<void> ConversionRun::UseSheet(int number) {
   if (number == sheet_number_) return Ok();
@@ -93,7 +81,6 @@ Result<void> ConversionRun::LoadSource() {
   // by the request.
   if (report_.working_copy) {
     source_.assign(report_.working_copy->begin(), report_.working_copy->end());
-    source_size_ = static_cast<std::int64_t>(source_.size());
     return Ok();
   }
   // Read whole at the start: a dump is small, and a file changed or removed
@@ -104,7 +91,6 @@ Result<void> ConversionRun::LoadSource() {
     return Abort(NotCreated(read.error.message));
   }
   source_.assign(read.bytes.begin(), read.bytes.end());
-  source_size_ = static_cast<std::int64_t>(source_.size());
   return Ok();
 }
 

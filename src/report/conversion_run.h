@@ -46,8 +46,6 @@ class ConversionRun final : public ReportContext {
   const std::string& StatusText() const { return status_; }
 
   // ReportContext
-  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const override;
-  std::int64_t SourceSize() const override { return source_size_; }
   std::span<const std::uint8_t> Source() const override { return source_; }
   const std::string& RecorderVersion() const override { return report_.recorder_version; }
   const std::string& ModelDesignation() const override { return report_.model_designation; }
@@ -81,7 +79,6 @@ class ConversionRun final : public ReportContext {
   StopToken stop_;
 
   std::vector<std::uint8_t> source_;
-  std::int64_t source_size_ = 0;
   int line_index_ = 2;
   int sheet_number_ = 0;
   int progress_ = 0;

@@ -19,13 +19,10 @@ class ReportContext {
  public:
   virtual ~ReportContext() = default;
 
-  // Bytes of the source (laid out as an .rpk file) from `offset`; bytes beyond
-  // the end of the source read as zero, so `out` is always filled completely.
-  virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const = 0;
-  virtual std::int64_t SourceSize() const = 0;
-  // The whole source, for the log decoders (records/), which read records by
-  // offset and take bytes beyond its end as zero.
+  // The whole source (laid out as an .rpk file), for the decoders (records/),
+  // which read by offset and take bytes beyond its end as zero.
   virtual std::span<const std::uint8_t> Source() const = 0;
+  std::int64_t SourceSize() const { return static_cast<std::int64_t>(Source().size()); }
 
   // Copies taken when the run started.
   virtual const std::string& RecorderVersion() const = 0;   // passport entry 1, UTF-8

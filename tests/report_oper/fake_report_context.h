@@ -5,7 +5,6 @@
 // are folded into one trace line ("progress 0..99 x2601") so that a trace of
 // thousands of calls stays readable.
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -47,13 +46,6 @@ class FakeReportContext : public ReportContext {
     return kNone;
   }
 
-  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) const override {
-    std::memset(out.data(), 0, out.size());
-    if (offset < 0 || offset >= SourceSize()) return;
-    const auto from = static_cast<std::size_t>(offset);
-    std::memcpy(out.data(), source_.data() + from, std::min(out.size(), source_.size() - from));
-  }
-  std::int64_t SourceSize() const override { return static_cast<std::int64_t>(source_.size()); }
   std::span<const std::uint8_t> Source() const override { return source_; }
 
   const std::string& RecorderVersion() const override { return version_; }
