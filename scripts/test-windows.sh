@@ -35,7 +35,9 @@ if [ ! -x "$emulator" ]; then
     mkdir -p "$build/linux-emulator"
     mapfile -t sources < <(ls tools/reader_emulator/*.cpp src/dump/*.cpp src/dump/models/*.cpp src/base/*.cpp |
       grep -v '_windows\.cpp$')
-    g++ -std=c++20 -O2 -Isrc -Itools/reader_emulator "${sources[@]}" -o "$emulator" -pthread \
+    # generated/: the headers the configure step writes (the version), the
+    # same for the Linux and the Windows program.
+    g++ -std=c++20 -O2 -Isrc -I"$build/generated" -Itools/reader_emulator "${sources[@]}" -o "$emulator" -pthread \
       2>"$build/linux-emulator/build.log" || {
       echo "Эмулятор ПКД-8 для Linux не собрался (журнал $build/linux-emulator/build.log)" >&2
       exit 1
