@@ -8,6 +8,8 @@
 namespace zorvel {
 namespace {
 
+constexpr const char* kTriedAgainLater = " Попытка повторится со следующим сохранением или отчетом.";
+
 QString Sentence(QString text) {
   if (text.isEmpty()) return text;
   text[0] = text[0].toUpper();
@@ -33,9 +35,7 @@ PassingProblemText DescribePassingOutcome(const PassingOutcome& outcome) {
   // program's own sentences already.
   if (outcome.register_message.empty() || outcome.target.empty()) {
     QString text = said.details;
-    if (outcome.register_failed) {
-      text += QString::fromUtf8(" Попытка повторится со следующим сохранением или отчетом.");
-    }
+    if (outcome.register_failed) text += QString::fromUtf8(kTriedAgainLater);
     said.text = text;
     return said;
   }
@@ -49,9 +49,7 @@ PassingProblemText DescribePassingOutcome(const PassingOutcome& outcome) {
     // The view's advice on a server out of reach promises a reading of its
     // own; here only the next dump tries again.
     if (!problem.unreachable) text += ' ' + problem.advice;
-    if (outcome.register_failed) {
-      text += QString::fromUtf8(" Попытка повторится со следующим сохранением или отчетом.");
-    }
+    if (outcome.register_failed) text += QString::fromUtf8(kTriedAgainLater);
   }
   // What else went wrong (a dump refused by itself, the outbox not sent)
   // is this program's own sentence already.
