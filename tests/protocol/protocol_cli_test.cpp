@@ -87,7 +87,7 @@ TEST_F(ProtocolCommandTest, EveryBundledReadingOnAtMostThreePagesWithTheComparis
     ++pairs;
     EXPECT_EQ(PathFromUtf8(protocol["previous"].get<std::string>()).filename(), previous->filename());
     EXPECT_NE(text.find(protocol["previous_reading_date"].get<std::string>()), std::string::npos);
-    const test::CliRun compared = Cli("compare", {previous->string(), PathToUtf8(dump), "--json"});
+    const test::CliRun compared = Cli("compare", {PathToUtf8(*previous), PathToUtf8(dump), "--json"});
     ASSERT_EQ(compared.exit_code, 0) << compared.err;
     const Json comparison = Json::parse(compared.out);
 
